@@ -1,0 +1,59 @@
+# Helpers that every folder's CMakeLists uses, so that adding a source or a test file
+# needs no edit outside its own folder.
+
+# Warnings are errors in our own code only; library headers come in as SYSTEM.
+function(mimblet_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# A static library of one subsystem folder: every .cpp below the folder (recursively,
+# picked up again when files are added), public include root at the project root.
+function(mimblet_static_library target folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    mimblet_warnings(${target})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+  endif()
+endfunction()
+
+# Links a library target whether or not it has sources yet (an INTERFACE library
+# takes INTERFACE links, a real one PUBLIC).
+function(mimblet_link target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(${target} PUBLIC ${ARGN})
+  endif()
+endfunction()
+
+# A shared component loaded by class name: lib<name>.so in the lib folder.
+function(mimblet_component target folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  add_library(${target} SHARED ${sources})
+  mimblet_warnings(${target})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# One GoogleTest executable per test folder: every .cpp directly in it (subfolders hold
+# fixtures built separately) plus the shared test main; each test case becomes its own
+# ctest entry so ctest -j spreads them.
+function(mimblet_test_suite target folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  mimblet_warnings(${target})
+  target_link_libraries(${target} PRIVATE mimblet_test_support ${ARGN})
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null"
+               TIMEOUT 300)
+endfunction()

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: first the core libraries'
+# tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the whole suite.
+# Exits non-zero on any failure; the output ends with ctest's summary.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh || exit 1
+jobs=$(nproc)
+status=0
+
+echo "== core libraries under ASan + UBSan"
+if scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMIMBLET_SANITIZE=ON -DMIMBLET_CORE_ONLY=ON; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --parallel "$jobs" --output-on-failure || status=1
+else
+  status=1
+fi
+
+echo "== full build and test suite"
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
+ctest --test-dir build --parallel "$jobs" --output-on-failure || status=1
+exit $status
