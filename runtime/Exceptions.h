@@ -92,6 +92,7 @@ inline constexpr int32_t OutOfMemory = static_cast<int32_t>(0x8007000E);        
 inline constexpr int32_t IllegalMethodCall = static_cast<int32_t>(0x8000000E);  // E_ILLEGAL_METHOD_CALL
 inline constexpr int32_t FileNotFound = static_cast<int32_t>(0x80070002);       // ERROR_FILE_NOT_FOUND
 inline constexpr int32_t AccessDenied = static_cast<int32_t>(0x80070005);       // E_ACCESSDENIED
+inline constexpr int32_t InvalidData = static_cast<int32_t>(0x8007000D);        // ERROR_INVALID_DATA
 } // namespace HResults
 
 } // namespace Runtime
