@@ -1,0 +1,98 @@
+#include "Encodrix/Encodrix.Native/H264Encoder.h"
+
+#include "Encodrix/Encodrix.Native/Clock.h"
+#include "Encodrix/Encodrix.Native/FfmpegError.h"
+#include "runtime/Exceptions.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace Veltrix::VideoEncoding {
+
+namespace {
+
+constexpr int64_t kBitRate = 840'000;
+constexpr AVRational kFrameRate{10, 1};
+// Frame times and durations come in whole milliseconds.
+constexpr AVRational kCodecTimeBase{1, 1000};
+// Chosen by measurement (bench/EncodrixBench): fast enough for clips, good at this rate.
+constexpr const char* kPreset = "veryfast";
+// A fixed count keeps the output the same on every machine.
+constexpr int kThreads = 4;
+
+const AVCodec* FindX264()
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec)
+        throw Runtime::PlatformException(Runtime::HResults::Fail, "avcodec_find_encoder_by_name: no libx264 encoder");
+    return codec;
+}
+
+} // namespace
+
+H264Encoder::H264Encoder(int width, int height, Mp4Muxer& muxer)
+    : m_muxer(muxer)
+    , m_width(width)
+    , m_height(height)
+    , m_codec(MakeCodecContext(FindX264()))
+{
+    AVCodecContext& codec = *m_codec;
+    codec.width = width;
+    codec.height = height;
+    codec.pix_fmt = AV_PIX_FMT_YUV420P;
+    codec.sample_aspect_ratio = AVRational{1, 1};
+    codec.time_base = kCodecTimeBase;
+    codec.framerate = kFrameRate;
+    codec.bit_rate = kBitRate;
+    codec.thread_count = kThreads;
+    // Without B-frames packets leave in frame order, so every frame's own duration
+    // reaches the file (a long closing frame keeps its length).
+    codec.max_b_frames = 0;
+    if (muxer.NeedsGlobalHeader())
+        codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    CheckFfmpeg("av_opt_set(preset)", av_opt_set(codec.priv_data, "preset", kPreset, 0));
+    CheckFfmpeg("avcodec_open2(libx264)", avcodec_open2(&codec, codec.codec, /*options*/ nullptr));
+    m_streamIndex = muxer.AddStream(codec);
+
+    m_scale.reset(sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P,
+                                 SWS_BILINEAR, /*srcFilter*/ nullptr, /*dstFilter*/ nullptr, /*param*/ nullptr));
+    if (!m_scale)
+        ThrowFfmpegError("sws_getContext", AVERROR(EINVAL));
+    m_frame->format = AV_PIX_FMT_YUV420P;
+    m_frame->width = width;
+    m_frame->height = height;
+    CheckFfmpeg("av_frame_get_buffer", av_frame_get_buffer(m_frame.get(), /*align*/ 0));
+}
+
+void H264Encoder::Encode(const uint8_t* bgra, int64_t start, int64_t duration)
+{
+    AVFrame* frame = m_frame.get();
+    CheckFfmpeg("av_frame_make_writable", av_frame_make_writable(frame));
+    const uint8_t* const source[] = {bgra};
+    const int sourceStride[] = {m_width * 4};
+    CheckFfmpeg("sws_scale", sws_scale(m_scale.get(), source, sourceStride, /*srcSliceY*/ 0, m_height,
+                                       frame->data, frame->linesize));
+    frame->pts = av_rescale_q(start, kClockTimeBase, kCodecTimeBase);
+    m_durations[frame->pts] = av_rescale_q(duration, kClockTimeBase, kCodecTimeBase);
+    CheckFfmpeg("avcodec_send_frame", avcodec_send_frame(m_codec.get(), frame));
+    WritePackets();
+}
+
+void H264Encoder::Flush()
+{
+    CheckFfmpeg("avcodec_send_frame(flush)", avcodec_send_frame(m_codec.get(), /*frame*/ nullptr));
+    WritePackets();
+}
+
+void H264Encoder::WritePackets()
+{
+    m_muxer.WritePackets(*m_codec, m_streamIndex, [this](AVPacket& packet) {
+        if (const auto it = m_durations.find(packet.pts); it != m_durations.end()) {
+            packet.duration = it->second;
+            m_durations.erase(it);
+        }
+    });
+}
+
+} // namespace Veltrix::VideoEncoding
