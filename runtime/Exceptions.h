@@ -66,6 +66,20 @@ public:
         : std::domain_error(message) {}
 };
 
+// A value that cannot be converted to the type asked for (a stored setting of another type).
+class InvalidCastException : public std::runtime_error {
+public:
+    explicit InvalidCastException(const std::string& message = "Specified cast is not valid.")
+        : std::runtime_error(message) {}
+};
+
+// Work that was stopped through its cancellation token before it finished.
+class OperationCanceledException : public std::runtime_error {
+public:
+    explicit OperationCanceledException(const std::string& message = "The operation was canceled.")
+        : std::runtime_error(message) {}
+};
+
 class NotFoundException : public std::runtime_error {
 public:
     explicit NotFoundException(const std::string& message) : std::runtime_error(message) {}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "runtime/settings/SettingsContainer.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Runtime {
+
+// The app's settings containers, kept in one SQLite database (settings.db in the app
+// data folder, see StorageRoots): two root containers, the local and the roaming
+// settings, each with typed values and nested containers.
+//
+// Durability: the database runs in WAL mode with synchronous=FULL, and every write is
+// one transaction, committed (the WAL synced to disk) before the call returns. A killed
+// process or a power cut therefore keeps every write that returned, and a value is
+// never torn: it is there whole or, for a write that had not returned, not at all.
+//
+// One connection per store, guarded by one mutex; statements are prepared once. Keys,
+// names and values are always bound parameters, never SQL text.
+// Thread-safe: any thread.
+class SettingsStore : public std::enable_shared_from_this<SettingsStore> {
+public:
+    // Opens (creating when missing) the database file; throws PlatformException when it
+    // cannot be opened or is not a settings database.
+    static std::shared_ptr<SettingsStore> Open(const std::filesystem::path& file);
+
+    // The process's store: StorageRoots::SettingsFile(), opened on first use.
+    static std::shared_ptr<SettingsStore> Current();
+    // Tests install their own store (nullptr: the next Current() opens the default again).
+    static void SetCurrent(std::shared_ptr<SettingsStore> store);
+
+    // Only Open() can make the key; use Open().
+    class Key {
+        friend class SettingsStore;
+        Key() = default;
+    };
+    SettingsStore(Key, std::filesystem::path file);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    const std::filesystem::path& File() const { return m_file; }
+    SettingsContainer LocalSettings();
+    SettingsContainer RoamingSettings();
+    // Deletes every value and every nested container of both roots, in one transaction.
+    void Clear();
+
+private:
+    struct Connection;
+    friend class SettingsValues;
+    friend class SettingsContainer;
+
+    std::optional<SettingValue> ReadValue(int64_t container, std::string_view key);
+    void WriteValue(int64_t container, std::string_view key, const SettingValue& value);
+    bool HasValue(int64_t container, std::string_view key);
+    bool RemoveValue(int64_t container, std::string_view key);
+    std::vector<std::string> ValueKeys(int64_t container);
+    void ClearValues(int64_t container);
+
+    std::optional<int64_t> FindContainer(int64_t parent, std::string_view name);
+    int64_t CreateContainer(int64_t parent, std::string_view name);
+    void DeleteContainer(int64_t parent, std::string_view name);
+    std::vector<std::string> ContainerNames(int64_t parent);
+
+    const std::filesystem::path m_file;
+    std::mutex m_mutex;
+    std::unique_ptr<Connection> m_connection;
+};
+
+} // namespace Runtime

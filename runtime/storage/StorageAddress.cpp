@@ -1,0 +1,163 @@
+#include "runtime/storage/StorageAddress.h"
+
+#include "runtime/Exceptions.h"
+#include "runtime/storage/StorageRoots.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace Runtime {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view PackageScheme = "ms-appx:";
+constexpr std::string_view AppDataScheme = "ms-appdata:";
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == y; });
+}
+
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+// The name as it can be shown in a message (a NUL would end the message text).
+std::string Printable(std::string_view name)
+{
+    std::string out;
+    for (char c : name)
+        out += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return out;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = Lower(c);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// Undoes %XX escapes; a '%' not followed by two hex digits stays as it is.
+std::string PercentDecoded(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int high = text[i] == '%' && i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+        if (low < 0) {
+            out += text[i];
+            continue;
+        }
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+[[noreturn]] void ThrowBadAddress(std::string_view address, const char* why)
+{
+    throw ArgumentException("'" + Printable(address) + "' is not a valid app address: " + why, "address");
+}
+
+struct PathRules {
+    bool backslashesAreSeparators = false;
+    bool percentDecode = false;
+    const std::string& paramName;
+};
+
+fs::path Resolve(const fs::path& root, std::string_view path, const PathRules& rules)
+{
+    std::string text(path);
+    if (rules.backslashesAreSeparators)
+        std::replace(text.begin(), text.end(), '\\', '/');
+    fs::path result = root;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('/', start);
+        const bool last = end == std::string::npos;
+        const std::string_view raw = std::string_view(text).substr(start, last ? std::string::npos : end - start);
+        if (last && raw.empty())
+            break; // an empty path, or a trailing "/": the folder itself
+        const std::string name = rules.percentDecode ? PercentDecoded(raw) : std::string(raw);
+        StorageAddress::CheckName(name, rules.paramName);
+        result /= name;
+        if (last)
+            break;
+        start = end + 1;
+    }
+    return result;
+}
+
+// The path part of "<scheme>//<authority>/<path>" when the authority is empty.
+std::string_view PathAfterScheme(std::string_view address, std::string_view scheme)
+{
+    std::string_view rest = address.substr(scheme.size());
+    if (rest.substr(0, 2) != "//")
+        ThrowBadAddress(address, "expected \"//\" after the scheme");
+    rest.remove_prefix(2);
+    if (rest.empty())
+        return rest;
+    if (rest.front() != '/')
+        ThrowBadAddress(address, "only the app's own package and data can be addressed");
+    return rest.substr(1);
+}
+
+std::optional<fs::path> AppDataRoot(std::string_view locality)
+{
+    if (EqualsIgnoreCase(locality, "local"))
+        return StorageRoots::LocalFolder();
+    if (EqualsIgnoreCase(locality, "temp"))
+        return StorageRoots::TemporaryFolder();
+    if (EqualsIgnoreCase(locality, "roaming"))
+        return StorageRoots::RoamingFolder();
+    return std::nullopt;
+}
+
+} // namespace
+
+void StorageAddress::CheckName(std::string_view name, const std::string& paramName)
+{
+    const bool bad = name.empty() || name == "." || name == ".."
+                     || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
+    if (bad)
+        throw ArgumentException("'" + Printable(name) + "' is not a valid file or folder name.", paramName);
+}
+
+fs::path StorageAddress::Combine(const fs::path& root, std::string_view path, bool backslashesAreSeparators)
+{
+    static const std::string paramName = "path";
+    return Resolve(root, path, PathRules {backslashesAreSeparators, false, paramName});
+}
+
+bool StorageAddress::IsAppAddress(std::string_view address)
+{
+    return StartsWithIgnoreCase(address, PackageScheme) || StartsWithIgnoreCase(address, AppDataScheme);
+}
+
+fs::path StorageAddress::ToPath(std::string_view address)
+{
+    static const std::string paramName = "address";
+    if (StartsWithIgnoreCase(address, PackageScheme)) {
+        const auto path = PathAfterScheme(address, PackageScheme);
+        return Resolve(StorageRoots::PackageFolder(), path, PathRules {true, true, paramName});
+    }
+    if (!StartsWithIgnoreCase(address, AppDataScheme))
+        ThrowBadAddress(address, "unknown scheme");
+    const auto path = PathAfterScheme(address, AppDataScheme);
+    const size_t slash = path.find('/');
+    const auto root = AppDataRoot(PercentDecoded(path.substr(0, slash)));
+    if (!root)
+        ThrowBadAddress(address, "expected local, temp or roaming");
+    const auto rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    return Resolve(*root, rest, PathRules {false, true, paramName});
+}
+
+} // namespace Runtime

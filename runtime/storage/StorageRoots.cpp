@@ -1,0 +1,123 @@
+#include "runtime/storage/StorageRoots.h"
+
+#include "runtime/storage/SystemError.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace Runtime {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Overrides {
+    std::mutex mutex;
+    fs::path appDataFolder;
+    fs::path packageFolder;
+};
+
+Overrides& TheOverrides()
+{
+    static Overrides overrides;
+    return overrides;
+}
+
+fs::path Overridden(fs::path Overrides::*member)
+{
+    auto& overrides = TheOverrides();
+    std::lock_guard lock(overrides.mutex);
+    return overrides.*member;
+}
+
+void Override(fs::path Overrides::*member, fs::path folder)
+{
+    auto& overrides = TheOverrides();
+    std::lock_guard lock(overrides.mutex);
+    overrides.*member = std::move(folder);
+}
+
+fs::path Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? fs::path(value) : fs::path();
+}
+
+fs::path HomeFolder()
+{
+    if (auto home = Environment("HOME"); !home.empty())
+        return home;
+    // No HOME (a service or a stripped environment): the password database knows it.
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return fs::current_path();
+}
+
+fs::path DefaultAppDataFolder()
+{
+    if (auto dir = Environment("MIMBLET_DATA_DIR"); !dir.empty())
+        return dir;
+    // XDG: a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (auto xdg = Environment("XDG_DATA_HOME"); xdg.is_absolute())
+        return xdg / "mimblet";
+    return HomeFolder() / ".local" / "share" / "mimblet";
+}
+
+fs::path ExecutableFolder()
+{
+    std::error_code error;
+    const auto exe = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return fs::current_path();
+    return exe.parent_path();
+}
+
+fs::path Created(const fs::path& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        ThrowSystemError("create_directories " + folder.string(), error);
+    return folder;
+}
+
+} // namespace
+
+fs::path StorageRoots::AppDataFolder()
+{
+    auto folder = Overridden(&Overrides::appDataFolder);
+    if (folder.empty())
+        folder = DefaultAppDataFolder();
+    return Created(fs::absolute(folder));
+}
+
+fs::path StorageRoots::LocalFolder() { return Created(AppDataFolder() / "LocalState"); }
+
+fs::path StorageRoots::TemporaryFolder() { return Created(AppDataFolder() / "TempState"); }
+
+fs::path StorageRoots::RoamingFolder() { return Created(AppDataFolder() / "RoamingState"); }
+
+fs::path StorageRoots::SettingsFile() { return AppDataFolder() / "settings.db"; }
+
+fs::path StorageRoots::PackageFolder()
+{
+    auto folder = Overridden(&Overrides::packageFolder);
+    if (folder.empty())
+        folder = Environment("MIMBLET_PACKAGE_DIR");
+    if (folder.empty())
+        folder = ExecutableFolder();
+    return fs::absolute(folder);
+}
+
+void StorageRoots::SetAppDataFolder(fs::path folder) { Override(&Overrides::appDataFolder, std::move(folder)); }
+
+void StorageRoots::SetPackageFolder(fs::path folder) { Override(&Overrides::packageFolder, std::move(folder)); }
+
+} // namespace Runtime

@@ -1,0 +1,242 @@
+#include "runtime/Exceptions.h"
+#include "runtime/settings/SettingsStore.h"
+#include "runtime/storage/StorageRoots.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <thread>
+
+using namespace Runtime;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    fs::path File() const { return fs::path(m_dir.path().toStdString()) / "settings.db"; }
+    std::shared_ptr<SettingsStore> OpenStore() const { return SettingsStore::Open(File()); }
+
+    // Changes the stored row behind the store's back, as a damaged file or another
+    // program would.
+    void Tamper(const char* sql) const
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+const SettingValue::DateTime Moment {1'700'000'123'456ms};
+
+} // namespace
+
+TEST_F(SettingsStoreTest, RoundTrip_KeepsValueAndTypeAcrossReopen)
+{
+    const std::pair<std::string, SettingValue> cases[] = {
+        {"int32 min", std::numeric_limits<int32_t>::min()},
+        {"int32 max", std::numeric_limits<int32_t>::max()},
+        {"int64 min", std::numeric_limits<int64_t>::min()},
+        {"int64 small", int64_t {5}}, // stays an Int64, not an Int32
+        {"double", 3.25},
+        {"double tiny", 4.9e-324},
+        {"double -inf", -std::numeric_limits<double>::infinity()},
+        {"bool true", true},
+        {"bool false", false},
+        {"text quotes", "it's \"quoted\"'); DROP TABLE setting_values; --"},
+        {"text unicode", "Grüße 🐱 日本語"},
+        {"text empty", ""},
+        {"date", Moment},
+        {"date before epoch", SettingValue::DateTime {-86'400'000ms}},
+        {"array", SettingValue::StringArray {"Assets/Tiles/a.png", "", "it's"}},
+        {"array empty", SettingValue::StringArray {}},
+        {"key with 'quotes' and \"more\"", 1},
+        {"", "the empty key is a key like any other"},
+    };
+    {
+        auto values = OpenStore()->LocalSettings().Values();
+        for (const auto& [key, value] : cases)
+            values.Insert(key, value);
+    }
+    auto values = OpenStore()->LocalSettings().Values();
+    for (const auto& [key, value] : cases) {
+        const auto read = values.Lookup(key);
+        ASSERT_TRUE(read) << key;
+        EXPECT_EQ(read->Type(), value.Type()) << key;
+        EXPECT_TRUE(*read == value) << key;
+    }
+    EXPECT_EQ(values.Size(), std::size(cases));
+}
+
+TEST_F(SettingsStoreTest, RoundTrip_NaN)
+{
+    auto values = OpenStore()->LocalSettings().Values();
+    values.Insert("nan", std::numeric_limits<double>::quiet_NaN());
+
+    EXPECT_TRUE(std::isnan(*values.TryLookup<double>("nan")));
+}
+
+TEST_F(SettingsStoreTest, TryLookup_AbsentIsNulloptAndOtherTypeIsInvalidCast)
+{
+    auto values = OpenStore()->LocalSettings().Values();
+    values.Insert("isChildMode", "true");
+    values.Insert("count", 7);
+    values.Insert("when", Moment);
+
+    EXPECT_EQ(values.TryLookup<bool>("missing"), std::nullopt);
+    EXPECT_EQ(values.TryLookup<int32_t>("count"), 7);
+    EXPECT_EQ(values.TryLookup<SettingValue::DateTime>("when"), Moment);
+    EXPECT_THROW(values.TryLookup<bool>("isChildMode"), InvalidCastException);
+    EXPECT_THROW(values.TryLookup<int64_t>("count"), InvalidCastException);
+    EXPECT_THROW(values.TryLookup<int64_t>("when"), InvalidCastException);
+    try {
+        values.TryLookup<bool>("isChildMode");
+    } catch (const InvalidCastException& e) {
+        EXPECT_STREQ(e.what(), "The setting 'isChildMode' is of type String and cannot be read as Boolean.");
+    }
+}
+
+TEST_F(SettingsStoreTest, Values_InsertReplacesRemoveAndClear)
+{
+    auto values = OpenStore()->LocalSettings().Values();
+    values.Insert("b", 1);
+    values.Insert("a", 2);
+    values.Insert("b", "now text");
+
+    EXPECT_EQ(values.TryLookup<std::string>("b"), "now text");
+    EXPECT_EQ(values.Keys(), (std::vector<std::string> {"a", "b"}));
+    EXPECT_TRUE(values.HasKey("a"));
+    EXPECT_TRUE(values.Remove("a"));
+    EXPECT_FALSE(values.Remove("a"));
+    EXPECT_FALSE(values.HasKey("a"));
+    EXPECT_EQ(values.Lookup("a"), std::nullopt);
+    values.Clear();
+    EXPECT_EQ(values.Size(), 0u);
+}
+
+TEST_F(SettingsStoreTest, Containers_NestDeleteWithContentsAndStayApart)
+{
+    auto store = OpenStore();
+    auto local = store->LocalSettings();
+    auto outer = local.CreateContainer("outer");
+    auto inner = outer.CreateContainer("inner");
+    outer.Values().Insert("k", 1);
+    inner.Values().Insert("k", 2);
+    local.Values().Insert("k", 3);
+    store->RoamingSettings().CreateContainer("outer").Values().Insert("k", 4);
+
+    // Opening again finds the same containers, before and after a reopen.
+    EXPECT_EQ(local.CreateContainer("outer").Values().TryLookup<int32_t>("k"), 1);
+    auto reopened = OpenStore()->LocalSettings();
+    EXPECT_EQ(reopened.GetContainer("outer")->GetContainer("inner")->Values().TryLookup<int32_t>("k"), 2);
+    EXPECT_EQ(reopened.ContainerNames(), std::vector<std::string> {"outer"});
+    EXPECT_EQ(reopened.GetContainer("inner"), std::nullopt);
+    EXPECT_EQ(reopened.GetContainer("missing"), std::nullopt);
+
+    local.DeleteContainer("outer");
+
+    EXPECT_EQ(local.GetContainer("outer"), std::nullopt);
+    EXPECT_EQ(local.Values().TryLookup<int32_t>("k"), 3);
+    EXPECT_EQ(store->RoamingSettings().GetContainer("outer")->Values().TryLookup<int32_t>("k"), 4);
+    // A handle of a deleted container reads as empty and refuses writes.
+    EXPECT_EQ(inner.Values().Lookup("k"), std::nullopt);
+    EXPECT_THROW(inner.Values().Insert("k", 5), InvalidOperationException);
+    EXPECT_THROW(outer.CreateContainer("again"), InvalidOperationException);
+    // A new container of the old name starts empty.
+    EXPECT_EQ(local.CreateContainer("outer").Values().Size(), 0u);
+    EXPECT_NO_THROW(local.DeleteContainer("never there"));
+    EXPECT_THROW(local.CreateContainer(""), ArgumentException);
+}
+
+TEST_F(SettingsStoreTest, Clear_EmptiesBothRoots)
+{
+    auto store = OpenStore();
+    store->LocalSettings().Values().Insert("languageOverride", "de");
+    store->LocalSettings().CreateContainer("c").Values().Insert("k", 1);
+    store->RoamingSettings().Values().Insert("r", true);
+
+    store->Clear();
+
+    EXPECT_EQ(store->LocalSettings().Values().Size(), 0u);
+    EXPECT_TRUE(store->LocalSettings().ContainerNames().empty());
+    EXPECT_EQ(store->RoamingSettings().Values().Size(), 0u);
+    store->LocalSettings().Values().Insert("languageOverride", "de"); // usable afterwards
+}
+
+TEST_F(SettingsStoreTest, DamagedValues_AreReportedNotCrashedOn)
+{
+    {
+        auto values = OpenStore()->LocalSettings().Values();
+        values.Insert("int as text", 1);
+        values.Insert("int32 too wide", 1);
+        values.Insert("bool of 2", true);
+        values.Insert("unknown type", 1);
+        values.Insert("short array", SettingValue::StringArray {"abc"});
+        values.Insert("fine", "ok");
+    }
+    Tamper("UPDATE setting_values SET value = 'x' WHERE key = 'int as text';"
+           "UPDATE setting_values SET value = 4294967296 WHERE key = 'int32 too wide';"
+           "UPDATE setting_values SET value = 2 WHERE key = 'bool of 2';"
+           "UPDATE setting_values SET type = 99 WHERE key = 'unknown type';"
+           "UPDATE setting_values SET value = substr(value, 1, 5) WHERE key = 'short array';");
+
+    auto values = OpenStore()->LocalSettings().Values();
+    for (const char* key : {"int as text", "int32 too wide", "bool of 2", "unknown type", "short array"})
+        EXPECT_THROW(values.Lookup(key), FormatException) << key;
+    EXPECT_EQ(values.TryLookup<std::string>("fine"), "ok");
+    EXPECT_TRUE(values.Remove("unknown type")); // a damaged value can still be replaced or removed
+}
+
+TEST_F(SettingsStoreTest, Open_RefusesAFileThatIsNoDatabase)
+{
+    std::ofstream(File()) << std::string(4096, 'x');
+
+    EXPECT_THROW(OpenStore(), PlatformException);
+}
+
+TEST_F(SettingsStoreTest, ConcurrentWriters_LoseNothing)
+{
+    auto store = OpenStore();
+    constexpr int Threads = 4;
+    constexpr int WritesEach = 40;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([store, t] {
+            auto container = store->LocalSettings().CreateContainer("shared");
+            for (int i = 0; i < WritesEach; ++i) {
+                const std::string key = std::to_string(t) + "/" + std::to_string(i);
+                container.Values().Insert(key, t * 1000 + i);
+                EXPECT_EQ(container.Values().TryLookup<int32_t>(key), t * 1000 + i);
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(store->LocalSettings().GetContainer("shared")->Values().Size(), size_t {Threads * WritesEach});
+}
+
+TEST_F(SettingsStoreTest, Current_OpensSettingsFileOfTheAppDataFolderOnce)
+{
+    StorageRoots::SetAppDataFolder(m_dir.path().toStdString());
+    SettingsStore::SetCurrent(nullptr);
+
+    auto current = SettingsStore::Current();
+    EXPECT_EQ(current->File(), File());
+    EXPECT_EQ(SettingsStore::Current(), current);
+
+    SettingsStore::SetCurrent(nullptr);
+    StorageRoots::SetAppDataFolder({});
+}
