@@ -1,0 +1,130 @@
+#pragma once
+
+#include "Vocapt/internal/DataReadyEvent.h"
+#include "Vocapt/internal/DeviceStateChangedEvent.h"
+
+#include <pulse/channelmap.h>
+#include <pulse/context.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Vocapt {
+
+// The format packets are captured in, before the reduction to one channel.
+struct MixFormat {
+    uint32_t SampleRate = 0;
+    uint32_t Channels = 0;
+    uint32_t BitsPerSample = 0;
+};
+
+// One capture session on the default source, over the PulseAudio asynchronous API.
+//
+// Threads: PulseAudio's threaded main loop runs the library and its callbacks, which only
+// record what happened and wake the capture thread. The capture thread (one per engine)
+// connects, reads the source's format, opens and closes the record stream, copies each
+// packet under the main-loop lock and raises the engine's events with the lock released.
+// StartCapture, StopCapture and Close may be called from any thread, including from
+// handlers of the engine's own events.
+class VocaptCapture : public std::enable_shared_from_this<VocaptCapture> {
+public:
+    // Null when the library objects cannot be created.
+    static std::shared_ptr<VocaptCapture> Create();
+    ~VocaptCapture();
+
+    VocaptCapture(const VocaptCapture&) = delete;
+    VocaptCapture& operator=(const VocaptCapture&) = delete;
+
+    DeviceStateChangedEvent& StateEvent() { return m_stateEvent; }
+    DataReadyEvent& DataEvent() { return m_dataEvent; }
+
+    // Starts the capture thread, which connects to the server and ends in
+    // DeviceStateInitialized or DeviceStateInError. Throws std::system_error when the
+    // thread cannot start.
+    void Activate();
+    // Only from DeviceStateInitialized; otherwise CaptureResults::InvalidState.
+    int32_t StartCapture();
+    // From DeviceStateCapturing or DeviceStateInError; while starting, the stop waits for
+    // the stream to open and then runs. Otherwise CaptureResults::InvalidState.
+    int32_t StopCapture();
+    // Ends the capture thread and releases the connection. Waits for the thread unless
+    // called on it (from an event handler), in which case the thread ends after the handler.
+    void Close();
+
+    MixFormat GetMixFormat() const;
+
+private:
+    VocaptCapture() = default;
+
+    struct Callbacks;
+    friend struct Callbacks;
+    class LoopLock;
+
+    struct LoopDeleter { void operator()(pa_threaded_mainloop* loop) const; };
+    struct ContextDeleter { void operator()(pa_context* context) const; };
+    struct StreamDeleter { void operator()(pa_stream* stream) const; };
+
+    struct SourceFormat {
+        std::string Name;
+        uint32_t SampleRate = 0;
+        uint8_t Channels = 0;
+        pa_channel_map ChannelMap{};
+        bool IsMonitor = false;
+        bool Found = false;
+        int Error = 0;   // a PulseAudio error code when the query failed
+    };
+
+    struct Packet {
+        std::vector<uint8_t> Bytes;
+        bool Discontinuity = false;
+    };
+
+    template <typename Change>
+    void Post(Change change);
+
+    void Run();
+    int32_t Connect(LoopLock& lock);
+    int32_t WaitUntilConnected(LoopLock& lock);
+    int32_t ReadSourceFormat(LoopLock& lock);
+    bool Step(LoopLock& lock);
+    void OpenStream(LoopLock& lock);
+    bool AwaitStreamReady(LoopLock& lock);
+    bool ReadPackets(LoopLock& lock);
+    bool TakePacket(std::vector<Packet>& packets);
+    void Deliver(std::vector<Packet>& packets);
+    void FinishStop(LoopLock& lock);
+    void Fail(LoopLock& lock, int32_t code);
+    void CloseStream();
+    int32_t LibraryFailure(const char* call) const;
+    bool ServerLost(DeviceState state) const;
+
+    DeviceStateChangedEvent m_stateEvent;
+    DataReadyEvent m_dataEvent;
+
+    // Declared first so that it is freed last, after the objects that live on it.
+    std::unique_ptr<pa_threaded_mainloop, LoopDeleter> m_loop;
+    std::unique_ptr<pa_context, ContextDeleter> m_context;
+    std::unique_ptr<pa_stream, StreamDeleter> m_stream;
+    pa_time_event* m_connectTimeout = nullptr;
+
+    // Requests and callback results, guarded by the main-loop lock.
+    bool m_quit = false;
+    bool m_startRequested = false;
+    bool m_stopRequested = false;
+    bool m_stopPending = false;
+    bool m_timedOut = false;
+    SourceFormat m_source;
+
+    mutable std::mutex m_formatMutex;
+    MixFormat m_format;
+
+    std::thread m_thread;
+};
+
+} // namespace Vocapt

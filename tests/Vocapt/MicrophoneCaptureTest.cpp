@@ -1,0 +1,333 @@
+// The capture component loaded by class name, as the app loads it, against a private
+// PulseAudio daemon whose default source is a pipe the test writes PCM into.
+
+#include "Vocapt/CaptureResults.h"
+#include "Vocapt/IMicrophoneCapture.h"
+#include "runtime/activation/Activator.h"
+#include "tests/support/PulseAudioDaemon.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using TestSupport::PulseAudioDaemon;
+using TestSupport::PulseAudioOptions;
+using Vocapt::DeviceState;
+using Vocapt::IMicrophoneCapture;
+namespace Results = Vocapt::CaptureResults;
+
+namespace {
+
+constexpr auto Deadline = 10s;
+
+using enum DeviceState;
+
+std::shared_ptr<IMicrophoneCapture> CreateCapture()
+{
+    return Runtime::Activator::Current().Activate<IMicrophoneCapture>(Vocapt::MicrophoneCaptureClassName);
+}
+
+// Records what the component raises, from whichever thread raises it.
+class CaptureProbe {
+public:
+    explicit CaptureProbe(IMicrophoneCapture& capture)
+        : m_state(capture.StateChanged.connect([this](IMicrophoneCapture&, const Vocapt::DeviceStateChangedEventArgs& args) {
+            std::lock_guard lock(m_mutex);
+            m_states.push_back(args.State());
+            m_lastErrorCode = args.ErrorCode();
+            m_changed.notify_all();
+        }))
+        , m_data(capture.DataReady.connect([this](IMicrophoneCapture&, const Vocapt::DataReadyEventArgs& args) {
+            std::lock_guard lock(m_mutex);
+            m_packetsWellFormed &= args.Size() == args.Buffer().size() && args.Size() % 2 == 0;
+            m_dataOnCallerThread |= std::this_thread::get_id() == m_callerThread;
+            m_bytes.insert(m_bytes.end(), args.Buffer().begin(), args.Buffer().end());
+            m_changed.notify_all();
+        }))
+    {
+    }
+
+    // Waits until `state` has been raised `count` times in all.
+    bool WaitFor(DeviceState state, size_t count = 1)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, Deadline, [&] { return std::count(m_states.begin(), m_states.end(), state) >= long(count); });
+    }
+
+    bool WaitForBytes(size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, Deadline, [&] { return m_bytes.size() >= count; });
+    }
+
+    std::vector<DeviceState> States()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_states;
+    }
+    int32_t LastErrorCode()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lastErrorCode;
+    }
+    std::vector<uint8_t> Bytes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+    bool PacketsWellFormed()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_packetsWellFormed;
+    }
+    bool DataOnCallerThread()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_dataOnCallerThread;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<DeviceState> m_states;
+    int32_t m_lastErrorCode = 0;
+    std::vector<uint8_t> m_bytes;
+    bool m_packetsWellFormed = true;
+    bool m_dataOnCallerThread = false;
+    const std::thread::id m_callerThread = std::this_thread::get_id();
+    boost::signals2::scoped_connection m_state;
+    boost::signals2::scoped_connection m_data;
+};
+
+// Interleaved s16le frames whose first channel never repeats a short run and whose other
+// channels differ from it, with the bytes expected after the reduction to the first channel.
+struct Pattern {
+    std::vector<int16_t> Interleaved;
+    std::vector<uint8_t> FirstChannelBytes;
+};
+
+Pattern MakePattern(size_t frames, uint32_t channels)
+{
+    Pattern pattern;
+    for (size_t frame = 0; frame < frames; ++frame) {
+        const auto first = static_cast<int16_t>(static_cast<int32_t>((frame * 7919) % 60000) - 30000);
+        pattern.Interleaved.push_back(first);
+        for (uint32_t channel = 1; channel < channels; ++channel)
+            pattern.Interleaved.push_back(static_cast<int16_t>(~first + static_cast<int16_t>(channel)));
+        const auto bits = static_cast<uint16_t>(first);
+        pattern.FirstChannelBytes.push_back(static_cast<uint8_t>(bits & 0xFF));
+        pattern.FirstChannelBytes.push_back(static_cast<uint8_t>(bits >> 8));
+    }
+    return pattern;
+}
+
+// Sets an environment variable for one test and restores it after.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+} // namespace
+
+TEST(MicrophoneCapture, StatesFollowTheLifecycleAndWrongRequestsAreRefused)
+{
+    // Given a daemon with a 48000 Hz mono microphone and a new component
+    PulseAudioDaemon daemon;
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+    EXPECT_FALSE(capture->IsInitialized());
+    EXPECT_EQ(capture->GetSampleRate(), 0u);
+    EXPECT_EQ(capture->GetBitsPerSample(), 0u);
+    EXPECT_EQ(capture->GetChannels(), 1u);
+
+    // When it is initialised, stopped too early, started twice and stopped
+    capture->Initialize();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateInitialized));
+    EXPECT_TRUE(capture->IsInitialized());
+    EXPECT_EQ(capture->GetSampleRate(), 48000u);
+    EXPECT_EQ(capture->GetBitsPerSample(), 16u);
+    EXPECT_EQ(capture->GetChannels(), 1u);
+    capture->Stop(); // refused: nothing is capturing
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateCapturing));
+    capture->Start(); // refused: already capturing
+    capture->Stop();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateStopped));
+    capture->Stop(); // refused: the engine is gone after a stop
+
+    // Then only the lifecycle's states were raised, in order
+    EXPECT_EQ(probe.States(), (std::vector{DeviceStateInitialized, DeviceStateStarting, DeviceStateCapturing,
+                                           DeviceStateStopping, DeviceStateFlushing, DeviceStateStopped}));
+    EXPECT_TRUE(capture->IsInitialized());
+
+    // And a later Start opens the source afresh
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateCapturing, 2));
+    capture->Stop();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateStopped, 2));
+    EXPECT_EQ(probe.States().size(), 12u);
+}
+
+TEST(MicrophoneCapture, StartTwiceBeforeInitialisationStartsOnce)
+{
+    PulseAudioDaemon daemon;
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+
+    // When Start is called twice before the source is open
+    capture->Start();
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateCapturing));
+    capture->Stop();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateStopped));
+
+    // Then one initialisation and one start happened
+    EXPECT_EQ(probe.States(), (std::vector{DeviceStateInitialized, DeviceStateStarting, DeviceStateCapturing,
+                                           DeviceStateStopping, DeviceStateFlushing, DeviceStateStopped}));
+}
+
+TEST(MicrophoneCapture, StopWhileStartingStillStops)
+{
+    PulseAudioDaemon daemon;
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+    capture->Initialize();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateInitialized));
+
+    // When Stop follows Start at once, while the stream is still opening
+    capture->Start();
+    capture->Stop();
+
+    // Then capture still ends, so the microphone is not left open
+    ASSERT_TRUE(probe.WaitFor(DeviceStateStopped));
+    EXPECT_EQ(probe.States(), (std::vector{DeviceStateInitialized, DeviceStateStarting, DeviceStateCapturing,
+                                           DeviceStateStopping, DeviceStateFlushing, DeviceStateStopped}));
+}
+
+struct SourceFormat {
+    uint32_t Rate;
+    uint32_t Channels;
+};
+
+class MicrophoneCaptureData : public testing::TestWithParam<SourceFormat> {};
+
+TEST_P(MicrophoneCaptureData, DeliversTheFirstChannelIntactAndInOrder)
+{
+    // Given a source of the chosen format and a second of known PCM
+    const auto [rate, channels] = GetParam();
+    PulseAudioDaemon daemon({.SourceRate = rate, .SourceChannels = channels});
+    const Pattern pattern = MakePattern(rate, channels);
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+
+    // When capture runs while the PCM is written into the source
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateCapturing));
+    daemon.FeedSamples(pattern.Interleaved);
+    ASSERT_TRUE(probe.WaitForBytes(pattern.FirstChannelBytes.size()));
+    capture->Stop();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateStopped));
+
+    // Then the source's rate is kept, and the packets hold exactly the first channel's
+    // samples in order, raised off the caller's thread
+    EXPECT_EQ(capture->GetSampleRate(), rate);
+    EXPECT_EQ(capture->GetBitsPerSample(), 16u);
+    EXPECT_EQ(capture->GetChannels(), 1u);
+    EXPECT_TRUE(probe.Bytes() == pattern.FirstChannelBytes);
+    EXPECT_TRUE(probe.PacketsWellFormed());
+    EXPECT_FALSE(probe.DataOnCallerThread());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MicrophoneCaptureData,
+                         testing::Values(SourceFormat{48000, 1}, SourceFormat{44100, 2}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.Rate) + "Hz_" + std::to_string(info.param.Channels) + "ch";
+                         });
+
+TEST(MicrophoneCapture, NoServerIsOnlyAnError)
+{
+    // Given a server address where nothing listens
+    const auto folder = std::filesystem::temp_directory_path() / "mimblet-no-pulse-server";
+    ScopedEnvironment server("PULSE_SERVER", "unix:" + (folder / "native").string());
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+
+    // When capture is started, then started again after the failure
+    testing::internal::CaptureStderr();
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateInError));
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateInError, 2));
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+
+    // Then each attempt ends in an error saying there is no microphone, and nothing else
+    EXPECT_EQ(probe.States(), (std::vector{DeviceStateInError, DeviceStateInError}));
+    EXPECT_EQ(probe.LastErrorCode(), Results::NoMicrophone);
+    EXPECT_NE(diagnostics.find("INFO: No microphone available (0x80004002).\n"), std::string::npos) << diagnostics;
+    EXPECT_FALSE(capture->IsInitialized());
+    EXPECT_EQ(capture->GetSampleRate(), 0u);
+}
+
+TEST(MicrophoneCapture, MonitorOfAnOutputIsNoMicrophone)
+{
+    // Given a server whose only (and default) source is the monitor of its output
+    PulseAudioDaemon daemon({.WithPipeSource = false});
+    ASSERT_EQ(daemon.Pactl({"get-default-source"}), std::string(PulseAudioDaemon::SinkName) + ".monitor\n");
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+
+    // When capture is started
+    capture->Start();
+
+    // Then it fails as without a microphone
+    ASSERT_TRUE(probe.WaitFor(DeviceStateInError));
+    EXPECT_EQ(probe.States(), std::vector{DeviceStateInError});
+    EXPECT_EQ(probe.LastErrorCode(), Results::NoMicrophone);
+    EXPECT_FALSE(capture->IsInitialized());
+}
+
+TEST(MicrophoneCapture, ServerDyingWhileCapturingIsAnError)
+{
+    PulseAudioDaemon daemon;
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateCapturing));
+
+    // When the server dies
+    testing::internal::CaptureStderr();
+    daemon.Kill();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateInError));
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+
+    // Then capture ends in an error for lost resources
+    EXPECT_EQ(probe.States().back(), DeviceStateInError);
+    EXPECT_EQ(probe.LastErrorCode(), Results::ResourcesInvalidated);
+    EXPECT_NE(diagnostics.find("ERROR: Endpoint Lost Access To Resources (0x88890026)\n"), std::string::npos) << diagnostics;
+    EXPECT_FALSE(capture->IsInitialized());
+    EXPECT_EQ(capture->GetSampleRate(), 0u);
+}

@@ -1,0 +1,407 @@
+#include "tests/support/PulseAudioDaemon.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace TestSupport {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string ErrnoText(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
+
+// The current environment with `overrides` ("NAME=value") replacing or adding entries and
+// the names in `removed` left out.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides, const std::vector<std::string>& removed)
+{
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text(*entry);
+        const std::string name = nameOf(text);
+        const auto replaced = [&](const std::string& o) { return nameOf(o) == name; };
+        if (std::find(removed.begin(), removed.end(), name) == removed.end()
+            && std::none_of(overrides.begin(), overrides.end(), replaced))
+            result.push_back(text);
+    }
+    result.insert(result.end(), overrides.begin(), overrides.end());
+    return result;
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Starts `arguments` (looked up in PATH) with its output in `outputPath` (both streams,
+// or stdout only when `stderrPath` is given). Throws when it cannot start.
+pid_t Spawn(std::vector<std::string> arguments, std::vector<std::string> environment, const std::string& outputPath,
+            const std::string& stderrPath = {})
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (stderrPath.empty())
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    auto argv = PointersTo(arguments);
+    auto envp = PointersTo(environment);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(error));
+    return pid;
+}
+
+// Waits for `pid` until `deadline`; the exit status, or nothing when it still runs.
+std::optional<int> WaitForExit(pid_t pid, Clock::time_point deadline)
+{
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD))
+            return status;
+        if (Clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Asks `pid` to end with `signal`, then kills it when it has not ended within a few seconds.
+void EndProcess(pid_t pid, int signal)
+{
+    kill(pid, signal);
+    if (!WaitForExit(pid, Clock::now() + std::chrono::seconds(5))) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool Accepts(const std::string& socketPath)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return connected;
+}
+
+} // namespace
+
+PulseAudioDaemon::PulseAudioDaemon(PulseAudioOptions options) : m_options(options)
+{
+    // A short path under /tmp: a unix socket path may not exceed 107 bytes.
+    std::string pattern = "/tmp/mimblet-pulse-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        FailToStart(ErrnoText("mkdtemp"));
+    m_folder = pattern;
+    m_socketPath = m_folder + "/native";
+    m_serverAddress = "unix:" + m_socketPath;
+    m_pipePath = m_folder + "/microphone.fifo";
+    m_logPath = m_folder + "/daemon.log";
+    m_recordingPath = m_folder + "/output.raw";
+    for (const char* sub : {"runtime", "home", "state"})
+        fs::create_directory(m_folder + "/" + sub);
+    fs::permissions(m_folder + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
+
+    WriteConfiguration();
+    StartDaemon();
+    WaitUntilReady(std::chrono::seconds(15));
+    if (m_options.WithPipeSource)
+        OpenPipe();
+
+    if (const char* previous = std::getenv("PULSE_SERVER"))
+        m_previousServer = previous;
+    setenv("PULSE_SERVER", m_serverAddress.c_str(), 1);
+}
+
+PulseAudioDaemon::~PulseAudioDaemon()
+{
+    if (m_recorder > 0)
+        StopRecordingOutput();
+    StopWriter();
+    StopDaemon();
+    if (m_previousServer)
+        setenv("PULSE_SERVER", m_previousServer->c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
+    std::error_code ignored;
+    fs::remove_all(m_folder, ignored);
+}
+
+void PulseAudioDaemon::WriteConfiguration() const
+{
+    std::ofstream config(m_folder + "/daemon.pa");
+    config << "load-module module-null-sink sink_name=" << SinkName << " format=s16le rate=" << m_options.SinkRate
+           << " channels=" << m_options.SinkChannels << "\n"
+           << "set-default-sink " << SinkName << "\n";
+    if (m_options.WithPipeSource) {
+        config << "load-module module-pipe-source source_name=" << SourceName << " file=" << m_pipePath
+               << " format=s16le rate=" << m_options.SourceRate << " channels=" << m_options.SourceChannels << "\n"
+               << "set-default-source " << SourceName << "\n";
+    } else {
+        config << "set-default-source " << SinkName << ".monitor\n";
+    }
+    // Loaded last, so a client that can connect finds every module in place.
+    config << "load-module module-native-protocol-unix socket=" << m_socketPath << " auth-anonymous=1\n";
+}
+
+std::vector<std::string> PulseAudioDaemon::DaemonEnvironment() const
+{
+    // Everything the daemon writes stays in the test's folder; no session bus is looked
+    // for (and none is started), and a user daemon's address is not inherited.
+    return EnvironmentWith({"HOME=" + m_folder + "/home", "XDG_CONFIG_HOME=" + m_folder + "/home",
+                            "XDG_RUNTIME_DIR=" + m_folder + "/runtime", "PULSE_RUNTIME_PATH=" + m_folder + "/runtime",
+                            "PULSE_STATE_PATH=" + m_folder + "/state", "DBUS_SESSION_BUS_ADDRESS=disabled:"},
+                           {"PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY", "PULSE_SINK", "PULSE_SOURCE"});
+}
+
+void PulseAudioDaemon::StartDaemon()
+{
+    // Runs in the foreground as the test's child; as root it only warns. -n skips the
+    // system's default script: only our configuration is loaded.
+    std::vector<std::string> arguments{
+        "pulseaudio", "--daemonize=no", "-n", "--file=" + m_folder + "/daemon.pa", "--exit-idle-time=-1",
+        "--use-pid-file=no", "--system=false", "--disallow-exit=yes", "--realtime=no", "--high-priority=no",
+        "--log-target=stderr"};
+    try {
+        m_daemon = Spawn(arguments, DaemonEnvironment(), m_logPath);
+    } catch (const std::exception& e) {
+        FailToStart(std::string(e.what()) + " (scripts/deps.sh installs pulseaudio)");
+    }
+}
+
+void PulseAudioDaemon::WaitUntilReady(std::chrono::seconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!Accepts(m_socketPath)) {
+        if (auto status = WaitForExit(m_daemon, Clock::now())) {
+            m_daemon = -1;
+            FailToStart("the daemon exited with status " + std::to_string(*status));
+        }
+        if (Clock::now() >= deadline)
+            FailToStart("the daemon did not accept clients within " + std::to_string(timeout.count()) + " s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void PulseAudioDaemon::FailToStart(const std::string& reason) const
+{
+    if (m_daemon > 0)
+        EndProcess(m_daemon, SIGKILL);
+    std::string log = m_logPath.empty() ? std::string() : ReadFile(m_logPath);
+    if (!m_folder.empty()) {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+    throw std::runtime_error("PulseAudio daemon for the test did not start: " + reason + "\n" + log);
+}
+
+void PulseAudioDaemon::StopDaemon()
+{
+    if (m_daemon <= 0)
+        return;
+    EndProcess(m_daemon, SIGTERM);
+    m_daemon = -1;
+}
+
+void PulseAudioDaemon::Kill()
+{
+    if (m_daemon <= 0)
+        return;
+    kill(m_daemon, SIGKILL);
+    waitpid(m_daemon, nullptr, 0);
+    m_daemon = -1;
+}
+
+std::string PulseAudioDaemon::Pactl(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> command{"pactl", "--server=" + m_serverAddress};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const std::string outputPath = m_folder + "/pactl.out";
+    const pid_t pid = Spawn(command, EnvironmentWith({}, {}), outputPath);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string output = ReadFile(outputPath);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("pactl failed: " + output);
+    return output;
+}
+
+void PulseAudioDaemon::StartRecordingOutput()
+{
+    if (m_recorder > 0)
+        throw std::logic_error("the output is already being recorded");
+    m_recorder = Spawn({"parec", "--server=" + m_serverAddress, "--device=" + std::string(SinkName) + ".monitor",
+                        "--raw", "--format=s16le", "--rate=" + std::to_string(m_options.SinkRate),
+                        "--channels=" + std::to_string(m_options.SinkChannels)},
+                       EnvironmentWith({}, {}), m_recordingPath, m_folder + "/parec.log");
+}
+
+size_t PulseAudioDaemon::RecordedOutputBytes() const
+{
+    std::error_code error;
+    const auto size = fs::file_size(m_recordingPath, error);
+    return error ? 0 : static_cast<size_t>(size);
+}
+
+std::vector<uint8_t> PulseAudioDaemon::StopRecordingOutput()
+{
+    if (m_recorder <= 0)
+        return {};
+    // SIGINT lets the recorder write out what it holds before it exits.
+    EndProcess(m_recorder, SIGINT);
+    m_recorder = -1;
+    const std::string bytes = ReadFile(m_recordingPath);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void PulseAudioDaemon::OpenPipe()
+{
+    // The daemon holds the FIFO open for reading, so this open succeeds at once.
+    m_pipeFd = open(m_pipePath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_pipeFd < 0)
+        FailToStart(ErrnoText("open " + m_pipePath));
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0)
+        FailToStart(ErrnoText("eventfd"));
+    m_writer = std::thread([this] { WriterLoop(); });
+}
+
+void PulseAudioDaemon::Feed(std::vector<uint8_t> pcm)
+{
+    if (m_pipeFd < 0)
+        throw std::logic_error("this daemon has no pipe source");
+    std::lock_guard lock(m_mutex);
+    m_queue.push_back(std::move(pcm));
+    const uint64_t one = 1;
+    [[maybe_unused]] auto written = write(m_wakeFd, &one, sizeof one);
+}
+
+void PulseAudioDaemon::FeedSamples(std::span<const int16_t> samples)
+{
+    std::vector<uint8_t> bytes(samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const auto value = static_cast<uint16_t>(samples[i]);
+        bytes[2 * i] = static_cast<uint8_t>(value & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    Feed(std::move(bytes));
+}
+
+bool PulseAudioDaemon::WaitUntilFed(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_fed.wait_for(lock, timeout, [this] { return m_queue.empty() && !m_writing; });
+}
+
+// Writer thread: writes queued chunks into the FIFO as the daemon drains it.
+void PulseAudioDaemon::WriterLoop()
+{
+    // A daemon that dies mid-write must give EPIPE here, not kill the test with SIGPIPE.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+
+    std::vector<uint8_t> chunk;
+    size_t offset = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_stopWriter)
+                return;
+            if (offset == chunk.size()) {
+                chunk.clear();
+                offset = 0;
+                m_writing = !m_queue.empty();
+                if (m_writing) {
+                    chunk = std::move(m_queue.front());
+                    m_queue.pop_front();
+                } else {
+                    m_fed.notify_all();
+                }
+            }
+        }
+        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_pipeFd, static_cast<short>(chunk.empty() ? 0 : POLLOUT), 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (fds[0].revents & POLLIN) {
+            uint64_t count = 0;
+            [[maybe_unused]] auto read = ::read(m_wakeFd, &count, sizeof count);
+        }
+        if (fds[1].revents & (POLLERR | POLLHUP)) {
+            offset = chunk.size(); // the daemon is gone: what is left cannot be delivered
+            continue;
+        }
+        if (!(fds[1].revents & POLLOUT))
+            continue;
+        const ssize_t written = write(m_pipeFd, chunk.data() + offset, chunk.size() - offset);
+        if (written > 0)
+            offset += static_cast<size_t>(written);
+        else if (written < 0 && errno != EAGAIN && errno != EINTR)
+            offset = chunk.size();
+    }
+}
+
+void PulseAudioDaemon::StopWriter()
+{
+    if (m_writer.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopWriter = true;
+        }
+        const uint64_t one = 1;
+        [[maybe_unused]] auto written = write(m_wakeFd, &one, sizeof one);
+        m_writer.join();
+    }
+    for (int* fd : {&m_pipeFd, &m_wakeFd}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+}
+
+} // namespace TestSupport

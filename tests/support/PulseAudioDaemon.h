@@ -1,0 +1,105 @@
+#pragma once
+
+// A private PulseAudio daemon for one test: its own folder, socket and configuration, a
+// null sink as the default output and a pipe source as the default microphone. No module
+// touches hardware. The process is pointed at it through PULSE_SERVER while it lives.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TestSupport {
+
+struct PulseAudioOptions {
+    // The pipe source's format (s16le); 44100 Hz stereo exercises channel reduction and
+    // resampling.
+    uint32_t SourceRate = 48000;
+    uint32_t SourceChannels = 1;
+    // Without it the only source is the null sink's monitor, which is also the default.
+    bool WithPipeSource = true;
+    // The null sink's format (s16le), which its monitor records in.
+    uint32_t SinkRate = 48000;
+    uint32_t SinkChannels = 1;
+};
+
+class PulseAudioDaemon {
+public:
+    static constexpr const char* SinkName = "mimblet_output";
+    static constexpr const char* SourceName = "mimblet_microphone";
+
+    // Starts the daemon and waits until it accepts clients; throws std::runtime_error with
+    // the reason and the daemon's log when it cannot start.
+    explicit PulseAudioDaemon(PulseAudioOptions options = {});
+    // Stops the recorder, the pipe writer and the daemon; restores PULSE_SERVER.
+    ~PulseAudioDaemon();
+
+    PulseAudioDaemon(const PulseAudioDaemon&) = delete;
+    PulseAudioDaemon& operator=(const PulseAudioDaemon&) = delete;
+
+    const PulseAudioOptions& Options() const { return m_options; }
+    // "unix:<folder>/native", also set as PULSE_SERVER.
+    const std::string& ServerAddress() const { return m_serverAddress; }
+
+    // Queues interleaved s16le frames for the pipe source; a writer thread writes them in
+    // order, so the call never blocks. The daemon reads the pipe only while a stream
+    // records from the source, as fast as it is written (no real-time pacing).
+    void Feed(std::vector<uint8_t> pcm);
+    void FeedSamples(std::span<const int16_t> samples);
+    // Waits until everything queued has gone into the pipe; false on timeout.
+    bool WaitUntilFed(std::chrono::milliseconds timeout);
+
+    // Kills the daemon at once (SIGKILL), as a crashing server would go.
+    void Kill();
+
+    // Runs pactl against this daemon and returns its output; throws when it fails.
+    std::string Pactl(const std::vector<std::string>& arguments) const;
+
+    // Records the null sink's monitor (s16le at the sink's format) into a file until
+    // StopRecordingOutput, which returns the bytes.
+    void StartRecordingOutput();
+    size_t RecordedOutputBytes() const;
+    std::vector<uint8_t> StopRecordingOutput();
+
+private:
+    void WriteConfiguration() const;
+    void StartDaemon();
+    void WaitUntilReady(std::chrono::seconds timeout);
+    void StopDaemon();
+    void OpenPipe();
+    void WriterLoop();
+    void StopWriter();
+    std::vector<std::string> DaemonEnvironment() const;
+    [[noreturn]] void FailToStart(const std::string& reason) const;
+
+    PulseAudioOptions m_options;
+    std::string m_folder;
+    std::string m_socketPath;
+    std::string m_serverAddress;
+    std::string m_pipePath;
+    std::string m_logPath;
+    std::string m_recordingPath;
+    std::optional<std::string> m_previousServer;
+    pid_t m_daemon = -1;
+    pid_t m_recorder = -1;
+
+    // The pipe writer: queued chunks, written by m_writer; m_wakeFd interrupts its poll.
+    std::mutex m_mutex;
+    std::condition_variable m_fed;
+    std::deque<std::vector<uint8_t>> m_queue;
+    bool m_writing = false;
+    bool m_stopWriter = false;
+    int m_pipeFd = -1;
+    int m_wakeFd = -1;
+    std::thread m_writer;
+};
+
+} // namespace TestSupport
