@@ -1,0 +1,236 @@
+#include "platform/Utils/JsonExtensions.h"
+
+#include "platform/WinUtils/Utils/StringUtils.h"
+#include "runtime/Format.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <utility>
+#include <variant>
+
+namespace Veltrix::Utils {
+
+namespace {
+
+using Segment = std::variant<std::string, size_t>; // a member name or an array index
+
+[[noreturn]] void ThrowBadPath(std::string_view path, std::string_view why)
+{
+    throw Runtime::ArgumentException("Invalid JSON path '" + std::string(path) + "': " + std::string(why), "propertyName");
+}
+
+// One "[...]" segment starting at path[i] == '['; advances i past the closing bracket.
+Segment ParseBracket(std::string_view path, size_t& i)
+{
+    const size_t open = i;
+    ++i;
+    if (i < path.size() && (path[i] == '\'' || path[i] == '"')) {
+        const char quote = path[i];
+        const size_t close = path.find(quote, i + 1);
+        if (close == std::string_view::npos || close + 1 >= path.size() || path[close + 1] != ']')
+            ThrowBadPath(path, "unterminated quoted name");
+        std::string name(path.substr(i + 1, close - i - 1));
+        i = close + 2;
+        return name;
+    }
+    const size_t close = path.find(']', i);
+    if (close == std::string_view::npos)
+        ThrowBadPath(path, "unterminated index");
+    const std::string_view digits = path.substr(i, close - i);
+    size_t index = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+        ThrowBadPath(path, "the index at " + std::to_string(open) + " is not a number");
+    i = close + 1;
+    return index;
+}
+
+std::vector<Segment> ParsePath(std::string_view path)
+{
+    std::vector<Segment> segments;
+    size_t i = 0;
+    if (!path.empty() && path[0] == '$') {
+        i = 1;
+        if (i < path.size() && path[i] == '.')
+            ++i;
+    }
+    bool expectName = false; // just after a "."
+    while (i < path.size()) {
+        if (path[i] == '[') {
+            if (expectName)
+                ThrowBadPath(path, "a name must follow '.'");
+            segments.push_back(ParseBracket(path, i));
+            continue;
+        }
+        if (path[i] == '.') {
+            if (segments.empty() || expectName)
+                ThrowBadPath(path, "empty member name");
+            expectName = true;
+            ++i;
+            continue;
+        }
+        const size_t end = std::min(path.find_first_of(".[", i), path.size());
+        const std::string_view name = path.substr(i, end - i);
+        if (name.find(']') != std::string_view::npos)
+            ThrowBadPath(path, "unexpected ']'");
+        segments.emplace_back(std::string(name));
+        expectName = false;
+        i = end;
+    }
+    if (expectName)
+        ThrowBadPath(path, "empty member name");
+    return segments;
+}
+
+std::string_view TrimAscii(std::string_view text)
+{
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+} // namespace
+
+const nlohmann::json* JsonExtensions::SelectToken(const nlohmann::json& root, std::string_view path)
+{
+    const nlohmann::json* token = &root;
+    for (const Segment& segment : ParsePath(path)) {
+        if (const auto* name = std::get_if<std::string>(&segment)) {
+            if (!token->is_object())
+                return nullptr;
+            const auto it = token->find(*name);
+            if (it == token->end())
+                return nullptr;
+            token = &*it;
+        } else {
+            const size_t index = std::get<size_t>(segment);
+            if (!token->is_array() || index >= token->size())
+                return nullptr;
+            token = &(*token)[index];
+        }
+    }
+    return token;
+}
+
+void JsonExtensions::ThrowCannotConvert(const nlohmann::json& token, std::string_view typeName)
+{
+    throw Runtime::FormatException("Cannot convert the JSON " + std::string(token.type_name()) + " "
+                                   + token.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + " to "
+                                   + std::string(typeName) + ".");
+}
+
+bool JsonExtensions::ToBool(const nlohmann::json& token)
+{
+    if (token.is_boolean())
+        return token.get<bool>();
+    if (token.is_number())
+        return token.get<double>() != 0.0;
+    if (token.is_string()) {
+        const std::string_view text = TrimAscii(token.get_ref<const std::string&>());
+        if (EqualsIgnoreCase(text, "true"))
+            return true;
+        if (EqualsIgnoreCase(text, "false"))
+            return false;
+    }
+    ThrowCannotConvert(token, "a boolean");
+}
+
+int64_t JsonExtensions::ToInt64(const nlohmann::json& token, int64_t min, int64_t max)
+{
+    const auto checked = [&](auto value) {
+        if (std::cmp_less(value, min) || std::cmp_greater(value, max))
+            throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
+        return static_cast<int64_t>(value);
+    };
+    if (token.is_number_unsigned())
+        return checked(token.get<uint64_t>());
+    if (token.is_number_integer())
+        return checked(token.get<int64_t>());
+    if (token.is_number_float()) {
+        const double rounded = std::nearbyint(token.get<double>()); // halves to even
+        // 2^63 is exactly representable; anything at or beyond it does not fit.
+        if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+            throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
+        return checked(static_cast<int64_t>(rounded));
+    }
+    if (token.is_boolean())
+        return token.get<bool>() ? 1 : 0;
+    if (token.is_string()) {
+        std::string_view text = TrimAscii(token.get_ref<const std::string&>());
+        if (!text.empty() && text.front() == '+')
+            text.remove_prefix(1);
+        int64_t value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec == std::errc::result_out_of_range)
+            throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
+        if (!text.empty() && ec == std::errc() && end == text.data() + text.size())
+            return checked(value);
+    }
+    ThrowCannotConvert(token, "an integer");
+}
+
+uint64_t JsonExtensions::ToUInt64(const nlohmann::json& token, uint64_t max)
+{
+    if (token.is_number_unsigned()) {
+        const uint64_t value = token.get<uint64_t>();
+        if (value > max)
+            throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
+        return value;
+    }
+    // Everything else fits in the signed range or is refused there.
+    const int64_t value = ToInt64(token, 0, std::numeric_limits<int64_t>::max());
+    if (static_cast<uint64_t>(value) > max)
+        throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
+    return static_cast<uint64_t>(value);
+}
+
+double JsonExtensions::ToDouble(const nlohmann::json& token)
+{
+    if (token.is_number())
+        return token.get<double>();
+    if (token.is_boolean())
+        return token.get<bool>() ? 1.0 : 0.0;
+    if (token.is_string()) {
+        std::string_view text = TrimAscii(token.get_ref<const std::string&>());
+        if (!text.empty() && text.front() == '+')
+            text.remove_prefix(1);
+        double value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (!text.empty() && ec == std::errc() && end == text.data() + text.size())
+            return value;
+    }
+    ThrowCannotConvert(token, "a number");
+}
+
+std::string JsonExtensions::ToString(const nlohmann::json& token)
+{
+    using WinUtils::Utils::StringUtils;
+    switch (token.type()) {
+    case nlohmann::json::value_t::string:
+        return token.get<std::string>();
+    case nlohmann::json::value_t::boolean:
+        return Runtime::ToText(token.get<bool>());
+    case nlohmann::json::value_t::number_integer:
+        return StringUtils::ToUniString(token.get<int64_t>());
+    case nlohmann::json::value_t::number_unsigned:
+        return StringUtils::ToUniString(token.get<uint64_t>());
+    case nlohmann::json::value_t::number_float:
+        return StringUtils::ToUniString(token.get<double>());
+    default:
+        ThrowCannotConvert(token, "a text");
+    }
+}
+
+} // namespace Veltrix::Utils
