@@ -20,11 +20,9 @@ const AVCodec* FindAac()
     return codec;
 }
 
-float SampleAt(const uint8_t* pcm, int64_t index)
+int64_t ToSamples(int64_t clockTime)
 {
-    const auto* bytes = pcm + 2 * index;
-    const auto value = static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
-    return static_cast<float>(value) / 32768.0f;
+    return av_rescale(clockTime, AacEncoder::kSampleRate, kClockUnitsPerSecond);
 }
 
 } // namespace
@@ -51,50 +49,60 @@ AacEncoder::AacEncoder(Mp4Muxer& muxer)
     CheckFfmpeg("av_frame_get_buffer", av_frame_get_buffer(m_frame.get(), /*align*/ 0));
 }
 
-void AacEncoder::Encode(std::span<const uint8_t> pcm, int64_t start)
+void AacEncoder::Add(std::span<const uint8_t> pcm, int64_t start)
 {
-    const int64_t startSample = av_rescale(start, kSampleRate, kClockUnitsPerSecond);
-    if (startSample > End())
-        Append(/*pcm*/ nullptr, startSample - End());
-    Append(pcm.data(), static_cast<int64_t>(pcm.size() / 2));
+    const size_t count = pcm.size() / 2;
+    if (count == 0)
+        return;
+    Chunk chunk{std::max(ToSamples(start), End()), std::vector<int16_t>(count)};
+    for (size_t i = 0; i < count; ++i)
+        chunk.samples[i] = static_cast<int16_t>(static_cast<uint16_t>(pcm[2 * i] | pcm[2 * i + 1] << 8));
+    m_chunks.push_back(std::move(chunk));
 }
 
-void AacEncoder::Append(const uint8_t* pcm, int64_t count)
+void AacEncoder::EncodeUntil(int64_t time)
 {
-    for (int64_t done = 0; done < count;) {
-        if (m_frameFill == 0)
-            CheckFfmpeg("av_frame_make_writable", av_frame_make_writable(m_frame.get()));
-        auto* samples = reinterpret_cast<float*>(m_frame->data[0]) + m_frameFill;
-        const int take = static_cast<int>(std::min<int64_t>(m_codec->frame_size - m_frameFill, count - done));
-        if (pcm) {
-            for (int i = 0; i < take; ++i)
-                samples[i] = SampleAt(pcm, done + i);
-        } else {
-            std::fill_n(samples, take, 0.0f);
-        }
-        m_frameFill += take;
-        done += take;
-        if (m_frameFill == m_codec->frame_size)
-            EncodeFrame();
-    }
-}
-
-void AacEncoder::EncodeFrame()
-{
-    // The last frame may be short: the encoder accepts that once, at the end.
-    m_frame->nb_samples = m_frameFill;
-    m_frame->pts = m_frameStart;
-    CheckFfmpeg("avcodec_send_frame", avcodec_send_frame(m_codec.get(), m_frame.get()));
-    m_frameStart += m_frameFill;
-    m_frameFill = 0;
-    WritePackets();
+    EncodeFramesUntil(std::min(ToSamples(time), End()));
 }
 
 void AacEncoder::Flush()
 {
-    if (m_frameFill > 0)
-        EncodeFrame();
+    EncodeFramesUntil(End());
+    // The encoder takes one short frame, at the end.
+    if (const int64_t rest = End() - m_frameStart; rest > 0)
+        EncodeFrame(static_cast<int>(rest));
     CheckFfmpeg("avcodec_send_frame(flush)", avcodec_send_frame(m_codec.get(), /*frame*/ nullptr));
+    WritePackets();
+}
+
+void AacEncoder::EncodeFramesUntil(int64_t limit)
+{
+    while (m_frameStart + m_codec->frame_size <= limit)
+        EncodeFrame(m_codec->frame_size);
+}
+
+void AacEncoder::EncodeFrame(int count)
+{
+    AVFrame* frame = m_frame.get();
+    CheckFfmpeg("av_frame_make_writable", av_frame_make_writable(frame));
+    auto* out = reinterpret_cast<float*>(frame->data[0]);
+    std::fill_n(out, count, 0.0f);
+    const int64_t frameEnd = m_frameStart + count;
+    for (const Chunk& chunk : m_chunks) {
+        if (chunk.start >= frameEnd)
+            break;
+        const int64_t from = std::max(chunk.start, m_frameStart);
+        const int64_t to = std::min(chunk.End(), frameEnd);
+        for (int64_t i = from; i < to; ++i)
+            out[i - m_frameStart] = static_cast<float>(chunk.samples[static_cast<size_t>(i - chunk.start)]) / 32768.0f;
+    }
+    while (!m_chunks.empty() && m_chunks.front().End() <= frameEnd)
+        m_chunks.pop_front();
+
+    frame->nb_samples = count;
+    frame->pts = m_frameStart;
+    CheckFfmpeg("avcodec_send_frame", avcodec_send_frame(m_codec.get(), frame));
+    m_frameStart = frameEnd;
     WritePackets();
 }
 

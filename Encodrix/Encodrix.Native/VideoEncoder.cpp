@@ -84,15 +84,21 @@ void VideoEncoder::AddFrameBytes(const uint8_t* pixels, size_t bytes, uint32_t d
     if (durationInMiliseconds == 0)
         throw PlatformException(InvalidArg, "AddFrame: a frame must last at least 1 ms");
     const int64_t duration = int64_t{durationInMiliseconds} * kClockUnitsPerMs;
-    Write([&] { m_video->Encode(pixels, m_videoTime, duration); });
-    m_videoTime += duration;
+    Write([&] {
+        m_video->Encode(pixels, m_videoTime, duration);
+        m_videoTime += duration;
+        m_audio->EncodeUntil(m_videoTime);
+    });
 }
 
 void VideoEncoder::AddAudioSample(std::span<const uint8_t> Samples)
 {
     RequireWriting("AddAudioSample");
     const auto sampleCount = static_cast<int64_t>(Samples.size() / 2);
-    Write([&] { m_audio->Encode(Samples.first(static_cast<size_t>(sampleCount) * 2), m_audioTime); });
+    Write([&] {
+        m_audio->Add(Samples, m_audioTime);
+        m_audio->EncodeUntil(m_videoTime);
+    });
     // Truncated to whole clock units, as the stream's clock counts them.
     m_audioTime += sampleCount * kClockUnitsPerSecond / AacEncoder::kSampleRate;
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+// Reads an MP4 back with libavformat and libavcodec: what the streams say about
+// themselves, the timing of the video packets, the first picture and the audio samples.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ReadVideo {
+    std::string codec;
+    int width = 0;
+    int height = 0;
+    double frameRate = 0;          // average, as the container gives it
+    double duration = 0;           // seconds, as the container gives it
+    int64_t bytes = 0;             // sum of the packets
+    std::vector<double> frameTimes; // seconds, in presentation order
+    double endTime = 0;            // where the container says the video ends, in seconds
+    std::vector<uint8_t> firstPictureRgb; // width x height x 3
+};
+
+// Empty when the clip has no sound.
+struct ReadAudio {
+    std::string codec;
+    int sampleRate = 0;
+    int channels = 0;
+    double duration = 0;       // seconds, as the container gives it
+    std::vector<float> samples; // the first channel, decoded
+};
+
+struct ReadClip {
+    ReadVideo video;
+    ReadAudio audio;
+};
+
+// Throws std::runtime_error when the file cannot be read as media.
+ReadClip ReadMp4(const std::filesystem::path& path);

@@ -1,0 +1,389 @@
+#include "Encodrix/IVideoEncoderFactory.h"
+#include "runtime/activation/Activator.h"
+#include "runtime/storage/FileRandomAccessStream.h"
+#include "tests/Encodrix/ClipReader.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using Runtime::FileRandomAccessStream;
+using Runtime::PlatformException;
+using Veltrix::VideoEncoding::IVideoEncoder;
+using Veltrix::VideoEncoding::IVideoEncoderFactory;
+namespace HResults = Runtime::HResults;
+
+namespace {
+
+constexpr int kSampleRate = 48000;
+
+// BGRA frame whose pixel (x, y) is colour(x, y) as 0xAARRGGBB.
+std::vector<uint8_t> Frame(int width, int height, const std::function<uint32_t(int, int)>& colour)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t argb = colour(x, y);
+            uint8_t* pixel = &bytes[(static_cast<size_t>(y) * width + x) * 4];
+            pixel[0] = argb & 0xFF;
+            pixel[1] = (argb >> 8) & 0xFF;
+            pixel[2] = (argb >> 16) & 0xFF;
+            pixel[3] = argb >> 24;
+        }
+    return bytes;
+}
+
+std::vector<uint8_t> Grey(int width, int height) { return Frame(width, height, [](int, int) { return 0xFF808080u; }); }
+
+// 16-bit little-endian mono PCM of a sine (silence when the frequency is 0).
+std::vector<uint8_t> Tone(size_t samples, double frequency, double amplitude = 0.5)
+{
+    std::vector<uint8_t> bytes(samples * 2);
+    for (size_t i = 0; i < samples; ++i) {
+        const double phase = 2 * std::numbers::pi * frequency * static_cast<double>(i) / kSampleRate;
+        const auto value = static_cast<int16_t>(std::lround(amplitude * 32767 * std::sin(phase)));
+        bytes[2 * i] = static_cast<uint8_t>(value & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
+double Rms(const std::vector<float>& samples, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += samples[i] * samples[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+int32_t HResultOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const PlatformException& e) {
+        return e.HResult();
+    }
+    return 0;
+}
+
+// An in-memory stream that refuses to grow past a capacity, as a full disk does.
+class FullDiskStream final : public Runtime::IRandomAccessStream {
+public:
+    static constexpr int32_t kDiskFull = static_cast<int32_t>(0x80070070); // ERROR_DISK_FULL
+
+    explicit FullDiskStream(size_t capacity) : m_capacity(capacity) {}
+    size_t Read(void*, size_t) override { return 0; }
+    void Write(const void* data, size_t count) override
+    {
+        if (m_position + count > m_capacity)
+            throw PlatformException(kDiskFull, "There is not enough space on the disk.");
+        if (m_bytes.size() < m_position + count)
+            m_bytes.resize(m_position + count);
+        std::memcpy(m_bytes.data() + m_position, data, count);
+        m_position += count;
+    }
+    void Seek(uint64_t position) override { m_position = position; }
+    uint64_t Position() const override { return m_position; }
+    uint64_t Size() const override { return m_bytes.size(); }
+    void SetSize(uint64_t size) override { m_bytes.resize(size); }
+    void Flush() override {}
+    bool CanRead() const override { return false; }
+    bool CanWrite() const override { return true; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_capacity;
+    size_t m_position = 0;
+};
+
+class VideoEncoderTest : public ::testing::Test {
+protected:
+    // The component, created by class name exactly as the app creates it.
+    static std::shared_ptr<IVideoEncoderFactory> Factory()
+    {
+        return Runtime::Activator::Current().Activate<IVideoEncoderFactory>("Veltrix.VideoEncoding.VideoEncoder");
+    }
+
+    std::filesystem::path PathOf(const std::string& name) const { return std::filesystem::path(m_folder.path().toStdString()) / name; }
+
+    std::shared_ptr<IVideoEncoder> Create(int width, int height, const std::string& name = "clip.mp4")
+    {
+        return Factory()->Create(width, height, FileRandomAccessStream::Open(PathOf(name), FileRandomAccessStream::Mode::CreateReplace));
+    }
+
+    // Encodes with `add`, finalizes, and reads the file back.
+    ReadClip Encode(int width, int height, const std::function<void(IVideoEncoder&)>& add)
+    {
+        const auto encoder = Create(width, height);
+        add(*encoder);
+        encoder->Finalize();
+        return ReadMp4(PathOf("clip.mp4"));
+    }
+
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+TEST_F(VideoEncoderTest, Factory_IsAvailable)
+{
+    EXPECT_TRUE(Factory()->IsAvailable());
+}
+
+TEST_F(VideoEncoderTest, Finalize_WritesH264AndAacStreamsAtTheirClocks)
+{
+    // Given a 320x480 encoder, three 100 ms frames and 9600 bytes of audio
+    const auto clip = Encode(320, 480, [](IVideoEncoder& encoder) {
+        const auto frame = Grey(320, 480);
+        ASSERT_EQ(frame.size(), 614400u);
+        encoder.AddAudioSample(Tone(4800, 440));
+        for (int i = 0; i < 3; ++i)
+            encoder.AddFrame(std::span<const uint8_t>(frame), 100);
+    });
+
+    // Then the file holds H.264 at 10 fps with frames at 0, 0.1 and 0.2 s, and 0.1 s of mono AAC
+    EXPECT_EQ(clip.video.codec, "h264");
+    EXPECT_EQ(clip.video.width, 320);
+    EXPECT_EQ(clip.video.height, 480);
+    EXPECT_DOUBLE_EQ(clip.video.frameRate, 10.0);
+    EXPECT_EQ(clip.video.frameTimes, (std::vector<double>{0.0, 0.1, 0.2}));
+    EXPECT_NEAR(clip.video.duration, 0.3, 1e-9);
+    EXPECT_EQ(clip.audio.codec, "aac");
+    EXPECT_EQ(clip.audio.sampleRate, 48000);
+    EXPECT_EQ(clip.audio.channels, 1);
+    EXPECT_NEAR(clip.audio.duration, 0.1, 1e-9);
+}
+
+TEST_F(VideoEncoderTest, AddFrame_TimesFramesByTheVideoClock)
+{
+    // A script of frames (a duration) and video ticks, and the frame times and end it gives.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<char, uint32_t>> steps; // 'F' frame of ms, 'T' tick of ms
+        std::vector<double> frameTimes;
+        double endTime;
+    };
+    const std::vector<Case> cases = {
+        {"a tick shifts the next frame", {{'F', 100}, {'F', 100}, {'T', 300}, {'F', 100}}, {0.0, 0.1, 0.5}, 0.6},
+        {"a long closing frame keeps its length", {{'F', 100}, {'F', 100}, {'F', 3000}}, {0.0, 0.1, 0.2}, 3.2},
+        {"a tick before the first frame", {{'T', 300}, {'F', 100}, {'F', 200}}, {0.3, 0.4}, 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto frame = Grey(64, 48);
+        const auto clip = Encode(64, 48, [&](IVideoEncoder& encoder) {
+            encoder.AddAudioSample(Tone(4800, 440));
+            for (const auto& [kind, ms] : c.steps) {
+                if (kind == 'F')
+                    encoder.AddFrame(std::span<const uint8_t>(frame), ms);
+                else
+                    encoder.AddVideoTick(ms);
+            }
+        });
+        ASSERT_EQ(clip.video.frameTimes.size(), c.frameTimes.size());
+        for (size_t i = 0; i < c.frameTimes.size(); ++i)
+            EXPECT_NEAR(clip.video.frameTimes[i], c.frameTimes[i], 1e-6) << "frame " << i;
+        EXPECT_NEAR(clip.video.endTime, c.endTime, 1e-6);
+    }
+}
+
+TEST_F(VideoEncoderTest, AddAudioSample_TimesAudioByTheAudioClock)
+{
+    // Given chunks of odd sizes that fill no whole number of codec frames
+    const auto clip = Encode(64, 48, [](IVideoEncoder& encoder) {
+        encoder.AddFrame(std::span<const uint8_t>(Grey(64, 48)), 100);
+        for (int i = 0; i < 10; ++i)
+            encoder.AddAudioSample(Tone(1001, 440));
+    });
+    // Then every sample counts, and no more, to the millisecond in which MP4 edit lists count
+    EXPECT_NEAR(clip.audio.duration, 10010.0 / kSampleRate, 0.001);
+}
+
+TEST_F(VideoEncoderTest, AddAudioTick_LeavesASilentGap)
+{
+    // Given 0.1 s of tone, a 200 ms audio tick, then 0.1 s of tone
+    const auto clip = Encode(64, 48, [](IVideoEncoder& encoder) {
+        encoder.AddFrame(std::span<const uint8_t>(Grey(64, 48)), 400);
+        encoder.AddAudioSample(Tone(4800, 1000));
+        encoder.AddAudioTick(200);
+        encoder.AddAudioSample(Tone(4800, 1000));
+    });
+    // Then the audio lasts 0.4 s, and is silent between 0.1 and 0.3 s (away from the edges,
+    // where the codec's frames smear)
+    EXPECT_NEAR(clip.audio.duration, 0.4, 1e-9);
+    ASSERT_GE(clip.audio.samples.size(), 19200u);
+    EXPECT_GT(Rms(clip.audio.samples, 1000, 3800), 0.2);
+    EXPECT_LT(Rms(clip.audio.samples, 6000, 13000), 0.01);
+    EXPECT_GT(Rms(clip.audio.samples, 15400, 18200), 0.2);
+}
+
+TEST_F(VideoEncoderTest, AddFrame_ShowsTheTopRowOnTop)
+{
+    // Given a frame whose top half is red and bottom half green, through either overload
+    constexpr int width = 64, height = 96;
+    const auto colour = [](int, int y) { return y < height / 2 ? 0xFFFF0000u : 0xFF00FF00u; };
+    const auto bytes = Frame(width, height, colour);
+    std::vector<int32_t> pixels(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<int32_t>(colour(0, static_cast<int>(i / width)));
+
+    const std::vector<std::pair<const char*, std::function<void(IVideoEncoder&)>>> overloads = {
+        {"bytes", [&](IVideoEncoder& encoder) { encoder.AddFrame(std::span<const uint8_t>(bytes), 100); }},
+        {"int32", [&](IVideoEncoder& encoder) { encoder.AddFrame(std::span<const int32_t>(pixels), 100); }},
+    };
+    for (const auto& [name, addFrame] : overloads) {
+        SCOPED_TRACE(name);
+        const auto clip = Encode(width, height, addFrame);
+        // Then the decoded picture is red on top and green below
+        ASSERT_EQ(clip.video.firstPictureRgb.size(), static_cast<size_t>(width) * height * 3);
+        const auto rgbAt = [&](int x, int y) { return &clip.video.firstPictureRgb[(static_cast<size_t>(y) * width + x) * 3]; };
+        const uint8_t* top = rgbAt(width / 2, height / 4);
+        const uint8_t* bottom = rgbAt(width / 2, height * 3 / 4);
+        EXPECT_GT(top[0], 200);
+        EXPECT_LT(top[1], 60);
+        EXPECT_LT(bottom[0], 60);
+        EXPECT_GT(bottom[1], 200);
+    }
+}
+
+TEST_F(VideoEncoderTest, AddAudioSample_ToneKeepsItsFrequencyAndLevel)
+{
+    // Given one second of a 1 kHz tone at half scale, in chunks as a recorder gives them
+    const auto tone = Tone(kSampleRate, 1000, 0.5);
+    const auto clip = Encode(64, 48, [&](IVideoEncoder& encoder) {
+        for (size_t at = 0; at < tone.size(); at += 1920)
+            encoder.AddAudioSample(std::span<const uint8_t>(tone).subspan(at, std::min<size_t>(1920, tone.size() - at)));
+        encoder.AddFrame(std::span<const uint8_t>(Grey(64, 48)), 1000);
+    });
+    // Then the decoded middle half second crosses zero 1000 times and keeps its level
+    ASSERT_GE(clip.audio.samples.size(), static_cast<size_t>(kSampleRate));
+    const size_t from = kSampleRate / 4, to = from + kSampleRate / 2;
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; ++i)
+        crossings += (clip.audio.samples[i - 1] < 0) != (clip.audio.samples[i] < 0);
+    EXPECT_NEAR(crossings / 2.0 / 0.5, 1000.0, 10.0);
+    EXPECT_NEAR(Rms(clip.audio.samples, from, to), 0.5 / std::sqrt(2.0), 0.05);
+}
+
+TEST_F(VideoEncoderTest, Finalize_KeepsTheVideoNearItsBitRate)
+{
+    // Given ten seconds of app-sized frames with moving texture, which can use every bit
+    constexpr int width = 640, height = 960;
+    const auto clip = Encode(width, height, [](IVideoEncoder& encoder) {
+        for (int i = 0; i < 100; ++i) {
+            const auto frame = Frame(width, height, [i](int x, int y) {
+                const uint32_t h = static_cast<uint32_t>((x + 3 * i) / 2) * 73856093u ^ static_cast<uint32_t>(y / 2) * 19349663u;
+                const uint32_t v = 64 + ((h ^ (h >> 13)) * 0x5bd1e995u >> 25);
+                return 0xFF000000u | v << 16 | (255 - v) << 8 | static_cast<uint32_t>(y * 255 / height);
+            });
+            encoder.AddFrame(std::span<const uint8_t>(frame), 100);
+        }
+    });
+    // Then the video averages close to 840000 bit/s
+    const double bitRate = static_cast<double>(clip.video.bytes) * 8 / clip.video.duration;
+    EXPECT_NEAR(bitRate, 840000, 840000 * 0.15);
+}
+
+TEST_F(VideoEncoderTest, Create_RefusesBadArguments)
+{
+    const auto factory = Factory();
+    const auto open = [&] { return FileRandomAccessStream::Open(PathOf("refused.mp4"), FileRandomAccessStream::Mode::CreateReplace); };
+    const std::vector<std::pair<int, int>> sizes = {{321, 480}, {320, 481}, {0, 480}, {320, -2}};
+    for (const auto& [width, height] : sizes)
+        EXPECT_EQ(HResultOf([&] { factory->Create(width, height, open()); }), HResults::InvalidArg) << width << "x" << height;
+    EXPECT_EQ(HResultOf([&] { factory->Create(320, 480, nullptr); }), HResults::InvalidArg);
+}
+
+TEST_F(VideoEncoderTest, AddFrame_RefusesAWrongFrameAndGoesOn)
+{
+    // Given a 64x48 encoder
+    const auto encoder = Create(64, 48);
+    const auto frame = Grey(64, 48);
+    const std::vector<int32_t> shortPixels(64 * 47);
+    // When frames of the wrong length or of no duration are added, each is refused
+    EXPECT_EQ(HResultOf([&] { encoder->AddFrame(std::span<const uint8_t>(frame).first(frame.size() - 1), 100); }), HResults::InvalidArg);
+    EXPECT_EQ(HResultOf([&] { encoder->AddFrame(std::span<const int32_t>(shortPixels), 100); }), HResults::InvalidArg);
+    EXPECT_EQ(HResultOf([&] { encoder->AddFrame(std::span<const uint8_t>(frame), 0); }), HResults::InvalidArg);
+    // Then the encoder goes on: a good frame lands at time 0
+    encoder->AddFrame(std::span<const uint8_t>(frame), 100);
+    encoder->AddAudioSample(Tone(4800, 440));
+    encoder->Finalize();
+    EXPECT_EQ(ReadMp4(PathOf("clip.mp4")).video.frameTimes, std::vector<double>{0.0});
+}
+
+TEST_F(VideoEncoderTest, Finalize_RefusesEveryLaterCall)
+{
+    const auto encoder = Create(64, 48);
+    const auto frame = Grey(64, 48);
+    encoder->AddFrame(std::span<const uint8_t>(frame), 100);
+    encoder->Finalize();
+
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"AddFrame(bytes)", [&] { encoder->AddFrame(std::span<const uint8_t>(frame), 100); }},
+        {"AddFrame(int32)", [&] { encoder->AddFrame(std::span<const int32_t>(), 100); }},
+        {"AddAudioSample", [&] { encoder->AddAudioSample(Tone(10, 440)); }},
+        {"AddAudioTick", [&] { encoder->AddAudioTick(10); }},
+        {"AddVideoTick", [&] { encoder->AddVideoTick(10); }},
+        {"Finalize", [&] { encoder->Finalize(); }},
+    };
+    for (const auto& [name, call] : calls)
+        EXPECT_EQ(HResultOf(call), HResults::IllegalMethodCall) << name;
+    // And the finished file is intact
+    EXPECT_EQ(ReadMp4(PathOf("clip.mp4")).video.frameTimes.size(), 1u);
+}
+
+TEST_F(VideoEncoderTest, AddFrame_StreamFailureIsReportedAndNeverFinalized)
+{
+    // Given a stream that fills up after 200 kB
+    const auto stream = std::make_shared<FullDiskStream>(200 * 1024);
+    const auto encoder = Factory()->Create(640, 960, stream);
+    const auto frame = Frame(640, 960, [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>((x * 7919 + y * 104729) & 0xFFFFFF); });
+    // When frames are added, the full disk surfaces with its own code
+    int32_t failure = 0;
+    for (int i = 0; i < 200 && failure == 0; ++i)
+        failure = HResultOf([&] {
+            encoder->AddFrame(std::span<const uint8_t>(frame), 100);
+            if (i == 199)
+                encoder->Finalize();
+        });
+    EXPECT_EQ(failure, FullDiskStream::kDiskFull);
+    // Then nothing more is accepted, and the file is never reported complete
+    EXPECT_EQ(HResultOf([&] { encoder->AddFrame(std::span<const uint8_t>(frame), 100); }), HResults::IllegalMethodCall);
+    EXPECT_EQ(HResultOf([&] { encoder->Finalize(); }), HResults::IllegalMethodCall);
+}
+
+TEST_F(VideoEncoderTest, Destruction_LeavesTheFileUnfinished)
+{
+    // Given an encoder dropped without Finalize
+    {
+        const auto encoder = Create(64, 48);
+        encoder->AddFrame(std::span<const uint8_t>(Grey(64, 48)), 100);
+        encoder->AddAudioSample(Tone(4800, 440));
+    }
+    // Then the file has no index, so nothing can read it as a clip
+    EXPECT_THROW(ReadMp4(PathOf("clip.mp4")), std::runtime_error);
+}
+
+TEST_F(VideoEncoderTest, Finalize_SameInputGivesTheSameFile)
+{
+    const auto encodeTo = [&](const std::string& name) {
+        const auto encoder = Create(64, 48, name);
+        encoder->AddAudioSample(Tone(9600, 440));
+        for (int i = 0; i < 3; ++i)
+            encoder->AddFrame(std::span<const uint8_t>(Frame(64, 48, [i](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x * 4 + i * 40) << 16 | static_cast<uint32_t>(y * 5); })), 100);
+        encoder->Finalize();
+        std::ifstream file(PathOf(name), std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(file), {});
+    };
+    const auto first = encodeTo("first.mp4");
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, encodeTo("second.mp4"));
+}
