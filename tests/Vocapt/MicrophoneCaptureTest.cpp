@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -290,6 +295,34 @@ TEST(MicrophoneCapture, NoServerIsOnlyAnError)
     EXPECT_NE(diagnostics.find("INFO: No microphone available (0x80004002).\n"), std::string::npos) << diagnostics;
     EXPECT_FALSE(capture->IsInitialized());
     EXPECT_EQ(capture->GetSampleRate(), 0u);
+}
+
+TEST(MicrophoneCapture, SilentServerTimesOutInsteadOfHanging)
+{
+    // Given a socket that takes connections into its backlog but never answers
+    char folder[] = "/tmp/mimblet-silent-server-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string socketPath = std::string(folder) + "/native";
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ScopedEnvironment server("PULSE_SERVER", "unix:" + socketPath);
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+
+    // When capture is started
+    capture->Start();
+
+    // Then activation gives up with a time-out error instead of waiting for ever
+    const bool failed = probe.WaitFor(DeviceStateInError);
+    close(listener);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(probe.States(), std::vector{DeviceStateInError});
+    EXPECT_EQ(probe.LastErrorCode(), Results::Timeout);
 }
 
 TEST(MicrophoneCapture, MonitorOfAnOutputIsNoMicrophone)

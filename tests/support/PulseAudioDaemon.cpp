@@ -256,26 +256,43 @@ void PulseAudioDaemon::Kill()
     m_daemon = -1;
 }
 
-std::string PulseAudioDaemon::Pactl(const std::vector<std::string>& arguments) const
+std::string PulseAudioDaemon::Run(const std::vector<std::string>& command) const
 {
-    std::vector<std::string> command{"pactl", "--server=" + m_serverAddress};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const std::string outputPath = m_folder + "/pactl.out";
+    const std::string outputPath = m_folder + "/command.out";
     const pid_t pid = Spawn(command, EnvironmentWith({}, {}), outputPath);
     int status = 0;
     waitpid(pid, &status, 0);
     const std::string output = ReadFile(outputPath);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("pactl failed: " + output);
+        throw std::runtime_error(command[0] + " failed: " + output);
     return output;
+}
+
+std::string PulseAudioDaemon::Pactl(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> command{"pactl", "--server=" + m_serverAddress};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run(command);
+}
+
+void PulseAudioDaemon::PlayOnOutput(const std::vector<uint8_t>& pcm) const
+{
+    const std::string path = m_folder + "/play.raw";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pcm.data()), std::streamsize(pcm.size()));
+    // pacat exits once the server has played everything it sent.
+    Run({"pacat", "--server=" + m_serverAddress, "--device=" + std::string(SinkName), "--playback", "--latency-msec=20", "--raw",
+         "--format=s16le", "--rate=" + std::to_string(m_options.SinkRate),
+         "--channels=" + std::to_string(m_options.SinkChannels), path});
 }
 
 void PulseAudioDaemon::StartRecordingOutput()
 {
     if (m_recorder > 0)
         throw std::logic_error("the output is already being recorded");
+    // A short latency keeps the sink rendering in small blocks, so what plays reaches the
+    // monitor promptly and little is rewritten after it was recorded.
     m_recorder = Spawn({"parec", "--server=" + m_serverAddress, "--device=" + std::string(SinkName) + ".monitor",
-                        "--raw", "--format=s16le", "--rate=" + std::to_string(m_options.SinkRate),
+                        "--latency-msec=10", "--raw", "--format=s16le", "--rate=" + std::to_string(m_options.SinkRate),
                         "--channels=" + std::to_string(m_options.SinkChannels)},
                        EnvironmentWith({}, {}), m_recordingPath, m_folder + "/parec.log");
 }

@@ -63,13 +63,20 @@ public:
     // Runs pactl against this daemon and returns its output; throws when it fails.
     std::string Pactl(const std::vector<std::string>& arguments) const;
 
+    // Plays s16le PCM in the sink's format on the output and returns once it has played.
+    void PlayOnOutput(const std::vector<uint8_t>& pcm) const;
+
     // Records the null sink's monitor (s16le at the sink's format) into a file until
-    // StopRecordingOutput, which returns the bytes.
+    // StopRecordingOutput, which returns the bytes. The monitor yields nothing while the
+    // output is idle, and a playback that starts from idle may lose its first few
+    // milliseconds: compare what follows them.
     void StartRecordingOutput();
     size_t RecordedOutputBytes() const;
     std::vector<uint8_t> StopRecordingOutput();
 
 private:
+    // Runs a command to its end and returns its output; throws when it fails.
+    std::string Run(const std::vector<std::string>& command) const;
     void WriteConfiguration() const;
     void StartDaemon();
     void WaitUntilReady(std::chrono::seconds timeout);
