@@ -20,44 +20,37 @@ constexpr int CoefGU = 25675;
 constexpr int CoefGV = 53279;
 constexpr int CoefBU = 132201;
 
-// The chroma part of each colour for one row of chroma samples, with the rounding
-// constant folded in, so that the per-pixel loop is one multiply, three adds and clamps.
+// The chroma part of each colour for one row of pixels (each chroma sample spread over
+// its two columns), with the rounding constant folded in. The per-pixel loop is then
+// element-wise over plain arrays, which the compiler turns into vector code.
 struct ChromaRow {
     std::vector<int32_t> R, G, B;
-    explicit ChromaRow(int samples) : R(static_cast<size_t>(samples)), G(R.size()), B(R.size()) {}
+    explicit ChromaRow(int width) : R(static_cast<size_t>(width)), G(R.size()), B(R.size()) {}
 
     void Fill(const uint8_t* u, const uint8_t* v)
     {
-        for (size_t c = 0; c < R.size(); ++c) {
-            const int32_t du = u[c] - 128;
-            const int32_t dv = v[c] - 128;
-            R[c] = CoefRV * dv + Round;
-            G[c] = -CoefGU * du - CoefGV * dv + Round;
-            B[c] = CoefBU * du + Round;
+        const size_t width = R.size();
+        for (size_t x = 0; x < width; ++x) {
+            const int32_t du = u[x / 2] - 128;
+            const int32_t dv = v[x / 2] - 128;
+            R[x] = CoefRV * dv + Round;
+            G[x] = -CoefGU * du - CoefGV * dv + Round;
+            B[x] = CoefBU * du + Round;
         }
     }
 };
 
 inline uint32_t Clamp8(int32_t value) { return static_cast<uint32_t>(std::clamp(value >> Shift, 0, 255)); }
 
-inline uint32_t Pixel(int32_t luma, int32_t r, int32_t g, int32_t b)
+__attribute__((target_clones("avx2", "default"))) void ConvertRow(const uint8_t* __restrict y, const ChromaRow& chroma, uint32_t* __restrict out)
 {
-    return 0xff000000u | Clamp8(luma + r) << 16 | Clamp8(luma + g) << 8 | Clamp8(luma + b);
-}
-
-void ConvertRow(const uint8_t* y, const ChromaRow& chroma, int width, uint32_t* out)
-{
-    const int pairs = width / 2;
-    for (int c = 0; c < pairs; ++c) {
-        const int32_t r = chroma.R[c], g = chroma.G[c], b = chroma.B[c];
-        const int32_t luma0 = (y[2 * c] - 16) * CoefY;
-        const int32_t luma1 = (y[2 * c + 1] - 16) * CoefY;
-        out[2 * c] = Pixel(luma0, r, g, b);
-        out[2 * c + 1] = Pixel(luma1, r, g, b);
-    }
-    if (width % 2 != 0) {
-        const int c = pairs;
-        out[width - 1] = Pixel((y[width - 1] - 16) * CoefY, chroma.R[c], chroma.G[c], chroma.B[c]);
+    const int32_t* __restrict r = chroma.R.data();
+    const int32_t* __restrict g = chroma.G.data();
+    const int32_t* __restrict b = chroma.B.data();
+    const size_t width = chroma.R.size();
+    for (size_t x = 0; x < width; ++x) {
+        const int32_t luma = (y[x] - 16) * CoefY;
+        out[x] = 0xff000000u | Clamp8(luma + r[x]) << 16 | Clamp8(luma + g[x]) << 8 | Clamp8(luma + b[x]);
     }
 }
 
@@ -65,12 +58,11 @@ void ConvertRow(const uint8_t* y, const ChromaRow& chroma, int width, uint32_t* 
 
 void I420ToBgra(Plane y, Plane u, Plane v, int width, int height, uint32_t* destination)
 {
-    ChromaRow chroma((width + 1) / 2);
+    ChromaRow chroma(width);
     for (int row = 0; row < height; ++row) {
         if (row % 2 == 0)
             chroma.Fill(u.Data + static_cast<ptrdiff_t>(row / 2) * u.Stride, v.Data + static_cast<ptrdiff_t>(row / 2) * v.Stride);
-        ConvertRow(y.Data + static_cast<ptrdiff_t>(row) * y.Stride, chroma, width,
-                   destination + static_cast<ptrdiff_t>(row) * width);
+        ConvertRow(y.Data + static_cast<ptrdiff_t>(row) * y.Stride, chroma, destination + static_cast<ptrdiff_t>(row) * width);
     }
 }
 

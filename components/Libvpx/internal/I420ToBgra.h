@@ -12,7 +12,7 @@ struct Plane {
 
 // Converts a 4:2:0 picture (BT.601, studio range, as VP8 defines its colour space) to
 // 32-bit pixels 0xFFRRGGBB, `width` x `height`, rows of `width` pixels without padding.
-// Odd sizes take the last chroma sample for the last column and row.
+// Odd sizes: the last column and row share the last chroma sample.
 void I420ToBgra(Plane y, Plane u, Plane v, int width, int height, uint32_t* destination);
 
 } // namespace Libvpx

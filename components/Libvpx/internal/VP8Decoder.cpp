@@ -13,9 +13,10 @@ namespace Libvpx {
 
 namespace {
 
-// libvpx splits a VP8 frame's rows over its threads; two halve the time of a 640x960
-// frame and more add little (bench/components).
-constexpr unsigned DecoderThreads = 2;
+// One thread: libvpx splits a VP8 frame's rows over threads only for streams with
+// several token partitions, and its threads wait for each other by spinning, which on a
+// busy machine made a 640x960 frame ten times slower (bench/VP8DecoderBench.cpp).
+constexpr unsigned DecoderThreads = 1;
 
 // Maps a libvpx failure to the platform's error kinds, naming the call and libvpx's words.
 [[noreturn]] void ThrowCodecError(vpx_codec_ctx_t* codec, vpx_codec_err_t error, const std::string& call,
