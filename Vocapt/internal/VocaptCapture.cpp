@@ -148,7 +148,7 @@ void VocaptCapture::StreamDeleter::operator()(pa_stream* stream) const
 
 std::shared_ptr<VocaptCapture> VocaptCapture::Create()
 {
-    std::shared_ptr<VocaptCapture> engine(new VocaptCapture());
+    auto engine = std::make_shared<VocaptCapture>(CreationKey{});
     engine->m_loop.reset(pa_threaded_mainloop_new());
     if (!engine->m_loop)
         return nullptr;
@@ -448,7 +448,11 @@ bool VocaptCapture::TakePacket(std::vector<Packet>& packets)
 void VocaptCapture::Deliver(std::vector<Packet>& packets)
 {
     for (Packet& packet : packets) {
-        if (packet.Discontinuity && m_stateEvent.TrySetState({DeviceStateCapturing}, DeviceStateDiscontinuity) == std::nullopt)
+        // A discontinuity is raised once; capture then goes on in Capturing without a
+        // second event.
+        const bool raisedDiscontinuity =
+            packet.Discontinuity && !m_stateEvent.TrySetState({DeviceStateCapturing}, DeviceStateDiscontinuity);
+        if (raisedDiscontinuity)
             m_stateEvent.TrySetState({DeviceStateDiscontinuity}, DeviceStateCapturing, false /* raise */);
         // A stop asked by a handler ends delivery: nothing is read while stopping.
         if (m_stateEvent.GetState() != DeviceStateCapturing)

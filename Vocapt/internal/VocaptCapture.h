@@ -33,9 +33,12 @@ struct MixFormat {
 // StartCapture, StopCapture and Close may be called from any thread, including from
 // handlers of the engine's own events.
 class VocaptCapture : public std::enable_shared_from_this<VocaptCapture> {
+    struct CreationKey {};
+
 public:
     // Null when the library objects cannot be created.
     static std::shared_ptr<VocaptCapture> Create();
+    explicit VocaptCapture(CreationKey) {}
     ~VocaptCapture();
 
     VocaptCapture(const VocaptCapture&) = delete;
@@ -60,8 +63,6 @@ public:
     MixFormat GetMixFormat() const;
 
 private:
-    VocaptCapture() = default;
-
     struct Callbacks;
     friend struct Callbacks;
     class LoopLock;
