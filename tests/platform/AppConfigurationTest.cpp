@@ -103,7 +103,10 @@ TEST(AppConfigurationTest, ValuesChangedLater_AreReadWholeFromOtherThreads)
     const auto previousDuration = AppConfiguration::VideoDuration();
     std::thread writer([] {
         for (int i = 0; i < 2000; ++i) {
-            AppConfiguration::SetVideoEndFrameName(i % 2 ? std::optional<std::string>() : "a longer frame name " + std::to_string(i));
+            const bool none = i % 2 == 1;
+            AppConfiguration::SetVideoEndFrameName(none ? std::nullopt
+                                                        : std::optional<std::string>("a longer frame name " +
+                                                                                     std::to_string(i)));
             AppConfiguration::SetVideoDuration(i % 2 ? 20000 : 45000);
         }
     });

@@ -72,7 +72,8 @@ TEST_F(EventTrackerTest, AddEvent_DefaultsLeaveEveryOptionalParameterAbsent)
         {"screen-info", "screen-enter", std::nullopt, "", "", std::nullopt, std::nullopt, "", "", false},
         {"ads", "interstitial-show", std::nullopt, "", "provider", std::nullopt, std::nullopt, "", "", false},
         {"g", "e", std::nullopt, "p1", "p2", 3, 4, "p5", "data", true},
-        {"ads", "banner-show", std::chrono::milliseconds(1500), "", "provider", std::nullopt, std::nullopt, "", "", false},
+        {"ads", "banner-show", std::chrono::milliseconds(1500), "", "provider", std::nullopt, std::nullopt, "", "",
+         false},
     };
     EXPECT_EQ(recorder->Events(), expected);
 }

@@ -78,8 +78,8 @@ void RecordingEventTracker::AddEvent(const std::string& groupId, const std::stri
     Record({groupId, eventId, std::nullopt, param1, param2, param3, param4, param5, customData, forceActive});
 }
 
-void RecordingEventTracker::AddEvent(const std::string& groupId, const std::string& eventId, std::chrono::milliseconds elapsedTime,
-                                     const std::string& param1, const std::string& param2,
+void RecordingEventTracker::AddEvent(const std::string& groupId, const std::string& eventId,
+                                     std::chrono::milliseconds elapsedTime, const std::string& param1, const std::string& param2,
                                      std::optional<std::int64_t> param3, std::optional<std::int64_t> param4,
                                      const std::string& param5, const std::string& customData, bool forceActive)
 {

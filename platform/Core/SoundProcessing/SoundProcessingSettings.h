@@ -24,7 +24,10 @@ struct SoundProcessingSettings {
           Rate(rate)
     {
     }
-    SoundProcessingSettings(int pitch, float rate, float tempo) : SoundProcessingSettings(false, pitch, pitch, rate, tempo) {}
+    SoundProcessingSettings(int pitch, float rate, float tempo)
+        : SoundProcessingSettings(false, pitch, pitch, rate, tempo)
+    {
+    }
     SoundProcessingSettings(int pitch, float rate) : SoundProcessingSettings(pitch, rate, 0.0f) {}
 
     bool operator==(const SoundProcessingSettings&) const = default;

@@ -28,9 +28,9 @@ public:
                   bool) override
     {
     }
-    void AddEvent(const std::string&, const std::string&, std::chrono::milliseconds, const std::string&, const std::string&,
-                  std::optional<std::int64_t>, std::optional<std::int64_t>, const std::string&, const std::string&,
-                  bool) override
+    void AddEvent(const std::string&, const std::string&, std::chrono::milliseconds, const std::string&,
+                  const std::string&, std::optional<std::int64_t>, std::optional<std::int64_t>, const std::string&,
+                  const std::string&, bool) override
     {
     }
 

@@ -48,8 +48,8 @@ public:
 
     // An event carrying an elapsed time. The time has its own type so that a call such
     // as AddEvent(group, event, {}, "text") cannot pass an empty param1 as a time.
-    virtual void AddEvent(const std::string& groupId, const std::string& eventId, std::chrono::milliseconds elapsedTime,
-                          const std::string& param1 = {}, const std::string& param2 = {},
+    virtual void AddEvent(const std::string& groupId, const std::string& eventId,
+                          std::chrono::milliseconds elapsedTime, const std::string& param1 = {}, const std::string& param2 = {},
                           std::optional<std::int64_t> param3 = std::nullopt,
                           std::optional<std::int64_t> param4 = std::nullopt, const std::string& param5 = {},
                           const std::string& customData = {}, bool forceActive = false) = 0;
