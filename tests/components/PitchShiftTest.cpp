@@ -1,6 +1,7 @@
 #include "components/SoundTouchPlugin/ISoundTouchComponent.h"
 #include "runtime/Exceptions.h"
 #include "runtime/activation/Activator.h"
+#include "tests/components/support/ErrorKind.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+using ComponentsTest::ErrorKind;
 using SoundTouchPlugin::ISoundTouchComponent;
 
 namespace {
@@ -118,18 +120,6 @@ std::vector<float> Speech()
         samples[i] = static_cast<float>(value / 32768.0);
     }
     return samples;
-}
-
-std::string ErrorKind(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Runtime::ArgumentOutOfRangeException&) {
-        return "out of range";
-    } catch (const Runtime::InvalidOperationException&) {
-        return "invalid operation";
-    }
-    return "none";
 }
 
 } // namespace

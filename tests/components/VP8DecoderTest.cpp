@@ -1,6 +1,7 @@
 #include "components/Libvpx/IVP8Decoder.h"
 #include "runtime/Exceptions.h"
 #include "runtime/activation/Activator.h"
+#include "tests/components/support/ErrorKind.h"
 #include "tests/components/support/TestVideo.h"
 
 #include <gtest/gtest.h>
@@ -55,23 +56,6 @@ std::vector<std::vector<uint32_t>> DecodeSequentially(IVP8Decoder& decoder, int 
     for (int frame = 0; frame < frames; ++frame)
         all.push_back(Decode(decoder, frame));
     return all;
-}
-
-// What a call threw, as the most specific kind the engine tells apart.
-std::string ErrorKind(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Runtime::ArgumentOutOfRangeException&) {
-        return "out of range";
-    } catch (const Runtime::ArgumentException&) {
-        return "argument";
-    } catch (const Runtime::InvalidOperationException&) {
-        return "invalid operation";
-    } catch (const Runtime::PlatformException& e) {
-        return e.HResult() == Runtime::HResults::InvalidData ? "invalid data" : "platform " + std::to_string(e.HResult());
-    }
-    return "none";
 }
 
 std::vector<uint8_t> TestVideo(const VideoOptions& options = {}) { return EncodeVideo(Animations, options); }
