@@ -94,6 +94,28 @@ std::string_view TrimAscii(std::string_view text)
     return text;
 }
 
+// Reads a whole number text (white space around it and a leading "+" allowed):
+// std::errc() on success, result_out_of_range when it does not fit, invalid_argument
+// for anything else.
+template <typename T>
+std::errc ParseNumberText(const std::string& raw, T& value)
+{
+    std::string_view text = TrimAscii(raw);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::errc::invalid_argument;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc())
+        return ec;
+    return end == text.data() + text.size() ? std::errc() : std::errc::invalid_argument;
+}
+
+[[noreturn]] void ThrowOverflow()
+{
+    throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
+}
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 {
     return std::ranges::equal(a, b, [](char x, char y) {
@@ -151,7 +173,7 @@ int64_t JsonExtensions::ToInt64(const nlohmann::json& token, int64_t min, int64_
 {
     const auto checked = [&](auto value) {
         if (std::cmp_less(value, min) || std::cmp_greater(value, max))
-            throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
+            ThrowOverflow();
         return static_cast<int64_t>(value);
     };
     if (token.is_number_unsigned())
@@ -162,20 +184,17 @@ int64_t JsonExtensions::ToInt64(const nlohmann::json& token, int64_t min, int64_
         const double rounded = std::nearbyint(token.get<double>()); // halves to even
         // 2^63 is exactly representable; anything at or beyond it does not fit.
         if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
-            throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
+            ThrowOverflow();
         return checked(static_cast<int64_t>(rounded));
     }
     if (token.is_boolean())
         return token.get<bool>() ? 1 : 0;
     if (token.is_string()) {
-        std::string_view text = TrimAscii(token.get_ref<const std::string&>());
-        if (!text.empty() && text.front() == '+')
-            text.remove_prefix(1);
         int64_t value = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        const std::errc ec = ParseNumberText(token.get_ref<const std::string&>(), value);
         if (ec == std::errc::result_out_of_range)
-            throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
-        if (!text.empty() && ec == std::errc() && end == text.data() + text.size())
+            ThrowOverflow();
+        if (ec == std::errc())
             return checked(value);
     }
     ThrowCannotConvert(token, "an integer");
@@ -186,13 +205,13 @@ uint64_t JsonExtensions::ToUInt64(const nlohmann::json& token, uint64_t max)
     if (token.is_number_unsigned()) {
         const uint64_t value = token.get<uint64_t>();
         if (value > max)
-            throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
+            ThrowOverflow();
         return value;
     }
     // Everything else fits in the signed range or is refused there.
     const int64_t value = ToInt64(token, 0, std::numeric_limits<int64_t>::max());
     if (static_cast<uint64_t>(value) > max)
-        throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
+        ThrowOverflow();
     return static_cast<uint64_t>(value);
 }
 
@@ -203,12 +222,8 @@ double JsonExtensions::ToDouble(const nlohmann::json& token)
     if (token.is_boolean())
         return token.get<bool>() ? 1.0 : 0.0;
     if (token.is_string()) {
-        std::string_view text = TrimAscii(token.get_ref<const std::string&>());
-        if (!text.empty() && text.front() == '+')
-            text.remove_prefix(1);
         double value = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (!text.empty() && ec == std::errc() && end == text.data() + text.size())
+        if (ParseNumberText(token.get_ref<const std::string&>(), value) == std::errc())
             return value;
     }
     ThrowCannotConvert(token, "a number");

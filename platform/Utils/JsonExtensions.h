@@ -21,6 +21,7 @@
 // A null token converts to the type's default value. A token that cannot be converted is
 // a FormatException.
 
+#include "platform/WinUtils/Utils/Detail/Nullable.h"
 #include "runtime/Exceptions.h"
 
 #include <nlohmann/json.hpp>
@@ -80,10 +81,6 @@ private:
     static T Convert(const nlohmann::json& token);
 
     template <typename T>
-    struct IsOptional : std::false_type {};
-    template <typename U>
-    struct IsOptional<std::optional<U>> : std::true_type {};
-    template <typename T>
     struct IsVector : std::false_type {};
     template <typename U>
     struct IsVector<std::vector<U>> : std::true_type {};
@@ -101,7 +98,7 @@ T JsonExtensions::Convert(const nlohmann::json& token)
 {
     if constexpr (std::same_as<T, nlohmann::json>) {
         return token;
-    } else if constexpr (IsOptional<T>::value) {
+    } else if constexpr (WinUtils::Utils::Detail::IsOptional<T>::value) {
         if (token.is_null())
             return std::nullopt;
         return Convert<typename T::value_type>(token);

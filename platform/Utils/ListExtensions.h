@@ -5,6 +5,7 @@
 
 #include "platform/WinUtils/Utils/Detail/Nullable.h"
 
+#include <iterator>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -17,7 +18,7 @@ public:
     template <typename L, typename T>
     static void Push(L&& list, T&& element)
     {
-        auto* target = WinUtils::Utils::Detail::MutableRangeOf(list);
+        auto* target = WinUtils::Utils::Detail::RangeOf(list);
         if (!target || WinUtils::Utils::Detail::IsNull(element))
             return;
         target->insert(target->begin(), std::forward<T>(element));
@@ -27,26 +28,28 @@ public:
     template <typename L>
     static auto PopFirst(L&& list)
     {
-        auto* target = WinUtils::Utils::Detail::MutableRangeOf(list);
-        using Value = typename std::remove_pointer_t<decltype(target)>::value_type;
-        if (!target || target->empty())
-            return std::optional<Value>();
-        std::optional<Value> first(std::move(target->front()));
-        target->erase(target->begin());
-        return first;
+        return Pop(list, true);
     }
 
     // Removes and returns the last element; nothing for a null or empty list.
     template <typename L>
     static auto PopLast(L&& list)
     {
-        auto* target = WinUtils::Utils::Detail::MutableRangeOf(list);
+        return Pop(list, false);
+    }
+
+private:
+    template <typename L>
+    static auto Pop(L& list, bool first)
+    {
+        auto* target = WinUtils::Utils::Detail::RangeOf(list);
         using Value = typename std::remove_pointer_t<decltype(target)>::value_type;
         if (!target || target->empty())
             return std::optional<Value>();
-        std::optional<Value> last(std::move(target->back()));
-        target->pop_back();
-        return last;
+        const auto position = first ? target->begin() : std::prev(target->end());
+        std::optional<Value> element(std::move(*position));
+        target->erase(position);
+        return element;
     }
 };
 

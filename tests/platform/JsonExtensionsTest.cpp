@@ -60,6 +60,8 @@ TEST(JsonExtensions, ConversionIsLenientAsDocumented)
 
     EXPECT_THROW(JsonExtensions::ParseProperty<int32_t>(grid, "texts.big"), Runtime::OverflowException);
     EXPECT_THROW(JsonExtensions::ParseProperty<uint32_t>(grid, "texts.neg"), Runtime::OverflowException);
+    EXPECT_THROW(JsonExtensions::ParseProperty<int64_t>(json{{"v", "99999999999999999999"}}, "v"), Runtime::OverflowException);
+    EXPECT_THROW(JsonExtensions::ParseProperty<int>(json{{"v", "12abc"}}, "v"), Runtime::FormatException);
     EXPECT_THROW(JsonExtensions::ParseProperty<int>(grid, "nUB.t"), Runtime::FormatException);
     EXPECT_THROW(JsonExtensions::ParseProperty<bool>(grid, "nUB.t"), Runtime::FormatException);
     EXPECT_THROW(JsonExtensions::ParseProperty<std::string>(grid, "nUB"), Runtime::FormatException);

@@ -64,24 +64,14 @@ std::string TextOf(const T& value)
     }
 }
 
-// The collection a parameter refers to, or nullptr when it is null.
+// The collection a parameter refers to, or nullptr when it is null. The pointer is const
+// when the collection is reached through a const reference.
 template <typename C>
-auto RangeOf(const C& collection)
+auto RangeOf(C& collection)
 {
     if constexpr (std::ranges::range<C>)
         return &collection;
-    else if constexpr (Nullable<C>)
-        return collection ? &*collection : nullptr;
-    else
-        static_assert(std::ranges::range<C>, "expects a collection or a nullable holder of one");
-}
-
-template <typename C>
-auto MutableRangeOf(C& collection)
-{
-    if constexpr (std::ranges::range<C>)
-        return &collection;
-    else if constexpr (Nullable<C>)
+    else if constexpr (Nullable<std::remove_const_t<C>>)
         return collection ? &*collection : nullptr;
     else
         static_assert(std::ranges::range<C>, "expects a collection or a nullable holder of one");
