@@ -13,19 +13,25 @@ EventBus& EventBus::Instance()
     return instance;
 }
 
+// A list replaced under the lock is released after it (`replaced` is declared before the
+// lock): dropping the last reference to a listener runs its destructor, which may use
+// the bus.
+
 void EventBus::AddListener(std::int32_t eventId, std::shared_ptr<IEventListener> listener)
 {
     if (!listener)
         return;
+    std::shared_ptr<const ListenerList> replaced;
     std::lock_guard lock(m_mutex);
     auto& current = m_listeners[eventId];
     auto next = current ? std::make_shared<ListenerList>(*current) : std::make_shared<ListenerList>();
     next->push_back(std::move(listener));
-    current = std::move(next);
+    replaced = std::exchange(current, std::move(next));
 }
 
 void EventBus::RemoveListener(std::int32_t eventId, const std::shared_ptr<IEventListener>& listener)
 {
+    std::shared_ptr<const ListenerList> replaced;
     std::lock_guard lock(m_mutex);
     const auto entry = m_listeners.find(eventId);
     if (entry == m_listeners.end())
@@ -36,19 +42,22 @@ void EventBus::RemoveListener(std::int32_t eventId, const std::shared_ptr<IEvent
         return;
     auto next = std::make_shared<ListenerList>(current);
     next->erase(next->begin() + (found - current.begin()));
-    entry->second = std::move(next);
+    replaced = std::exchange(entry->second, std::move(next));
 }
 
 void EventBus::RemoveAllListeners()
 {
+    std::unordered_map<std::int32_t, std::shared_ptr<const ListenerList>> replaced;
     std::lock_guard lock(m_mutex);
-    m_listeners.clear();
+    replaced.swap(m_listeners);
 }
 
 void EventBus::RemoveAllListeners(std::int32_t eventId)
 {
+    std::shared_ptr<const ListenerList> replaced;
     std::lock_guard lock(m_mutex);
-    m_listeners.erase(eventId);
+    if (const auto entry = m_listeners.find(eventId); entry != m_listeners.end())
+        replaced = std::exchange(entry->second, std::make_shared<ListenerList>());
 }
 
 void EventBus::FireEvent(std::int32_t eventId, const EventData& data) const
