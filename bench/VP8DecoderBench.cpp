@@ -167,11 +167,14 @@ void BM_DecodeJumpWorstCase(benchmark::State& state)
 
 void BM_DecodeSameFrameAgain(benchmark::State& state) { DecodeFrames(state, {3}, "same frame again"); }
 
-// The ffmpeg command decoding the whole stream with libvpx, timed from spawn to exit.
-double RunFfmpeg(const std::vector<std::string>& extra)
+// The ffmpeg command decoding the stream with libvpx to yuv420p (no RGB conversion),
+// timed from spawn to exit; `input` options go before the file, `output` ones after it.
+double RunFfmpeg(const std::vector<std::string>& input, const std::vector<std::string>& output)
 {
-    std::vector<std::string> args{"ffmpeg", "-hide_banner", "-loglevel", "error", "-c:v", "libvpx", "-i", Video::Get().File.string()};
-    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<std::string> args{"ffmpeg", "-hide_banner", "-loglevel", "error"};
+    args.insert(args.end(), input.begin(), input.end());
+    args.insert(args.end(), {"-c:v", "libvpx", "-i", Video::Get().File.string()});
+    args.insert(args.end(), output.begin(), output.end());
     args.insert(args.end(), {"-f", "null", "-"});
     std::vector<char*> argv;
     for (auto& arg : args)
@@ -188,21 +191,26 @@ double RunFfmpeg(const std::vector<std::string>& extra)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Per frame: the whole run, and with the start-up (a run that stops after one frame)
+// taken off. Argument 0: ffmpeg's default threads (one per core); else that many.
 void BM_FfmpegCommand(benchmark::State& state)
 {
     const double frames = static_cast<double>(Video::Get().Packets.size());
+    const std::vector<std::string> input =
+        state.range(0) == 0 ? std::vector<std::string>{} : std::vector<std::string>{"-threads", std::to_string(state.range(0))};
+    const std::string label = "ffmpeg command, " + (state.range(0) == 0 ? std::string("default threads") : "threads " + std::to_string(state.range(0)));
     double total = 0, startup = 0;
     for (auto _ : state) {
-        const double all = RunFfmpeg({});
-        const double one = RunFfmpeg({"-frames:v", "1"});
+        const double all = RunFfmpeg(input, {});
+        const double one = RunFfmpeg(input, {"-frames:v", "1"});
         total += all;
         startup += one;
         state.SetIterationTime(all / frames);
     }
     const double runs = static_cast<double>(state.iterations());
-    Record(state, "ffmpeg command, whole run", total / runs / frames);
-    Results["ffmpeg command, start-up removed"] = (total - startup) / runs / (frames - 1);
-    state.counters["ms_per_frame_without_startup"] = Results["ffmpeg command, start-up removed"] * 1000;
+    Record(state, label + ", whole run", total / runs / frames);
+    Results[label + ", start-up removed"] = (total - startup) / runs / (frames - 1);
+    state.counters["ms_per_frame_without_startup"] = Results[label + ", start-up removed"] * 1000;
 }
 
 // libvpx alone, without conversion: what the decoder threads buy.
@@ -261,7 +269,7 @@ void BM_ConvertSwscale(benchmark::State& state)
 BENCHMARK(BM_DecodeSequential)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeJumpWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeSameFrameAgain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FfmpegCommand)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FfmpegCommand)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibvpxDecodeOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertComponentLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertSwscale)->Unit(benchmark::kMillisecond);
@@ -274,11 +282,9 @@ int main(int argc, char** argv)
     std::printf("\nStream: %s, %zu frames\n", Video::Get().Source.c_str(), Video::Get().Packets.size());
     for (const auto& [name, seconds] : Results)
         std::printf("%-34s %8.3f ms per frame\n", name.c_str(), seconds * 1000);
-    if (Results.count("sequential") && Results.count("ffmpeg command, whole run")) {
-        std::printf("ffmpeg whole run / component sequential: %.2f\n",
-                    Results["ffmpeg command, whole run"] / Results["sequential"]);
-        std::printf("ffmpeg start-up removed / component sequential: %.2f\n",
-                    Results["ffmpeg command, start-up removed"] / Results["sequential"]);
-    }
+    if (const auto sequential = Results.find("sequential"); sequential != Results.end())
+        for (const auto& [name, seconds] : Results)
+            if (name.starts_with("ffmpeg"))
+                std::printf("%s / component sequential: %.2f\n", name.c_str(), seconds / sequential->second);
     return 0;
 }

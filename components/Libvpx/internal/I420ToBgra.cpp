@@ -27,15 +27,26 @@ struct ChromaRow {
     std::vector<int32_t> R, G, B;
     explicit ChromaRow(int width) : R(static_cast<size_t>(width)), G(R.size()), B(R.size()) {}
 
-    void Fill(const uint8_t* u, const uint8_t* v)
+    void Fill(const uint8_t* __restrict u, const uint8_t* __restrict v)
     {
-        const size_t width = R.size();
-        for (size_t x = 0; x < width; ++x) {
-            const int32_t du = u[x / 2] - 128;
-            const int32_t dv = v[x / 2] - 128;
-            R[x] = CoefRV * dv + Round;
-            G[x] = -CoefGU * du - CoefGV * dv + Round;
-            B[x] = CoefBU * du + Round;
+        const size_t pairs = R.size() / 2;
+        for (size_t c = 0; c < pairs; ++c)
+            FillPair(c, u[c] - 128, v[c] - 128);
+        if (R.size() % 2 != 0) // an odd width's last column has a chroma sample of its own
+            FillPair(pairs, u[pairs] - 128, v[pairs] - 128, false);
+    }
+
+private:
+    void FillPair(size_t c, int32_t du, int32_t dv, bool both = true)
+    {
+        const int32_t r = CoefRV * dv + Round, g = -CoefGU * du - CoefGV * dv + Round, b = CoefBU * du + Round;
+        R[2 * c] = r;
+        G[2 * c] = g;
+        B[2 * c] = b;
+        if (both) {
+            R[2 * c + 1] = r;
+            G[2 * c + 1] = g;
+            B[2 * c + 1] = b;
         }
     }
 };
