@@ -1,0 +1,78 @@
+// The generator's own guarantees: the same bytes from the same source, the talk mouths
+// opening step by step from the idle pose, and frames that differ where poses differ.
+
+#include "tools/assetgen/FrameList.h"
+#include "tools/assetgen/Generator.h"
+#include "tools/assetgen/SoundLibrary.h"
+
+#include "tests/assets/AssetFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace AssetTests {
+namespace {
+
+using AssetGen::AnimationScript;
+using AssetGen::FrameList;
+using AssetGen::Pose;
+
+FrameList SmallList()
+{
+    AnimationScript wave(12);
+    wave.Key(6, [](Pose& p) {
+        p.PawLeftY = -120;
+        p.MouthOpen = 0.6;
+    }).Rest(11);
+    AnimationScript blink(3);
+    blink.Key(1, [](Pose& p) { p.EyeOpen = 0; });
+    return FrameList({{"wave", wave, {}}, {"blink", blink, {}}});
+}
+
+TEST(Generator, WritesTheSameBytesOnEveryRun)
+{
+    // Given two runs over the same frames into two folders
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const FrameList frames = SmallList();
+    for (const QTemporaryDir* dir : {&first, &second}) {
+        AssetGen::Generator generator(dir->path().toStdString(), frames);
+        generator.WriteIndex();
+        generator.WriteVideo();
+    }
+    // Then index and video are byte for byte equal, with key frames at 0 and 8 of "wave"
+    const std::filesystem::path a = first.path().toStdString();
+    const std::filesystem::path b = second.path().toStdString();
+    EXPECT_EQ(ReadBytes(a / "index.txt"), ReadBytes(b / "index.txt"));
+    EXPECT_EQ(ReadBytes(a / "animation.vp8"), ReadBytes(b / "animation.vp8"));
+    const IvfFile video = ReadIvf(a / "animation.vp8");
+    ASSERT_EQ(video.Frames.size(), 15u);
+    for (size_t i = 0; i < video.Frames.size(); ++i)
+        EXPECT_EQ(IsVp8KeyFrame(video.Frames[i]), i == 0 || i == 8 || i == 12) << i;
+}
+
+TEST(Generator, SoundsAreTheSameOnEveryRun)
+{
+    for (const auto& sound : AssetGen::SoundLibrary::All())
+        EXPECT_EQ(sound.Make(), sound.Make()) << sound.File;
+}
+
+TEST(CharacterFrames, TalkMouthsOpenStepByStepFromTheIdlePose)
+{
+    const FrameList& list = FrameList::Character();
+    // The idle still is frame 0 of the main mouth set: the default pose, mouth closed.
+    const Pose idle = list.PoseAt("talk02_DC", 0);
+    EXPECT_EQ(idle.MouthOpen, 0.0);
+    EXPECT_EQ(idle.HeadTilt, Pose{}.HeadTilt);
+    EXPECT_EQ(idle.Eyes, Pose{}.Eyes);
+    for (const char* set : {"talk02_DC", "talk02_IC", "talk04_DC", "talk04_IC"}) {
+        for (int i = 1; i < 16; ++i)
+            EXPECT_GT(list.PoseAt(set, i).MouthOpen, list.PoseAt(set, i - 1).MouthOpen) << set << " " << i;
+    }
+    // Louder mouths are visibly different pictures, not only different numbers.
+    EXPECT_NE(AssetGen::Generator::RenderFrame("talk02_DC", 4), AssetGen::Generator::RenderFrame("talk02_DC", 5));
+}
+
+} // namespace
+} // namespace AssetTests
