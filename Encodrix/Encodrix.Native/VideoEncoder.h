@@ -15,6 +15,9 @@ class Mp4Muxer;
 
 // The encoder the factory creates: keeps the two stream clocks, refuses what does not
 // fit, and hands frames and PCM to the H.264 and AAC encoders feeding the MP4 muxer.
+// Audio is encoded as far as the video has come (the rest at Finalize), so that the
+// muxer interleaves the two streams as they arrive and the AAC encoder runs while
+// x264's threads work on the frames.
 // Runs on the caller's thread (the clip encoding's worker), one call at a time.
 class VideoEncoder final : public IVideoEncoder {
 public:

@@ -175,6 +175,8 @@ TEST_F(VideoEncoderTest, AddFrame_TimesFramesByTheVideoClock)
         {"a tick shifts the next frame", {{'F', 100}, {'F', 100}, {'T', 300}, {'F', 100}}, {0.0, 0.1, 0.5}, 0.6},
         {"a long closing frame keeps its length", {{'F', 100}, {'F', 100}, {'F', 3000}}, {0.0, 0.1, 0.2}, 3.2},
         {"a tick before the first frame", {{'T', 300}, {'F', 100}, {'F', 200}}, {0.3, 0.4}, 0.6},
+        // 500000 ms is 5e9 clock units, past what 32 bits hold
+        {"a tick of over seven minutes", {{'F', 100}, {'T', 500000}, {'F', 100}}, {0.0, 500.1}, 500.2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
