@@ -90,8 +90,8 @@ QImage ImageAssets::ListenBadge()
     listening.EarLeft = listening.EarRight = -12;
     listening.BrowRaise = 0.5;
     listening.LookX = 0.3;
-    // the head fills the badge: scene y 110..280 onto the circle
-    PaintCharacterAt(p, listening, 100, -150, 480 * 1.1);
+    // the head (scene centre y 196) in the middle of the badge, ears inside the rim
+    PaintCharacterAt(p, listening, 100, -64, 480 * 0.85);
     p.setClipping(false);
     p.setPen(QPen(QColor(70, 120, 190), 6, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
