@@ -117,6 +117,7 @@ Vp8IvfWriter::Vp8IvfWriter(const std::filesystem::path& path, int width, int hei
     Check(vpx_codec_control(&impl->codec, VP8E_SET_CQ_LEVEL, 24), &impl->codec, "VP8E_SET_CQ_LEVEL");
     Check(vpx_codec_control(&impl->codec, VP8E_SET_ENABLEAUTOALTREF, 0), &impl->codec, "VP8E_SET_ENABLEAUTOALTREF");
     Check(vpx_codec_control(&impl->codec, VP8E_SET_NOISE_SENSITIVITY, 0), &impl->codec, "VP8E_SET_NOISE_SENSITIVITY");
+    // Macroblocks that barely change (the backdrop) are skipped: faster and smaller.
     Check(vpx_codec_control(&impl->codec, VP8E_SET_STATIC_THRESHOLD, 500), &impl->codec, "VP8E_SET_STATIC_THRESHOLD");
 }
 
