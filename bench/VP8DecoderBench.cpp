@@ -9,7 +9,6 @@
 
 #include "components/Libvpx/IVP8Decoder.h"
 #include "components/Libvpx/internal/I420ToBgra.h"
-#include "runtime/activation/Activator.h"
 #include "tests/components/support/TestVideo.h"
 
 #include <benchmark/benchmark.h>
@@ -100,17 +99,6 @@ private:
     }
 };
 
-std::shared_ptr<Libvpx::IVP8Decoder> OpenDecoder()
-{
-    const auto& video = Video::Get();
-    auto decoder = Runtime::Activator::Current().Activate<Libvpx::IVP8Decoder>("Libvpx.VP8Decoder");
-    decoder->SetVP8Data(video.Bytes);
-    for (const auto& animation : video.Index)
-        decoder->UpdateIndex(animation.Name, animation.FrameCount);
-    decoder->InitDecoder();
-    decoder->CreateBGRA32Buffer(decoder->GetImageWidth() * decoder->GetImageHeight());
-    return decoder;
-}
 
 // Per-frame seconds of each measurement, for the summary.
 std::map<std::string, double> Results;
@@ -124,7 +112,7 @@ void Record(benchmark::State& state, const std::string& name, double secondsPerF
 void DecodeFrames(benchmark::State& state, const std::vector<int>& frames, const std::string& name)
 {
     const auto& video = Video::Get();
-    auto decoder = OpenDecoder();
+    auto decoder = ComponentsTest::OpenDecoder(video.Bytes, video.Index);
     std::vector<uint8_t> pixels(static_cast<size_t>(decoder->GetImageWidth() * decoder->GetImageHeight()) * 4);
     size_t next = 0;
     const auto start = std::chrono::steady_clock::now();

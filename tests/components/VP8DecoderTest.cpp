@@ -20,15 +20,9 @@ namespace {
 const std::vector<Animation> Animations{{"idle", 12}, {"poke", 20}, {"", 0}, {"eat", 9}};
 constexpr int TotalFrames = 41;
 
-std::shared_ptr<IVP8Decoder> OpenDecoder(std::vector<uint8_t> video, const std::vector<Animation>& animations = Animations)
+std::shared_ptr<IVP8Decoder> Open(std::vector<uint8_t> video, const std::vector<Animation>& animations = Animations)
 {
-    auto decoder = Runtime::Activator::Current().Activate<IVP8Decoder>("Libvpx.VP8Decoder");
-    decoder->SetVP8Data(std::move(video));
-    for (const auto& animation : animations)
-        decoder->UpdateIndex(animation.Name, animation.FrameCount);
-    decoder->InitDecoder();
-    decoder->CreateBGRA32Buffer(decoder->GetImageWidth() * decoder->GetImageHeight());
-    return decoder;
+    return OpenDecoder(std::move(video), animations);
 }
 
 // The animation holding stream frame `frame`.
@@ -65,7 +59,7 @@ std::vector<uint8_t> TestVideo(const VideoOptions& options = {}) { return Encode
 TEST(VP8Decoder, DecodesEveryFrameInOrderAsItsSource)
 {
     // Given a stream of distinct frames
-    auto decoder = OpenDecoder(TestVideo());
+    auto decoder = Open(TestVideo());
     EXPECT_EQ(decoder->GetImageWidth(), 64);
     EXPECT_EQ(decoder->GetImageHeight(), 96);
 
@@ -84,11 +78,11 @@ TEST(VP8Decoder, JumpsGiveTheSamePixelsAsSequentialPlay)
 {
     // Given the frames of a stream played in order
     const auto video = TestVideo();
-    const auto sequential = DecodeSequentially(*OpenDecoder(video), TotalFrames);
+    const auto sequential = DecodeSequentially(*Open(video), TotalFrames);
 
     // When a fresh decoder jumps around: back inside an animation, forward over key
     // frames, to the last frame, across animations, onto key frames, the same frame twice
-    auto decoder = OpenDecoder(video);
+    auto decoder = Open(video);
     for (const int frame : {5, 3, 3, 15, 16, 40, 7, 8, 9, 31, 12, 39, 0, 23, 24, 23, 40, 40}) {
         // Then each overload returns the frame as sequential play gave it
         EXPECT_EQ(Decode(*decoder, frame), sequential[static_cast<size_t>(frame)]) << "frame " << frame;
@@ -108,7 +102,7 @@ TEST(VP8Decoder, HiddenPacketsAreDecodedButNotNumbered)
     // reference would be: the frame-tag bit 4 cleared
     auto video = TestVideo();
     video[PacketOffset(video, 14)] &= static_cast<uint8_t>(~0x10);
-    auto decoder = OpenDecoder(video, {{"all", TotalFrames - 1}});
+    auto decoder = Open(video, {{"all", TotalFrames - 1}});
     std::vector<uint32_t> pixels(64 * 96);
 
     // Then frame 14 is packet 15's picture, reached through packet 14, whether played
@@ -130,7 +124,7 @@ TEST(VP8Decoder, ConvertsColoursAsBt601StudioRange)
     std::vector<I420Picture> pictures;
     for (const auto& [y, u, v] : colours)
         pictures.push_back(SolidPicture(33, 17, y, u, v));
-    auto decoder = OpenDecoder(EncodePictures(pictures), {{"colours", static_cast<int32_t>(colours.size())}});
+    auto decoder = Open(EncodePictures(pictures), {{"colours", static_cast<int32_t>(colours.size())}});
     ASSERT_EQ(decoder->GetImageWidth(), 33);
 
     for (size_t i = 0; i < colours.size(); ++i) {
@@ -148,7 +142,7 @@ TEST(VP8Decoder, ConvertsColoursAsBt601StudioRange)
 
 TEST(VP8Decoder, RefusesFramesOutsideTheirAnimationAndBadBuffers)
 {
-    auto decoder = OpenDecoder(TestVideo());
+    auto decoder = Open(TestVideo());
     std::vector<uint8_t> small(64 * 96 * 4 - 1);
     std::vector<uint32_t> smallPixels(64 * 96 - 1);
     const std::vector<std::pair<std::string, std::function<void()>>> cases{
@@ -172,7 +166,7 @@ TEST(VP8Decoder, RefusesFramesOutsideTheirAnimationAndBadBuffers)
 
 TEST(VP8Decoder, LaterIndexLineReplacesAnEarlierOneOfTheSameName)
 {
-    auto decoder = OpenDecoder(TestVideo(), {{"a", 10}, {"b", 10}, {"a", 21}});
+    auto decoder = Open(TestVideo(), {{"a", 10}, {"b", 10}, {"a", 21}});
     EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("a", 3); }), "out of range");
     EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("a", 20); }), "none");
     EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("b", 15); }), "none");
@@ -198,7 +192,7 @@ TEST(VP8Decoder, CallsOutOfOrderAreInvalidOperations)
 TEST(VP8Decoder, IndexPastTheEndOfTheStreamFailsOnlyThoseFrames)
 {
     // Given an index that names more frames than the stream holds
-    auto decoder = OpenDecoder(TestVideo(), {{"idle", 12}, {"poke", 20}, {"eat", 9}, {"missing", 5}});
+    auto decoder = Open(TestVideo(), {{"idle", 12}, {"poke", 20}, {"eat", 9}, {"missing", 5}});
     // Then those frames are invalid data and the others still decode
     EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("missing", 41); }), "invalid data");
     EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("eat", 40); }), "none");
@@ -279,12 +273,12 @@ TEST(VP8Decoder, AFailedDecodeLeavesTheDecoderUsable)
     // Given a stream whose frame 13 (an inter frame of the key frame at 12) claims a first
     // partition longer than its packet
     const auto good = TestVideo();
-    const auto sequential = DecodeSequentially(*OpenDecoder(good), TotalFrames);
+    const auto sequential = DecodeSequentially(*Open(good), TotalFrames);
     auto video = good;
     const size_t frame13 = PacketOffset(video, 13);
     video[frame13] |= 0xe0;
     video[frame13 + 1] = video[frame13 + 2] = 0xff;
-    auto decoder = OpenDecoder(std::move(video));
+    auto decoder = Open(std::move(video));
 
     // When frames 12 and 13 are asked in order, then 13 is invalid data, and so is 14,
     // which depends on it

@@ -2,7 +2,7 @@
 // own rendering of the same frames.
 
 #include "components/Libvpx/IVP8Decoder.h"
-#include "runtime/activation/Activator.h"
+#include "tests/components/support/TestVideo.h"
 #include "tools/assetgen/Generator.h"
 
 #include <QImage>
@@ -52,14 +52,10 @@ protected:
     std::shared_ptr<Libvpx::IVP8Decoder> OpenDecoder() const
     {
         std::ifstream in(AssetsFolder() / "animation.vp8", std::ios::binary);
-        std::vector<uint8_t> video{std::istreambuf_iterator<char>(in), {}};
-        auto decoder = Runtime::Activator::Current().Activate<Libvpx::IVP8Decoder>("Libvpx.VP8Decoder");
-        decoder->SetVP8Data(std::move(video));
+        std::vector<ComponentsTest::Animation> animations;
         for (const auto& line : index)
-            decoder->UpdateIndex(line.Name, line.FrameCount);
-        decoder->InitDecoder();
-        decoder->CreateBGRA32Buffer(decoder->GetImageWidth() * decoder->GetImageHeight());
-        return decoder;
+            animations.push_back({line.Name, line.FrameCount});
+        return ComponentsTest::OpenDecoder({std::istreambuf_iterator<char>(in), {}}, animations);
     }
 
     static std::vector<uint32_t> Decode(Libvpx::IVP8Decoder& decoder, const IndexLine& line, int frame)

@@ -1,5 +1,7 @@
 #include "tests/components/support/TestVideo.h"
 
+#include "runtime/activation/Activator.h"
+
 #include <vpx/vp8cx.h>
 #include <vpx/vpx_encoder.h>
 
@@ -141,6 +143,17 @@ std::vector<uint8_t> EncodePictures(const std::vector<I420Picture>& pictures)
     for (size_t i = 0; i < pictures.size(); ++i)
         encoder.Encode(pictures[i], i == 0);
     return encoder.Finish();
+}
+
+std::shared_ptr<Libvpx::IVP8Decoder> OpenDecoder(std::vector<uint8_t> video, const std::vector<Animation>& index)
+{
+    auto decoder = Runtime::Activator::Current().Activate<Libvpx::IVP8Decoder>("Libvpx.VP8Decoder");
+    decoder->SetVP8Data(std::move(video));
+    for (const auto& animation : index)
+        decoder->UpdateIndex(animation.Name, animation.FrameCount);
+    decoder->InitDecoder();
+    decoder->CreateBGRA32Buffer(decoder->GetImageWidth() * decoder->GetImageHeight());
+    return decoder;
 }
 
 size_t PacketOffset(const std::vector<uint8_t>& video, int packet)

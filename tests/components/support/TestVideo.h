@@ -4,7 +4,10 @@
 // encoded with libvpx into VP8 in IVF, key frames at every animation start and at most
 // `KeyFrameDistance` frames apart.
 
+#include "components/Libvpx/IVP8Decoder.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,10 @@ std::vector<uint8_t> EncodeVideo(const std::vector<Animation>& animations, const
 
 // Encodes the given pictures, a key frame at the first.
 std::vector<uint8_t> EncodePictures(const std::vector<I420Picture>& pictures);
+
+// The decoder component, activated and set up as the engine does it: the stream, one
+// index line per animation, InitDecoder, a frame buffer.
+std::shared_ptr<Libvpx::IVP8Decoder> OpenDecoder(std::vector<uint8_t> video, const std::vector<Animation>& index);
 
 // The byte offset of packet `packet`'s VP8 data in an IVF file.
 size_t PacketOffset(const std::vector<uint8_t>& video, int packet);
