@@ -254,17 +254,23 @@ void BM_ConvertSwscale(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DecodeSequential)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeJumpWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeSameFrameAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FfmpegCommand)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibvpxDecodeOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertComponentLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertSwscale)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // Sequential play covers the whole stream once, as the ffmpeg command does.
+    const auto frames = static_cast<benchmark::IterationCount>(Video::Get().Packets.size());
+    benchmark::RegisterBenchmark("BM_DecodeSequential", BM_DecodeSequential)->Iterations(frames)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LibvpxDecodeOnly", BM_LibvpxDecodeOnly)
+        ->Arg(1)
+        ->Arg(2)
+        ->Iterations(frames)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nStream: %s, %zu frames\n", Video::Get().Source.c_str(), Video::Get().Packets.size());
