@@ -1,0 +1,13 @@
+#include "platform/WinUtils/Storage/WinRTProperty.h"
+
+namespace Veltrix::WinUtils::Storage {
+
+std::optional<Runtime::SettingValue> WinRTProperty::GetItem(std::string_view key) const { return m_values.Lookup(key); }
+
+void WinRTProperty::SetItem(std::string_view key, const Runtime::SettingValue& value) { m_values.Insert(key, value); }
+
+bool WinRTProperty::Contains(std::string_view key) const { return m_values.HasKey(key); }
+
+bool WinRTProperty::Remove(std::string_view key) { return m_values.Remove(key); }
+
+} // namespace Veltrix::WinUtils::Storage
