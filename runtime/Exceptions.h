@@ -80,6 +80,14 @@ public:
         : std::runtime_error(message) {}
 };
 
+// An input/output failure of the file system (an item that already exists, a folder that
+// is gone). Storage code throws it with the platform's failure nested inside
+// (std::throw_with_nested), as the inner error.
+class IOException : public std::runtime_error {
+public:
+    explicit IOException(const std::string& message) : std::runtime_error(message) {}
+};
+
 class NotFoundException : public std::runtime_error {
 public:
     explicit NotFoundException(const std::string& message) : std::runtime_error(message) {}

@@ -1,0 +1,164 @@
+#include "platform/WinUtils/Log/FileLogger.h"
+
+#include "platform/WinUtils/StorageManager.h"
+#include "runtime/Exceptions.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace Veltrix::WinUtils::Log {
+
+namespace {
+
+struct WriterState {
+    // Re-entrant: operations that hold it call Start and Stop.
+    std::recursive_mutex lock;
+    std::unique_ptr<Runtime::IRandomAccessStream> file; // null while stopped
+    std::string line;                                    // the line being written, kept for its capacity
+    bool failing = false;                                // a failure was reported and nothing written since
+
+    std::mutex pathMutex;
+    std::optional<std::string> logPath;
+};
+
+WriterState& State()
+{
+    static WriterState state;
+    return state;
+}
+
+std::shared_ptr<Storage::IFolder> LocalFolder() { return StorageManager::Current()->LocalFolder(); }
+
+// The failure goes to stderr: the log itself is what failed.
+void ReportFailure(WriterState& state, const char* step, const std::exception& e)
+{
+    if (state.failing)
+        return;
+    state.failing = true;
+    std::fprintf(stderr, "%s: %s failed: %s\n", FileLogger::FileName.data(), step, e.what());
+}
+
+void WriteLine(WriterState& state, std::string_view msg)
+{
+    state.line.assign(msg);
+    state.line += '\n';
+    state.file->Write(state.line.data(), state.line.size());
+}
+
+} // namespace
+
+std::string FileLogger::LogPath()
+{
+    auto& state = State();
+    std::lock_guard lock(state.pathMutex);
+    if (!state.logPath) {
+        try {
+            state.logPath = (std::filesystem::path(LocalFolder()->Path()) / FileName).string();
+        } catch (const std::exception&) {
+            return {}; // asked again next time
+        }
+    }
+    return *state.logPath;
+}
+
+void FileLogger::SetLogPath(std::string path)
+{
+    auto& state = State();
+    std::lock_guard lock(state.pathMutex);
+    state.logPath = std::move(path);
+}
+
+void FileLogger::Start()
+{
+    auto& state = State();
+    std::lock_guard lock(state.lock);
+    if (state.file)
+        return;
+    auto file = LocalFolder()->CreateFile(FileName, Storage::CreationCollisionOption::OpenIfExists);
+    state.file = file->Open(Storage::FileAccess::ReadAndWrite);
+    try {
+        state.file->Seek(state.file->Size());
+        WriteLine(state, Header);
+    } catch (...) {
+        state.file.reset();
+        throw;
+    }
+}
+
+void FileLogger::Stop() noexcept
+{
+    auto& state = State();
+    std::lock_guard lock(state.lock);
+    if (!state.file)
+        return;
+    try {
+        state.file->Flush();
+    } catch (const std::exception& e) {
+        ReportFailure(state, "flush", e);
+    }
+    state.file.reset();
+}
+
+void FileLogger::Clear() noexcept
+{
+    auto& state = State();
+    std::lock_guard lock(state.lock);
+    Stop();
+    try {
+        try {
+            LocalFolder()->GetFile(FileName)->Delete();
+        } catch (const Runtime::PlatformException& e) {
+            if (e.HResult() != Runtime::HResults::FileNotFound)
+                throw;
+        }
+        Start();
+        state.failing = false;
+    } catch (const std::exception& e) {
+        ReportFailure(state, "clear", e);
+    }
+}
+
+void FileLogger::Log(std::string_view msg, bool /*flushImmediately*/) noexcept
+{
+    auto& state = State();
+    std::lock_guard lock(state.lock);
+    try {
+        if (!state.file)
+            Start();
+        WriteLine(state, msg);
+        state.failing = false;
+    } catch (const std::exception& e) {
+        state.file.reset();
+        ReportFailure(state, "write", e);
+    } catch (...) {
+        state.file.reset();
+    }
+}
+
+std::string FileLogger::ReadLog() noexcept
+{
+    auto& state = State();
+    std::lock_guard lock(state.lock);
+    Stop();
+    try {
+        const auto stream = LocalFolder()->GetFile(FileName)->Open(Storage::FileAccess::Read);
+        std::string text(stream->Size(), '\0');
+        size_t filled = 0;
+        while (filled < text.size()) {
+            const size_t n = stream->Read(text.data() + filled, text.size() - filled);
+            if (n == 0)
+                break;
+            filled += n;
+        }
+        text.resize(filled);
+        return text;
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace Veltrix::WinUtils::Log

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Veltrix::WinUtils::Log {
+
+// The log file, "VxNativeLog.txt" in the storage manager's local folder, and its writer.
+//
+// The writer starts with the first line (or Clear) and writes the header line each time
+// it starts; it appends, and hands every line to the system as one write, so a line is
+// in the file when Log returns and survives the process being killed. No rotation, no
+// size limit: the app empties the file at every start.
+//
+// Any thread: every operation holds one re-entrant lock, so lines never interleave and
+// keep the order in which their threads took the lock.
+class FileLogger {
+public:
+    static constexpr std::string_view FileName = "VxNativeLog.txt";
+    static constexpr std::string_view Header = "################### STARTED NEW LOG SESSION ###################";
+
+    FileLogger() = delete;
+
+    // The native path of the log file (the local folder joined with FileName), for code
+    // that copies or sends it after Stop; empty when the local folder cannot be made.
+    static std::string LogPath();
+    static void SetLogPath(std::string path);
+
+    // Opens the file (creating it when missing) for appending and writes the header;
+    // nothing when started. Throws what storage throws; the writer then stays stopped.
+    static void Start();
+    // Closes the file, making what was written durable. Nothing when stopped.
+    static void Stop() noexcept;
+    // Stops, deletes the file and starts again, so the file holds only the header. A
+    // missing file counts as deleted; a failure is reported on stderr, and the next line
+    // tries again.
+    static void Clear() noexcept;
+
+    // Appends msg and a line break, starting the writer when stopped. A line that cannot
+    // be written is dropped and the writer stopped, so the next line starts it again; the
+    // failure is reported once on stderr until a line is written again. Lines reach the
+    // system one by one, so flushImmediately asks for nothing more.
+    static void Log(std::string_view msg, bool flushImmediately = false) noexcept;
+
+    // The whole file; the empty text when it is missing or cannot be read. Stops the
+    // writer first; the next line starts it again, after a new header.
+    static std::string ReadLog() noexcept;
+};
+
+} // namespace Veltrix::WinUtils::Log

@@ -1,0 +1,209 @@
+#include "platform/WinUtils/Log/Logger.h"
+
+#include "platform/WinUtils/Log/FileLogger.h"
+#include "platform/WinUtils/Log/LoggerDispatcher.h"
+#include "platform/WinUtils/WinUtilsBuildConfig.h"
+
+#include <cxxabi.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <utility>
+
+namespace Veltrix::WinUtils::Log {
+
+constinit std::atomic<Logger::LogLevel> Logger::s_level {
+    WinUtilsBuildConfig::IsProdOrDevel() ? Logger::LogLevel::VERBOSE : Logger::LogLevel::ERROR};
+
+namespace {
+
+constexpr size_t LineCapacity = 1000;
+
+std::string TypeName(const std::type_info& type)
+{
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    // std::throw_with_nested throws a library type wrapping the one the code named.
+    constexpr std::string_view nested = "std::_Nested_exception<";
+    if (name.starts_with(nested) && name.ends_with('>'))
+        name = name.substr(nested.size(), name.size() - nested.size() - 1);
+    return name;
+}
+
+// "<type>: <what>", then each nested (inner) exception after " ---> ".
+std::string Describe(const std::exception& e)
+{
+    std::string text = TypeName(typeid(e)) + ": " + e.what();
+    try {
+        std::rethrow_if_nested(e);
+    } catch (const std::exception& inner) {
+        text += " ---> " + Describe(inner);
+    } catch (...) {
+        text += " ---> unknown exception";
+    }
+    return text;
+}
+
+// The calling thread's kernel id, as tools such as top and gdb show it.
+pid_t ThreadId()
+{
+    static thread_local const pid_t id = ::gettid();
+    return id;
+}
+
+// The process's peak and current resident memory, in bytes; 0 when unknown.
+std::pair<uint64_t, uint64_t> MemoryFigures()
+{
+    uint64_t peak = 0;
+    if (rusage usage {}; ::getrusage(RUSAGE_SELF, &usage) == 0)
+        peak = static_cast<uint64_t>(usage.ru_maxrss) * 1024; // kibibytes on Linux
+    uint64_t current = 0;
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char text[128] = {};
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        unsigned long long sizePages = 0, residentPages = 0;
+        if (n > 0 && std::sscanf(text, "%llu %llu", &sizePages, &residentPages) == 2)
+            current = residentPages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    }
+    return {peak, current};
+}
+
+void AppendTime(std::string& line)
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local {};
+    ::localtime_r(&seconds, &local);
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, " %04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis));
+    line.append(text, static_cast<size_t>(n));
+}
+
+// The message; a template that does not match its arguments is written as it is, with
+// the error and the arguments, so the line is not lost.
+void AppendMessage(std::string& line, std::string_view format, const std::vector<std::string>* args)
+{
+    if (!args) {
+        line += format;
+        return;
+    }
+    try {
+        line += Runtime::FormatList(format, *args);
+    } catch (const std::exception& e) {
+        line += format;
+        line += " [format error: ";
+        line += e.what();
+        line += "; arguments:";
+        for (const auto& arg : *args)
+            line += " '" + arg + "'";
+        line += ']';
+    }
+}
+
+} // namespace
+
+std::string Logger::ExceptionArg::Text() const
+{
+    if (m_exception)
+        return Describe(*m_exception);
+    if (!m_pointer || !*m_pointer)
+        return {};
+    try {
+        std::rethrow_exception(*m_pointer);
+    } catch (const std::exception& e) {
+        return Describe(e);
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+std::string_view Logger::LevelName(LogLevel level) noexcept
+{
+    switch (level) {
+    case LogLevel::VERBOSE: return "VERBOSE";
+    case LogLevel::DEBUG: return "DEBUG";
+    case LogLevel::INFO: return "INFO";
+    case LogLevel::WARN: return "WARN";
+    case LogLevel::ERROR: return "ERROR";
+    }
+    return "UNKNOWN";
+}
+
+void Logger::Initialize(std::optional<std::string> appName, std::optional<std::string> appVersion)
+{
+    LoggerDispatcher::SetAppName(std::move(appName));
+    LoggerDispatcher::SetAppVersion(std::move(appVersion));
+}
+
+void Logger::SetEmailAddress(std::string emailAddress) { LoggerDispatcher::SetEmailAddress(std::move(emailAddress)); }
+
+void Logger::Log(LogLevel level, std::optional<std::string_view> tag, std::string_view format, const ExceptionArg* e,
+                 const std::vector<std::string>* args) noexcept
+{
+    if (level < Level())
+        return;
+    try {
+        // One buffer per thread, kept between lines: a line allocates nothing once the
+        // buffer has grown to the longest line the thread wrote.
+        static thread_local std::string line;
+        line.clear();
+        line.reserve(LineCapacity);
+        line += LevelName(level);
+        AppendTime(line);
+        line += " (t";
+        line += std::to_string(ThreadId());
+        line += ") ";
+        const auto [total, current] = MemoryFigures();
+        line += " (";
+        line += std::to_string(total);
+        line += '/';
+        line += std::to_string(current);
+        line += ") ";
+        line += " -- ";
+        if (tag) {
+            line += '#';
+            line += *tag;
+            line += " -- ";
+        }
+        AppendMessage(line, format, args);
+        if (e) {
+            line += " <";
+            line += e->Text();
+            line += '>';
+        }
+        FileLogger::Log(line, level == LogLevel::ERROR);
+    } catch (...) {
+        // Out of memory while building the line: the line is lost, the caller goes on.
+    }
+}
+
+std::string Logger::GetCrashLog(bool autogenerateTechnicalDetails)
+{
+    return LoggerDispatcher::GetCrashLog(autogenerateTechnicalDetails);
+}
+
+void Logger::ClearSavedLog() noexcept { FileLogger::Clear(); }
+
+void Logger::Cleanup() noexcept { FileLogger::Stop(); }
+
+void Logger::DispatchEmail() { LoggerDispatcher::EmailReport(); }
+
+void Logger::OpenCrashLog()
+{
+    // Not awaited: the task runs to its end on its own, and reports nothing back.
+    [[maybe_unused]] const auto task = LoggerDispatcher::SaveAndOpenCrashLog();
+}
+
+} // namespace Veltrix::WinUtils::Log

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "runtime/Format.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Veltrix::WinUtils::Log {
+
+// The app's one diagnostic log: lines at or above Level() are appended to
+// "VxNativeLog.txt" in the local folder (FileLogger), one line each:
+//
+//   ERROR 2024-05-01 12:00:00.123 (t4711)  (1234/567)  -- #Tag -- message <type: what>
+//
+// the level, the local time, the id of the calling thread, the memory figures of the
+// process, the tag when there is one, the message, and the exception when there is one.
+// A message with arguments is a "{0}"-style template (Runtime::Format); one without is
+// written as it is, braces and all.
+//
+// A line below Level() costs one comparison: the writers are inline templates that test
+// the level before they touch their arguments. Logging never throws: a line that cannot
+// be written is dropped (the failure is reported once on stderr), and a template that does
+// not match its arguments is written unformatted with a note.
+//
+// Any thread. Lines are formatted without a lock and written whole under FileLogger's.
+class Logger {
+public:
+    enum class LogLevel : int32_t {
+        VERBOSE = 0,
+        DEBUG = 1,
+        INFO = 2,
+        WARN = 3,
+        ERROR = 4,
+    };
+
+    // The exception of a line: a reference to a caught exception or an exception_ptr.
+    // Holds only a pointer; use it within the call.
+    class ExceptionArg {
+    public:
+        ExceptionArg(const std::exception& e) : m_exception(&e) {}
+        ExceptionArg(const std::exception_ptr& e) : m_pointer(&e) {}
+        // "<type>: <what>", with nested exceptions after " ---> ".
+        std::string Text() const;
+
+    private:
+        const std::exception* m_exception = nullptr;
+        const std::exception_ptr* m_pointer = nullptr;
+    };
+
+    Logger() = delete;
+
+    // The lowest level written: VERBOSE in a development build, otherwise ERROR.
+    static LogLevel Level() noexcept { return s_level.load(std::memory_order_relaxed); }
+    static void SetLevel(LogLevel level) noexcept { s_level.store(level, std::memory_order_relaxed); }
+
+    static bool VerboseEnabled() noexcept { return Level() <= LogLevel::VERBOSE; }
+    static bool DebugEnabled() noexcept { return Level() <= LogLevel::DEBUG; }
+    static bool InfoEnabled() noexcept { return Level() <= LogLevel::INFO; }
+    static bool WarnEnabled() noexcept { return Level() <= LogLevel::WARN; }
+    static bool ErrorEnabled() noexcept { return Level() <= LogLevel::ERROR; }
+
+    // The level's name as lines print it ("ERROR").
+    static std::string_view LevelName(LogLevel level) noexcept;
+
+    // The app's name and version for crash reports (LoggerDispatcher).
+    static void Initialize(std::optional<std::string> appName, std::optional<std::string> appVersion);
+    // The crash-report recipient (LoggerDispatcher).
+    static void SetEmailAddress(std::string emailAddress);
+
+    // The writers, one family per level: X(message[, args...]), X(e, message[, args...]),
+    // XT(tag, message[, args...]), XT(tag, e, message[, args...]).
+#define VELTRIX_LOGGER_WRITERS(X, LEVEL)                                                                   \
+    template <typename... Args>                                                                            \
+    static void X(std::string_view message, const Args&... args)                                           \
+    {                                                                                                      \
+        if (Level() <= LogLevel::LEVEL)                                                                    \
+            Write(LogLevel::LEVEL, std::nullopt, nullptr, message, args...);                               \
+    }                                                                                                      \
+    template <typename... Args>                                                                            \
+    static void X(const ExceptionArg& e, std::string_view message, const Args&... args)                    \
+    {                                                                                                      \
+        if (Level() <= LogLevel::LEVEL)                                                                    \
+            Write(LogLevel::LEVEL, std::nullopt, &e, message, args...);                                    \
+    }                                                                                                      \
+    template <typename... Args>                                                                            \
+    static void X##T(std::string_view tag, std::string_view message, const Args&... args)                  \
+    {                                                                                                      \
+        if (Level() <= LogLevel::LEVEL)                                                                    \
+            Write(LogLevel::LEVEL, tag, nullptr, message, args...);                                        \
+    }                                                                                                      \
+    template <typename... Args>                                                                            \
+    static void X##T(std::string_view tag, const ExceptionArg& e, std::string_view message, const Args&... args) \
+    {                                                                                                      \
+        if (Level() <= LogLevel::LEVEL)                                                                    \
+            Write(LogLevel::LEVEL, tag, &e, message, args...);                                             \
+    }
+
+    VELTRIX_LOGGER_WRITERS(Verbose, VERBOSE)
+    VELTRIX_LOGGER_WRITERS(Debug, DEBUG)
+    VELTRIX_LOGGER_WRITERS(Info, INFO)
+    VELTRIX_LOGGER_WRITERS(Warn, WARN)
+    VELTRIX_LOGGER_WRITERS(Error, ERROR)
+#undef VELTRIX_LOGGER_WRITERS
+
+    // Formats and writes one line; nothing when level is below Level(). args null: the
+    // format is written as it is; otherwise it is a template over args. Never throws.
+    static void Log(LogLevel level, std::optional<std::string_view> tag, std::string_view format,
+                    const ExceptionArg* e = nullptr, const std::vector<std::string>* args = nullptr) noexcept;
+
+    // LoggerDispatcher::GetCrashLog.
+    static std::string GetCrashLog(bool autogenerateTechnicalDetails);
+    // FileLogger::Clear: the app empties the log at every start.
+    static void ClearSavedLog() noexcept;
+    // FileLogger::Stop: when the app closes.
+    static void Cleanup() noexcept;
+    // LoggerDispatcher::EmailReport.
+    static void DispatchEmail();
+    // LoggerDispatcher::SaveAndOpenCrashLog, not awaited.
+    static void OpenCrashLog();
+
+private:
+    template <typename... Args>
+    static void Write(LogLevel level, std::optional<std::string_view> tag, const ExceptionArg* e, std::string_view format,
+                      const Args&... args) noexcept
+    {
+        if constexpr (sizeof...(Args) == 0) {
+            Log(level, tag, format, e, nullptr);
+        } else {
+            std::vector<std::string> texts;
+            try {
+                texts = {Runtime::ToText(args)...};
+            } catch (...) {
+                return; // out of memory for the arguments: the line is lost, the caller goes on
+            }
+            Log(level, tag, format, e, &texts);
+        }
+    }
+
+    static std::atomic<LogLevel> s_level;
+};
+
+} // namespace Veltrix::WinUtils::Log

@@ -1,0 +1,109 @@
+#include "platform/WinUtils/Storage/File.h"
+
+#include "platform/WinUtils/Storage/internal/StorageOps.h"
+#include "platform/WinUtils/Utils/Assert.h"
+#include "runtime/storage/FileRandomAccessStream.h"
+#include "runtime/storage/StorageAddress.h"
+
+#include <algorithm>
+
+namespace Veltrix::WinUtils::Storage {
+
+namespace fs = std::filesystem;
+using Internal::ItemKind;
+
+static_assert(File::FILE_ALREADY_EXISTS == Internal::FileAlreadyExists);
+
+namespace {
+
+void CheckToken(const std::stop_token& token)
+{
+    if (token.stop_requested())
+        throw Runtime::OperationCanceledException();
+}
+
+// Whether `path` is `root` or lies below it, both taken with symbolic links resolved.
+bool IsInside(const fs::path& path, const fs::path& root)
+{
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    const fs::path resolvedRoot = error ? fs::path() : fs::weakly_canonical(root, error);
+    if (error)
+        return false;
+    return std::mismatch(resolvedRoot.begin(), resolvedRoot.end(), resolved.begin(), resolved.end()).first == resolvedRoot.end();
+}
+
+} // namespace
+
+File::File(fs::path path, fs::path root) : m_path(std::move(path)), m_root(std::move(root)) {}
+
+fs::path File::CurrentPath() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_path;
+}
+
+std::string File::Name() const { return CurrentPath().filename().string(); }
+
+std::string File::Path() const { return CurrentPath().string(); }
+
+std::chrono::system_clock::time_point File::DateCreated() const { return Internal::DateCreated(CurrentPath()); }
+
+std::unique_ptr<Runtime::IRandomAccessStream> File::Open(FileAccess fileAccess, std::stop_token token)
+{
+    CheckToken(token);
+    const fs::path path = CurrentPath();
+    if (fileAccess != FileAccess::Read && fileAccess != FileAccess::ReadAndWrite)
+        throw Runtime::ArgumentException("Unrecognized FileAccess value: " + std::to_string(static_cast<int32_t>(fileAccess)),
+                                         "fileAccess");
+    // Opening for writing would create a file that was deleted meanwhile.
+    if (Internal::KindOf(path) != ItemKind::File)
+        Internal::ThrowNotFound(path);
+    const auto mode = fileAccess == FileAccess::Read ? Runtime::FileRandomAccessStream::Mode::Read
+                                                     : Runtime::FileRandomAccessStream::Mode::ReadWrite;
+    return Runtime::FileRandomAccessStream::Open(path, mode);
+}
+
+void File::Delete(std::stop_token token)
+{
+    CheckToken(token);
+    const fs::path path = CurrentPath();
+    if (Internal::KindOf(path) != ItemKind::File)
+        Internal::ThrowNotFound(path);
+    Internal::DeleteItem(path);
+}
+
+void File::Rename(std::string_view newName, NameCollisionOption collisionOption, std::stop_token token)
+{
+    Utils::Assert::HasText(newName, "newName");
+    Runtime::StorageAddress::CheckName(newName, "newName");
+    CheckToken(token);
+    MoveTo(CurrentPath().parent_path(), newName, collisionOption);
+}
+
+void File::Move(std::string_view newPath, NameCollisionOption collisionOption, std::stop_token token)
+{
+    Utils::Assert::HasText(newPath, "newPath");
+    const size_t slash = newPath.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? newPath : newPath.substr(slash + 1);
+    const fs::path folder = slash == std::string_view::npos ? CurrentPath().parent_path() : fs::path(newPath.substr(0, slash));
+    Runtime::StorageAddress::CheckName(name, "newPath");
+    if (!IsInside(folder, m_root))
+        throw Runtime::ArgumentException("'" + std::string(newPath) + "' lies outside the storage folder of this file.", "newPath");
+    CheckToken(token);
+    if (Internal::KindOf(folder) != ItemKind::Folder)
+        Internal::ThrowNotFound(folder);
+    MoveTo(folder, name, collisionOption);
+}
+
+void File::MoveTo(const fs::path& folder, std::string_view name, NameCollisionOption option)
+{
+    const fs::path path = CurrentPath();
+    if (Internal::KindOf(path) != ItemKind::File)
+        Internal::ThrowNotFound(path);
+    auto moved = Internal::WithAlreadyExistsAsIOError([&] { return Internal::MoveItem(path, folder, name, option); });
+    std::lock_guard lock(m_mutex);
+    m_path = std::move(moved);
+}
+
+} // namespace Veltrix::WinUtils::Storage

@@ -1,0 +1,349 @@
+#include "platform/WinUtils/Launcher.h"
+#include "platform/WinUtils/Log/FileLogger.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Log/LoggerDispatcher.h"
+#include "platform/WinUtils/StorageManager.h"
+#include "runtime/storage/StorageRoots.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Veltrix::WinUtils::Launcher;
+using Veltrix::WinUtils::StorageManager;
+using Veltrix::WinUtils::Log::FileLogger;
+using Veltrix::WinUtils::Log::Logger;
+using Veltrix::WinUtils::Log::LoggerDispatcher;
+using LogLevel = Logger::LogLevel;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+const std::string Header(FileLogger::Header);
+
+// "<LEVEL> yyyy-MM-dd HH:mm:ss.fff (t<id>)  (<total>/<current>)  -- " and the rest.
+std::regex LinePattern(const std::string& level, const std::string& rest)
+{
+    return std::regex("^" + level + R"( \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \(t\d+\)  \(\d+/\d+\)  -- )" + rest + "$");
+}
+
+} // namespace
+
+class LoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FileLogger::Stop();
+        m_savedLevel = Logger::Level();
+        Runtime::StorageRoots::SetAppDataFolder(m_dataFolder);
+        StorageManager::SetCurrent(nullptr);
+    }
+
+    void TearDown() override
+    {
+        FileLogger::Stop();
+        Logger::SetLevel(m_savedLevel);
+        Launcher::SetOpener(nullptr);
+        LoggerDispatcher::SetAppName(std::nullopt);
+        LoggerDispatcher::SetAppVersion(std::nullopt);
+        LoggerDispatcher::SetEmailAddress("");
+        Runtime::StorageRoots::SetAppDataFolder({});
+        fs::remove_all(m_dataFolder);
+    }
+
+    fs::path LogFile() const { return m_dataFolder / "LocalState" / "VxNativeLog.txt"; }
+
+    std::string FileText() const
+    {
+        std::ifstream in(LogFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    const fs::path m_dataFolder = fs::temp_directory_path() / ("mimblet-logger-" + std::to_string(::getpid()));
+    LogLevel m_savedLevel = LogLevel::ERROR;
+};
+
+TEST_F(LoggerTest, Level_BelowIsDroppedWithoutFile_ErrorStartsTheFileWithTheHeader)
+{
+    // Given the release level
+    Logger::SetLevel(LogLevel::ERROR);
+
+    // When a Debug line is logged, then nothing is written, not even the file
+    Logger::Debug("not written {0}", 1);
+    Logger::DebugT("Tag", "not written");
+    EXPECT_FALSE(fs::exists(LogFile()));
+
+    // When an Error line is logged, then the file holds the header and the line
+    Logger::ErrorT("AppContext", "Failed {0} times", 3);
+    const auto lines = Lines(FileText());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Header);
+    EXPECT_TRUE(std::regex_match(lines[1], LinePattern("ERROR", "#AppContext -- Failed 3 times"))) << lines[1];
+}
+
+TEST_F(LoggerTest, EnabledFlags_FollowTheLevel)
+{
+    Logger::SetLevel(LogLevel::INFO);
+    EXPECT_FALSE(Logger::VerboseEnabled());
+    EXPECT_FALSE(Logger::DebugEnabled());
+    EXPECT_TRUE(Logger::InfoEnabled());
+    EXPECT_TRUE(Logger::WarnEnabled());
+    EXPECT_TRUE(Logger::ErrorEnabled());
+}
+
+TEST_F(LoggerTest, LineFormat_TagsArgumentsExceptionsAndBadTemplates)
+{
+    Logger::SetLevel(LogLevel::VERBOSE);
+    const std::runtime_error failure("disk full");
+    std::exception_ptr pointer;
+    try {
+        try {
+            throw std::out_of_range("inner");
+        } catch (...) {
+            std::throw_with_nested(Runtime::IOException("outer"));
+        }
+    } catch (...) {
+        pointer = std::current_exception();
+    }
+
+    struct Case {
+        std::function<void()> log;
+        std::string level;
+        std::string rest; // a regular expression
+    };
+    const std::vector<Case> cases = {
+        // A template without arguments is written as it is.
+        {[] { Logger::InfoT("Tag", "value {0}"); }, "INFO", R"(#Tag -- value \{0\})"},
+        {[] { Logger::InfoT("Tag", "value {0}", 42); }, "INFO", "#Tag -- value 42"},
+        {[] { Logger::Verbose("plain"); }, "VERBOSE", "plain"},
+        {[] { Logger::Warn("{0} and {1}", "a", true); }, "WARN", "a and True"},
+        {[&] { Logger::Debug(failure, "write"); }, "DEBUG", "write <std::runtime_error: disk full>"},
+        {[&] { Logger::ErrorT("Store", failure, "save {0}", "x"); }, "ERROR", "#Store -- save x <std::runtime_error: disk full>"},
+        {[&] { Logger::Error(pointer, "nested"); }, "ERROR", "nested <Runtime::IOException: outer ---> std::out_of_range: inner>"},
+        // A template that does not match its arguments is kept, with a note.
+        {[] { Logger::InfoT("Tag", "missing {1}", "a"); }, "INFO", R"(#Tag -- missing \{1\} \[format error: .*; arguments: 'a'\])"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NO_THROW(c.log());
+        const auto lines = Lines(FileLogger::ReadLog());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(std::regex_match(lines.back(), LinePattern(c.level, c.rest))) << lines.back();
+    }
+}
+
+TEST_F(LoggerTest, ReadLog_StopsTheWriter_NextLineFollowsASecondHeader)
+{
+    Logger::SetLevel(LogLevel::ERROR);
+    EXPECT_EQ(FileLogger::ReadLog(), ""); // no file yet
+
+    Logger::Error("first");
+    const std::string first = FileLogger::ReadLog();
+    Logger::Error("second");
+
+    const auto lines = Lines(FileText());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(Lines(first).size(), 2u);
+    EXPECT_EQ(lines[0], Header);
+    EXPECT_EQ(lines[2], Header);
+    EXPECT_TRUE(lines[3].ends_with("-- second"));
+}
+
+TEST_F(LoggerTest, Clear_LeavesOnlyTheHeader_AlsoWhenThereWasNoFile)
+{
+    Logger::SetLevel(LogLevel::ERROR);
+    Logger::ClearSavedLog(); // first run: nothing to delete
+    EXPECT_EQ(FileText(), Header + "\n");
+
+    Logger::Error("old run");
+    Logger::ClearSavedLog();
+    Logger::Error("new run");
+    const auto lines = Lines(FileText());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Header);
+    EXPECT_TRUE(lines[1].ends_with("-- new run"));
+}
+
+TEST_F(LoggerTest, UnwritableLocalFolder_LoggingNeverThrows_AndRecoversWhenItIsBack)
+{
+    // Given a local folder that cannot be made (a file stands where it belongs)
+    Logger::SetLevel(LogLevel::ERROR);
+    fs::create_directories(m_dataFolder);
+    std::ofstream(m_dataFolder / "LocalState") << "not a folder";
+
+    // When lines are logged, cleared and read, then nothing reaches the caller
+    EXPECT_NO_THROW(Logger::Error("lost"));
+    EXPECT_NO_THROW(Logger::ClearSavedLog());
+    EXPECT_EQ(FileLogger::ReadLog(), "");
+
+    // When the folder can be made again, then the next line is written
+    fs::remove(m_dataFolder / "LocalState");
+    Logger::Error("kept");
+    const auto lines = Lines(FileText());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[1].ends_with("-- kept"));
+}
+
+TEST_F(LoggerTest, ManyThreads_LinesAreNeverInterleaved)
+{
+    Logger::SetLevel(LogLevel::INFO);
+    constexpr int threads = 8;
+    constexpr int perThread = 500;
+    const std::string payload(200, 'x');
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([t, &payload] {
+            for (int i = 0; i < perThread; ++i)
+                Logger::InfoT("Writer", "{0}:{1}:{2}", t, i, payload);
+        });
+    for (auto& writer : writers)
+        writer.join();
+
+    const auto lines = Lines(FileText());
+    ASSERT_EQ(lines.size(), 1u + threads * perThread);
+    const std::regex pattern = LinePattern("INFO", "#Writer -- (\\d):(\\d+):" + payload);
+    std::vector<int> next(threads, 0);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, pattern)) << lines[i];
+        // Each thread's lines keep their order.
+        const int t = std::stoi(match[1]);
+        EXPECT_EQ(std::stoi(match[2]), next[t]++);
+    }
+}
+
+TEST_F(LoggerTest, CrashLog_PlainAndWithTechnicalDetails)
+{
+    Logger::SetLevel(LogLevel::ERROR);
+    Logger::Error("boom");
+    const std::string log = FileLogger::ReadLog();
+
+    EXPECT_EQ(Logger::GetCrashLog(false), log);
+
+    // Initialize was never called: the app lines have nothing after their labels.
+    const auto lines = Lines(Logger::GetCrashLog(true));
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "=Auto Generated Technical Detail=");
+    EXPECT_TRUE(lines[1].starts_with("DeviceManufactorer: "));
+    EXPECT_TRUE(lines[2].starts_with("DeviceModel: "));
+    EXPECT_TRUE(lines[3].starts_with("DeviceOSVer: "));
+    EXPECT_EQ(lines[4], "AppName: ");
+    EXPECT_EQ(lines[5], "AppVersion: ");
+    EXPECT_EQ(lines[6], "Stack Trace:");
+    EXPECT_EQ(lines[7], Header);
+
+    Logger::Initialize("Mimblet", "1.2.3");
+    const auto named = Lines(Logger::GetCrashLog(true));
+    EXPECT_EQ(named[4], "AppName: Mimblet");
+    EXPECT_EQ(named[5], "AppVersion: 1.2.3");
+}
+
+TEST_F(LoggerTest, EmailReport_DefaultComments_AndTheLogCannotAddMailFields)
+{
+    // Given a log holding text that would end the body and add a recipient if unescaped
+    Logger::SetLevel(LogLevel::ERROR);
+    Logger::Error("server said ?x=1&bcc=evil@example.com#frag+more");
+    Logger::SetEmailAddress("crash@example.com");
+    std::vector<QUrl> opened;
+    Launcher::SetOpener([&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+
+    for (const std::optional<std::string>& comments : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        opened.clear();
+        LoggerDispatcher::EmailReport(comments);
+
+        ASSERT_EQ(opened.size(), 1u);
+        const QUrl& url = opened[0];
+        EXPECT_EQ(url.scheme(), "mailto");
+        EXPECT_EQ(url.path(), "crash@example.com");
+        const QUrlQuery query(url.query(QUrl::FullyEncoded));
+        ASSERT_EQ(query.queryItems().size(), 2);
+        EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Windows Phone Crash report");
+        const std::string body = query.queryItemValue("body", QUrl::FullyDecoded).toStdString();
+        EXPECT_EQ(body, "User Comments:\n<Add any extra detail you'd like to here>\n" + Logger::GetCrashLog(true));
+        EXPECT_NE(body.find("&bcc=evil@example.com#frag+more"), std::string::npos);
+    }
+}
+
+TEST_F(LoggerTest, EmailReport_LongLogKeepsItsEnd)
+{
+    Logger::SetLevel(LogLevel::ERROR);
+    for (int i = 0; i < 2000; ++i)
+        Logger::Error("line {0}", i);
+    std::string body;
+    Launcher::SetOpener([&body](const QUrl& url) {
+        body = QUrlQuery(url.query(QUrl::FullyEncoded)).queryItemValue("body", QUrl::FullyDecoded).toStdString();
+        return true;
+    });
+
+    LoggerDispatcher::EmailReport("it crashed");
+
+    EXPECT_LT(body.size(), LoggerDispatcher::MaxMailLogBytes + 1000);
+    EXPECT_TRUE(body.starts_with("User Comments:\nit crashed\n=Auto Generated Technical Detail=\n"));
+    EXPECT_NE(body.find("Stack Trace:\n[...]\n"), std::string::npos);
+    EXPECT_TRUE(body.ends_with("-- line 1999\n"));
+}
+
+TEST_F(LoggerTest, SaveAndOpenCrashLog_WritesANewReportEachTimeAndOpensIt)
+{
+    Logger::SetLevel(LogLevel::ERROR);
+    Logger::Error("boom");
+    std::vector<QUrl> opened;
+    Launcher::SetOpener([&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+
+    Logger::OpenCrashLog();
+    Logger::OpenCrashLog();
+
+    const fs::path local = m_dataFolder / "LocalState";
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].toLocalFile().toStdString(), (local / "CrashReport.txt").string());
+    EXPECT_EQ(opened[1].toLocalFile().toStdString(), (local / "CrashReport (2).txt").string());
+    std::ifstream in(local / "CrashReport.txt");
+    const std::string report(std::istreambuf_iterator<char>(in), {});
+    EXPECT_TRUE(report.starts_with("=Auto Generated Technical Detail=\n"));
+    EXPECT_NE(report.find("-- boom"), std::string::npos);
+}
+
+TEST(LauncherTest, OnlyTheAppsSchemesAreOpened)
+{
+    std::vector<std::string> opened;
+    Launcher::SetOpener([&opened](const QUrl& url) {
+        opened.push_back(url.toString().toStdString());
+        return true;
+    });
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"mailto:a@example.com?subject=x", true},
+        {"https://example.com/a", true},
+        {"http://example.com/a", true},
+        {"vx-0f8fad5b-d9cb-469f-a165-70867728950e://", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"smb://host/share", false},
+        {"not a url at all %zz", false},
+    };
+    for (const auto& [address, allowed] : cases)
+        EXPECT_EQ(Launcher::LaunchUri(address), allowed) << address;
+    EXPECT_EQ(opened.size(), 4u);
+    Launcher::SetOpener(nullptr);
+}
