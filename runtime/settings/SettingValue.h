@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,8 +25,9 @@ enum class SettingType : int32_t {
 
 // One typed value of a settings container. Its type is kept with it, so a value read
 // back has the type it was written with. Construction picks the type from the C++ type:
-// int -> Int32, int64_t -> Int64, double, bool, text (std::string or a string literal),
-// DateTime, StringArray.
+// int -> Int32, int64_t -> Int64, double, bool, text (std::string, std::string_view or a
+// string literal), DateTime, StringArray. Other integer types (unsigned, long long) do not
+// convert implicitly: say which width is meant.
 class SettingValue {
 public:
     using DateTime = std::chrono::sys_time<std::chrono::milliseconds>;
@@ -37,6 +39,7 @@ public:
     SettingValue(bool value) : m_value(value) {}
     SettingValue(std::string value) : m_value(std::move(value)) {}
     SettingValue(const char* value) : m_value(std::string(value)) {}
+    SettingValue(std::string_view value) : m_value(std::string(value)) {}
     SettingValue(DateTime value) : m_value(value) {}
     SettingValue(StringArray value) : m_value(std::move(value)) {}
 
