@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using Veltrix::Parlora::Events::CommonEvents;
@@ -185,7 +186,6 @@ TEST_F(EventBusTest, ListenerRemovingItselfDuringDelivery_FinishesTheDeliveryAnd
 
     // Then the first reached all three, the second all but s
     EXPECT_EQ(m_log, (std::vector<std::string>{"a", "s", "b", "a", "b"}));
-    self->OnReceived = nullptr; // break the listener's reference to itself
 }
 
 TEST_F(EventBusTest, ListenerRemovingALaterOneDuringDelivery_DoesNotChangeTheCurrentDelivery)
@@ -211,13 +211,49 @@ TEST_F(EventBusTest, ListenerRemovingALaterOneDuringDelivery_DoesNotChangeTheCur
     EXPECT_EQ(m_log, (std::vector<std::string>{"a", "b", "a"}));
 }
 
+TEST_F(EventBusTest, ListenerReleasedByTheBus_MayUseTheBusInItsDestructor)
+{
+    // Given a listener owned by the bus alone, whose destructor removes another listener
+    // (RemoveListener never drops the last reference: its caller holds one)
+    class UnregisteringListener : public IEventListener {
+    public:
+        explicit UnregisteringListener(std::shared_ptr<IEventListener> other) : m_other(std::move(other)) {}
+        ~UnregisteringListener() override { EventBus::Instance().RemoveListener(OtherId, m_other); }
+        void OnEvent(std::int32_t, const EventData&) override {}
+
+    private:
+        std::shared_ptr<IEventListener> m_other;
+    };
+    const std::function<void()> removals[] = {
+        [] { EventBus::Instance().RemoveAllListeners(Id); },
+        [] { EventBus::Instance().RemoveAllListeners(); },
+    };
+    for (const auto& remove : removals) {
+        auto other = Logging("other");
+        Bus().AddListener(OtherId, other);
+        std::shared_ptr<IEventListener> owned = std::make_shared<UnregisteringListener>(other);
+        Bus().AddListener(Id, owned);
+        const std::weak_ptr<IEventListener> watch = owned;
+
+        // When the bus drops it by clearing its lists
+        owned.reset();
+        remove();
+
+        // Then its destructor ran, and used the bus, without deadlocking it
+        EXPECT_TRUE(watch.expired());
+        Bus().FireEvent(OtherId);
+        EXPECT_TRUE(m_log.empty());
+    }
+}
+
 TEST_F(EventBusTest, ListenerAddedDuringDelivery_ReceivesOnlyTheNextEvent)
 {
     auto late = Logging("late");
     auto adder = Logging("adder");
+    bool added = false;
     adder->OnReceived = [&] {
-        Bus().AddListener(Id, late);
-        adder->OnReceived = nullptr;
+        if (!std::exchange(added, true))
+            Bus().AddListener(Id, late);
     };
     Bus().AddListener(Id, adder);
 
