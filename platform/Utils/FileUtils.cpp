@@ -1,0 +1,232 @@
+#include "platform/Utils/FileUtils.h"
+
+#include "platform/System/UriExtensions.h"
+#include "platform/WinUtils/Storage/internal/StorageOps.h"
+#include "platform/WinUtils/StorageManager.h"
+#include "runtime/Exceptions.h"
+#include "runtime/storage/FileRandomAccessStream.h"
+#include "runtime/storage/StorageAddress.h"
+#include "runtime/storage/StorageRoots.h"
+#include "runtime/storage/SystemError.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace Veltrix::Utils {
+
+namespace fs = std::filesystem;
+using WinUtils::Storage::IFile;
+using WinUtils::Storage::IFolder;
+using WinUtils::Storage::Internal::ItemKind;
+using Stream = Runtime::FileRandomAccessStream;
+
+namespace {
+
+std::vector<std::string_view> SplitPath(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t slash; (slash = path.find('/', start)) != std::string_view::npos; start = slash + 1)
+        parts.push_back(path.substr(start, slash - start));
+    parts.push_back(path.substr(start));
+    return parts;
+}
+
+fs::path FileUrlToPath(std::string_view address)
+{
+    const QString path = QUrl(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size()))).toLocalFile();
+    if (path.isEmpty())
+        throw Runtime::ArgumentException("'" + std::string(address) + "' is not a file address.", "fileUri");
+    return fs::path(path.toStdString());
+}
+
+fs::path AddressToPath(std::string_view fileUri)
+{
+    // App-data addresses name app-data files; as content addresses they would name
+    // package files of the same path.
+    if (fileUri.size() >= 11 && QByteArray(fileUri.data(), 11).toLower() == "ms-appdata:")
+        return Runtime::StorageAddress::ToPath(fileUri);
+    const std::string content = System::UriExtensions::GetContentUri(fileUri);
+    if (content.starts_with(System::UriExtensions::FILE_CONSTANT))
+        return FileUrlToPath(content);
+    return Runtime::StorageAddress::ToPath(content);
+}
+
+[[noreturn]] void ThrowErrno(const std::string& what)
+{
+    Runtime::ThrowSystemError(what, std::error_code(errno, std::generic_category()));
+}
+
+void WriteAll(int fd, std::string_view contents, const fs::path& path)
+{
+    while (!contents.empty()) {
+        const ssize_t n = ::write(fd, contents.data(), contents.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ThrowErrno("write " + path.string());
+        contents.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+struct StreamCache {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<Runtime::IRandomAccessStream>, std::less<>> streams;
+};
+
+StreamCache& TheCache()
+{
+    static StreamCache cache;
+    return cache;
+}
+
+} // namespace
+
+fs::path FileUtils::ResolveNativePath(std::string_view nativePath)
+{
+    if (nativePath.starts_with(System::UriExtensions::FILE_CONSTANT))
+        return FileUrlToPath(nativePath);
+    if (nativePath.starts_with('/'))
+        return fs::path(nativePath);
+    if (nativePath.starts_with("./"))
+        nativePath.remove_prefix(2);
+    return Runtime::StorageAddress::Combine(Runtime::StorageRoots::PackageFolder(), nativePath, true);
+}
+
+std::unique_ptr<Runtime::IRandomAccessStream> FileUtils::GetFileStream(std::string_view fileUri)
+{
+    return Stream::Open(AddressToPath(fileUri), Stream::Mode::Read);
+}
+
+std::shared_ptr<Runtime::IRandomAccessStream> FileUtils::GetCachedFileStream(std::string_view fileUri)
+{
+    const std::string key = System::UriExtensions::GetContentUri(fileUri);
+    auto& cache = TheCache();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (const auto found = cache.streams.find(key); found != cache.streams.end()) {
+            found->second->Seek(0);
+            return found->second;
+        }
+    }
+    // Opened outside the lock, so a slow file holds up no other address.
+    std::shared_ptr<Runtime::IRandomAccessStream> stream = GetFileStream(fileUri);
+    std::lock_guard lock(cache.mutex);
+    cache.streams.try_emplace(key, stream);
+    return stream;
+}
+
+std::shared_ptr<IFolder> FileUtils::GetOrCreateFolderFromPath(const std::shared_ptr<IFolder>& root, std::string_view folderPath)
+{
+    auto folder = root;
+    const auto parts = SplitPath(folderPath);
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        folder = folder->CreateFolder(parts[i], WinUtils::Storage::CreationCollisionOption::OpenIfExists);
+    return folder;
+}
+
+std::shared_ptr<IFile> FileUtils::OpenFileFromPath(const std::shared_ptr<IFolder>& root, std::string_view path)
+{
+    if (!root)
+        return nullptr;
+    auto folder = root;
+    const auto parts = SplitPath(path);
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        std::shared_ptr<IFolder> next;
+        for (auto& child : folder->GetFolders())
+            if (child->Name() == parts[i]) {
+                next = std::move(child);
+                break;
+            }
+        if (!next)
+            return nullptr;
+        folder = std::move(next);
+    }
+    for (auto& file : folder->GetFiles())
+        if (file->Name() == parts.back())
+            return std::move(file);
+    return nullptr;
+}
+
+std::shared_ptr<IFolder> FileUtils::GetRecursiveFolderFromInstalledLocation(std::string_view folderPath)
+{
+    auto folder = WinUtils::StorageManager::Current()->InstallFolder();
+    for (const auto part : SplitPath(folderPath))
+        folder = folder->GetFolder(part);
+    return folder;
+}
+
+std::unique_ptr<Runtime::IRandomAccessStream> FileUtils::CreateFileStream(const std::string& fileUri)
+{
+    const fs::path path = ResolveNativePath(System::UriExtensions::GetNativeFilePath(fileUri));
+    WinUtils::Storage::Internal::WithAlreadyExistsAsIOError([&] {
+        return WinUtils::Storage::Internal::CreateFileItem(path.parent_path(), path.filename().string(),
+                                                           WinUtils::Storage::CreationCollisionOption::FailIfExists);
+    });
+    return Stream::Open(path, Stream::Mode::ReadWrite);
+}
+
+std::unique_ptr<Runtime::IRandomAccessStream> FileUtils::OpenFileStream(const std::string& fileUri)
+{
+    return Stream::Open(ResolveNativePath(System::UriExtensions::GetNativeFilePath(fileUri)), Stream::Mode::Read);
+}
+
+std::unique_ptr<Runtime::IRandomAccessStream> FileUtils::OpenFileStream(const fs::path& filePath)
+{
+    return Stream::Open(ResolveNativePath(filePath.string()), Stream::Mode::Read);
+}
+
+std::unique_ptr<Runtime::IRandomAccessStream> FileUtils::OpenFileStreamForWrite(const fs::path& filePath)
+{
+    const fs::path path = ResolveNativePath(filePath.string());
+    // Opening for writing creates a missing file; this one must exist.
+    if (WinUtils::Storage::Internal::KindOf(path) != ItemKind::File)
+        WinUtils::Storage::Internal::ThrowNotFound(path);
+    return Stream::Open(path, Stream::Mode::ReadWrite);
+}
+
+void FileUtils::ReplaceFileContents(const fs::path& file, std::string_view contents)
+{
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        ThrowErrno("create a temporary file beside " + file.string());
+    try {
+        WriteAll(fd, contents, temporary);
+        if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
+            ThrowErrno("sync " + temporary);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        ThrowErrno("close " + temporary);
+    }
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        ThrowErrno("rename " + temporary + " -> " + file.string());
+    }
+    // The rename itself is durable once the folder is.
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace Veltrix::Utils

@@ -1,0 +1,207 @@
+#include "platform/System/UriExtensions.h"
+#include "platform/Utils/FileUtils.h"
+#include "platform/Utils/JSONFileStorage.h"
+#include "platform/WinUtils/StorageManager.h"
+#include "runtime/storage/StorageRoots.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace fs = std::filesystem;
+using Veltrix::Utils::FileUtils;
+using Veltrix::Utils::JSONFileStorage;
+using Veltrix::WinUtils::StorageManager;
+using namespace Veltrix::WinUtils::Storage;
+
+namespace {
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadAll(Runtime::IRandomAccessStream& stream)
+{
+    std::string text(stream.Size(), '\0');
+    text.resize(stream.Read(text.data(), text.size()));
+    return text;
+}
+
+} // namespace
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_packageFolder / "Assets" / "Sub");
+        std::ofstream(m_packageFolder / "Assets" / "index.txt") << "package file";
+        Runtime::StorageRoots::SetAppDataFolder(m_dataFolder);
+        Runtime::StorageRoots::SetPackageFolder(m_packageFolder);
+        StorageManager::SetCurrent(nullptr);
+        m_local = StorageManager::Current()->LocalFolder();
+    }
+    void TearDown() override
+    {
+        Runtime::StorageRoots::SetAppDataFolder({});
+        Runtime::StorageRoots::SetPackageFolder({});
+        fs::remove_all(m_root);
+    }
+
+    const fs::path m_root = fs::temp_directory_path() / ("mimblet-fileutils-" + std::to_string(::getpid()));
+    const fs::path m_dataFolder = m_root / "data";
+    const fs::path m_packageFolder = m_root / "package";
+    std::shared_ptr<IFolder> m_local;
+};
+
+TEST(UriExtensionsTest, ContentAddressesAndNativePaths)
+{
+    using System::UriExtensions;
+    const std::vector<std::pair<std::string, std::string>> content = {
+        {"Assets/index.txt", "ms-appx:///Assets/index.txt"},
+        {"file:///tmp/a.txt", "file:///tmp/a.txt"},
+        {"ms-appx:///Assets/a%20b.png", "ms-appx:///Assets/a b.png"},
+        {"http://example.com/Assets/x.png?size=2", "ms-appx:///Assets/x.png"},
+    };
+    for (const auto& [address, expected] : content)
+        EXPECT_EQ(UriExtensions::GetContentUri(address), expected) << address;
+
+    const std::vector<std::pair<std::string, std::string>> native = {
+        {"Assets/a.wav", "./Assets/a.wav"},
+        {"/Assets/a.wav", "./Assets/a.wav"},
+        {"./Assets/a.wav", "./Assets/a.wav"},
+        {"ms-appx:///Assets/a%20b.wav", "./Assets/a%20b.wav"},
+        {"file:///tmp/a.wav", "file:///tmp/a.wav"},
+        {"C:/data/a.wav", "C:/data/a.wav"},
+    };
+    for (const auto& [address, expected] : native)
+        EXPECT_EQ(UriExtensions::GetNativeFilePath(address), expected) << address;
+}
+
+TEST_F(FileUtilsTest, Streams_ByAddressAndPath_StayInsideTheirRoots)
+{
+    EXPECT_EQ(ReadAll(*FileUtils::GetFileStream("ms-appx:///Assets/index.txt")), "package file");
+    EXPECT_EQ(ReadAll(*FileUtils::GetFileStream("Assets/index.txt")), "package file");
+    EXPECT_EQ(ReadAll(*FileUtils::OpenFileStream("/Assets/index.txt")), "package file");
+    EXPECT_EQ(ReadAll(*FileUtils::OpenFileStream(fs::path("Assets/index.txt"))), "package file");
+    std::ofstream(m_dataFolder / "LocalState" / "saved.txt") << "local file";
+    EXPECT_EQ(ReadAll(*FileUtils::GetFileStream("ms-appdata:///local/saved.txt")), "local file");
+
+    // Missing files are not-found errors; ".." cannot climb out of the package
+    try {
+        FileUtils::GetFileStream("ms-appx:///Assets/missing.txt");
+        FAIL();
+    } catch (const Runtime::PlatformException& e) {
+        EXPECT_EQ(e.HResult(), Runtime::HResults::FileNotFound);
+    }
+    std::ofstream(m_root / "secret.txt") << "outside";
+    EXPECT_THROW(FileUtils::GetFileStream("ms-appx:///../secret.txt"), Runtime::ArgumentException);
+    EXPECT_THROW(FileUtils::OpenFileStream("../secret.txt"), Runtime::ArgumentException);
+    EXPECT_THROW(FileUtils::OpenFileStream("Assets/%2E%2E/../secret.txt"), Runtime::ArgumentException);
+
+    // A new file once; the second time it exists
+    auto created = FileUtils::CreateFileStream("Assets/new.bin");
+    created->Write("xy", 2);
+    created.reset();
+    EXPECT_THROW(FileUtils::CreateFileStream("Assets/new.bin"), Runtime::IOException);
+    EXPECT_EQ(ReadText(m_packageFolder / "Assets" / "new.bin"), "xy");
+    EXPECT_THROW(FileUtils::OpenFileStreamForWrite(m_packageFolder / "Assets" / "none.bin"), Runtime::PlatformException);
+    EXPECT_FALSE(fs::exists(m_packageFolder / "Assets" / "none.bin"));
+}
+
+TEST_F(FileUtilsTest, CachedStream_IsTheSameObjectAtPositionZero)
+{
+    auto first = FileUtils::GetCachedFileStream("ms-appx:///Assets/index.txt");
+    char c;
+    first->Read(&c, 1);
+    auto second = FileUtils::GetCachedFileStream("Assets/index.txt"); // the same content address
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->Position(), 0u);
+}
+
+TEST_F(FileUtilsTest, FolderPaths_CreateFoldersButNeverTheLastElement)
+{
+    auto b = FileUtils::GetOrCreateFolderFromPath(m_local, "a/b/");
+    EXPECT_EQ(b->Name(), "b");
+    EXPECT_TRUE(fs::is_directory(m_dataFolder / "LocalState" / "a" / "b"));
+
+    auto same = FileUtils::GetOrCreateFolderFromPath(m_local, "a/b/f.txt");
+    EXPECT_EQ(same->Path(), b->Path());
+    EXPECT_FALSE(fs::exists(m_dataFolder / "LocalState" / "a" / "b" / "f.txt"));
+    EXPECT_EQ(FileUtils::GetOrCreateFolderFromPath(m_local, "f.txt")->Path(), m_local->Path());
+
+    // An archive-style path cannot climb out
+    EXPECT_THROW(FileUtils::GetOrCreateFolderFromPath(m_local, "a/../../x/"), Runtime::ArgumentException);
+    EXPECT_FALSE(fs::exists(m_dataFolder / "x"));
+
+    // Files along a path: null for a missing folder or file
+    b->CreateFile("f.txt");
+    EXPECT_EQ(FileUtils::OpenFileFromPath(m_local, "a/b/f.txt")->Path(), b->Path() + "/f.txt");
+    EXPECT_EQ(FileUtils::OpenFileFromPath(m_local, "missing/f.txt"), nullptr);
+    EXPECT_EQ(FileUtils::OpenFileFromPath(m_local, "a/b/missing.txt"), nullptr);
+    EXPECT_EQ(FileUtils::OpenFileFromPath(m_local, "a/../a/b/f.txt"), nullptr);
+    EXPECT_EQ(FileUtils::OpenFileFromPath(nullptr, "a/b/f.txt"), nullptr);
+
+    EXPECT_EQ(FileUtils::GetRecursiveFolderFromInstalledLocation("Assets/Sub")->Path(), (m_packageFolder / "Assets" / "Sub").string());
+    EXPECT_THROW(FileUtils::GetRecursiveFolderFromInstalledLocation("Assets/None"), Runtime::PlatformException);
+}
+
+TEST_F(FileUtilsTest, JSONFileStorage_KeepsTheListAcrossInstances_AndSurvivesABadFile)
+{
+    {
+        JSONFileStorage<std::string> list("list.json");
+        list.Add("a");
+        list.Add("b", false);
+        list.Insert(0, "z");
+        EXPECT_EQ(list.IndexOf("b"), 2);
+        EXPECT_TRUE(list.Remove("a"));
+    }
+    JSONFileStorage<std::string> reloaded("list.json");
+    ASSERT_EQ(reloaded.Count(), 2u);
+    EXPECT_EQ(reloaded[0], "z");
+    EXPECT_EQ(reloaded[1], "b");
+
+    std::ofstream(m_dataFolder / "LocalState" / "bad.json") << "{not json";
+    JSONFileStorage<int> bad("bad.json");
+    EXPECT_EQ(bad.Count(), 0u);
+    bad.Add(1);
+    EXPECT_EQ(ReadText(m_dataFolder / "LocalState" / "bad.json"), "[1]");
+    EXPECT_THROW(JSONFileStorage<int>("../escape.json"), Runtime::ArgumentException);
+}
+
+// A writer killed at random moments while it replaces a file leaves the old contents or
+// the new, never a mix or a shortened file.
+TEST_F(FileUtilsTest, ReplaceFileContents_KilledWriterLeavesOldOrNew)
+{
+    const fs::path file = m_dataFolder / "LocalState" / "state.json";
+    constexpr size_t size = 4 << 20;
+    const std::string a(size, 'a');
+    const std::string b(size, 'b');
+    FileUtils::ReplaceFileContents(file, a);
+
+    std::mt19937 random(42);
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                FileUtils::ReplaceFileContents(file, i % 2 ? a : b);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        const std::string text = ReadText(file);
+        ASSERT_TRUE(text == a || text == b) << "round " << round << ": " << text.size() << " bytes, starting '"
+                                           << text.substr(0, 1) << "' and ending '" << (text.empty() ? "" : text.substr(text.size() - 1)) << "'";
+    }
+}
