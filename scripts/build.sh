@@ -4,5 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1; shift
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/mimblet-ccache}
+# Share cache hits between build trees of the same checkout.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+# The load limit keeps several builds on one machine from starving each other.
+cmake --build "$dir" --parallel "$(nproc)" -- -l "$(( $(nproc) * 2 ))"
