@@ -1,0 +1,18 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace Veltrix::WinUtils::Database {
+
+// A failed SQLite call: the call, SQLite's message, and its (extended) result code.
+class SQLiteException : public std::runtime_error {
+public:
+    SQLiteException(int resultCode, const std::string& message) : std::runtime_error(message), m_resultCode(resultCode) {}
+    int ResultCode() const noexcept { return m_resultCode; }
+
+private:
+    int m_resultCode;
+};
+
+} // namespace Veltrix::WinUtils::Database
