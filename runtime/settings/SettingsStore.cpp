@@ -205,6 +205,8 @@ void BindValue(Run& run, const SettingValue& value)
 // hold what its type says (written by something else than this store).
 std::optional<SettingValue> DecodeValue(const Run& run, int64_t type, int column)
 {
+    if (type < static_cast<int64_t>(SettingType::Int32) || type > static_cast<int64_t>(SettingType::StringArray))
+        return std::nullopt;
     sqlite3_stmt* s = run.Raw();
     const int sqlType = sqlite3_column_type(s, column);
     const bool isInteger = sqlType == SQLITE_INTEGER;

@@ -189,7 +189,7 @@ TEST_F(SettingsStoreTest, DamagedValues_AreReportedNotCrashedOn)
     Tamper("UPDATE setting_values SET value = 'x' WHERE key = 'int as text';"
            "UPDATE setting_values SET value = 4294967296 WHERE key = 'int32 too wide';"
            "UPDATE setting_values SET value = 2 WHERE key = 'bool of 2';"
-           "UPDATE setting_values SET type = 99 WHERE key = 'unknown type';"
+           "UPDATE setting_values SET type = 4294967297 WHERE key = 'unknown type';" // 1 in its low 32 bits
            "UPDATE setting_values SET value = substr(value, 1, 5) WHERE key = 'short array';");
 
     auto values = OpenStore()->LocalSettings().Values();
