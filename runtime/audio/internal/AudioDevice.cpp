@@ -1,0 +1,219 @@
+#include "runtime/audio/internal/AudioDevice.h"
+
+#include "runtime/Exceptions.h"
+#include "runtime/audio/SourceVoice.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace Runtime::Audio::Internal {
+
+namespace {
+
+// How often the service thread looks at playing voices: the latency of a buffer end, and
+// the shortest loop whose every repeat the played count sees.
+constexpr auto ServiceInterval = std::chrono::milliseconds(5);
+
+std::string AlcErrorText(ALCdevice* device)
+{
+    const ALCenum error = alcGetError(device);
+    const ALCchar* text = alcGetString(device, error);
+    return text ? text : "unknown error";
+}
+
+} // namespace
+
+ALenum AlFormatOf(const WaveFormat& format)
+{
+    const bool mono = format.Channels == 1;
+    if (format.Channels != 1 && format.Channels != 2)
+        return 0;
+    if (format.BlockAlign != format.Channels * format.BitsPerSample / 8)
+        return 0;
+    if (format.FormatTag == WaveFormat::TagPcm && format.BitsPerSample == 8)
+        return mono ? AL_FORMAT_MONO8 : AL_FORMAT_STEREO8;
+    if (format.FormatTag == WaveFormat::TagPcm && format.BitsPerSample == 16)
+        return mono ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    if (format.FormatTag == WaveFormat::TagIeeeFloat && format.BitsPerSample == 32)
+        return mono ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
+    return 0;
+}
+
+AudioDevice::AudioDevice(Private, ALCdevice* device, bool loopback) : m_device(device), m_loopback(loopback) {}
+
+std::shared_ptr<AudioDevice> AudioDevice::OpenDefault(std::uint32_t sampleRate)
+{
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device)
+        throw PlatformException(HResults::Fail, "alcOpenDevice: no audio output device could be opened");
+    return Open(device, false, {ALC_FREQUENCY, static_cast<ALCint>(sampleRate), 0});
+}
+
+std::shared_ptr<AudioDevice> AudioDevice::OpenLoopback(std::uint32_t sampleRate, std::uint16_t channels)
+{
+    if (channels != 1 && channels != 2)
+        throw ArgumentOutOfRangeException("channels");
+    ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+    if (!device)
+        throw PlatformException(HResults::Fail, "alcLoopbackOpenDeviceSOFT: " + AlcErrorText(nullptr));
+    // Float output without the limiter and HRTF, so rendered samples are the mix itself.
+    return Open(device, true,
+                {ALC_FORMAT_CHANNELS_SOFT, channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
+                 ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                 ALC_FREQUENCY, static_cast<ALCint>(sampleRate),
+                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
+                 ALC_HRTF_SOFT, ALC_FALSE,
+                 0});
+}
+
+std::shared_ptr<AudioDevice> AudioDevice::Open(ALCdevice* device, bool loopback, const std::vector<ALCint>& attributes)
+{
+    auto result = std::make_shared<AudioDevice>(Private{}, device, loopback);
+    result->m_context = alcCreateContext(device, attributes.data());
+    if (!result->m_context)
+        throw PlatformException(HResults::Fail, "alcCreateContext: " + AlcErrorText(device));
+    return result;
+}
+
+AudioDevice::~AudioDevice()
+{
+    if (m_context) {
+        alcSetThreadContext(m_context);
+        for (auto& [key, cached] : m_buffers)
+            alDeleteBuffers(1, &cached.Buffer);
+        alcSetThreadContext(nullptr);
+        alcDestroyContext(m_context);
+    }
+    alcCloseDevice(m_device);
+}
+
+AudioDevice::Lock::Lock(AudioDevice& device) : m_lock(device.m_mutex)
+{
+    if (alcGetThreadContext() != device.m_context)
+        alcSetThreadContext(device.m_context);
+}
+
+void AudioDevice::Check(const char* call)
+{
+    const ALenum error = alGetError();
+    if (error == AL_NO_ERROR)
+        return;
+    const ALchar* text = alGetString(error);
+    throw PlatformException(HResults::Fail, std::string(call) + ": " + (text ? text : "unknown error"));
+}
+
+ALuint AudioDevice::BufferFor(const SampleData& data, const WaveFormat& format, std::uint32_t loopBegin,
+                              std::uint32_t loopEnd)
+{
+    const ALenum alFormat = AlFormatOf(format);
+    const BufferKey key{data.get(), alFormat, format.SamplesPerSec, loopBegin, loopEnd};
+    if (auto found = m_buffers.find(key); found != m_buffers.end()) {
+        if (!found->second.Data.expired())
+            return found->second.Buffer;
+        // The data died and new data took its address.
+        alDeleteBuffers(1, &found->second.Buffer);
+        m_buffers.erase(found);
+    }
+    DropUnusedBuffers();
+
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    Check("alGenBuffers");
+    alBufferData(buffer, alFormat, data->data(), static_cast<ALsizei>(data->size()),
+                 static_cast<ALsizei>(format.SamplesPerSec));
+    if (loopEnd > 0) {
+        const ALint points[2] = {static_cast<ALint>(loopBegin), static_cast<ALint>(loopEnd)};
+        alBufferiv(buffer, AL_LOOP_POINTS_SOFT, points);
+    }
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        throw PlatformException(HResults::Fail, "alBufferData: the samples could not be loaded");
+    }
+    m_buffers.emplace(key, CachedBuffer{buffer, data});
+    return buffer;
+}
+
+// A voice keeps the data of its queued buffer alive, so the buffers of data that died are
+// attached to no source.
+void AudioDevice::DropUnusedBuffers()
+{
+    std::erase_if(m_buffers, [](auto& entry) {
+        if (!entry.second.Data.expired())
+            return false;
+        alDeleteBuffers(1, &entry.second.Buffer);
+        return true;
+    });
+}
+
+void AudioDevice::Register(const std::shared_ptr<SourceVoice>& voice)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_voices, [](const auto& weak) { return weak.expired(); });
+    m_voices.push_back(voice);
+}
+
+void AudioDevice::SetListenerGain(float gain)
+{
+    alListenerf(AL_GAIN, gain);
+    Check("alListenerf");
+    m_listenerGain = gain;
+}
+
+bool AudioDevice::Service()
+{
+    // The voices are held until the lock is released: a voice whose last owner let go
+    // meanwhile is destroyed here, and its destructor takes the lock.
+    std::vector<std::shared_ptr<SourceVoice>> voices;
+    std::vector<std::pair<SourceVoice*, std::uint64_t>> ended;
+    bool anyPlaying = false;
+    {
+        Lock lock(*this);
+        voices.reserve(m_voices.size());
+        for (const auto& weak : m_voices) {
+            auto voice = weak.lock();
+            if (!voice)
+                continue;
+            voice->UpdateLocked();
+            if (auto id = voice->TakeEndedLocked())
+                ended.emplace_back(voice.get(), *id);
+            else if (voice->IsPlayingLocked())
+                anyPlaying = true;
+            voices.push_back(std::move(voice));
+        }
+    }
+    for (auto& [voice, id] : ended)
+        voice->BufferEnd(id);
+    return anyPlaying;
+}
+
+void AudioDevice::WakeLocked()
+{
+    m_woken = true;
+    m_wake.notify_all();
+}
+
+void AudioDevice::WaitForWork(bool anyPlaying)
+{
+    std::unique_lock lock(m_mutex);
+    if (anyPlaying)
+        m_wake.wait_for(lock, ServiceInterval, [this] { return m_interrupted; });
+    else
+        m_wake.wait(lock, [this] { return m_woken || m_interrupted; });
+    m_woken = false;
+}
+
+void AudioDevice::Interrupt()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_interrupted = true;
+    }
+    m_wake.notify_all();
+}
+
+void AudioDevice::Render(float* out, std::uint32_t frames)
+{
+    alcRenderSamplesSOFT(m_device, out, static_cast<ALCsizei>(frames));
+}
+
+} // namespace Runtime::Audio::Internal

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "runtime/audio/AudioTypes.h"
+
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace Runtime::Audio {
+class SourceVoice;
+}
+
+namespace Runtime::Audio::Internal {
+
+// One OpenAL device with one context: the engine's output. Every AL call for it is made
+// under a Lock, which also makes its context the calling thread's (two engines may live
+// side by side, so the process-wide current context is never used).
+//
+// The device keeps the voices made on it, so that one service pass can bring their
+// counters up to date and raise the buffer ends they noticed, and the AL buffers made
+// from shared sample data, so that data played again is not copied again.
+class AudioDevice {
+public:
+    static std::shared_ptr<AudioDevice> OpenDefault(std::uint32_t sampleRate);
+    static std::shared_ptr<AudioDevice> OpenLoopback(std::uint32_t sampleRate, std::uint16_t channels);
+    ~AudioDevice();
+
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    class Lock {
+    public:
+        explicit Lock(AudioDevice& device);
+
+    private:
+        std::unique_lock<std::mutex> m_lock;
+    };
+
+    // Throws PlatformException naming `call` when the last AL call failed. Under a Lock.
+    static void Check(const char* call);
+
+    // The AL buffer holding `data` in `format` with the loop points [loopBegin, loopEnd)
+    // (0, 0 for none); made on first use. Under a Lock.
+    ALuint BufferFor(const SampleData& data, const WaveFormat& format, std::uint32_t loopBegin, std::uint32_t loopEnd);
+
+    void Register(const std::shared_ptr<SourceVoice>& voice);
+    // Under a Lock.
+    void SetListenerGain(float gain);
+    float ListenerGain() const { return m_listenerGain; }
+
+    // Brings every voice up to date and raises the buffer ends found, outside the lock.
+    // Returns whether a voice is still playing. On the service or rendering thread.
+    bool Service();
+    // Wakes the service thread: a voice has started. Under a Lock.
+    void WakeLocked();
+    // Blocks until a voice may be playing (after Wake) or Interrupt. Service thread.
+    void WaitForWork(bool anyPlaying);
+    void Interrupt();
+
+    // Loopback devices: renders `frames` frames of interleaved float samples. Under a Lock.
+    void Render(float* out, std::uint32_t frames);
+    bool IsLoopback() const { return m_loopback; }
+
+private:
+    struct Private {};
+
+public:
+    AudioDevice(Private, ALCdevice* device, bool loopback);
+
+private:
+    static std::shared_ptr<AudioDevice> Open(ALCdevice* device, bool loopback, const std::vector<ALCint>& attributes);
+
+    struct CachedBuffer {
+        ALuint Buffer = 0;
+        std::weak_ptr<const std::vector<std::uint8_t>> Data;
+    };
+    using BufferKey = std::tuple<const void*, ALenum, std::uint32_t, std::uint32_t, std::uint32_t>;
+    void DropUnusedBuffers();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_woken = false;
+    bool m_interrupted = false;
+    ALCdevice* m_device = nullptr;
+    ALCcontext* m_context = nullptr;
+    bool m_loopback = false;
+    float m_listenerGain = 1.0f;
+    std::map<BufferKey, CachedBuffer> m_buffers;
+    std::vector<std::weak_ptr<SourceVoice>> m_voices;
+};
+
+// The AL buffer format of a wave format; 0 when AL cannot play it.
+ALenum AlFormatOf(const WaveFormat& format);
+
+} // namespace Runtime::Audio::Internal
