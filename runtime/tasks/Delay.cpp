@@ -1,0 +1,90 @@
+#include "runtime/tasks/Delay.h"
+
+#include "runtime/Exceptions.h"
+#include "runtime/clock/Clock.h"
+#include "runtime/tasks/ResumeOnUiThread.h"
+#include "runtime/threading/UiThread.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace Runtime {
+
+namespace {
+
+// Shared by the awaiter, the clock's timer and the stop callback; whichever of the timer
+// and the stop request comes first resumes the coroutine, the other does nothing.
+struct DelayState {
+    std::shared_ptr<Clock> clock;
+    std::atomic<Clock::TimerId> timer{0};
+    std::coroutine_handle<> continuation;
+    std::atomic<bool> finished{false};
+    std::atomic<bool> cancelled{false};
+    std::optional<std::stop_callback<std::function<void()>>> onStop;
+
+    void Finish(bool byCancel)
+    {
+        if (finished.exchange(true))
+            return;
+        cancelled = byCancel;
+        ResumeOnUiThread::Post(continuation);
+    }
+};
+
+class DelayAwaiter {
+public:
+    DelayAwaiter(Clock::Duration delay, std::stop_token cancel) : m_delay(delay), m_cancel(std::move(cancel)) {}
+
+    bool await_ready() const { return m_delay == Clock::Duration::zero() && IsUiThread(); }
+
+    void await_suspend(std::coroutine_handle<> continuation)
+    {
+        auto state = m_state;   // the coroutine may resume, and this awaiter die, before we return
+        state->continuation = continuation;
+        state->clock = Clock::Current();
+        // The stop callback is registered first: a token already stopped finishes at once.
+        if (m_cancel.stop_possible()) {
+            DelayState* raw = state.get();   // the callback lives inside the state
+            state->onStop.emplace(m_cancel, [raw] { raw->Finish(true); });
+        }
+        if (state->finished)
+            return;
+        state->timer = state->clock->ScheduleAfter(m_delay, [state] { state->Finish(false); });
+        if (state->cancelled)
+            DropTimer(*state);   // stopped meanwhile, perhaps before await_resume saw the timer
+    }
+
+    void await_resume() const
+    {
+        if (!m_state->cancelled)
+            return;
+        DropTimer(*m_state);
+        throw OperationCanceledException();
+    }
+
+private:
+    // A cancelled delay does not leave its timer waiting in the clock.
+    static void DropTimer(DelayState& state)
+    {
+        if (const auto timer = state.timer.load())
+            state.clock->Cancel(timer);
+    }
+
+    Clock::Duration m_delay;
+    std::stop_token m_cancel;
+    std::shared_ptr<DelayState> m_state = std::make_shared<DelayState>();
+};
+
+} // namespace
+
+QCoro::Task<> Delay(std::chrono::milliseconds delay, std::stop_token cancel)
+{
+    if (delay < std::chrono::milliseconds::zero())
+        throw ArgumentOutOfRangeException("delay", "The delay cannot be negative.");
+    if (cancel.stop_requested())
+        throw OperationCanceledException();
+    co_await DelayAwaiter(delay, std::move(cancel));
+}
+
+} // namespace Runtime
