@@ -83,7 +83,7 @@ private:
         } catch (const std::exception& e) {
             // The parser's and the converters' errors alike (a from_json of T may throw
             // its own): the text is not a T.
-            WinUtils::Storage::Detail::ReportUnreadableValue(Name(), e);
+            WinUtils::Storage::Detail::ReportUnreadableValue("JSONStorageProperty", Name(), e);
         }
         return defaultValue;
     }

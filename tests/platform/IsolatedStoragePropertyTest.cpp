@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +131,16 @@ TEST_F(IsolatedStoragePropertyTest, UnreadableStoredValue_ReadsDefaultUntilRepla
     ExpectDefaultOverUnreadable<std::string>("text from bool", "d", "new");
     ExpectDefaultOverUnreadable<std::optional<std::string>>("optional from double", std::nullopt, "new");
     ExpectDefaultOverUnreadable<bool>("damaged", true, false);
+
+    // And each is logged once, though read twice
+    const std::regex pattern("^ERROR .* -- #IsolatedStorageProperty -- The stored value of '([^']*)' cannot be read.*");
+    std::vector<std::string> logged;
+    for (const std::string& line : m_settings.LogLines()) {
+        if (std::smatch match; std::regex_match(line, match, pattern))
+            logged.push_back(match[1]);
+    }
+    EXPECT_EQ(logged, (std::vector<std::string> {"isChildMode", "int32 from int64", "int64 from int32", "text from bool",
+                                                  "optional from double", "damaged"}));
 }
 
 TEST_F(IsolatedStoragePropertyTest, ConcurrentWritersAndReaders_SeeOnlyWrittenValues)

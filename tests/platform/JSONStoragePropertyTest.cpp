@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -98,6 +99,14 @@ TEST_F(JSONStoragePropertyTest, UnreadableText_GivesTheDefaultAndIsLeftUntilTheN
         property.SetValue({"08:00:00", 1});
         EXPECT_EQ(StoredText("bad"), R"({"ticks":1,"time":"08:00:00"})");
     }
+    const auto lines = m_settings.LogLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("ERROR ")
+                                    && line.find("#JSONStorageProperty -- The stored value of 'bad' cannot be read")
+                                    != std::string::npos;
+                            }),
+              std::ssize(cases));
 }
 
 TEST_F(JSONStoragePropertyTest, StoredValueOfAnotherType_IsReplacedByTheDefault)

@@ -1,19 +1,16 @@
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 
-#include "platform/WinUtils/Storage/WinRTSettings.h"
-#include "runtime/settings/SettingsStore.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/StorageManager.h"
 
 namespace Veltrix::WinUtils::Storage::Detail {
 
-std::shared_ptr<IProperty> LocalSettingsValues()
-{
-    return WinRTSettings(Runtime::SettingsStore::Current()->LocalSettings()).Values();
-}
+std::shared_ptr<IProperty> LocalSettingsValues() { return StorageManager::Current()->LocalSettings()->Values(); }
 
-void ReportUnreadableValue(std::string_view key, const std::exception& error)
+void ReportUnreadableValue(std::string_view tag, std::string_view key, const std::exception& error)
 {
-    (void)key;
-    (void)error;
+    Log::Logger::ErrorT(tag, error, "The stored value of '{0}' cannot be read; the default is used until it is written again",
+                        key);
 }
 
 } // namespace Veltrix::WinUtils::Storage::Detail

@@ -34,10 +34,10 @@ struct SettingRepresentation<std::optional<U>> {
     using Stored = U;
 };
 
-// The values of the storage manager's local settings.
+// The values of the storage manager's local settings (StorageManager::Current()).
 std::shared_ptr<IProperty> LocalSettingsValues();
-// Logs that the value stored under key cannot be read as its property's type.
-void ReportUnreadableValue(std::string_view key, const std::exception& error);
+// Logs (under tag) that the value stored under key cannot be read as its property's type.
+void ReportUnreadableValue(std::string_view tag, std::string_view key, const std::exception& error);
 
 } // namespace Detail
 
@@ -113,7 +113,7 @@ private:
     void ReportUnreadable(const std::exception& error) const
     {
         if (!m_unreadableReported.exchange(true, std::memory_order_relaxed))
-            Detail::ReportUnreadableValue(m_name, error);
+            Detail::ReportUnreadableValue("IsolatedStorageProperty", m_name, error);
     }
 
     const std::string m_name;
