@@ -1,0 +1,45 @@
+#pragma once
+
+// What becomes of a failure of a task nobody awaits, for the app's own tasks: the
+// runtime's policies under the names the app uses.
+
+#include "runtime/Exceptions.h"
+#include "runtime/tasks/TaskPolicies.h"
+#include "runtime/threading/UnhandledException.h"
+
+#include <QCoro/QCoroTask>
+
+namespace Veltrix::WinUtils::Utils {
+
+class TaskExtensions {
+public:
+    TaskExtensions() = delete;
+
+    // A fault of the task goes to the app's unhandled-exception handler on the UI thread.
+    // Cancellation (OperationCanceledException) is no fault and goes nowhere. Returns a
+    // task with the same outcome, for callers that also await it.
+    template <typename T>
+    static QCoro::Task<T> FailOnException(QCoro::Task<T> task)
+    {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await task;
+            else
+                co_return co_await task;
+        } catch (const Runtime::OperationCanceledException&) {
+            throw;
+        } catch (...) {
+            Runtime::ReportUnhandledException(std::current_exception());
+            throw;
+        }
+    }
+
+    // A fault of the task is observed and dropped.
+    template <typename T>
+    static QCoro::Task<T> IgnoreExceptions(QCoro::Task<T>&& task)
+    {
+        return Runtime::IgnoreExceptions(std::move(task));
+    }
+};
+
+} // namespace Veltrix::WinUtils::Utils
