@@ -54,7 +54,9 @@ std::uint64_t SourceVoice::SubmitSourceBuffer(const AudioBuffer& buffer)
         throw PlatformException(HResults::IllegalMethodCall, "SubmitSourceBuffer: a buffer is already queued");
 
     const ALuint alBuffer = m_device->BufferFor(buffer.Data, m_format, looping ? buffer.LoopBegin : 0, looping ? loopEnd : 0);
-    alSourceStop(m_source);   // a source takes a new buffer only when stopped
+    // A source takes a new buffer only when stopped; rewinding leaves it in its initial
+    // state, which a stopped source that played before would not be in.
+    alSourceRewind(m_source);
     alSourcei(m_source, AL_BUFFER, static_cast<ALint>(alBuffer));
     alSourcei(m_source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     alSourcei(m_source, AL_SAMPLE_OFFSET, static_cast<ALint>(buffer.PlayBegin));

@@ -89,8 +89,12 @@ AudioDevice::~AudioDevice()
 
 AudioDevice::Lock::Lock(AudioDevice& device) : m_lock(device.m_mutex)
 {
-    if (alcGetThreadContext() != device.m_context)
-        alcSetThreadContext(device.m_context);
+    alcSetThreadContext(device.m_context);
+}
+
+AudioDevice::Lock::~Lock()
+{
+    alcSetThreadContext(nullptr);
 }
 
 void AudioDevice::Check(const char* call)

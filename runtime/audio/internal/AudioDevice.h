@@ -41,6 +41,10 @@ public:
     class Lock {
     public:
         explicit Lock(AudioDevice& device);
+        // Leaves no context current: a thread that ends holding one would keep it alive.
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
 
     private:
         std::unique_lock<std::mutex> m_lock;
