@@ -1,0 +1,291 @@
+#include "platform/WinUtils/Web/RestCall.h"
+
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/HttpRequestException.h"
+#include "runtime/storage/InMemoryRandomAccessStream.h"
+#include "runtime/tasks/RunOnPool.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace Veltrix::WinUtils::Web {
+
+namespace {
+
+using Log::Logger;
+using Reason = HttpRequestException::Reason;
+
+std::atomic<int64_t> s_timeoutMs{RestCall::DefaultTimeout.count()};
+
+enum class BodyKind { Text, Stream };
+
+struct EasyCleanup {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// What arrived: the final status, the body bytes and the Content-Type header.
+struct Outcome {
+    int Status = 0;
+    std::string Body;
+    std::string ContentType;
+};
+
+void EnsureCurlInitialised()
+{
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (initialised != CURLE_OK)
+        throw HttpRequestException(Reason::Other, std::string("curl_global_init: ") + curl_easy_strerror(initialised));
+}
+
+template <typename Value>
+void SetOption(CURL* easy, CURLoption option, Value value)
+{
+    const CURLcode result = curl_easy_setopt(easy, option, value);
+    if (result != CURLE_OK)
+        throw HttpRequestException(Reason::InvalidRequest, std::string("curl_easy_setopt: ") + curl_easy_strerror(result));
+}
+
+Reason ReasonOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return Reason::RefusedScheme;
+    case CURLE_URL_MALFORMAT:
+        return Reason::InvalidRequest;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return Reason::ConnectFailed;
+    case CURLE_OPERATION_TIMEDOUT:
+        return Reason::Timeout;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return Reason::ResponseIncomplete;
+    default:
+        return Reason::Other;
+    }
+}
+
+// On the transfer's thread.
+size_t AppendBody(char* data, size_t size, size_t count, void* body)
+{
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+bool HasControlCharacters(std::string_view text)
+{
+    return std::ranges::any_of(text, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t') || byte == 0x7F;
+    });
+}
+
+// Blocks until the whole response has arrived; throws HttpRequestException otherwise.
+// postData: none for GET.
+Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::optional<std::string_view>& postData)
+{
+    if (HasControlCharacters(userAgent))
+        throw HttpRequestException(Reason::InvalidRequest, "The User-Agent value holds a control character");
+    EnsureCurlInitialised();
+    const std::unique_ptr<CURL, EasyCleanup> handle(curl_easy_init());
+    if (!handle)
+        throw HttpRequestException(Reason::Other, "curl_easy_init failed");
+    CURL* easy = handle.get();
+
+    Outcome outcome;
+    char errorText[CURL_ERROR_SIZE] = {};
+    const std::string agent(userAgent);
+    // No "Expect: 100-continue" round trip before a body.
+    std::unique_ptr<curl_slist, ListFree> headers(curl_slist_append(nullptr, "Expect:"));
+    if (postData) {
+        // An empty POST carries no content, so no content type (curl would add a form one).
+        const char* contentType = postData->empty() ? "Content-Type:" : "Content-Type: application/json; charset=utf-8";
+        headers.reset(curl_slist_append(headers.release(), contentType));
+    }
+    if (!headers)
+        throw HttpRequestException(Reason::Other, "curl_slist_append failed");
+
+    SetOption(easy, CURLOPT_URL, uri.c_str());
+    SetOption(easy, CURLOPT_ERRORBUFFER, errorText);
+    SetOption(easy, CURLOPT_NOSIGNAL, 1L); // time-outs without SIGALRM: we run on pool threads
+    SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    SetOption(easy, CURLOPT_MAXREDIRS, 10L);
+    SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    SetOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(RestCall::Timeout().count()));
+    SetOption(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding this curl can decode
+    SetOption(easy, CURLOPT_USERAGENT, agent.c_str());
+    SetOption(easy, CURLOPT_HTTPHEADER, headers.get());
+    SetOption(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+    SetOption(easy, CURLOPT_WRITEDATA, &outcome.Body);
+    if (postData) {
+        SetOption(easy, CURLOPT_POST, 1L);
+        SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData->size()));
+        // Never a null pointer: curl would then read the body from stdin.
+        SetOption(easy, CURLOPT_POSTFIELDS, postData->empty() ? "" : postData->data());
+    }
+
+    const CURLcode result = curl_easy_perform(easy);
+    if (result != CURLE_OK)
+        throw HttpRequestException(ReasonOf(result), std::string("curl_easy_perform: ")
+                                                         + (errorText[0] ? errorText : curl_easy_strerror(result)));
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    outcome.Status = static_cast<int>(status);
+    const char* contentType = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        outcome.ContentType = contentType;
+    return outcome;
+}
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The charset parameter of a Content-Type, lower case, without quotes; empty when none.
+std::string CharsetOf(std::string_view contentType)
+{
+    std::string lower(contentType);
+    std::ranges::transform(lower, lower.begin(), LowerAscii);
+    const size_t at = lower.find("charset=");
+    if (at == std::string::npos)
+        return {};
+    std::string charset = lower.substr(at + 8, lower.find(';', at) - (at + 8));
+    std::erase_if(charset, [](char c) { return c == '"' || c == '\'' || c == ' '; });
+    return charset;
+}
+
+// The body as UTF-8: converted from the charset the server named, when it named one we
+// know; UTF-8 otherwise.
+std::string BodyText(std::string body, std::string_view contentType)
+{
+    const std::string charset = CharsetOf(contentType);
+    if (charset.empty() || charset == "utf-8" || charset == "utf8")
+        return body;
+    QStringDecoder decoder(charset.c_str());
+    if (!decoder.isValid())
+        return body;
+    const QString text = decoder.decode(QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
+    return text.toStdString();
+}
+
+std::string UriText(const Url& url)
+{
+    try {
+        return url.GetUri();
+    } catch (const std::exception&) {
+        return url.UrlString();
+    }
+}
+
+RestResponse Send(const Url& url, std::string_view userAgent, const std::optional<std::string_view>& postData,
+                  BodyKind kind)
+{
+    const std::string uriText = UriText(url);
+    if (postData)
+        Logger::DebugT(RestCall::Tag, "REST POST request url='{0}', body='{1}'", uriText, *postData);
+    else
+        Logger::DebugT(RestCall::Tag, "REST GET request url='{0}'", uriText);
+
+    RestResponse response(url);
+    try {
+        Outcome outcome = Transfer(url.GetUri(), userAgent, postData);
+        response.StatusCode = outcome.Status;
+        if (kind == BodyKind::Stream)
+            response.ResponseStream = std::make_shared<Runtime::InMemoryRandomAccessStream>(outcome.Body);
+        else
+            response.ResponseData = BodyText(std::move(outcome.Body), outcome.ContentType);
+    } catch (const std::exception&) {
+        response.Exception = std::current_exception();
+    }
+
+    const std::string status = response.StatusCode ? std::to_string(*response.StatusCode) : std::string();
+    if (kind == BodyKind::Stream)
+        Logger::DebugT(RestCall::Tag, "REST response url='{0}', statusCode='{1}', exception='{2}'", uriText, status,
+                       response.ExceptionText());
+    else
+        Logger::DebugT(RestCall::Tag, "REST response url='{0}', statusCode='{1}', exception='{2}', data='{3}'", uriText,
+                       status, response.ExceptionText(), response.ResponseData.value_or(""));
+    return response;
+}
+
+} // namespace
+
+std::string RestResponse::ExceptionText() const
+{
+    if (!Exception)
+        return {};
+    try {
+        std::rethrow_exception(Exception);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+RestResponse RestCall::GetString(const Url& requestUrl, std::string_view userAgent)
+{
+    return Send(requestUrl, userAgent, std::nullopt, BodyKind::Text);
+}
+
+RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAgent)
+{
+    return Send(requestUrl, userAgent, std::nullopt, BodyKind::Stream);
+}
+
+RestResponse RestCall::Post(const Url& requestUrl, std::string_view userAgent, std::string_view postData)
+{
+    return Send(requestUrl, userAgent, postData, BodyKind::Text);
+}
+
+QCoro::Task<RestResponse> RestCall::GetStringAsync(Url requestUrl, std::string userAgent)
+{
+    auto job = [url = std::move(requestUrl), agent = std::move(userAgent)] { return GetString(url, agent); };
+    co_return co_await Runtime::RunOnPool(std::move(job));
+}
+
+QCoro::Task<RestResponse> RestCall::GetStreamAsync(Url requestUrl, std::string userAgent)
+{
+    auto job = [url = std::move(requestUrl), agent = std::move(userAgent)] { return GetStream(url, agent); };
+    co_return co_await Runtime::RunOnPool(std::move(job));
+}
+
+QCoro::Task<RestResponse> RestCall::PostAsync(Url requestUrl, std::string userAgent, std::string postData)
+{
+    auto job = [url = std::move(requestUrl), agent = std::move(userAgent), body = std::move(postData)] {
+        return Post(url, agent, body);
+    };
+    co_return co_await Runtime::RunOnPool(std::move(job));
+}
+
+std::chrono::milliseconds RestCall::Timeout()
+{
+    return std::chrono::milliseconds(s_timeoutMs.load(std::memory_order_relaxed));
+}
+
+void RestCall::SetTimeout(std::chrono::milliseconds timeout)
+{
+    s_timeoutMs.store(timeout.count(), std::memory_order_relaxed);
+}
+
+} // namespace Veltrix::WinUtils::Web

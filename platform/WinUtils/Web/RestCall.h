@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/WinUtils/Web/RestResponse.h"
+#include "platform/WinUtils/Web/Url.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace Veltrix::WinUtils::Web {
+
+// HTTP requests that never throw for a failed request: the outcome, whatever it is, comes
+// back as a RestResponse (see there). Each call uses a client of its own; nothing is
+// shared between calls, so calls may run at the same time on any threads.
+//
+// Only http and https are fetched, redirects included (at most 10); TLS certificates and
+// host names are verified; compressed responses (gzip, deflate) are accepted and
+// decoded; a request that has not completed within Timeout() fails. A user agent holding
+// control characters (which would end the header) fails the request before anything is
+// sent.
+//
+// The blocking forms run on any thread but the UI thread (the analytics queue calls them
+// on its pool thread). The ...Async forms run the request on the pool and complete on the
+// UI thread.
+class RestCall {
+public:
+    static constexpr std::string_view Tag = "RestCall";
+    static constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(100);
+
+    // GET; the body as text in ResponseData.
+    static RestResponse GetString(const Url& requestUrl, std::string_view userAgent);
+    // GET; the body in ResponseStream.
+    static RestResponse GetStream(const Url& requestUrl, std::string_view userAgent);
+    // POST of `postData` as "application/json" UTF-8 text; an empty postData sends no body.
+    // The response body as text in ResponseData.
+    static RestResponse Post(const Url& requestUrl, std::string_view userAgent, std::string_view postData);
+
+    static QCoro::Task<RestResponse> GetStringAsync(Url requestUrl, std::string userAgent);
+    static QCoro::Task<RestResponse> GetStreamAsync(Url requestUrl, std::string userAgent);
+    static QCoro::Task<RestResponse> PostAsync(Url requestUrl, std::string userAgent, std::string postData);
+
+    // The longest a request may take, connecting and redirects included. Any thread;
+    // tests shorten it.
+    static std::chrono::milliseconds Timeout();
+    static void SetTimeout(std::chrono::milliseconds timeout);
+};
+
+} // namespace Veltrix::WinUtils::Web
