@@ -1,7 +1,7 @@
 # Every library the project builds against, found once here.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Qml Quick Network DBus)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Qml Quick Network DBus Test)
 find_package(QCoro6 REQUIRED COMPONENTS Core)
 find_package(Boost REQUIRED)
 find_package(SQLite3 REQUIRED)

@@ -1,0 +1,178 @@
+#include "runtime/xaml/Element.h"
+
+#include "runtime/Exceptions.h"
+#include "runtime/xaml/QmlTypes.h"
+
+#include <QQuickItem>
+
+#include <algorithm>
+
+namespace Runtime::Xaml {
+
+namespace {
+
+// Qt finds the attached-properties factory through the type registration, so the types
+// are registered before the first lookup.
+QQmlAttachedPropertiesFunc AttachedFunction()
+{
+    static const QQmlAttachedPropertiesFunc function = [] {
+        QmlTypes::Register();
+        return qmlAttachedPropertiesFunction(nullptr, &Element::staticMetaObject);
+    }();
+    return function;
+}
+
+ElementAttached* Attached(const QQuickItem* element, bool create)
+{
+    return qobject_cast<ElementAttached*>(
+        qmlAttachedPropertiesObject(const_cast<QQuickItem*>(element), AttachedFunction(), create));
+}
+
+ElementAttached* ExistingProperties(const QQuickItem* element) { return Attached(element, false); }
+
+} // namespace
+
+std::shared_ptr<QQuickItem> Element::TakeOwnedChild(QQuickItem* panel, QQuickItem* child)
+{
+    auto* props = ExistingProperties(panel);
+    if (!props)
+        return nullptr;
+    auto& owned = props->m_ownedChildren;
+    const auto it = std::find_if(owned.begin(), owned.end(), [child](const auto& p) { return p.get() == child; });
+    if (it == owned.end())
+        return nullptr;
+    auto kept = std::move(*it);
+    owned.erase(it);
+    return kept;
+}
+
+void ElementAttached::SetMargin(Thickness margin)
+{
+    if (m_margin == margin)
+        return;
+    m_margin = margin;
+    emit LayoutChanged();
+}
+
+void ElementAttached::SetHitTestVisible(bool visible)
+{
+    if (m_hitTestVisible == visible)
+        return;
+    m_hitTestVisible = visible;
+    emit HitTestVisibleChanged();
+}
+
+ElementAttached* Element::qmlAttachedProperties(QObject* object)
+{
+    return new ElementAttached(object);   // owned by the element (QObject parent)
+}
+
+ElementAttached* Element::FindProperties(const QQuickItem* element)
+{
+    return element ? ExistingProperties(element) : nullptr;
+}
+
+ElementAttached& Element::Properties(QQuickItem* element)
+{
+    if (!element)
+        throw ArgumentNullException("element");
+    return *Attached(element, true);
+}
+
+void Element::SetMargin(QQuickItem* element, Thickness margin) { Properties(element).SetMargin(margin); }
+
+Thickness Element::Margin(QQuickItem* element)
+{
+    const auto* props = ExistingProperties(element);
+    return props ? props->Margin() : Thickness{};
+}
+
+void Element::SetHorizontalAlignment(QQuickItem* element, Alignment alignment)
+{
+    Properties(element).SetHorizontalAlignment(alignment);
+}
+
+void Element::SetVerticalAlignment(QQuickItem* element, Alignment alignment)
+{
+    Properties(element).SetVerticalAlignment(alignment);
+}
+
+void Element::SetHitTestVisible(QQuickItem* element, bool visible) { Properties(element).SetHitTestVisible(visible); }
+
+bool Element::IsHitTestVisible(const QQuickItem* element)
+{
+    const auto* props = ExistingProperties(element);
+    return !props || props->HitTestVisible();
+}
+
+bool Element::IsHitTestVisibleInTree(const QQuickItem* element)
+{
+    for (auto* item = element; item; item = item->parentItem()) {
+        if (!IsHitTestVisible(item))
+            return false;
+    }
+    return true;
+}
+
+void Element::SetVisibility(QQuickItem* element, Visibility visibility)
+{
+    if (!element)
+        throw ArgumentNullException("element");
+    element->setVisible(visibility == Visibility::Visible);
+}
+
+Visibility Element::GetVisibility(const QQuickItem* element)
+{
+    return element && element->isVisible() ? Visibility::Visible : Visibility::Collapsed;
+}
+
+std::vector<QQuickItem*> Element::Children(const QQuickItem* panel)
+{
+    if (!panel)
+        return {};
+    const auto items = panel->childItems();
+    return {items.begin(), items.end()};
+}
+
+void Element::AppendChild(QQuickItem* panel, std::shared_ptr<QQuickItem> child)
+{
+    if (!panel)
+        throw ArgumentNullException("panel");
+    InsertChild(panel, panel->childItems().size(), std::move(child));
+}
+
+void Element::InsertChild(QQuickItem* panel, std::size_t index, std::shared_ptr<QQuickItem> child)
+{
+    if (!panel)
+        throw ArgumentNullException("panel");
+    if (!child)
+        throw ArgumentNullException("child");
+    if (child->parent())
+        throw InvalidOperationException("An element owned by its markup cannot be added to another panel.");
+    RemoveFromParent(child.get());
+    const auto siblings = panel->childItems();
+    child->setParentItem(panel);
+    if (index < static_cast<std::size_t>(siblings.size()))
+        child->stackBefore(siblings.at(static_cast<qsizetype>(index)));
+    Properties(panel).m_ownedChildren.push_back(std::move(child));
+}
+
+void Element::RemoveFromParent(QQuickItem* element)
+{
+    if (!element)
+        return;
+    auto* panel = element->parentItem();
+    if (!panel)
+        return;
+    // Keep a code-added child alive until it has left the panel.
+    const auto kept = TakeOwnedChild(panel, element);
+    element->setParentItem(nullptr);
+}
+
+void Element::ClearChildren(QQuickItem* panel)
+{
+    for (auto* child : Children(panel))
+        RemoveFromParent(child);
+}
+
+} // namespace Runtime::Xaml

@@ -1,0 +1,158 @@
+#pragma once
+
+// What every XAML element has beyond a Qt Quick item: a margin and alignments that the
+// panels honour, grid cell placement, hit-test visibility and the XAML visibility
+// values. In markup they are attached properties of `Xaml`:
+//
+//     import Runtime.Xaml 1.0
+//     Image { Xaml.row: 1; Xaml.columnSpan: 2; Xaml.margin: 10; Xaml.hitTestVisible: false }
+//
+// In C++ the static members of Element, Grid and Canvas read and write them.
+
+#include "runtime/xaml/Thickness.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqml.h>
+
+#include <memory>
+#include <vector>
+
+class QQuickItem;
+
+namespace Runtime::Xaml {
+
+enum class Visibility { Visible, Collapsed };
+
+class ElementAttached;
+
+// Attaching type of the `Xaml.*` attached properties, and the C++ access to them.
+class Element : public QObject {
+    Q_OBJECT
+    QML_ATTACHED(ElementAttached)
+
+public:
+    // Placement of an element inside the space its panel gives it, on either axis:
+    // Start is left or top, End right or bottom; Stretch fills the space.
+    enum Alignment { Stretch, Start, Center, End };
+    Q_ENUM(Alignment)
+
+    static ElementAttached* qmlAttachedProperties(QObject* object);
+    // The element's attached properties, created on first use.
+    static ElementAttached& Properties(QQuickItem* element);
+    // The element's attached properties when it has any, else null.
+    static ElementAttached* FindProperties(const QQuickItem* element);
+
+    static void SetMargin(QQuickItem* element, Thickness margin);
+    static Thickness Margin(QQuickItem* element);
+    static void SetHorizontalAlignment(QQuickItem* element, Alignment alignment);
+    static void SetVerticalAlignment(QQuickItem* element, Alignment alignment);
+
+    // An element that is not hit-test visible, and everything inside it, never becomes
+    // the original source of a pointer event and lets presses through to what lies
+    // below it.
+    static void SetHitTestVisible(QQuickItem* element, bool visible);
+    static bool IsHitTestVisible(const QQuickItem* element);
+    // Whether the element and all its ancestors are hit-test visible.
+    static bool IsHitTestVisibleInTree(const QQuickItem* element);
+
+    // Collapsed elements are not drawn and take no space in the panels.
+    static void SetVisibility(QQuickItem* element, Visibility visibility);
+    static Visibility GetVisibility(const QQuickItem* element);
+
+    // The element's children in drawing order (the order of the XAML Children list).
+    static std::vector<QQuickItem*> Children(const QQuickItem* panel);
+    // Adds a child created in code at the end of the panel's children (drawn above the
+    // others); the panel keeps it alive until it is removed. Markup-created children
+    // belong to their markup and are never passed here.
+    static void AppendChild(QQuickItem* panel, std::shared_ptr<QQuickItem> child);
+    static void InsertChild(QQuickItem* panel, std::size_t index, std::shared_ptr<QQuickItem> child);
+    // Takes the element out of its parent panel (no effect without one). A child added
+    // in code is released by the panel; a markup child stays with its markup, undrawn.
+    static void RemoveFromParent(QQuickItem* element);
+    static void ClearChildren(QQuickItem* panel);
+
+private:
+    static std::shared_ptr<QQuickItem> TakeOwnedChild(QQuickItem* panel, QQuickItem* child);
+};
+
+// The per-element values behind `Xaml.*`. Panels watch LayoutChanged.
+class ElementAttached : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int row READ Row WRITE SetRow NOTIFY LayoutChanged)
+    Q_PROPERTY(int column READ Column WRITE SetColumn NOTIFY LayoutChanged)
+    Q_PROPERTY(int rowSpan READ RowSpan WRITE SetRowSpan NOTIFY LayoutChanged)
+    Q_PROPERTY(int columnSpan READ ColumnSpan WRITE SetColumnSpan NOTIFY LayoutChanged)
+    Q_PROPERTY(qreal margin READ UniformMargin WRITE SetUniformMargin NOTIFY LayoutChanged)
+    Q_PROPERTY(qreal leftMargin READ LeftMargin WRITE SetLeftMargin NOTIFY LayoutChanged)
+    Q_PROPERTY(qreal topMargin READ TopMargin WRITE SetTopMargin NOTIFY LayoutChanged)
+    Q_PROPERTY(qreal rightMargin READ RightMargin WRITE SetRightMargin NOTIFY LayoutChanged)
+    Q_PROPERTY(qreal bottomMargin READ BottomMargin WRITE SetBottomMargin NOTIFY LayoutChanged)
+    Q_PROPERTY(Runtime::Xaml::Element::Alignment horizontalAlignment READ HorizontalAlignment
+                   WRITE SetHorizontalAlignment NOTIFY LayoutChanged)
+    Q_PROPERTY(Runtime::Xaml::Element::Alignment verticalAlignment READ VerticalAlignment
+                   WRITE SetVerticalAlignment NOTIFY LayoutChanged)
+    Q_PROPERTY(bool hitTestVisible READ HitTestVisible WRITE SetHitTestVisible NOTIFY HitTestVisibleChanged)
+
+public:
+    explicit ElementAttached(QObject* element) : QObject(element) {}
+
+    int Row() const { return m_row; }
+    void SetRow(int row) { SetLayoutValue(m_row, std::max(0, row)); }
+    int Column() const { return m_column; }
+    void SetColumn(int column) { SetLayoutValue(m_column, std::max(0, column)); }
+    int RowSpan() const { return m_rowSpan; }
+    void SetRowSpan(int span) { SetLayoutValue(m_rowSpan, std::max(1, span)); }
+    int ColumnSpan() const { return m_columnSpan; }
+    void SetColumnSpan(int span) { SetLayoutValue(m_columnSpan, std::max(1, span)); }
+
+    Thickness Margin() const { return m_margin; }
+    void SetMargin(Thickness margin);
+    void SetUniformMargin(qreal all) { SetMargin(Thickness::Uniform(all)); }
+    qreal UniformMargin() const { return m_margin.Left; }   // reads back a uniform margin
+    qreal LeftMargin() const { return m_margin.Left; }
+    void SetLeftMargin(qreal v) { SetLayoutValue(m_margin.Left, v); }
+    qreal TopMargin() const { return m_margin.Top; }
+    void SetTopMargin(qreal v) { SetLayoutValue(m_margin.Top, v); }
+    qreal RightMargin() const { return m_margin.Right; }
+    void SetRightMargin(qreal v) { SetLayoutValue(m_margin.Right, v); }
+    qreal BottomMargin() const { return m_margin.Bottom; }
+    void SetBottomMargin(qreal v) { SetLayoutValue(m_margin.Bottom, v); }
+
+    Element::Alignment HorizontalAlignment() const { return m_horizontal; }
+    void SetHorizontalAlignment(Element::Alignment a) { SetLayoutValue(m_horizontal, a); }
+    Element::Alignment VerticalAlignment() const { return m_vertical; }
+    void SetVerticalAlignment(Element::Alignment a) { SetLayoutValue(m_vertical, a); }
+
+    bool HitTestVisible() const { return m_hitTestVisible; }
+    void SetHitTestVisible(bool visible);
+
+signals:
+    void LayoutChanged();
+    void HitTestVisibleChanged();
+
+private:
+    friend class Element;
+
+    template <typename T>
+    void SetLayoutValue(T& field, T value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        emit LayoutChanged();
+    }
+
+    int m_row = 0;
+    int m_column = 0;
+    int m_rowSpan = 1;
+    int m_columnSpan = 1;
+    Thickness m_margin;
+    Element::Alignment m_horizontal = Element::Stretch;
+    Element::Alignment m_vertical = Element::Stretch;
+    bool m_hitTestVisible = true;
+    // Children added in code, kept alive while they sit in this panel.
+    std::vector<std::shared_ptr<QQuickItem>> m_ownedChildren;
+};
+
+} // namespace Runtime::Xaml

@@ -1,0 +1,126 @@
+#include "runtime/xaml/Panel.h"
+
+#include <QQuickWindow>
+#include <QSGRectangleNode>
+
+namespace Runtime::Xaml {
+
+Panel::Panel(QQuickItem* parent) : QQuickItem(parent) {}
+
+void Panel::SetBackground(QColor color)
+{
+    if (m_background == color)
+        return;
+    m_background = color;
+    setFlag(ItemHasContents, m_background.alpha() > 0);
+    update();
+    emit BackgroundChanged();
+}
+
+void Panel::UpdateLayout() { Arrange(); }
+
+QSizeF Panel::DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY)
+{
+    const Thickness margin = Element::Margin(child);
+    const double width = stretchedX ? child->implicitWidth() : child->width();
+    const double height = stretchedY ? child->implicitHeight() : child->height();
+    return {width + margin.Left + margin.Right, height + margin.Top + margin.Bottom};
+}
+
+namespace {
+
+// Offset and length of a child along one axis of its slot.
+std::pair<double, double> AlignAxis(Element::Alignment alignment, double start, double room, double own)
+{
+    switch (alignment) {
+    case Element::Stretch:
+        return {start, std::max(0.0, room)};
+    case Element::Start:
+        return {start, own};
+    case Element::Center:
+        return {start + (room - own) / 2, own};
+    case Element::End:
+        return {start + room - own, own};
+    }
+    return {start, own};
+}
+
+} // namespace
+
+void Panel::Place(QQuickItem* child, const QRectF& slot)
+{
+    auto& props = Element::Properties(child);
+    const Thickness m = props.Margin();
+    const auto [x, width] = AlignAxis(props.HorizontalAlignment(), slot.x() + m.Left,
+                                      slot.width() - m.Left - m.Right, child->width());
+    const auto [y, height] = AlignAxis(props.VerticalAlignment(), slot.y() + m.Top,
+                                       slot.height() - m.Top - m.Bottom, child->height());
+    child->setPosition({x, y});
+    child->setSize({width, height});
+}
+
+std::vector<QQuickItem*> Panel::VisibleChildren() const
+{
+    std::vector<QQuickItem*> visible;
+    for (auto* child : childItems()) {
+        if (child->isVisible())
+            visible.push_back(child);
+    }
+    return visible;
+}
+
+void Panel::Watch(QQuickItem* child)
+{
+    const auto relayout = [this] { polish(); };
+    connect(child, &QQuickItem::visibleChanged, this, relayout);
+    connect(child, &QQuickItem::implicitWidthChanged, this, relayout);
+    connect(child, &QQuickItem::implicitHeightChanged, this, relayout);
+    connect(child, &QQuickItem::widthChanged, this, relayout);
+    connect(child, &QQuickItem::heightChanged, this, relayout);
+    connect(&Element::Properties(child), &ElementAttached::LayoutChanged, this, relayout);
+}
+
+void Panel::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    if (change == ItemChildAddedChange) {
+        Watch(data.item);
+        polish();
+    } else if (change == ItemChildRemovedChange) {
+        disconnect(data.item, nullptr, this, nullptr);
+        if (auto* props = Element::FindProperties(data.item))
+            disconnect(props, nullptr, this, nullptr);
+        polish();
+    }
+    QQuickItem::itemChange(change, data);
+}
+
+void Panel::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        polish();
+}
+
+void Panel::componentComplete()
+{
+    QQuickItem::componentComplete();
+    Arrange();
+}
+
+void Panel::updatePolish() { Arrange(); }
+
+QSGNode* Panel::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    if (m_background.alpha() == 0 || !window()) {
+        delete old;   // the scene graph hands node ownership back to the item
+        return nullptr;
+    }
+    auto* node = static_cast<QSGRectangleNode*>(old);
+    if (!node)
+        node = window()->createRectangleNode();
+    node->setRect(boundingRect());
+    node->setColor(m_background);
+    return node;
+}
+
+} // namespace Runtime::Xaml

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "runtime/xaml/Element.h"
+
+#include <QColor>
+#include <QQuickItem>
+
+namespace Runtime::Xaml {
+
+// Base of the layout panels: arranges its visible children whenever they, their
+// attached layout properties or the panel's size change (on the next polish, or at once
+// through UpdateLayout), and fills itself with an optional background colour (an
+// element with a background is where presses land in XAML).
+class Panel : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(QColor background READ Background WRITE SetBackground NOTIFY BackgroundChanged)
+
+public:
+    explicit Panel(QQuickItem* parent = nullptr);
+
+    QColor Background() const { return m_background; }
+    void SetBackground(QColor color);
+
+    // Arranges the children now instead of at the next polish.
+    void UpdateLayout();
+
+signals:
+    void BackgroundChanged();
+
+protected:
+    // Positions and sizes the visible children and sets the panel's implicit size.
+    virtual void Arrange() = 0;
+
+    // The size a child asks for along each axis, margins included: its implicit size
+    // where the panel stretches it (its own size there is the panel's doing), else its
+    // own size.
+    static QSizeF DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY);
+    // Puts a child into a slot of the panel: margins taken off, then stretched or aligned.
+    static void Place(QQuickItem* child, const QRectF& slot);
+    std::vector<QQuickItem*> VisibleChildren() const;
+
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void componentComplete() override;
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+private:
+    void Watch(QQuickItem* child);
+
+    QColor m_background = Qt::transparent;
+};
+
+} // namespace Runtime::Xaml

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QQuickItem>
+
+namespace Runtime::Xaml {
+
+// Scales its one child (the first child item) to its own size: Uniform fits it whole,
+// UniformToFill covers the box (cropping by overflow), None keeps it at its size; the
+// child is centred. The child keeps its natural size (implicit size, else its size), so
+// its own layout does not change with the scale.
+class Viewbox : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(Stretch stretch READ GetStretch WRITE SetStretch NOTIFY StretchChanged)
+
+public:
+    // Shared with images (ImageSource::SetStretch).
+    enum Stretch { None, Fill, Uniform, UniformToFill };
+    Q_ENUM(Stretch)
+
+    explicit Viewbox(QQuickItem* parent = nullptr);
+
+    Stretch GetStretch() const { return m_stretch; }
+    void SetStretch(Stretch stretch);
+    // The scale given to the child by the last layout.
+    double ChildScale() const { return m_scale; }
+    void UpdateLayout();
+
+signals:
+    void StretchChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void componentComplete() override;
+    void updatePolish() override;
+
+private:
+    Stretch m_stretch = Uniform;
+    double m_scale = 1;
+};
+
+} // namespace Runtime::Xaml

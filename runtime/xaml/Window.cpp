@@ -1,0 +1,108 @@
+#include "runtime/xaml/Window.h"
+
+#include "runtime/threading/UiThread.h"
+#include "runtime/xaml/Grid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace Runtime::Xaml {
+
+namespace {
+
+Window* CurrentWindow = nullptr;   // UI thread only
+
+bool TextFieldHasFocus(const QQuickWindow& window)
+{
+    const QQuickItem* focus = window.activeFocusItem();
+    return focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+}
+
+} // namespace
+
+// Sees the window's input before its items do.
+class Window::InputFilter : public QObject {
+public:
+    explicit InputFilter(Window& owner) : m_owner(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (IsBackKey(*event))
+            return m_owner.RequestBack();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool IsBackKey(const QEvent& event) const
+    {
+        if (event.type() == QEvent::MouseButtonPress)
+            return static_cast<const QMouseEvent&>(event).button() == Qt::BackButton;
+        if (event.type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<const QKeyEvent&>(event).key();
+        return key == Qt::Key_Escape || key == Qt::Key_Back ||
+               (key == Qt::Key_Backspace && !TextFieldHasFocus(m_owner.m_window));
+    }
+
+    Window& m_owner;
+};
+
+Window::Window(QQuickWindow& window)
+    : m_window(window), m_content(std::make_unique<Grid>()), m_filter(std::make_unique<InputFilter>(*this)),
+      m_previous(CurrentWindow)
+{
+    AssertUiThread();
+    m_content->setParentItem(window.contentItem());
+    m_window.installEventFilter(m_filter.get());
+    QObject::connect(&m_window, &QWindow::widthChanged, m_filter.get(), [this] { UpdateSize(); });
+    QObject::connect(&m_window, &QWindow::heightChanged, m_filter.get(), [this] { UpdateSize(); });
+    QObject::connect(&m_window, &QWindow::visibilityChanged, m_filter.get(), [this] { UpdateVisibility(); });
+    m_size = Size();
+    m_content->setSize(m_size);
+    m_visible = m_window.visibility() != QWindow::Hidden && m_window.visibility() != QWindow::Minimized;
+    CurrentWindow = this;
+}
+
+Window::~Window()
+{
+    if (CurrentWindow == this)
+        CurrentWindow = m_previous;
+    m_window.removeEventFilter(m_filter.get());
+    m_content->setParentItem(nullptr);
+}
+
+Window* Window::Current() { return CurrentWindow; }
+
+QSizeF Window::Size() const { return QSizeF(m_window.width(), m_window.height()); }
+
+bool Window::RequestBack()
+{
+    BackRequestedEventArgs args;
+    BackRequested(args);
+    return args.Handled;
+}
+
+void Window::UpdateSize()
+{
+    const QSizeF size = Size();
+    if (size == m_size)
+        return;
+    m_size = size;
+    m_content->setSize(size);
+    SizeChanged(size);
+}
+
+void Window::UpdateVisibility()
+{
+    const auto visibility = m_window.visibility();
+    const bool visible = visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    VisibilityChanged(visible);
+}
+
+} // namespace Runtime::Xaml

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QSizeF>
+#include <boost/signals2/signal.hpp>
+
+#include <memory>
+
+class QQuickWindow;
+
+namespace Runtime::Xaml {
+
+class Grid;
+
+struct BackRequestedEventArgs {
+    bool Handled = false;
+};
+
+// The app's window as the pages see it: a root panel filling it, its size and
+// visibility, and the back key. UI thread only.
+//
+// The back key is Esc, Backspace while no text field has focus, and the mouse's Back
+// button; a request that a handler marks handled swallows the key.
+// Visibility follows the desktop: a minimised or hidden window is not visible.
+class Window {
+public:
+    // Wraps `window` and becomes the current window; the root panel is created in it.
+    explicit Window(QQuickWindow& window);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The window of the running app (the last one created that still exists), or null.
+    static Window* Current();
+
+    QQuickWindow& Native() const { return m_window; }
+    // The root panel: one star cell filling the window.
+    Grid& Content() const { return *m_content; }
+    QSizeF Size() const;
+    bool Visible() const { return m_visible; }
+
+    // Raises BackRequested as the back key does; true when a handler handled it.
+    bool RequestBack();
+
+    boost::signals2::signal<void(BackRequestedEventArgs& e)> BackRequested;
+    boost::signals2::signal<void(QSizeF newSize)> SizeChanged;
+    boost::signals2::signal<void(bool visible)> VisibilityChanged;
+
+private:
+    class InputFilter;
+
+    void UpdateVisibility();
+    void UpdateSize();
+
+    QQuickWindow& m_window;
+    std::unique_ptr<Grid> m_content;
+    std::unique_ptr<InputFilter> m_filter;
+    QSizeF m_size;
+    bool m_visible = false;
+    Window* m_previous = nullptr;
+};
+
+} // namespace Runtime::Xaml

@@ -1,0 +1,169 @@
+#include "tests/xaml/XamlTestSupport.h"
+
+#include "runtime/Exceptions.h"
+#include "runtime/xaml/Canvas.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/Markup.h"
+#include "runtime/xaml/RenderTransform.h"
+#include "runtime/xaml/ScrollViewer.h"
+#include "runtime/xaml/StackPanel.h"
+#include "runtime/xaml/Viewbox.h"
+
+#include <gmock/gmock.h>
+
+namespace XamlTests {
+namespace {
+
+using namespace Runtime::Xaml;
+using ::testing::DoubleNear;
+using ::testing::ElementsAre;
+
+std::shared_ptr<QQuickItem> Block(double implicitWidth, double implicitHeight)
+{
+    auto item = std::make_shared<QQuickItem>();
+    item->setImplicitWidth(implicitWidth);
+    item->setImplicitHeight(implicitHeight);
+    return item;
+}
+
+TEST(GridLengthTest, Parse_ReadsMarkupTexts)
+{
+    EXPECT_EQ(GridLength::Parse("Auto"), GridLength::Auto());
+    EXPECT_EQ(GridLength::Parse(" auto "), GridLength::Auto());
+    EXPECT_EQ(GridLength::Parse("*"), GridLength::Star());
+    EXPECT_EQ(GridLength::Parse("2.5*"), GridLength::Star(2.5));
+    EXPECT_EQ(GridLength::Parse("40"), GridLength::Pixels(40));
+    for (const char* bad : {"", "abc", "-3", "2**", "*2", "40px"})
+        EXPECT_THROW(GridLength::Parse(bad), Runtime::ArgumentException) << bad;
+}
+
+class LayoutTest : public XamlTest {};
+
+TEST_F(LayoutTest, StarGrid_SharesWhatPixelAndAutoTracksLeave)
+{
+    Grid grid;
+    grid.setSize({400, 300});
+    grid.SetColumnDefinitions({GridLength::Pixels(100), GridLength::Star(), GridLength::Star(2)});
+    grid.SetRowDefinitions({GridLength::Auto(), GridLength::Star()});
+    auto header = Block(10, 40);
+    auto body = Block(10, 10);
+    header->setParentItem(&grid);
+    body->setParentItem(&grid);
+    Grid::SetColumnSpan(header.get(), 2);
+    Grid::SetRow(body.get(), 1);
+    Grid::SetColumn(body.get(), 2);
+    Element::SetMargin(body.get(), {5, 5, 5, 5});
+
+    grid.UpdateLayout();
+
+    EXPECT_THAT(grid.ActualColumnWidths(), ElementsAre(100, DoubleNear(100, 1e-9), DoubleNear(200, 1e-9)));
+    EXPECT_THAT(grid.ActualRowHeights(), ElementsAre(40, 260));
+    EXPECT_EQ(QRectF(header->position(), header->size()), QRectF(0, 0, 200, 40));
+    EXPECT_EQ(QRectF(body->position(), body->size()), QRectF(205, 45, 190, 250));
+}
+
+TEST_F(LayoutTest, Grid_ColumnsAddedAtRunTimeAreEqual_AndCollapsedChildrenTakeNoSpace)
+{
+    auto dialog = std::make_shared<SampleDialog>();
+    Show(dialog);
+    Grid& buttons = *dialog->Buttons;
+
+    buttons.SetColumnDefinitions({});
+    for (int i = 0; i < 4; ++i)
+        buttons.AddColumnDefinition(GridLength::Star());
+    UpdateLayout();
+    const auto widths = buttons.ActualColumnWidths();
+    ASSERT_EQ(widths.size(), 4u);
+    EXPECT_DOUBLE_EQ(widths[0], widths[3]);
+    EXPECT_DOUBLE_EQ(widths[0] * 4, buttons.width());
+
+    auto* panel = dialog->GetElement<Grid>("PopupMain");
+    const double titleRow = panel->ActualRowHeights()[0];
+    EXPECT_GT(titleRow, 0);
+    Element::SetVisibility(dialog->Title, Visibility::Collapsed);
+    UpdateLayout();
+    EXPECT_EQ(panel->ActualRowHeights()[0], 0) << "an auto row of a collapsed element";
+}
+
+TEST_F(LayoutTest, UnsizedGrid_AsksForItsContentSize)
+{
+    Grid grid;
+    grid.SetColumnDefinitions({GridLength::Pixels(30), GridLength::Auto(), GridLength::Star(2)});
+    auto a = Block(50, 10), b = Block(20, 70);
+    a->setParentItem(&grid);
+    b->setParentItem(&grid);
+    Grid::SetColumn(a.get(), 1);
+    Grid::SetColumn(b.get(), 2);
+
+    grid.UpdateLayout();
+
+    EXPECT_EQ(grid.implicitWidth(), 30 + 50 + 20);
+    EXPECT_EQ(grid.implicitHeight(), 70);
+}
+
+TEST_F(LayoutTest, StackPanel_StacksAndSwitchesOrientation)
+{
+    StackPanel stack;
+    stack.setSize({100, 100});
+    auto a = Block(10, 20), b = Block(30, 40);
+    a->setSize({10, 20});
+    b->setSize({30, 40});
+    a->setParentItem(&stack);
+    b->setParentItem(&stack);
+    Element::SetHorizontalAlignment(b.get(), Element::End);
+
+    stack.UpdateLayout();
+    EXPECT_EQ(QRectF(a->position(), a->size()), QRectF(0, 0, 100, 20)) << "stretched across";
+    EXPECT_EQ(QRectF(b->position(), b->size()), QRectF(70, 20, 30, 40));
+    EXPECT_EQ(stack.implicitHeight(), 60);
+
+    stack.SetOrientation(StackPanel::Horizontal);
+    stack.UpdateLayout();
+    EXPECT_EQ(b->position().x(), a->width());
+}
+
+TEST_F(LayoutTest, Viewbox_ScalesItsChildToFit)
+{
+    Viewbox box;
+    box.setSize({300, 100});
+    auto child = Block(200, 200);
+    child->setParentItem(&box);
+
+    box.UpdateLayout();
+    EXPECT_DOUBLE_EQ(box.ChildScale(), 0.5);
+    EXPECT_EQ(child->position(), QPointF(100, 0)) << "centred";
+
+    box.SetStretch(Viewbox::None);
+    box.UpdateLayout();
+    EXPECT_DOUBLE_EQ(box.ChildScale(), 1.0);
+}
+
+TEST_F(LayoutTest, Canvas_PlacesChildrenAndKeepsTheirRenderTransform)
+{
+    auto canvas = std::make_shared<QQuickItem>();
+    Show(canvas);
+    auto child = Block(100, 100);
+    Element::AppendChild(canvas.get(), child);
+    Canvas::SetLeft(child.get(), 20);
+    Canvas::SetTop(child.get(), 30);
+    RenderTransform::SetScaleThenTranslate(child.get(), 2, 5, 0);
+
+    EXPECT_EQ(child->mapToScene({10, 10}), QPointF(20 + 20 + 5, 30 + 20)) << "scaled, then moved";
+    EXPECT_EQ(Canvas::GetLeft(child.get()), 20) << "a render transform does not move the layout slot";
+}
+
+TEST_F(LayoutTest, ScrollViewer_ClampsChangeViewToTheScrollableRange)
+{
+    auto object = Markup::CreateInline("import QtQuick\nFlickable { width: 100; height: 100; contentHeight: 250 }");
+    ScrollViewer viewer(qobject_cast<QQuickItem*>(object.get()));
+
+    EXPECT_EQ(viewer.ScrollableHeight(), 150);
+    viewer.ChangeView(std::nullopt, 400);
+    EXPECT_EQ(viewer.VerticalOffset(), 150);
+    viewer.ChangeView(std::nullopt, -5);
+    EXPECT_EQ(viewer.VerticalOffset(), 0);
+    EXPECT_THROW(ScrollViewer(Block(1, 1).get()), Runtime::InvalidOperationException);
+}
+
+} // namespace
+} // namespace XamlTests

@@ -1,0 +1,183 @@
+#include "tests/xaml/XamlTestSupport.h"
+
+#include "runtime/xaml/Canvas.h"
+#include "runtime/xaml/Element.h"
+
+#include <QQuickWindow>
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace XamlTests {
+namespace {
+
+using namespace Runtime::Xaml;
+using ::testing::ElementsAre;
+
+class PointerTest : public XamlTest {
+protected:
+    // A 200 x 200 target at the window's top left.
+    std::shared_ptr<PressTarget> ShowTarget()
+    {
+        auto target = std::make_shared<PressTarget>();
+        target->setSize({200, 200});
+        Element::SetHorizontalAlignment(target.get(), Element::Start);
+        Element::SetVerticalAlignment(target.get(), Element::Start);
+        Show(target);
+        return target;
+    }
+
+    EventLog m_log;
+};
+
+TEST_F(PointerTest, PressReleaseInside_RaisesPressedReleasedAndTapped)
+{
+    auto target = ShowTarget();
+    m_log.Track(*target, "target");
+
+    Press(target.get(), {50, 50});
+    EXPECT_EQ(m_log.LastOriginalSource, target->FindName("RootGrid")) << "the picture is not hit-test visible";
+    Release(target.get(), {53, 52});
+
+    EXPECT_THAT(m_log.Entries, ElementsAre("target.Pressed", "target.Released", "target.Tapped"));
+}
+
+TEST_F(PointerTest, PressThatLeaves_RaisesExitedAndNoRelease)
+{
+    auto target = ShowTarget();
+    m_log.Track(*target, "target");
+
+    Press(target.get(), {50, 50});
+    MoveTo(target.get(), {120, 50});
+    MoveTo(target.get(), {300, 50});
+    MoveTo(target.get(), {350, 50});
+    Release(target.get(), {350, 50});
+
+    EXPECT_THAT(m_log.Entries, ElementsAre("target.Pressed", "target.Exited"));
+}
+
+TEST_F(PointerTest, OriginalSource_IsTheDeepestHitTestableElement)
+{
+    auto target = ShowTarget();
+    m_log.Track(*target, "target");
+
+    Click(target.get(), {195, 5});
+
+    EXPECT_EQ(m_log.LastOriginalSource, target->FindName("Badge"));
+}
+
+TEST_F(PointerTest, Events_BubbleToOuterControlsUntilHandled)
+{
+    auto outer = ShowTarget();
+    auto inner = std::make_shared<PressTarget>();
+    Element::SetMargin(inner.get(), Thickness::Uniform(50));
+    Element::AppendChild(outer->Content(), inner);
+    UpdateLayout();
+    m_log.Track(*outer, "outer");
+    m_log.Track(*inner, "inner");
+
+    Click(outer.get(), {100, 100});
+    inner->PointerPressed.connect([](Control*, PointerRoutedEventArgs& e) { e.SetHandled(true); });
+    Click(outer.get(), {100, 100});
+
+    EXPECT_THAT(m_log.Entries,
+                ElementsAre("inner.Pressed", "outer.Pressed", "inner.Released", "outer.Released", "inner.Tapped",
+                            "outer.Tapped",   // the second press stops at the inner control
+                            "inner.Pressed", "inner.Released", "outer.Released", "inner.Tapped", "outer.Tapped"));
+}
+
+TEST_F(PointerTest, HitTestInvisibleControl_LetsPressesThrough)
+{
+    auto below = ShowTarget();
+    auto above = ShowTarget();
+    m_log.Track(*below, "below");
+    m_log.Track(*above, "above");
+
+    Element::SetHitTestVisible(above.get(), false);
+    Click(below.get(), {50, 50});
+
+    EXPECT_THAT(m_log.Entries, ElementsAre("below.Pressed", "below.Released", "below.Tapped"));
+}
+
+TEST_F(PointerTest, ZIndex_DecidesWhichControlIsPressed)
+{
+    auto below = ShowTarget();
+    auto above = ShowTarget();
+    m_log.Track(*below, "below");
+    m_log.Track(*above, "above");
+
+    Canvas::SetZIndex(below.get(), 1);
+    Click(below.get(), {50, 50});
+
+    EXPECT_THAT(m_log.Entries, ElementsAre("below.Pressed", "below.Released", "below.Tapped"));
+}
+
+TEST_F(PointerTest, HorizontalManipulation_ReportsCumulativeTranslation)
+{
+    auto target = ShowTarget();
+    target->SetManipulationMode(ManipulationModes::TranslateX);
+    m_log.Track(*target, "t");
+
+    Press(target.get(), {10, 10});
+    MoveTo(target.get(), {40, 30});
+    MoveTo(target.get(), {60, 30});
+    Release(target.get(), {60, 30});
+
+    EXPECT_THAT(m_log.Entries, ElementsAre("t.Pressed", "t.Starting", "t.Started", "t.Delta", "t.Delta", "t.Released",
+                                           "t.Completed"));
+    EXPECT_EQ(m_log.LastCumulative, QPointF(50, 0)) << "only the horizontal axis counts";
+}
+
+TEST_F(PointerTest, TapWithAManipulationMode_TapsBeforeCompleting)
+{
+    auto target = ShowTarget();
+    target->SetManipulationMode(ManipulationModes::TranslateX);
+    m_log.Track(*target, "t");
+
+    Click(target.get(), {10, 10});
+
+    EXPECT_THAT(m_log.Entries, ElementsAre("t.Pressed", "t.Starting", "t.Released", "t.Tapped", "t.Completed"));
+}
+
+TEST_F(PointerTest, GrabTakenOver_RaisesCaptureLost)
+{
+    auto target = ShowTarget();
+    auto thief = std::make_shared<QQuickItem>();
+    Show(thief);
+    m_log.Track(*target, "target");
+
+    target->PointerMoved.connect([&](Control*, PointerRoutedEventArgs&) { thief->grabMouse(); });
+    Press(target.get(), {50, 50});
+    MoveTo(target.get(), {52, 50});
+    Release(target.get(), {52, 50});
+
+    EXPECT_THAT(m_log.Entries, ElementsAre("target.Pressed", "target.CaptureLost"));
+}
+
+TEST_F(PointerTest, TouchPoints_KeepTheirIds)
+{
+    auto target = ShowTarget();
+    std::vector<std::pair<std::string, std::uint32_t>> seen;
+    const auto record = [&](const char* name) {
+        return [&seen, name](Control*, PointerRoutedEventArgs& e) {
+            EXPECT_EQ(e.DeviceType(), PointerDeviceType::Touch);
+            seen.emplace_back(name, e.PointerId());
+        };
+    };
+    target->PointerPressed.connect(record("Pressed"));
+    target->PointerReleased.connect(record("Released"));
+
+    QTest::touchEvent(&NativeWindow(), TouchScreen()).press(3, {20, 20});
+    QTest::touchEvent(&NativeWindow(), TouchScreen()).move(3, {20, 20}).press(7, {90, 90});
+    QTest::touchEvent(&NativeWindow(), TouchScreen()).release(3, {20, 20}).move(7, {90, 90});
+    QTest::touchEvent(&NativeWindow(), TouchScreen()).release(7, {90, 90});
+
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].first, "Pressed");
+    EXPECT_EQ(seen[1].first, "Pressed");
+    EXPECT_NE(seen[0].second, seen[1].second);
+    EXPECT_EQ(seen[2], std::make_pair(std::string("Released"), seen[0].second));
+    EXPECT_EQ(seen[3], std::make_pair(std::string("Released"), seen[1].second));
+}
+
+} // namespace
+} // namespace XamlTests

@@ -1,0 +1,87 @@
+#include "tests/xaml/XamlTestSupport.h"
+
+#include "runtime/xaml/Markup.h"
+#include "runtime/xaml/Style.h"
+#include "runtime/xaml/ThemeResources.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace XamlTests {
+namespace {
+
+using namespace Runtime::Xaml;
+
+class StyleTest : public XamlTest {
+protected:
+    void SetUp() override
+    {
+        XamlTest::SetUp();
+        Style::LoadApplicationResources("Samples/Styles.qml");
+    }
+    void TearDown() override
+    {
+        Style::LoadApplicationResources("");
+        XamlTest::TearDown();
+    }
+
+    static int PixelSize(const QObject* text) { return text->property("font").value<QFont>().pixelSize(); }
+    static QColor ColorOf(const QObject* text) { return text->property("color").value<QColor>(); }
+};
+
+TEST_F(StyleTest, Restyling_GivesBackWhatTheEarlierStyleReplaced)
+{
+    auto text = Markup::CreateInline("import QtQuick\nText { color: \"#123456\"; font.pixelSize: 10 }");
+    const Style* bigRed = Style::Find(text.get(), "BigRedText");
+    ASSERT_NE(bigRed, nullptr);
+
+    Style::Apply(text.get(), bigRed);
+    EXPECT_EQ(PixelSize(text.get()), 40) << "from the based-on style";
+    EXPECT_EQ(ColorOf(text.get()), QColor("#ff0000"));
+
+    Style::Apply(text.get(), Style::Find(text.get(), "BigText"));
+    EXPECT_EQ(ColorOf(text.get()), QColor("#ffffff"));
+
+    Style::Apply(text.get(), nullptr);
+    EXPECT_EQ(PixelSize(text.get()), 10);
+    EXPECT_EQ(ColorOf(text.get()), QColor("#123456"));
+}
+
+TEST_F(StyleTest, Find_PrefersTheNearestResources)
+{
+    SampleDialog dialog;
+
+    const Style* nearest = Style::Find(dialog.Title, "BigText");
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(nearest->Setters().value("font.pixelSize").toInt(), 12) << "the dialog's own style";
+    EXPECT_EQ(Style::Find(dialog.Title, "NoSuchStyle"), nullptr);
+    EXPECT_EQ(Style::Find(dialog.Title, ""), nullptr);
+}
+
+TEST_F(StyleTest, UnknownSetter_IsSkipped)
+{
+    auto text = Markup::CreateInline("import QtQuick\nText { font.pixelSize: 10 }");
+    Style style;
+    style.SetSetters({{"font.pixelSize", 22}, {"noSuchProperty", 1}});
+
+    Style::Apply(text.get(), &style);
+
+    EXPECT_EQ(PixelSize(text.get()), 22);
+}
+
+TEST_F(StyleTest, ThemeColours_ReachMarkupBindings)
+{
+    auto& theme = ThemeResources::Instance();
+    const QColor before = *theme.Color("DarkAccentThemeColor");
+    SampleDialog dialog;
+    auto* panel = dialog.GetElement<Grid>("PopupMain");
+    EXPECT_EQ(panel->Background(), before);
+
+    EXPECT_TRUE(theme.SetColor("DarkAccentThemeColor", QColor(10, 20, 30)));
+    EXPECT_EQ(panel->Background(), QColor(10, 20, 30));
+    EXPECT_FALSE(theme.SetColor("NoSuchColor", Qt::red));
+    theme.SetColor("DarkAccentThemeColor", before);
+}
+
+} // namespace
+} // namespace XamlTests
