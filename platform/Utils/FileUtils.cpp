@@ -8,6 +8,7 @@
 #include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/storage/SystemError.h"
+#include "runtime/tasks/RunOnPool.h"
 
 #include <QString>
 #include <QUrl>
@@ -227,6 +228,33 @@ void FileUtils::ReplaceFileContents(const fs::path& file, std::string_view conte
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+QCoro::Task<std::unique_ptr<Runtime::IRandomAccessStream>> FileUtils::GetFileStreamAsync(std::string fileUri)
+{
+    return Runtime::RunOnPool([fileUri = std::move(fileUri)] { return GetFileStream(fileUri); });
+}
+
+QCoro::Task<std::shared_ptr<Runtime::IRandomAccessStream>> FileUtils::GetCachedFileStreamAsync(std::string fileUri)
+{
+    return Runtime::RunOnPool([fileUri = std::move(fileUri)] { return GetCachedFileStream(fileUri); });
+}
+
+QCoro::Task<std::shared_ptr<IFolder>> FileUtils::GetOrCreateFolderFromPathAsync(std::shared_ptr<IFolder> root, std::string folderPath)
+{
+    return Runtime::RunOnPool(
+        [root = std::move(root), folderPath = std::move(folderPath)] { return GetOrCreateFolderFromPath(root, folderPath); });
+}
+
+QCoro::Task<std::shared_ptr<IFile>> FileUtils::OpenFileFromPathAsync(std::shared_ptr<IFolder> root, std::string path)
+{
+    return Runtime::RunOnPool([root = std::move(root), path = std::move(path)] { return OpenFileFromPath(root, path); });
+}
+
+QCoro::Task<std::shared_ptr<IFolder>> FileUtils::GetRecursiveFolderFromInstalledLocationAsync(std::string folderPath)
+{
+    return Runtime::RunOnPool(
+        [folderPath = std::move(folderPath)] { return GetRecursiveFolderFromInstalledLocation(folderPath); });
 }
 
 } // namespace Veltrix::Utils

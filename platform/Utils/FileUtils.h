@@ -3,6 +3,8 @@
 #include "platform/WinUtils/Storage/IFolder.h"
 #include "runtime/storage/IRandomAccessStream.h"
 
+#include <QCoro/QCoroTask>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,6 +64,15 @@ public:
     // in the same folder, are made durable, and the temporary file is renamed over the
     // file. Creates the file when missing; its folder must exist.
     static void ReplaceFileContents(const std::filesystem::path& file, std::string_view contents);
+
+    // The operations above that the app awaits, on the pool.
+    static QCoro::Task<std::unique_ptr<Runtime::IRandomAccessStream>> GetFileStreamAsync(std::string fileUri);
+    static QCoro::Task<std::shared_ptr<Runtime::IRandomAccessStream>> GetCachedFileStreamAsync(std::string fileUri);
+    static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFolder>> GetOrCreateFolderFromPathAsync(
+        std::shared_ptr<WinUtils::Storage::IFolder> root, std::string folderPath);
+    static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> OpenFileFromPathAsync(
+        std::shared_ptr<WinUtils::Storage::IFolder> root, std::string path);
+    static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFolder>> GetRecursiveFolderFromInstalledLocationAsync(std::string folderPath);
 
     // The native path of an address or a native path text, resolved as described above.
     static std::filesystem::path ResolveNativePath(std::string_view nativePath);

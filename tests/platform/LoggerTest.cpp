@@ -5,6 +5,8 @@
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/storage/StorageRoots.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -312,13 +315,23 @@ TEST_F(LoggerTest, SaveAndOpenCrashLog_WritesANewReportEachTimeAndOpensIt)
         return true;
     });
 
+    // Not awaited: the reports are written on the pool and opened on the UI thread
     Logger::OpenCrashLog();
     Logger::OpenCrashLog();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (opened.size() == 2)
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
 
     const fs::path local = m_dataFolder / "LocalState";
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].toLocalFile().toStdString(), (local / "CrashReport.txt").string());
-    EXPECT_EQ(opened[1].toLocalFile().toStdString(), (local / "CrashReport (2).txt").string());
+    const std::set<std::string> files = {opened[0].toLocalFile().toStdString(), opened[1].toLocalFile().toStdString()};
+    EXPECT_EQ(files, (std::set<std::string> {(local / "CrashReport.txt").string(), (local / "CrashReport (2).txt").string()}));
     std::ifstream in(local / "CrashReport.txt");
     const std::string report(std::istreambuf_iterator<char>(in), {});
     EXPECT_TRUE(report.starts_with("=Auto Generated Technical Detail=\n"));

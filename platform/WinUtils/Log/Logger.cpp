@@ -1,12 +1,12 @@
 #include "platform/WinUtils/Log/Logger.h"
 
+#include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/LoggerDispatcher.h"
 #include "platform/WinUtils/WinUtilsBuildConfig.h"
+#include "runtime/tasks/TaskPolicies.h"
 
 #include <cxxabi.h>
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,23 +59,16 @@ pid_t ThreadId()
     return id;
 }
 
-// The process's peak and current resident memory, in bytes; 0 when unknown.
+// The device manager's memory figures: what the app may use and what it uses now. A
+// manager that cannot answer leaves them at 0.
 std::pair<uint64_t, uint64_t> MemoryFigures()
 {
-    uint64_t peak = 0;
-    if (rusage usage {}; ::getrusage(RUSAGE_SELF, &usage) == 0)
-        peak = static_cast<uint64_t>(usage.ru_maxrss) * 1024; // kibibytes on Linux
-    uint64_t current = 0;
-    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char text[128] = {};
-        const ssize_t n = ::read(fd, text, sizeof text - 1);
-        ::close(fd);
-        unsigned long long sizePages = 0, residentPages = 0;
-        if (n > 0 && std::sscanf(text, "%llu %llu", &sizePages, &residentPages) == 2)
-            current = residentPages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    try {
+        const auto device = DeviceManager::Current();
+        return {device->AppTotalMemoryUsage(), device->AppCurrentMemoryUsage()};
+    } catch (const std::exception&) {
+        return {0, 0};
     }
-    return {peak, current};
 }
 
 void AppendTime(std::string& line)
@@ -200,10 +193,6 @@ void Logger::Cleanup() noexcept { FileLogger::Stop(); }
 
 void Logger::DispatchEmail() { LoggerDispatcher::EmailReport(); }
 
-void Logger::OpenCrashLog()
-{
-    // Not awaited: the task runs to its end on its own, and reports nothing back.
-    [[maybe_unused]] const auto task = LoggerDispatcher::SaveAndOpenCrashLog();
-}
+void Logger::OpenCrashLog() { Runtime::Forget(LoggerDispatcher::SaveAndOpenCrashLog()); }
 
 } // namespace Veltrix::WinUtils::Log

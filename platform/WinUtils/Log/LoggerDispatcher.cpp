@@ -1,10 +1,12 @@
 #include "platform/WinUtils/Log/LoggerDispatcher.h"
 
+#include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/Folder.h"
 #include "runtime/storage/StorageRoots.h"
+#include "runtime/tasks/RunOnPool.h"
 
 #include <QByteArray>
 
@@ -44,14 +46,14 @@ void Write(T Fields::*member, T value)
 }
 
 // A device fact for the report; a device manager that cannot answer yet (a crash early
-// in start-up) leaves the fact out rather than losing the report.
+// in start-up, before Initialize) leaves the fact out rather than losing the report.
 template <typename Read>
-std::string Fact(Read read)
+std::optional<std::string> Fact(Read read)
 {
     try {
         return read();
     } catch (const std::exception&) {
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -64,9 +66,9 @@ std::string CrashText(const std::string& log)
         text += '\n';
     };
     line("=Auto Generated Technical Detail=", std::nullopt);
-    line("DeviceManufactorer: ", std::nullopt); // TODO: the device manager's facts, once it has landed
-    line("DeviceModel: ", std::nullopt);
-    line("DeviceOSVer: ", std::nullopt);
+    line("DeviceManufactorer: ", Fact([] { return DeviceManager::Current()->DeviceManufacturer(); }));
+    line("DeviceModel: ", Fact([] { return DeviceManager::Current()->DeviceModel(); }));
+    line("DeviceOSVer: ", Fact([] { return DeviceManager::Current()->OSVersion().ToString(); }));
     line("AppName: ", LoggerDispatcher::AppName());
     line("AppVersion: ", LoggerDispatcher::AppVersion());
     line("Stack Trace:", std::nullopt);
@@ -122,18 +124,17 @@ void LoggerDispatcher::EmailReport(const std::optional<std::string>& userComment
 
 QCoro::Task<> LoggerDispatcher::SaveAndOpenCrashLog()
 {
-    // The local folder itself, not through the storage manager: the report must be
-    // written even when the app replaced the manager.
-    Storage::Folder localFolder(Runtime::StorageRoots::LocalFolder());
-    const auto file = localFolder.CreateFile("CrashReport.txt", Storage::CreationCollisionOption::GenerateUniqueName, {});
-    {
-        const auto stream = file->Open(Storage::FileAccess::ReadAndWrite);
+    const std::string path = co_await Runtime::RunOnPool([] {
+        // The local folder itself, not through the storage manager.
+        Storage::Folder localFolder(Runtime::StorageRoots::LocalFolder());
+        const auto file = localFolder.CreateFile("CrashReport.txt", Storage::CreationCollisionOption::GenerateUniqueName, {});
+        const auto stream = file->Open(Storage::FileAccess::ReadAndWrite, {});
         const std::string text = GetCrashLog(true);
         stream->Write(text.data(), text.size());
-    }
-    if (!Launcher::LaunchFile(file->Path()))
-        Logger::WarnT(Tag, "The crash report {0} could not be opened", file->Path());
-    co_return;
+        return file->Path();
+    });
+    if (!Launcher::LaunchFile(path))
+        Logger::WarnT(Tag, "The crash report {0} could not be opened", path);
 }
 
 } // namespace Veltrix::WinUtils::Log

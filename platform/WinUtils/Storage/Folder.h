@@ -10,7 +10,7 @@ namespace Veltrix::WinUtils::Storage {
 // IFolder over a directory. The folder it was made for is its root: files and folders
 // reached from it are made with the same root, and a file never moves outside it.
 // Thread-safe.
-class Folder final : public IFolder, public std::enable_shared_from_this<Folder> {
+class Folder final : public IFolder {
 public:
     // Wraps an existing directory, which becomes the root of everything reached from it.
     explicit Folder(std::filesystem::path path) : Folder(path, path) {}

@@ -3,6 +3,8 @@
 #include "platform/WinUtils/Storage/StorageOptions.h"
 #include "runtime/storage/IRandomAccessStream.h"
 
+#include <QCoro/QCoroTask>
+
 #include <chrono>
 #include <memory>
 #include <stop_token>
@@ -16,7 +18,7 @@ namespace Veltrix::WinUtils::Storage {
 //
 // The operations are blocking and may run on any thread; the ...Async forms run the same
 // operation on the pool and complete on the UI thread, for coroutines there.
-class IFile {
+class IFile : public std::enable_shared_from_this<IFile> {
 public:
     virtual ~IFile() = default;
 
@@ -35,6 +37,14 @@ public:
     // lie inside the storage root this file was reached from.
     virtual void Move(std::string_view newPath, NameCollisionOption collisionOption = NameCollisionOption::FailIfExists,
                       std::stop_token token = {}) = 0;
+
+    // The same on the pool; the file must be owned by a shared_ptr.
+    QCoro::Task<std::unique_ptr<Runtime::IRandomAccessStream>> OpenAsync(FileAccess fileAccess, std::stop_token token = {});
+    QCoro::Task<> DeleteAsync(std::stop_token token = {});
+    QCoro::Task<> RenameAsync(std::string newName, NameCollisionOption collisionOption = NameCollisionOption::FailIfExists,
+                              std::stop_token token = {});
+    QCoro::Task<> MoveAsync(std::string newPath, NameCollisionOption collisionOption = NameCollisionOption::FailIfExists,
+                            std::stop_token token = {});
 };
 
 } // namespace Veltrix::WinUtils::Storage

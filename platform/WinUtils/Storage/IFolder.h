@@ -13,7 +13,7 @@ namespace Veltrix::WinUtils::Storage {
 //
 // The operations are blocking and may run on any thread; the ...Async forms run the same
 // operation on the pool and complete on the UI thread, for coroutines there.
-class IFolder {
+class IFolder : public std::enable_shared_from_this<IFolder> {
 public:
     virtual ~IFolder() = default;
 
@@ -40,6 +40,22 @@ public:
     virtual void Delete(std::stop_token token = {}) = 0;
     virtual void Rename(std::string_view desiredName, NameCollisionOption option = NameCollisionOption::FailIfExists,
                         std::stop_token token = {}) = 0;
+
+    // The same on the pool; the folder must be owned by a shared_ptr.
+    QCoro::Task<std::shared_ptr<IFile>> CreateFileAsync(std::string desiredName,
+                                                        CreationCollisionOption option = CreationCollisionOption::FailIfExists,
+                                                        std::stop_token token = {});
+    QCoro::Task<std::shared_ptr<IFile>> GetFileAsync(std::string fileName, std::stop_token token = {});
+    QCoro::Task<std::vector<std::shared_ptr<IFile>>> GetFilesAsync(std::stop_token token = {});
+    QCoro::Task<std::shared_ptr<IFolder>> CreateFolderAsync(std::string folderName,
+                                                            CreationCollisionOption option = CreationCollisionOption::FailIfExists,
+                                                            std::stop_token token = {});
+    QCoro::Task<std::shared_ptr<IFolder>> GetFolderAsync(std::string folderName, std::stop_token token = {});
+    QCoro::Task<std::vector<std::shared_ptr<IFolder>>> GetFoldersAsync(std::stop_token token = {});
+    QCoro::Task<ExistenceCheck> CheckExistsAsync(std::string name, std::stop_token token = {});
+    QCoro::Task<> DeleteAsync(std::stop_token token = {});
+    QCoro::Task<> RenameAsync(std::string desiredName, NameCollisionOption option = NameCollisionOption::FailIfExists,
+                              std::stop_token token = {});
 };
 
 } // namespace Veltrix::WinUtils::Storage
