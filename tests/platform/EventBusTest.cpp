@@ -1,5 +1,6 @@
 #include "platform/Parlora/Events/CommonEvents.h"
 #include "platform/Parlora/Events/EventBus.h"
+#include "runtime/threading/UnhandledException.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -335,6 +336,28 @@ TEST_F(EventBusTest, PostFromAPoolThread_RunsOnTheUiThreadInOrder)
     EXPECT_EQ(listener->count, 1);
     EXPECT_EQ(listener->lastValue, 1);
     EXPECT_TRUE(listener->onUiThread);
+}
+
+TEST_F(EventBusTest, PostedEventWhoseListenerThrows_IsReportedAsUnhandledOnTheUiThread)
+{
+    // Given a listener that throws, and the app's unhandled-exception handler replaced
+    std::vector<std::string> reported;
+    const auto previous = Runtime::SetUnhandledExceptionHandler(
+        [&reported](std::exception_ptr error) { reported.push_back(Runtime::DescribeException(error)); });
+    auto thrower = Logging("thrower");
+    thrower->OnReceived = [] { throw std::runtime_error("listener failed"); };
+    Bus().AddListener(Id, thrower);
+
+    // When a posted event reaches it, and another is posted behind it
+    Bus().PostEvent(Id);
+    Bus().PostEvent(Id);
+    RunPostedWork();
+    Runtime::SetUnhandledExceptionHandler(previous);
+
+    // Then each failure went to the handler and the UI thread went on to the next event
+    EXPECT_EQ(m_log, (std::vector<std::string>{"thrower", "thrower"}));
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_NE(reported[0].find("listener failed"), std::string::npos);
 }
 
 TEST_F(EventBusTest, ConcurrentAddRemoveAndFire_DeliverEachThreadsOwnEventsExactly)
