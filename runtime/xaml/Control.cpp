@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Runtime::Xaml {
 
@@ -69,7 +70,8 @@ Control::Control(QQuickItem* parent) : QQuickItem(parent)
     setAcceptTouchEvents(true);
 }
 
-Control::~Control() = default;
+// The content goes first: its bindings use a context that the control also owns.
+Control::~Control() { ClearContent(); }
 
 QObject* Control::FindObject(std::string_view name) const
 {
@@ -127,8 +129,10 @@ void Control::ClearContent()
     if (!m_content)
         return;
     disconnect(m_content, nullptr, this, nullptr);
-    delete m_content.data();   // the markup tree is the control's child
+    // The markup tree is the control's child: the control destroys it.
+    std::unique_ptr<QQuickItem> old(m_content.data());
     m_content = nullptr;
+    old.reset();
     m_contentSource.clear();
 }
 

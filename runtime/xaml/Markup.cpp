@@ -106,16 +106,14 @@ QQuickItem* Markup::CreateContent(std::string_view markup, QQuickItem& owner)
 {
     const std::string path = PathOf(markup);
     auto& component = Compiled(path);
-    QObject* object = BeginCreate(component, path, &owner, &owner);
-    auto* item = qobject_cast<QQuickItem*>(object);
-    object->setParent(&owner);
+    std::unique_ptr<QObject> object(BeginCreate(component, path, &owner, &owner));
+    auto* item = qobject_cast<QQuickItem*>(object.get());
     if (item)
         item->setParentItem(&owner);
     component.completeCreate();
-    if (!item) {
-        delete object;   // created for us and never handed out
+    if (!item)
         throw XamlParseException("The root of markup " + path + " is not an item.");
-    }
+    object.release()->setParent(&owner);   // the owner destroys its content
     return item;
 }
 

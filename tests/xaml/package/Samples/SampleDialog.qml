@@ -35,6 +35,7 @@ XGrid {
         objectName: "PopupMain"
         background: Theme.darkAccentThemeColor
         rows: ["Auto", "*", "80"]
+        Xaml.margin: 24
 
         Text {
             id: title
