@@ -1,0 +1,26 @@
+#include "platform/Utils/NumberFormatter.h"
+
+#include "platform/Parlora/Localization/LocalizationManager.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <algorithm>
+
+namespace Veltrix::Utils {
+
+using Veltrix::Parlora::Localization::LocalizationManager;
+
+std::string NumberFormatter::Format(std::int32_t value)
+{
+    if (LocalizationManager::LanguageCode() == "ar") {
+        std::string text = std::to_string(value);
+        std::erase(text, ',');
+        std::erase(text, '.');
+        return text;
+    }
+    const QLocale culture(QString::fromStdString(LocalizationManager::CurrentLocale()));
+    return culture.toString(value).toStdString();
+}
+
+} // namespace Veltrix::Utils
