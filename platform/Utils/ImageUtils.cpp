@@ -1,0 +1,135 @@
+#include "platform/Utils/ImageUtils.h"
+
+#include "platform/Windows/UI/Xaml/Media/Imaging/WriteableBitmapCustomExtensions.h"
+#include "runtime/tasks/AsyncSemaphore.h"
+#include "runtime/tasks/RunOnPool.h"
+#include "runtime/xaml/ImageProvider.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace Veltrix::Utils {
+
+namespace {
+
+using Windows::UI::Xaml::Media::Imaging::WriteableBitmapCustomExtensions;
+
+constexpr std::string_view CachedKeyPrefix = "cached/";
+
+struct Caches {
+    std::mutex writeableBitmapCacheLock;
+    std::map<std::pair<std::string, QRgb>, ImageUtils::WriteableBitmap, std::less<>> writeableBitmapCache;
+
+    std::mutex imageCacheLock;
+    std::map<std::string, ImageUtils::BitmapImage, std::less<>> imageCache;
+    Runtime::AsyncSemaphore imageRead;   // one plain-image load at a time
+};
+
+Caches& TheCaches()
+{
+    static Caches caches;
+    return caches;
+}
+
+// "cached/AARRGGBB/<address>" -> the cached picture; anything else -> the file.
+QImage ResolveImageKey(const std::string& key)
+{
+    if (!key.starts_with(CachedKeyPrefix))
+        return Runtime::Xaml::ImageProvider::LoadFromAddress(key);
+    const std::string_view rest = std::string_view(key).substr(CachedKeyPrefix.size());
+    const auto slash = rest.find('/');
+    bool valid = false;
+    const QRgb argb = QString::fromUtf8(rest.substr(0, slash).data(), int(rest.substr(0, slash).size())).toUInt(&valid, 16);
+    if (slash == std::string_view::npos || !valid)
+        return {};
+    const auto bitmap = ImageUtils::GetCachedWriteableBitmap(rest.substr(slash + 1), QColor::fromRgba(argb));
+    return bitmap ? *bitmap : QImage();
+}
+
+} // namespace
+
+ImageUtils::WriteableBitmap ImageUtils::GetWriteableBitmap(std::string_view source)
+{
+    if (source.empty())
+        return nullptr;
+    QImage image = Runtime::Xaml::ImageProvider::LoadFromAddress(std::string(source));
+    if (image.isNull())
+        return nullptr;
+    return std::make_shared<QImage>(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+ImageUtils::WriteableBitmap ImageUtils::GetCachedWriteableBitmap(std::string_view source, const QColor& tint)
+{
+    Caches& caches = TheCaches();
+    std::lock_guard lock(caches.writeableBitmapCacheLock);
+    auto key = std::make_pair(std::string(source), tint.rgba());
+    if (const auto cached = caches.writeableBitmapCache.find(key); cached != caches.writeableBitmapCache.end())
+        return cached->second;
+
+    WriteableBitmap bitmap = GetWriteableBitmap(source);
+    if (!bitmap)
+        return nullptr;
+    if (tint.rgba() != QColor(Qt::white).rgba())
+        WriteableBitmapCustomExtensions::Tint(*bitmap, tint);
+    caches.writeableBitmapCache.emplace(std::move(key), bitmap);
+    return bitmap;
+}
+
+QCoro::Task<ImageUtils::BitmapImage> ImageUtils::GetBitmapImageAsync(std::string imageUri)
+{
+    auto decode = [imageUri]() -> BitmapImage { return GetWriteableBitmap(imageUri); };
+    co_return co_await Runtime::RunOnPool(std::move(decode));
+}
+
+QCoro::Task<ImageUtils::BitmapImage> ImageUtils::GetCachedBitmapImageAsync(std::string imageUri)
+{
+    Caches& caches = TheCaches();
+    co_await caches.imageRead.WaitAsync();
+    struct Release {
+        Caches& caches;
+        ~Release() { caches.imageRead.Release(); }
+    } release{caches};
+
+    {
+        std::lock_guard lock(caches.imageCacheLock);
+        if (const auto cached = caches.imageCache.find(imageUri); cached != caches.imageCache.end())
+            co_return cached->second;
+    }
+    BitmapImage image = co_await GetBitmapImageAsync(imageUri);
+    if (image) {
+        std::lock_guard lock(caches.imageCacheLock);
+        caches.imageCache.emplace(std::move(imageUri), image);
+    }
+    co_return image;
+}
+
+QCoro::Task<> ImageUtils::CacheImagesFromUrisAsync(std::vector<std::string> uris)
+{
+    for (std::string& uri : uris)
+        co_await GetCachedBitmapImageAsync(std::move(uri));
+}
+
+void ImageUtils::ClearImageCache(bool bitmapImages, bool /*ninePatches*/, bool /*generatedWriteableBitmaps*/,
+                                 bool cachedWriteableBitmaps)
+{
+    Caches& caches = TheCaches();
+    if (bitmapImages) {
+        std::lock_guard lock(caches.imageCacheLock);
+        caches.imageCache.clear();
+    }
+    if (cachedWriteableBitmaps) {
+        std::lock_guard lock(caches.writeableBitmapCacheLock);
+        caches.writeableBitmapCache.clear();
+    }
+}
+
+std::string ImageUtils::ImageKey(std::string_view source, const QColor& tint)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { Runtime::Xaml::ImageProvider::SetResolver(ResolveImageKey); });
+    return std::string(CachedKeyPrefix) + QString::number(tint.rgba(), 16).rightJustified(8, QLatin1Char('0')).toStdString() +
+           "/" + std::string(source);
+}
+
+} // namespace Veltrix::Utils
