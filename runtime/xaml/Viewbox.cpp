@@ -13,7 +13,7 @@ QSizeF NaturalSize(const QQuickItem* child)
 
 } // namespace
 
-Viewbox::Viewbox(QQuickItem* parent) : QQuickItem(parent) {}
+Viewbox::Viewbox(QQuickItem* parent) : Panel(parent) {}
 
 void Viewbox::SetStretch(Stretch stretch)
 {
@@ -24,7 +24,7 @@ void Viewbox::SetStretch(Stretch stretch)
     emit StretchChanged();
 }
 
-void Viewbox::UpdateLayout()
+void Viewbox::Arrange()
 {
     const auto children = childItems();
     if (children.isEmpty())
@@ -48,33 +48,5 @@ void Viewbox::UpdateLayout()
     child->setScale(m_scale);
     child->setPosition({(width() - natural.width() * m_scale) / 2, (height() - natural.height() * m_scale) / 2});
 }
-
-void Viewbox::itemChange(ItemChange change, const ItemChangeData& data)
-{
-    if (change == ItemChildAddedChange) {
-        const auto relayout = [this] { polish(); };
-        connect(data.item, &QQuickItem::implicitWidthChanged, this, relayout);
-        connect(data.item, &QQuickItem::implicitHeightChanged, this, relayout);
-        polish();
-    } else if (change == ItemChildRemovedChange) {
-        disconnect(data.item, nullptr, this, nullptr);
-    }
-    QQuickItem::itemChange(change, data);
-}
-
-void Viewbox::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        polish();
-}
-
-void Viewbox::componentComplete()
-{
-    QQuickItem::componentComplete();
-    UpdateLayout();
-}
-
-void Viewbox::updatePolish() { UpdateLayout(); }
 
 } // namespace Runtime::Xaml

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QQuickItem>
+#include "runtime/xaml/Panel.h"
 
 namespace Runtime::Xaml {
 
 // Scales its one child (the first child item) to its own size: Uniform fits it whole,
-// UniformToFill covers the box (cropping by overflow), None keeps it at its size; the
-// child is centred. The child keeps its natural size (implicit size, else its size), so
-// its own layout does not change with the scale.
-class Viewbox : public QQuickItem {
+// UniformToFill (and Fill: an item scales uniformly) covers the box, overflowing it,
+// None keeps it at its size; the child is centred. The child keeps its natural size
+// (implicit size, else its size), so its own layout does not change with the scale.
+class Viewbox : public Panel {
     Q_OBJECT
     Q_PROPERTY(Stretch stretch READ GetStretch WRITE SetStretch NOTIFY StretchChanged)
 
@@ -23,16 +23,12 @@ public:
     void SetStretch(Stretch stretch);
     // The scale given to the child by the last layout.
     double ChildScale() const { return m_scale; }
-    void UpdateLayout();
 
 signals:
     void StretchChanged();
 
 protected:
-    void itemChange(ItemChange change, const ItemChangeData& data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void componentComplete() override;
-    void updatePolish() override;
+    void Arrange() override;
 
 private:
     Stretch m_stretch = Uniform;
