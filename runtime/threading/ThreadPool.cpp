@@ -2,6 +2,7 @@
 
 #include "runtime/threading/UnhandledException.h"
 
+#include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 
@@ -14,9 +15,15 @@ namespace Runtime {
 
 namespace {
 
-// Jobs wait in our own queue under our own mutex and each QThreadPool runnable takes the
-// oldest one, so every hand-over between threads is visible to race checkers (Qt's
-// internals are not instrumented).
+// Jobs wait in our own queue under our own mutex. QThreadPool only ever runs one shared,
+// stateless runnable that takes the oldest job, so no object of ours travels through Qt's
+// (uninstrumented) queue and every hand-over between threads is visible to race checkers.
+class TakeOldestJob final : public QRunnable {
+public:
+    TakeOldestJob() { setAutoDelete(false); }
+    void run() override;   // on a pool thread
+};
+
 class Pool {
 public:
     static Pool& Instance()
@@ -33,7 +40,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_jobs.push_back(std::move(job));
         }
-        m_threads.start([this] { RunOne(); });
+        m_threads.start(&m_runner);
     }
 
     bool WaitForIdle(std::chrono::milliseconds timeout)
@@ -41,7 +48,6 @@ public:
         return m_threads.waitForDone(static_cast<int>(timeout.count()));
     }
 
-private:
     // On a pool thread.
     void RunOne()
     {
@@ -56,10 +62,17 @@ private:
         InvokeReportingFailure(*job);
     }
 
+private:
     std::mutex m_mutex;
     std::deque<std::function<void()>> m_jobs;
+    TakeOldestJob m_runner;
     QThreadPool m_threads;   // last member: destroyed first, waiting for running jobs
 };
+
+void TakeOldestJob::run()
+{
+    Pool::Instance().RunOne();
+}
 
 } // namespace
 

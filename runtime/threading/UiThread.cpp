@@ -40,7 +40,8 @@ public:
         }
         if (hook)
             QObject::connect(app, &QObject::destroyed, [this] { Abandon(); });
-        QMetaObject::invokeMethod(app, [this] { RunOne(); }, Qt::QueuedConnection);
+        // The queued call carries nothing of ours; it only says "run the oldest action".
+        QMetaObject::invokeMethod(app, [] { Instance().RunOne(); }, Qt::QueuedConnection);
         return true;
     }
 

@@ -136,10 +136,10 @@ TEST(SystemClock, RunsTimersOnItsOwnThreadInDeadlineOrderAndHonoursCancel)
         };
     };
     const auto start = clock.SteadyTime();
-    clock.ScheduleAfter(30ms, record(3));
-    const auto cancelled = clock.ScheduleAfter(10ms, record(99));
-    clock.ScheduleAfter(20ms, record(2));
-    clock.ScheduleAfter(1ms, record(1));
+    clock.ScheduleAt(start + 30ms, record(3));
+    const auto cancelled = clock.ScheduleAt(start + 10ms, record(99));
+    clock.ScheduleAt(start + 20ms, record(2));
+    clock.ScheduleAt(start + 1ms, record(1));
     EXPECT_TRUE(clock.Cancel(cancelled));
 
     std::unique_lock lock(mutex);

@@ -4,6 +4,17 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_THREAD__)
+// Debian's Qt is not built with ThreadSanitizer, so the locking inside its event queue,
+// thread pool and wait conditions is invisible and Qt's hand-overs of its own objects
+// show as races. Suppress reports that involve Qt's code; our cross-thread hand-overs
+// go through our own queues and locks.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libQt6Core.so.6\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
