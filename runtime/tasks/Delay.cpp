@@ -40,7 +40,9 @@ public:
 
     void await_suspend(std::coroutine_handle<> continuation)
     {
-        auto state = m_state;   // the coroutine may resume, and this awaiter die, before we return
+        // The coroutine may resume, and this awaiter die, before we return: use locals only.
+        auto state = m_state;
+        const auto delay = m_delay;
         state->continuation = continuation;
         state->clock = Clock::Current();
         // The stop callback is registered first: a token already stopped finishes at once.
@@ -50,7 +52,7 @@ public:
         }
         if (state->finished)
             return;
-        state->timer = state->clock->ScheduleAfter(m_delay, [state] { state->Finish(false); });
+        state->timer = state->clock->ScheduleAfter(delay, [state] { state->Finish(false); });
         if (state->cancelled)
             DropTimer(*state);   // stopped meanwhile, perhaps before await_resume saw the timer
     }
