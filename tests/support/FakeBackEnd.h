@@ -117,7 +117,8 @@ public:
     Route& WithQuery(std::string name, std::string value);
     // Only requests whose body equals `body` exactly.
     Route& WithBody(std::string body);
-    // Only requests for which `predicate` holds (called on a server thread).
+    // Only requests for which `predicate` holds (called on a server thread under the
+    // server's lock: it must not call the server).
     Route& Matching(std::function<bool(const RecordedRequest&)> predicate);
 
     // Answers the next matching request with `reply`; several calls queue in order.

@@ -4,6 +4,7 @@
 #include "platform/WinUtils/Web/HttpRequestException.h"
 #include "runtime/storage/InMemoryRandomAccessStream.h"
 #include "runtime/tasks/RunOnPool.h"
+#include "runtime/threading/UnhandledException.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
@@ -232,15 +233,7 @@ RestResponse Send(const Url& url, std::string_view userAgent, const std::optiona
 
 std::string RestResponse::ExceptionText() const
 {
-    if (!Exception)
-        return {};
-    try {
-        std::rethrow_exception(Exception);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
+    return Exception ? Runtime::DescribeException(Exception) : std::string();
 }
 
 RestResponse RestCall::GetString(const Url& requestUrl, std::string_view userAgent)
