@@ -1,0 +1,171 @@
+#include "network/Gleamnets/Grid/GridManager.h"
+
+#include "economy/Addons/StoreInventory.h"
+#include "economy/VirtualCurrency/IapPackManager.h"
+#include "platform/Core/AppConfiguration.h"
+#include "platform/Parlora/ParloraSettings.h"
+#include "platform/Utils/JsonExtensions.h"
+#include "platform/WinUtils/Log/Logger.h"
+
+#include <QUrl>
+
+namespace Veltrix::Gleamnets::Grid {
+
+using Veltrix::Utils::JsonExtensions;
+using WinUtils::Log::Logger;
+
+namespace {
+
+// The value at `path`, or `defaultValue` when it is absent or of another type (logged).
+template <typename T>
+T Read(const nlohmann::json& grid, std::string_view path, T defaultValue = T{})
+{
+    try {
+        return JsonExtensions::ParseProperty<T>(grid, path, std::move(defaultValue));
+    } catch (const std::exception& e) {
+        Logger::ErrorT(GridManager::Tag, e, "Grid key \"{0}\" has an unexpected type; its default is used", path);
+        return T{};
+    }
+}
+
+std::optional<std::string> AbsoluteUri(const std::optional<std::string>& text)
+{
+    if (!text || text->empty())
+        return std::nullopt;
+    const QUrl url(QString::fromStdString(*text), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative()) {
+        Logger::ErrorT(GridManager::Tag, "Grid key \"nUB.u\" is not an absolute address; ignored");
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
+GridManager& GridManager::Instance()
+{
+    static GridManager instance;
+    return instance;
+}
+
+void GridManager::ParseJson(std::string_view json)
+{
+    const nlohmann::json grid = nlohmann::json::parse(json, nullptr, false);
+    if (!grid.is_object()) {
+        Logger::ErrorT(Tag, "Grid data is not a JSON object; ignored");
+        return;
+    }
+    ParseJson(grid);
+}
+
+void GridManager::ParseJson(const nlohmann::json& json)
+{
+    Values values;
+    values.gridJObject = std::make_shared<const nlohmann::json>(json);
+    values.FirstInstall = Read<bool>(json, "firstInstall");
+    values.InfoShopUrl = Read<std::optional<std::string>>(json, "infoShopUrl");
+    values.InfoWebsiteUrl = Read<std::optional<std::string>>(json, "infoWebsiteUrl");
+    values.VideoGalleryRedirectUrl = Read<std::optional<std::string>>(json, "videoGalleryRedirectUrl");
+    values.MusicVideoName = Read<std::optional<std::string>>(json, "musicVideoName");
+    values.MusicVideoFullVersionUrl = Read<std::optional<std::string>>(json, "musicVideoFullVersionUrl");
+    values.gridEnableAgeGate = Read<bool>(json, "ageScreen");
+    values.CrashLogEmailAddress = Read<std::string>(json, "sendCrashReport");
+    values.PrivacyPolicyVersion = Read<std::int32_t>(json, "nUB.id");
+    values.PrivacyPolicyMessage = Read<std::optional<std::string>>(json, "nUB.t");
+    values.PrivacyPolicyUri = AbsoluteUri(Read<std::optional<std::string>>(json, "nUB.u"));
+    const std::string email = values.CrashLogEmailAddress;
+    {
+        std::lock_guard lock(m_mutex);
+        m_values = std::move(values);
+    }
+    if (!email.empty())
+        Logger::SetEmailAddress(email);
+    SetupAccountData(json);
+}
+
+void GridManager::SetupAccountData(const nlohmann::json& json)
+{
+    Parlora::VirtualCurrency::IapPackManager::Instance().Setup(json);
+    auto& inventory = Parlora::Addons::StoreInventory::Instance();
+    if (const std::int32_t iconSize = Core::AppConfiguration::AddonIconSize(); iconSize > 0)
+        inventory.SetIconSize(iconSize);
+    inventory.Setup(json);
+}
+
+GridManager::Values GridManager::Snapshot() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_values;
+}
+
+bool GridManager::FirstInstall() const { return Snapshot().FirstInstall; }
+std::optional<std::string> GridManager::InfoShopUrl() const { return Snapshot().InfoShopUrl; }
+std::optional<std::string> GridManager::InfoWebsiteUrl() const { return Snapshot().InfoWebsiteUrl; }
+std::optional<std::string> GridManager::VideoGalleryRedirectUrl() const { return Snapshot().VideoGalleryRedirectUrl; }
+std::optional<std::string> GridManager::MusicVideoName() const { return Snapshot().MusicVideoName; }
+std::optional<std::string> GridManager::MusicVideoFullVersionUrl() const { return Snapshot().MusicVideoFullVersionUrl; }
+std::int32_t GridManager::PrivacyPolicyVersion() const { return Snapshot().PrivacyPolicyVersion; }
+std::optional<std::string> GridManager::PrivacyPolicyMessage() const { return Snapshot().PrivacyPolicyMessage; }
+std::optional<std::string> GridManager::PrivacyPolicyUri() const { return Snapshot().PrivacyPolicyUri; }
+std::string GridManager::CrashLogEmailAddress() const { return Snapshot().CrashLogEmailAddress; }
+
+bool GridManager::ShouldShowAgeGate() const
+{
+    return Parlora::ParloraSettings::IsDevel() || Snapshot().gridEnableAgeGate;
+}
+
+GridManager::ShareTexts GridManager::ParseShareText(std::string_view name) const
+{
+    ShareTexts texts;
+    const auto grid = Snapshot().gridJObject;
+    if (!grid)
+        return texts;
+    const auto promo = grid->find("sharingPromoText");
+    if (promo == grid->end() || !promo->is_array())
+        return texts;
+    for (const auto& element : *promo) {
+        if (!element.is_object())
+            break;   // a malformed list: keep what was read so far
+        const auto elementName = element.find("name");
+        if (elementName == element.end() || !elementName->is_string() || elementName->get_ref<const std::string&>() != name)
+            continue;
+        const auto list = element.find("list");
+        if (list == element.end())
+            continue;
+        if (list->is_object()) {
+            ParseSharingText(*list, texts);
+        } else if (list->is_array()) {
+            for (const auto& entry : *list)
+                ParseSharingText(entry, texts);
+        }
+    }
+    return texts;
+}
+
+void GridManager::ParseSharingText(const nlohmann::json& shareText, ShareTexts& dictionary)
+{
+    if (!shareText.is_object())
+        return;
+    const auto id = shareText.find("id");
+    const auto text = shareText.find("text");
+    if (id == shareText.end() || text == shareText.end() || !id->is_string() || !text->is_string())
+        return;
+    dictionary.try_emplace(id->get<std::string>(), text->get<std::string>());
+}
+
+std::optional<std::string> GridManager::GetShareText(const std::optional<std::string>& shareType,
+                                                     const std::optional<std::string>& service) const
+{
+    const std::string type = shareType.value_or("default");
+    const std::string key = service.value_or("default");
+    for (const std::string& name : {type, std::string("default")}) {
+        const ShareTexts texts = ParseShareText(name);
+        for (const std::string& id : {key, std::string("default")}) {
+            if (const auto it = texts.find(id); it != texts.end())
+                return it->second;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace Veltrix::Gleamnets::Grid

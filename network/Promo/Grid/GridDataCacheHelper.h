@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Veltrix::Gleamnet::Promo::Grid {
+
+// The grid cache: "grid_cache.json" in the local folder, holding exactly the body of the
+// last applied grid. Blocking file work: call it on a pool thread. Any thread.
+class GridDataCacheHelper {
+public:
+    GridDataCacheHelper() = delete;
+
+    static constexpr std::string_view GridFileName = "grid_cache.json";
+
+    // Replaces the file atomically: a crash leaves the old grid or the new, never a mix.
+    static void SaveGridCache(std::string_view gridData);
+    // The file's text, or none when there is no file.
+    static std::optional<std::string> LoadGridCache();
+    // Deletes the file; a missing file is no error.
+    static void DeleteGridCache();
+};
+
+} // namespace Veltrix::Gleamnet::Promo::Grid

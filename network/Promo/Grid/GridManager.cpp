@@ -1,0 +1,451 @@
+#include "network/Promo/Grid/GridManager.h"
+
+#include "network/Data/AppData.h"
+#include "network/Data/UserData.h"
+#include "network/GleamnetBuildConfig.h"
+#include "network/Promo/Grid/GridDataCacheHelper.h"
+#include "network/Promo/News/NewsManager.h"
+#include "platform/Utils/JsonExtensions.h"
+#include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/RestCall.h"
+#include "runtime/Exceptions.h"
+#include "runtime/clock/Clock.h"
+#include "runtime/threading/ThreadPool.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+namespace Veltrix::Gleamnet::Promo::Grid {
+
+using WinUtils::Log::Logger;
+using WinUtils::Web::RestCall;
+using WinUtils::Web::RestResponse;
+using WinUtils::Web::Url;
+
+namespace {
+
+constexpr std::int64_t OneHourMs = 60LL * 60 * 1000;
+constexpr std::int64_t OneDayMs = 24 * OneHourMs;
+constexpr std::int64_t OneMinuteMs = 60LL * 1000;
+
+std::int64_t NowMs() { return Runtime::Clock::Current()->WallTimeMs(); }
+
+GridManager::TimePoint ToTimePoint(std::int64_t ms) { return GridManager::TimePoint(std::chrono::milliseconds(ms)); }
+
+std::string LocalTime(std::optional<std::int64_t> ms)
+{
+    if (!ms)
+        return "never";
+    return QDateTime::fromMSecsSinceEpoch(*ms).toString(Qt::ISODateWithMs).toStdString();
+}
+
+std::string Render(const GridManager::PushData* data)
+{
+    if (!data)
+        return "null";
+    std::string text = "{";
+    for (const auto& [key, value] : *data)
+        text += (text.size() > 1 ? ", " : "") + key + "=" + value;
+    return text + "}";
+}
+
+std::string StatusText(const RestResponse& response)
+{
+    return response.StatusCode ? std::to_string(*response.StatusCode) : std::string();
+}
+
+// "true" or "false" in any case, blanks around ignored.
+std::optional<bool> ParseBool(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower == "true")
+        return true;
+    if (lower == "false")
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+void GridManager::Init()
+{
+    Logger::DebugT(Tag, "Init()");
+    auto self = shared_from_this();
+    Runtime::ThreadPool::Post([self] { self->LoadGridData(); });
+}
+
+// Pool thread.
+void GridManager::LoadGridData()
+{
+    std::lock_guard lock(GridLock);
+    const auto appData = AppData();
+    if (appData && appData->IsUpdateState())
+        DeleteGridData();
+    else
+        LoadGridDataInternal();
+}
+
+void GridManager::DeleteGridData()
+{
+    Logger::DebugT(Tag, "DeleteGridData()");
+    GridDataCacheHelper::DeleteGridCache();
+    m_lastGridRefreshTime.Clear();
+    m_nextGridRefreshTime.Clear();
+    SetGridJson(nullptr);
+    Logger::DebugT(Tag, "Grid data cache cleared");
+}
+
+void GridManager::LoadGridDataInternal()
+{
+    Logger::DebugT(Tag, "LoadGridDataInternal()");
+    const std::optional<std::string> text = GridDataCacheHelper::LoadGridCache();
+    if (!text || text->empty()) {
+        Logger::DebugT(Tag, "Missing grid data cache");
+        return;
+    }
+    auto grid = std::make_shared<nlohmann::json>(nlohmann::json::parse(*text, nullptr, false));
+    if (!grid->is_object()) {
+        Logger::ErrorT(Tag, "The grid data cache is not a JSON object; ignored");
+        return;
+    }
+    SetGridJson(grid);
+    if (!OnGridDataLoad.empty())
+        OnGridDataLoad(*grid, ToTimePoint(m_lastGridRefreshTime.Value()));
+}
+
+bool GridManager::CheckAndReloadGridData(const PushData* pushData)
+{
+    Logger::DebugT(Tag, "CheckAndReloadGridData: {0}", Render(pushData));
+    const bool rewardedPush = IsRewardedPush(pushData);
+    std::lock_guard lock(GridLock);
+    return CheckAndReloadGridData(rewardedPush, ParsePushId(pushData));
+}
+
+bool GridManager::CheckAndReloadGridData(bool rewardedPush, const std::optional<std::string>& pushId)
+{
+    std::lock_guard lock(GridLock);
+    Logger::DebugT(Tag, "CheckAndReloadGridData(rewardedPush={0}, pushId={1})", rewardedPush, pushId.value_or(""));
+    if (IsGridReloading()) {
+        Logger::DebugT(Tag, "Grid is already reloading");
+        return false;
+    }
+    const std::int64_t last = m_lastGridRefreshTime.Value();
+    const std::optional<std::int64_t> next = m_nextGridRefreshTime.Value();
+    if (!rewardedPush && !IsGridRefreshTime(last, next)) {
+        Logger::DebugT(Tag, "Not reloading grid data created on {0} with next refresh on {1}", LocalTime(last), LocalTime(next));
+        return false;
+    }
+    Logger::DebugT(Tag, "Reloading grid data created on {0} with next refresh on {1}", LocalTime(last), LocalTime(next));
+    RequestGrid(rewardedPush, pushId, &GridManager::OnGridResponse);
+    return true;
+}
+
+bool GridManager::IsGridRefreshTime(std::int64_t lastGridTimeMs, std::optional<std::int64_t> nextGridTimeMs) const
+{
+    const std::int64_t now = NowMs();
+    if (nextGridTimeMs && *nextGridTimeMs <= now)
+        return true;
+    const auto appData = AppData();
+    const std::int64_t interval = appData && appData->UsingDevelPlatform() ? OneMinuteMs : OneDayMs;
+    return now >= lastGridTimeMs + interval;
+}
+
+void GridManager::CheckForRewardedPush(const PushData* data)
+{
+    Logger::DebugT(Tag, "CheckForRewardedPush: {0}", Render(data));
+    if (!IsRewardedPush(data))
+        return;
+    std::lock_guard lock(GridLock);
+    CheckAndReloadGridData(true, ParsePushId(data));
+}
+
+bool GridManager::IsRewardedPush(const PushData* data)
+{
+    if (!data)
+        return false;
+    const auto it = data->find("reward");
+    if (it == data->end())
+        return false;
+    return ParseBool(it->second).value_or(false);
+}
+
+std::optional<std::string> GridManager::ParsePushId(const PushData* data)
+{
+    if (!data)
+        return std::nullopt;
+    const auto it = data->find("pnd");
+    return it == data->end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+void GridManager::RequestGrid(bool rewardedPush, const std::optional<std::string>& pushId, ResponseCallback callback)
+{
+    const auto appData = AppData();
+    const bool devel = appData && appData->UsingDevelPlatform();
+    if (!appData || appData->ApplicationId().empty()) {
+        if (devel)
+            throw Runtime::InvalidOperationException("AppSettings.ApplicationId is empty");
+        return;
+    }
+    if (appData->ApplicationVersion().empty()) {
+        if (devel)
+            throw Runtime::InvalidOperationException("AppSettings.ApplicationVersion is empty");
+        return;
+    }
+    // No back end configured: a plain install sends nothing and keeps its cached grid.
+    if (ServerBaseUrl().empty()) {
+        Logger::DebugT(Tag, "No grid server configured");
+        return;
+    }
+    Url url = PrepareGridRequestUrl(rewardedPush, pushId);
+    std::string body = PrepareGridRequestBody();
+    SetIsGridReloading(true);
+    auto self = shared_from_this();
+    Runtime::ThreadPool::Post([self, url = std::move(url), body = std::move(body), userAgent = appData->UserAgent(), callback] {
+        const RestResponse response = RestCall::Post(url, userAgent, body);
+        (self.get()->*callback)(response);
+    });
+}
+
+Url GridManager::PrepareGridRequestUrl(bool rewardedPush, const std::optional<std::string>& pushId) const
+{
+    Logger::DebugT(Tag, "RequestGrid(rewardedPush={0}, pushId={1})", rewardedPush, pushId.value_or(""));
+    const auto appData = AppData();
+    const auto userData = UserData();
+    const auto device = Device();
+    const std::int64_t now = NowMs();
+    const auto screen = device->PhysicalScreenResolution();
+    const double tzo = QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc();
+
+    Url url("{0}/rest/parlora/v3/{1}/", ServerBaseUrl(), appData->Platform());
+    url.SetParameter("appname", appData->ApplicationId())
+        .SetParameter("v", appData->ApplicationVersion())
+        .SetParameter("uid", device->UID())
+        .SetParameter("model", device->DeviceManufacturer() + " " + device->DeviceModel())
+        .SetParameter("os", device->OSVersion().ToString())
+        .SetParameter("w", screen.Width)
+        .SetParameter("h", screen.Height)
+        .SetParameter("cc", device->TwoLetterRegion())
+        .SetParameter("lc", device->TwoLetterLanguage())
+        .SetParameter("lv", GleamnetVersion::Version)
+        .SetParameter("ts", now)
+        .SetParameter("last_update", m_lastGridRefreshTime.Value())
+        .SetParameter("newsTs", News::NewsManager::LastShownTimestamp())
+        .SetParameter("tzo", tzo);
+    if (rewardedPush)
+        url.SetParameter("rp", true);
+    if (pushId && !pushId->empty())
+        url.SetParameter("pnd", *pushId);
+    if (device->IsInKidsCornerMode())
+        url.SetParameter("cm", true);
+    if (userData && userData->IsPassedAgeGate())
+        url.SetParameter("agp", true);
+    if (device->FastInternetConnection())
+        url.SetParameter("wifi", true);
+    return url;
+}
+
+std::string GridManager::PrepareGridRequestBody() const
+{
+    const auto guids = Device()->FindOurInstalledAppGuids();
+    if (!guids || guids->empty())
+        return "{}";
+    nlohmann::json apps = nlohmann::json::array();
+    for (const QUuid& guid : *guids)
+        apps.push_back({{"guid", guid.toString(QUuid::WithoutBraces).toLower().toStdString()}});
+    return nlohmann::json{{"iAs", apps}}.dump();
+}
+
+bool GridManager::Succeeded(const RestResponse& response)
+{
+    return !response.Exception && response.StatusCode == 200;
+}
+
+void GridManager::LogResponseFailure(const RestResponse& response)
+{
+    if (response.Exception)
+        Logger::ErrorT(Tag, response.Exception, "Grid response failed");
+}
+
+// Pool thread.
+void GridManager::OnGridResponse(const RestResponse& response)
+{
+    Logger::DebugT(Tag, "OnGridResponse(statusCode={0})", StatusText(response));
+    LogResponseFailure(response);
+    std::lock_guard lock(GridLock);
+    SetIsGridReloading(false);
+    if (m_isDevServerMode.Value()) {
+        ApplyNewGridData(response.ResponseData);
+        return;
+    }
+    if (m_isFallbackServerActive.Value())
+        CheckIfPrimaryServerAlive();
+    if (Succeeded(response)) {
+        ApplyNewGridData(response.ResponseData);
+        return;
+    }
+    const bool fallback = !m_isFallbackServerActive.Value();
+    m_isFallbackServerActive.SetValue(fallback);
+    Logger::DebugT(Tag, "Retrying grid request on fallback server? {0}", fallback);
+    const bool rewardedPush = response.Url.GetParameterAsBool("rp").value_or(false);
+    RequestGrid(rewardedPush, response.Url.GetParameterAsString("pnd"), &GridManager::OnGridResponseAlternateServerRetry);
+}
+
+// Pool thread.
+void GridManager::OnGridResponseAlternateServerRetry(const RestResponse& response)
+{
+    Logger::DebugT(Tag, "OnGridResponseRetry(statusCode={0})", StatusText(response));
+    LogResponseFailure(response);
+    std::lock_guard lock(GridLock);
+    SetIsGridReloading(false);
+    if (m_isDevServerMode.Value() || Succeeded(response)) {
+        ApplyNewGridData(response.ResponseData);
+        return;
+    }
+    if (m_isFallbackServerActive.Value()) {
+        m_isFallbackServerActive.SetValue(false);
+        Logger::DebugT(Tag, "Grid retry request failed on fallback server, too. Switching back to primary server");
+    } else {
+        Logger::DebugT(Tag, "Grid retry request failed on primary server, too.");
+    }
+}
+
+void GridManager::CheckIfPrimaryServerAlive()
+{
+    const auto appData = AppData();
+    if (!appData || appData->ServerUrl().empty())
+        return;
+    Url url("{0}/rest/parlora/v1/ping", appData->ServerUrl());
+    Logger::DebugT(Tag, "Pinging primary server on...");
+    auto self = shared_from_this();
+    Runtime::ThreadPool::Post([self, url = std::move(url), userAgent = appData->UserAgent()] {
+        self->PingResponseReady(RestCall::GetString(url, userAgent));
+    });
+}
+
+// Pool thread.
+void GridManager::PingResponseReady(const RestResponse& response)
+{
+    Logger::DebugT(Tag, "PingResponseReady(statusCode={0})", StatusText(response));
+    if (response.StatusCode == 200) {
+        std::lock_guard lock(GridLock);
+        m_isFallbackServerActive.SetValue(false);
+        Logger::DebugT(Tag, "Ping successful, switching back to primary server");
+    } else {
+        Logger::DebugT(Tag, "Pinging primary server failed");
+    }
+}
+
+bool GridManager::ApplyNewGridData(const std::optional<std::string>& gridData)
+{
+    std::lock_guard lock(GridLock);
+    Logger::DebugT(Tag, "ApplyNewGridData()");
+    if (!gridData || gridData->empty()) {
+        Logger::DebugT(Tag, "Got empty grid data");
+        return false;
+    }
+    Logger::DebugT(Tag, "Parsing grid data...");
+    auto grid = std::make_shared<nlohmann::json>(nlohmann::json::parse(*gridData, nullptr, false));
+    if (!grid->is_object()) {
+        Logger::ErrorT(Tag, "Grid data is not a JSON object; the previous grid stays ({0} bytes received)", gridData->size());
+        return false;
+    }
+    SetGridJson(grid);
+    try {
+        GridDataCacheHelper::SaveGridCache(*gridData);
+    } catch (const std::exception& e) {
+        // The grid is good; only the next start misses it.
+        Logger::ErrorT(Tag, e, "Saving the grid data cache failed");
+    }
+    const std::int64_t now = NowMs();
+    m_lastGridRefreshTime.SetValue(now);
+
+    std::int64_t next = 0;
+    try {
+        next = Utils::JsonExtensions::ParseProperty<std::int64_t>(*grid, "nextGridTs", 0);
+    } catch (const std::exception& e) {
+        Logger::ErrorT(Tag, e, "\"nextGridTs\" is not a time");
+    }
+    if (next > now + OneHourMs) {
+        m_nextGridRefreshTime.SetValue(next);
+        Logger::VerboseT(Tag, "NextGridRefreshTime on {0}", LocalTime(next));
+    } else {
+        m_nextGridRefreshTime.Clear();
+        Logger::VerboseT(Tag, "NextGridRefreshTime not valid");
+    }
+    Logger::DebugT(Tag, "Grid data parsed and saved to cache");
+    OnFreshGridDataDownload(*grid, ToTimePoint(now));
+    return true;
+}
+
+std::shared_ptr<const nlohmann::json> GridManager::GridJson() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_gridJson;
+}
+
+void GridManager::SetGridJson(std::shared_ptr<const nlohmann::json> grid)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_gridJson = std::move(grid);
+}
+
+bool GridManager::IsGridReloading() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_isGridReloading;
+}
+
+void GridManager::SetIsGridReloading(bool value)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_isGridReloading = value;
+}
+
+std::shared_ptr<Data::AppData> GridManager::AppData() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_appData;
+}
+
+void GridManager::SetAppData(std::shared_ptr<Data::AppData> value)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_appData = std::move(value);
+}
+
+std::shared_ptr<Data::UserData> GridManager::UserData() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_userData;
+}
+
+void GridManager::SetUserData(std::shared_ptr<Data::UserData> value)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_userData = std::move(value);
+}
+
+std::string GridManager::ServerBaseUrl() const
+{
+    const auto appData = AppData();
+    if (!appData)
+        return {};
+    if (m_isDevServerMode.Value())
+        return appData->DevelopmentServerUrl();
+    if (m_isFallbackServerActive.Value())
+        return appData->ServerFallbackUrl();
+    return appData->ServerUrl();
+}
+
+std::shared_ptr<WinUtils::IDeviceManager> GridManager::Device() const { return WinUtils::DeviceManager::Current(); }
+
+} // namespace Veltrix::Gleamnet::Promo::Grid

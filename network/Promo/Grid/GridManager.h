@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
+#include "platform/WinUtils/Web/RestResponse.h"
+
+#include <boost/signals2/signal.hpp>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Veltrix::WinUtils {
+class IDeviceManager;
+}
+namespace Veltrix::Gleamnet::Data {
+class AppData;
+class UserData;
+} // namespace Veltrix::Gleamnet::Data
+
+namespace Veltrix::Gleamnet::Promo::Grid {
+
+// Owner of the grid, the server configuration document: decides when a fresh copy is due
+// (24 hours after the last one, 1 minute on the development platform, or earlier at the
+// time the server named), posts the grid request, retries once on the other server when
+// it fails, pings the primary server while on the fallback, keeps the last good body in
+// "grid_cache.json", and hands the parsed document to consumers through two events.
+//
+// Threads: responses, the ping and Init's cache load run on pool threads; the other
+// operations run on the caller's thread. One recursive lock (GridLock) serialises reload
+// decisions, response handling and the cache load. The events are raised on the thread
+// that applied or loaded the grid, while GridLock is held: handlers read their keys and
+// hand any UI work to the UI thread without waiting for it.
+//
+// Bad server data never ends the process: a body that is not a JSON object keeps the
+// previous grid, cache and refresh times and is logged.
+class GridManager : public std::enable_shared_from_this<GridManager> {
+public:
+    using PushData = std::map<std::string, std::string>;
+    using TimePoint = std::chrono::system_clock::time_point;
+    // (grid, time the grid was applied)
+    using GridHandler = void(const nlohmann::json& grid, TimePoint gridTime);
+    using ResponseCallback = void (GridManager::*)(const WinUtils::Web::RestResponse& response);
+
+    static constexpr std::string_view Tag = "GridManager";
+    static constexpr std::string_view DevServerModeKey = "IsDevelModeActive";
+    static constexpr std::string_view FallbackServerActiveKey = "IsOnFallbackUrlSetting";
+    static constexpr std::string_view LastGridRefreshTimeKey = "LastGridRefreshTime";
+    static constexpr std::string_view NextGridRefreshTimeKey = "NextGridRefreshTime";
+
+    // Raised once after Init when a cached grid exists, with the time it was applied.
+    boost::signals2::signal<GridHandler> OnGridDataLoad;
+    // Raised after each applied download, with the time it was applied.
+    boost::signals2::signal<GridHandler> OnFreshGridDataDownload;
+
+    // Loads the cache on a pool thread (discarding it after an app update); returns at once.
+    void Init();
+
+    // The launch arguments' form: a rewarded push (argument "reward") reloads at once.
+    bool CheckAndReloadGridData(const PushData* pushData = nullptr);
+    // Starts a grid request when one is due or `rewardedPush`; true when it did.
+    bool CheckAndReloadGridData(bool rewardedPush, const std::optional<std::string>& pushId);
+    // Reloads for a notification whose arguments mark a reward.
+    void CheckForRewardedPush(const PushData* data);
+
+    static bool IsRewardedPush(const PushData* data);
+    static std::optional<std::string> ParsePushId(const PushData* data);
+
+    // The current grid (a JSON object), or null.
+    std::shared_ptr<const nlohmann::json> GridJson() const;
+    bool IsGridReloading() const;
+    void SetIsGridReloading(bool value);
+    // Whether requests go to the development back end ("IsDevelModeActive").
+    bool IsDevelServerEnabled() const { return m_isDevServerMode.Value(); }
+    void SetIsDevelServerEnabled(bool value) { m_isDevServerMode.SetValue(value); }
+
+    std::shared_ptr<Data::AppData> AppData() const;
+    void SetAppData(std::shared_ptr<Data::AppData> value);
+    std::shared_ptr<Data::UserData> UserData() const;
+    void SetUserData(std::shared_ptr<Data::UserData> value);
+
+    // The base of the next request: development, fallback or primary.
+    std::string ServerBaseUrl() const;
+    std::shared_ptr<WinUtils::IDeviceManager> Device() const;
+
+    // The request's address and body, as sent.
+    WinUtils::Web::Url PrepareGridRequestUrl(bool rewardedPush, const std::optional<std::string>& pushId) const;
+    std::string PrepareGridRequestBody() const;
+
+    // Applies a grid body: parses it, caches it, stores the refresh times and raises
+    // OnFreshGridDataDownload. False when the body is empty or not a JSON object.
+    bool ApplyNewGridData(const std::optional<std::string>& gridData);
+
+private:
+    void RequestGrid(bool rewardedPush, const std::optional<std::string>& pushId, ResponseCallback callback);
+    void OnGridResponse(const WinUtils::Web::RestResponse& response);
+    void OnGridResponseAlternateServerRetry(const WinUtils::Web::RestResponse& response);
+    void CheckIfPrimaryServerAlive();
+    void PingResponseReady(const WinUtils::Web::RestResponse& response);
+    bool IsGridRefreshTime(std::int64_t lastGridTimeMs, std::optional<std::int64_t> nextGridTimeMs) const;
+    void LoadGridData();
+    void LoadGridDataInternal();
+    void DeleteGridData();
+    void SetGridJson(std::shared_ptr<const nlohmann::json> grid);
+    static void LogResponseFailure(const WinUtils::Web::RestResponse& response);
+    static bool Succeeded(const WinUtils::Web::RestResponse& response);
+
+    mutable std::recursive_mutex GridLock;
+    // Guards the members below that other threads read without taking GridLock.
+    mutable std::mutex m_stateMutex;
+    std::shared_ptr<const nlohmann::json> m_gridJson;
+    std::shared_ptr<Data::AppData> m_appData;
+    std::shared_ptr<Data::UserData> m_userData;
+    bool m_isGridReloading = false;
+
+    WinUtils::Storage::IsolatedStorageProperty<bool> m_isDevServerMode{std::string(DevServerModeKey), false};
+    WinUtils::Storage::IsolatedStorageProperty<bool> m_isFallbackServerActive{std::string(FallbackServerActiveKey), false};
+    WinUtils::Storage::IsolatedStorageProperty<std::int64_t> m_lastGridRefreshTime{std::string(LastGridRefreshTimeKey), 0};
+    WinUtils::Storage::IsolatedStorageProperty<std::optional<std::int64_t>> m_nextGridRefreshTime{std::string(NextGridRefreshTimeKey), std::nullopt};
+};
+
+} // namespace Veltrix::Gleamnet::Promo::Grid

@@ -1,0 +1,246 @@
+#include "NetworkTestSupport.h"
+
+#include "network/Gleamnets/Grid/GridManager.h"
+#include "network/Promo/Grid/GridManager.h"
+#include "runtime/threading/ThreadPool.h"
+#include "tests/support/FakeBackEnd.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+using Veltrix::Gleamnet::Promo::Grid::GridManager;
+using TestSupport::FakeBackEnd;
+using TestSupport::FakeReply;
+
+namespace {
+
+constexpr const char* GridPath = "/rest/parlora/v3/Windows/";
+constexpr const char* PingPath = "/rest/parlora/v1/ping";
+
+class GridManagerTest : public NetworkTests::NetworkTest {
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        Grid = std::make_shared<GridManager>();   // its settings bind to this test's store
+        setenv("MIMBLET_SERVER_URL", Primary.BaseUrl().c_str(), 1);
+        setenv("MIMBLET_SERVER_FALLBACK_URL", Fallback->BaseUrl().c_str(), 1);
+        Grid->SetAppData(MakeAppData());
+        Grid->SetUserData(std::make_shared<Veltrix::Gleamnet::Data::UserData>());
+        Grid->OnFreshGridDataDownload.connect([this](const nlohmann::json& grid, auto) { Fresh.push_back(grid); });
+    }
+
+    // Starts a check and waits until every request it caused was answered.
+    bool CheckAndWait()
+    {
+        const bool started = Grid->CheckAndReloadGridData();
+        EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        return started;
+    }
+
+    static std::string CacheText()
+    {
+        std::ifstream file(Runtime::StorageRoots::LocalFolder() / "grid_cache.json", std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return file ? text.str() : "<none>";
+    }
+
+    FakeBackEnd Primary;
+    std::unique_ptr<FakeBackEnd> Fallback = std::make_unique<FakeBackEnd>();
+    std::shared_ptr<GridManager> Grid;
+    std::vector<nlohmann::json> Fresh;
+    std::string NextBody;
+};
+
+TEST_F(GridManagerTest, Request_QueryInOrderUserAgentBodyAndCacheByteForByte)
+{
+    // Given two installed sibling apps and a passed age gate
+    Device->Apps = std::vector<QUuid>{QUuid("{0A1B2C3D-0000-4000-8000-000000000001}"), QUuid("{0a1b2c3d-0000-4000-8000-000000000002}")};
+    Grid->UserData()->SetIsPassedAgeGate(true);
+    const std::string body = "{ \"nextGridTs\": 1,\n  \"ageScreen\": true }";
+    Primary.On("POST", GridPath).Reply(FakeReply(200, body, "application/json"));
+
+    const GridManager::PushData push{{"reward", "True"}, {"pnd", "p 7"}};
+    ASSERT_TRUE(Grid->CheckAndReloadGridData(&push));
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+
+    ASSERT_EQ(Primary.RequestCount(), 1u);
+    const auto request = Primary.Requests()[0];
+    EXPECT_EQ(request.QueryNames(), (std::vector<std::string>{"appname", "v", "uid", "model", "os", "w", "h", "cc", "lc", "lv",
+                                                              "ts", "last_update", "newsTs", "tzo", "rp", "pnd", "agp", "wifi"}));
+    const auto now = std::to_string(Clock->WallTimeMs());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"appname", "vxwinmimblet"}, {"v", "1.2.3.4"}, {"uid", "uid-1"}, {"model", "Maker Model X"}, {"os", "6.1.0"},
+        {"w", "1920.5"}, {"h", "1080"}, {"cc", "DE"}, {"lc", "de"}, {"lv", "2.8.2.0"}, {"ts", now}, {"last_update", "0"},
+        {"newsTs", "0"}, {"rp", "true"}, {"pnd", "p 7"}, {"agp", "true"}, {"wifi", "true"}};
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(request.QueryValue(name), value) << name;
+    EXPECT_EQ(request.Header("User-Agent"), "vxwinmimblet/1.2.3.4");
+    EXPECT_EQ(request.Body, R"({"iAs":[{"guid":"0a1b2c3d-0000-4000-8000-000000000001"},{"guid":"0a1b2c3d-0000-4000-8000-000000000002"}]})");
+
+    EXPECT_EQ(CacheText(), body);
+    ASSERT_EQ(Fresh.size(), 1u);
+    EXPECT_TRUE(Fresh[0]["ageScreen"].get<bool>());
+    EXPECT_FALSE(Grid->IsGridReloading());
+}
+
+TEST_F(GridManagerTest, NoSiblingApps_BodyIsEmptyObject)
+{
+    Primary.On("POST", GridPath).Reply({200, "{}"});
+    Device->Wifi = false;
+    ASSERT_TRUE(CheckAndWait());
+    const auto request = Primary.Requests().at(0);
+    EXPECT_EQ(request.Body, "{}");
+    EXPECT_FALSE(request.QueryValue("wifi"));
+    EXPECT_FALSE(request.QueryValue("rp"));
+}
+
+TEST_F(GridManagerTest, PrimaryFails_RetryOnFallbackThenPingSwitchesBack)
+{
+    Primary.On("POST", GridPath).Reply({500, "down"});
+    Primary.On("GET", PingPath).Reply({200, "ok"});
+    Fallback->On("POST", GridPath).Reply({200, R"({"a":1})"});
+    const GridManager::PushData push{{"reward", "true"}, {"pnd", "42"}};
+
+    // The primary fails: one retry on the fallback, which carries the push arguments.
+    ASSERT_TRUE(Grid->CheckAndReloadGridData(&push));
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    ASSERT_EQ(Fallback->RequestCount(), 1u);
+    EXPECT_EQ(Fallback->Requests()[0].QueryValue("rp"), "true");
+    EXPECT_EQ(Fallback->Requests()[0].QueryValue("pnd"), "42");
+    EXPECT_EQ(Fresh.size(), 1u);
+    EXPECT_EQ(Grid->ServerBaseUrl(), Fallback->BaseUrl());
+
+    // A later response on the fallback pings the primary (GET, no query), which answers.
+    Clock->Advance(25h);
+    ASSERT_TRUE(CheckAndWait());
+    const auto requests = Primary.Requests();
+    ASSERT_EQ(requests.back().Method, "GET");
+    EXPECT_EQ(requests.back().Path, PingPath);
+    EXPECT_EQ(requests.back().RawQuery, "");
+    EXPECT_EQ(Grid->ServerBaseUrl(), Primary.BaseUrl());
+}
+
+TEST_F(GridManagerTest, BothServersDownOrNonJson_KeepPreviousGrid)
+{
+    const std::string good = R"({"k":"v"})";
+    Primary.On("POST", GridPath).ReplyOnce({200, good}).Reply({200, "<html>not json</html>"});
+    ASSERT_TRUE(CheckAndWait());
+    ASSERT_EQ(Fresh.size(), 1u);
+
+    // A 200 body that is not a JSON object changes nothing.
+    Clock->Advance(25h);
+    ASSERT_TRUE(CheckAndWait());
+    EXPECT_EQ(Fresh.size(), 1u);
+    EXPECT_EQ(*Grid->GridJson(), nlohmann::json::parse(good));
+    EXPECT_EQ(CacheText(), good);
+
+    // Both down: the primary, then the fallback, then nothing more; back on the primary.
+    Primary.ClearRoutes();
+    Fallback.reset();
+    const size_t before = Primary.RequestCount();
+    ASSERT_TRUE(CheckAndWait());
+    EXPECT_EQ(Primary.RequestCount(), before + 1);
+    EXPECT_EQ(Fresh.size(), 1u);
+    EXPECT_EQ(CacheText(), good);
+    EXPECT_EQ(Grid->ServerBaseUrl(), Primary.BaseUrl());
+    EXPECT_FALSE(Grid->IsGridReloading());
+}
+
+TEST_F(GridManagerTest, RefreshRules_InVirtualTime)
+{
+    Primary.On("POST", GridPath).Respond([this](const auto&) {
+        return FakeReply(200, NextBody);
+    });
+    struct Step {
+        std::chrono::milliseconds Advance;
+        std::string NextBody;   // answer of a request that this step starts
+        bool Reloads;
+    };
+    const auto start = Clock->WallTimeMs();
+    const std::vector<Step> steps = {
+        {0ms, "{}", true},                  // never loaded: last is the epoch
+        {24h - 1ms, "{}", false},           // a day not yet passed
+        {1ms, R"({"nextGridTs":)" + std::to_string(start + 24h / 1ms + 2h / 1ms) + "}", true},   // a day: reload; server asks for 2 h
+        {2h - 1ms, "{}", false},
+        {1ms, R"({"nextGridTs":)" + std::to_string(start + 26h / 1ms + 1h / 1ms) + "}", true},   // server time reached; exactly 1 h: not kept
+        {1h, "{}", false},                  // the 1 h request was dropped: only the day rule
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        Clock->Advance(steps[i].Advance);
+        NextBody = steps[i].NextBody;
+        EXPECT_EQ(CheckAndWait(), steps[i].Reloads) << "step " << i;
+    }
+    EXPECT_EQ(Fresh.size(), 3u);
+}
+
+TEST_F(GridManagerTest, Init_LoadsCacheOrDiscardsItAfterUpdate)
+{
+    Primary.On("POST", GridPath).Reply({200, R"({"c":2})"});
+    ASSERT_TRUE(CheckAndWait());
+
+    // Same version: the next start raises OnGridDataLoad with the cached grid.
+    OpenStore();
+    auto restarted = std::make_shared<GridManager>();
+    restarted->SetAppData(MakeAppData());
+    std::vector<nlohmann::json> loaded;
+    restarted->OnGridDataLoad.connect([&](const nlohmann::json& grid, auto) { loaded.push_back(grid); });
+    restarted->Init();
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]["c"], 2);
+    EXPECT_FALSE(restarted->CheckAndReloadGridData());
+
+    // An update discards the cache and the refresh times.
+    WriteManifest("2.0.0.0");
+    OpenStore();
+    auto updated = std::make_shared<GridManager>();
+    updated->SetAppData(MakeAppData());
+    updated->Init();
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    EXPECT_EQ(updated->GridJson(), nullptr);
+    EXPECT_EQ(CacheText(), "<none>");
+    EXPECT_TRUE(updated->CheckAndReloadGridData());
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+}
+
+TEST_F(GridManagerTest, NoServerConfigured_SendsNothing)
+{
+    unsetenv("MIMBLET_SERVER_URL");
+    unsetenv("MIMBLET_SERVER_FALLBACK_URL");
+    Grid->SetAppData(MakeAppData());
+    CheckAndWait();
+    EXPECT_EQ(Primary.RequestCount(), 0u);
+    EXPECT_FALSE(Grid->IsGridReloading());
+}
+
+// The app's reader of the general keys.
+TEST(AppGridKeysTest, ParseJson_ReadsKeysAndSharingTexts)
+{
+    auto& keys = Veltrix::Gleamnets::Grid::GridManager::Instance();
+    keys.ParseJson(std::string_view(R"({
+        "infoShopUrl": "http://shop", "ageScreen": "yes?", "nUB": {"id": 3, "t": "new", "u": "not absolute"},
+        "sharingPromoText": [
+            {"name": "video", "list": [{"id": "mail", "text": "first"}, {"id": "mail", "text": "second"}, {"id": "fb", "text": 5}]},
+            {"name": "default", "list": {"id": "default", "text": "fallback"}},
+            7
+        ]})"));
+    EXPECT_EQ(keys.InfoShopUrl(), "http://shop");
+    EXPECT_EQ(keys.InfoWebsiteUrl(), std::nullopt);
+    EXPECT_EQ(keys.PrivacyPolicyVersion(), 3);
+    EXPECT_EQ(keys.PrivacyPolicyUri(), std::nullopt);    // not absolute: none, logged
+    EXPECT_EQ(keys.CrashLogEmailAddress(), "");
+    EXPECT_EQ(keys.GetShareText("video", "mail"), "first");      // first entry of an id wins
+    EXPECT_EQ(keys.GetShareText("video", "fb"), "fallback");     // a number is no text
+    EXPECT_EQ(keys.GetShareText(std::nullopt, std::nullopt), "fallback");
+    EXPECT_EQ(keys.GetShareText("unknown", "x"), "fallback");
+
+    keys.ParseJson(std::string_view("[1]"));   // not an object: nothing changes
+    EXPECT_EQ(keys.PrivacyPolicyVersion(), 3);
+    keys.ParseJson(nlohmann::json::object());
+    EXPECT_EQ(keys.GetShareText("video", "mail"), std::nullopt);
+}
+
+} // namespace
