@@ -14,6 +14,12 @@ namespace {
 
 using namespace Runtime::Xaml;
 
+QCoro::Task<> BeginAfter(std::chrono::milliseconds delay, Storyboard& storyboard)
+{
+    co_await Runtime::Delay(delay);
+    storyboard.Begin();
+}
+
 class StoryboardTest : public XamlTest {
 protected:
     void SetUp() override
@@ -89,10 +95,7 @@ TEST_F(StoryboardTest, StoryboardBegunAfterADelay_StartsAtThatTime)
 {
     Storyboard fade;
     fade.AddDoubleAnimation(m_element.get(), "opacity", 0.0, 1.0, 100ms);
-    auto task = [&]() -> QCoro::Task<> {
-        co_await Runtime::Delay(200ms);
-        fade.Begin();
-    }();
+    auto task = BeginAfter(200ms, fade);
 
     Advance(250ms);
 
