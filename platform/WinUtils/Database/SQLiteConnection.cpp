@@ -102,6 +102,9 @@ SQLiteConnection::SQLiteConnection(std::string databasePath) : m_path(std::move(
         throw SQLiteException(result, "sqlite3_open_v2: " + message + " (" + m_path + ")");
     }
     sqlite3_extended_result_codes(m_handle, 1);
+    // Another connection's short lock on the file (a second reader, say) is waited for
+    // instead of failing the statement.
+    sqlite3_busy_timeout(m_handle, 5000);
 }
 
 SQLiteConnection::~SQLiteConnection()

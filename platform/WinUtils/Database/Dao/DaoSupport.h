@@ -69,15 +69,15 @@ public:
     bool Save(SQLiteConnection& db, T& dto) const
     {
         std::string names;
-        std::string slots;
+        std::string placeholders;
         SqlRow values;
         ForEachColumn([&](const auto& column) {
             names += (names.empty() ? "" : ", ") + Database::Detail::Quoted(column.Name);
-            slots += slots.empty() ? "?" : ", ?";
+            placeholders += placeholders.empty() ? "?" : ", ?";
             values.push_back(Database::Detail::ToSql(dto.*column.Field));
         });
         const int changed =
-            db.Execute("INSERT OR REPLACE INTO " + TableName() + " (" + names + ") VALUES (" + slots + ")", values);
+            db.Execute("INSERT OR REPLACE INTO " + TableName() + " (" + names + ") VALUES (" + placeholders + ")", values);
         if (changed > 0)
             TakeAssignedKey(db, dto);
         return changed > 0;

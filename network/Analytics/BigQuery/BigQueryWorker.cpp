@@ -1,0 +1,225 @@
+#include "network/Analytics/BigQuery/BigQueryWorker.h"
+
+#include "network/Analytics/BigQuery/Database/BigQueryEventDatabase.h"
+#include "network/Data/AppData.h"
+#include "network/Promo/Grid/GridManager.h"
+#include "platform/Core/ServiceSettings.h"
+#include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/IDeviceManager.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Tasks/TaskExecutor.h"
+#include "platform/WinUtils/Utils/CryptoUtils.h"
+#include "platform/WinUtils/Web/RestCall.h"
+#include "runtime/Exceptions.h"
+#include "runtime/clock/Clock.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Veltrix::Gleamnet::Analytics::BigQuery {
+
+using Database::BigQueryEvent;
+using WinUtils::Log::Logger;
+using WinUtils::Web::RestCall;
+using WinUtils::Web::RestResponse;
+using WinUtils::Web::Url;
+
+BigQueryWorker::BigQueryWorker() = default;
+
+BigQueryWorker::~BigQueryWorker()
+{
+    // Queued steps hold the worker, so none is left to run; a pending closer or count
+    // holds it only weakly and is dropped here.
+    std::lock_guard lock(m_cancelMutex);
+    if (DbCloserCancellation)
+        DbCloserCancellation->request_stop();
+}
+
+void BigQueryWorker::Init()
+{
+    Logger::DebugT(Tag, "Init");
+    Uid = WinUtils::DeviceManager::Current()->UID();
+    if (m_appData) {
+        Platform = m_appData->Platform();
+        AppId = m_appData->ApplicationId();
+        AppVersion = m_appData->ApplicationVersion();
+        UserAgentName = m_appData->UserAgent();
+    }
+    Executor = std::make_unique<WinUtils::Tasks::TaskExecutor>();
+    Database = std::make_unique<Database::BigQueryEventDatabase>();
+
+    std::weak_ptr<BigQueryWorker> weak = weak_from_this();
+    Executor->PostDelayed(
+        [weak] {
+            if (const auto self = weak.lock())
+                self->CountPendingEvents();
+        },
+        PendingCountDelay);
+    Logger::DebugT(Tag, "Done");
+}
+
+void BigQueryWorker::PostAddEvent(std::shared_ptr<BigQueryEvent> bqe)
+{
+    if (!bqe)
+        throw Runtime::ArgumentNullException("bqe");
+    if (!Executor)
+        throw Runtime::InvalidOperationException("The event queue is used before Init.");
+    // The step holds the worker, so an event posted is stored even when the worker is
+    // released meanwhile.
+    Executor->Post([self = shared_from_this(), bqe = std::move(bqe)] { self->AddEvent(*bqe); });
+}
+
+void BigQueryWorker::PostSendEvents(const std::string& reportingId)
+{
+    if (!Executor)
+        throw Runtime::InvalidOperationException("The event queue is used before Init.");
+    const std::string serverBaseUrl = m_gridManager ? m_gridManager->ServerBaseUrl() : std::string();
+    std::stop_token token;
+    {
+        std::lock_guard lock(m_cancelMutex);
+        if (SenderCancellation)
+            SenderCancellation->request_stop();
+        SenderCancellation.emplace();
+        token = SenderCancellation->get_token();
+    }
+    const auto clock = Runtime::Clock::Current();
+    const auto expiry = clock->SteadyTime() + SendTimeout;
+    Executor->Post(
+        [self = shared_from_this(), reportingId, serverBaseUrl, clock, expiry] {
+            if (clock->SteadyTime() > expiry) {
+                Logger::DebugT(Tag, "Not sending events; the request expired");
+                return;
+            }
+            self->SendEvents(reportingId, serverBaseUrl);
+        },
+        token);
+}
+
+void BigQueryWorker::CancelDbCloser(bool scheduleNew)
+{
+    std::lock_guard lock(m_cancelMutex);
+    if (DbCloserCancellation)
+        DbCloserCancellation->request_stop();
+    DbCloserCancellation.reset();
+    if (!scheduleNew)
+        return;
+    DbCloserCancellation.emplace();
+    std::weak_ptr<BigQueryWorker> weak = weak_from_this();
+    Executor->PostDelayed(
+        [weak] {
+            if (const auto self = weak.lock())
+                self->CloseDatabase();
+        },
+        DbCloseTime, DbCloserCancellation->get_token());
+}
+
+// Serial queue.
+void BigQueryWorker::CloseDatabase()
+{
+    Database->Close();
+    Logger::VerboseT(Tag, "Database closed");
+}
+
+// Serial queue.
+void BigQueryWorker::CountPendingEvents()
+{
+    CancelDbCloser(false);
+    try {
+        const auto count = Database->ExecuteInTransaction([&](auto& db) { return Database->Dao().CountAll(db); });
+        m_pendingEventCount.store(count);
+        Logger::DebugT(Tag, "Got {0} pending events on start", count);
+    } catch (const std::exception& e) {
+        Logger::ErrorT(Tag, e, "Failed counting pending events");
+    }
+    CancelDbCloser(true);
+}
+
+// Serial queue.
+void BigQueryWorker::AddEvent(BigQueryEvent& bqe)
+{
+    CancelDbCloser(false);
+    try {
+        const int dropped = Database->ExecuteInTransaction([&](auto& db) {
+            Database->Dao().Save(db, bqe);
+            // Sequence numbers rise by one per insert and only the oldest are ever deleted,
+            // so the stored events are the ones numbered above this.
+            return Database->Dao().DeleteUpTo(db, *bqe.SequenceNumber - MaxStoredEvents());
+        });
+        m_pendingEventCount.fetch_add(1 - dropped);
+        if (dropped > 0)
+            Logger::WarnT(Tag, "Dropped the {0} oldest events: the queue keeps at most {1}", dropped, MaxStoredEvents());
+    } catch (const std::exception& e) {
+        Logger::ErrorT(Tag, e, "Failed storing event");
+    }
+    CancelDbCloser(true);
+}
+
+// Serial queue.
+void BigQueryWorker::SendEvents(const std::string& reportingId, const std::string& serverBaseUrl)
+{
+    CancelDbCloser(false);
+    try {
+        const bool sent = Database->ExecuteInTransaction([&](auto& db) {
+            const auto& dao = Database->Dao();
+            const std::vector<BigQueryEvent> events = dao.LoadAll(db);
+            Logger::DebugT(Tag, "Sending events to backend...");
+            if (Logger::DebugEnabled()) {
+                Logger::DebugT(Tag, "* Got reporting ID: {0}", reportingId);
+                Logger::DebugT(Tag, "* Got {0} new events", events.size());
+                for (const BigQueryEvent& event : events)
+                    Logger::DebugT(Tag, "* {0}", event.ToString());
+            }
+            if (events.empty()) {
+                Logger::DebugT(Tag, "Not sending events; no new events");
+                return false;
+            }
+            const RestResponse response = SendToBe(reportingId, serverBaseUrl, events);
+            if (response.Exception) {
+                Logger::ErrorT(Tag, response.Exception, "Failed sending events");
+                return false;
+            }
+            if (response.StatusCode != 200) {
+                Logger::WarnT(Tag, "Failed sending events with status code {0} and data {1}", response.StatusCode.value_or(0),
+                              response.ResponseData.value_or(std::string()));
+                return false;
+            }
+            dao.DeleteAll(db);
+            Logger::DebugT(Tag, "* New events deleted");
+            return true;
+        });
+        if (sent) {
+            m_pendingEventCount.store(0);
+            Logger::DebugT(Tag, "Events sent successfully");
+        }
+    } catch (const std::exception& e) {
+        Logger::ErrorT(Tag, e, "Failed sending events");
+    }
+    CancelDbCloser(true);
+}
+
+// Serial queue (blocks for the HTTP response).
+RestResponse BigQueryWorker::SendToBe(const std::string& reportingId, const std::string& serverBaseUrl,
+                                      const std::vector<BigQueryEvent>& events) const
+{
+    const std::string ts = std::to_string(Runtime::Clock::Current()->WallTimeMs());
+    nlohmann::ordered_json body = nlohmann::ordered_json::array();
+    for (const BigQueryEvent& event : events) {
+        nlohmann::ordered_json record = nlohmann::ordered_json::parse(event.Data);
+        record["seqNum"] = event.SequenceNumber.value_or(0);
+        body.push_back(std::move(record));
+    }
+    const std::string signatureMagic = Core::ServiceSettings::Get(Core::ServiceSettings::EventSignatureKey);
+    Url url("{0}{1}", serverBaseUrl, RestPath);
+    url.SetParameter("ts", ts).SetParameter("s", WinUtils::Utils::CryptoUtils::Sha1(Uid + ts + signatureMagic));
+    if (!reportingId.empty())
+        url.SetParameter("reportingId", reportingId);
+    url.SetParameter("uid", Uid).SetParameter("platform", Platform).SetParameter("appId", AppId).SetParameter("appVersion", AppVersion);
+    if (serverBaseUrl.empty() || signatureMagic.empty()) {
+        // A plain install has no back end to send to.
+        RestResponse response(std::move(url));
+        response.Exception = std::make_exception_ptr(Runtime::InvalidOperationException("No back-end address or event signature is configured."));
+        return response;
+    }
+    return RestCall::Post(url, UserAgentName, body.dump());
+}
+
+} // namespace Veltrix::Gleamnet::Analytics::BigQuery

@@ -1,0 +1,321 @@
+#include "NetworkTestSupport.h"
+
+#include "network/Analytics/BigQuery/BigQueryTracker.h"
+#include "network/Analytics/BigQuery/BigQueryWorker.h"
+#include "network/Analytics/BigQuery/Database/BigQueryEventDatabase.h"
+#include "network/Promo/Grid/GridManager.h"
+#include "platform/Core/ServiceSettings.h"
+#include "platform/WinUtils/Utils/CryptoUtils.h"
+#include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/FakeBackEnd.h"
+
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using RuntimeTests::PumpUntil;
+using TestSupport::FakeBackEnd;
+using TestSupport::FakeReply;
+using Veltrix::Gleamnet::Analytics::BigQuery::BigQueryTracker;
+using Veltrix::Gleamnet::Analytics::BigQuery::BigQueryWorker;
+using Veltrix::Gleamnet::Analytics::BigQuery::Database::BigQueryEvent;
+using Veltrix::Gleamnet::Analytics::BigQuery::Database::BigQueryEventDatabase;
+using Veltrix::Gleamnet::Promo::Grid::GridManager;
+
+namespace {
+
+constexpr const char* EventsPath = "/rest/data/1/events/";
+// A development signature text of the production length (38: letters, digits, two hyphens).
+constexpr const char* Signature = "dev0signature-0123456789abcdef-0123456";
+
+// The rows of "bqevents.db", read with a connection of its own.
+std::vector<BigQueryEvent> StoredEvents()
+{
+    BigQueryEventDatabase database;
+    return database.ExecuteInTransaction([&](auto& db) { return database.Dao().LoadAll(db); }, true);
+}
+
+class EventPipelineTest : public NetworkTests::NetworkTest {
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        setenv("TZ", "UTC-2", 1);   // two hours east of UTC
+        tzset();
+        setenv("MIMBLET_SERVER_URL", Server.BaseUrl().c_str(), 1);
+        setenv("MIMBLET_EVENT_SIGNATURE", Signature, 1);
+        Veltrix::Core::ServiceSettings::Reload();
+        Server.On("POST", EventsPath).Reply(FakeReply(200));
+
+        Grid->SetAppData(MakeAppData());
+        Grid->SetUserData(std::make_shared<Veltrix::Gleamnet::Data::UserData>());
+        Worker->SetAppData(Grid->AppData());
+        Worker->SetGridManager(Grid);
+        Worker->Init();
+        Tracker->SetGridManager(Grid);
+        Tracker->SetBigQueryWorker(Worker);
+    }
+    void TearDown() override
+    {
+        // Let queued steps finish before the folders go.
+        Tracker.reset();
+        std::weak_ptr<BigQueryWorker> worker = Worker;
+        Worker.reset();
+        EXPECT_TRUE(PumpUntil([&] { return worker.expired(); }));
+        unsetenv("MIMBLET_EVENT_SIGNATURE");
+        unsetenv("TZ");
+        tzset();
+        Veltrix::Core::ServiceSettings::Reload();
+        NetworkTest::TearDown();
+    }
+
+    void LoadGrid(const std::string& grid) { ASSERT_TRUE(Grid->ApplyNewGridData(grid)); }
+
+    bool WaitForPending(int32_t count)
+    {
+        return PumpUntil([&] { return Worker->PendingEventCount() == count; });
+    }
+
+    // The records of an upload's body, each with its members in the order sent.
+    static std::vector<nlohmann::ordered_json> Records(const TestSupport::RecordedRequest& request)
+    {
+        return nlohmann::ordered_json::parse(request.Body).get<std::vector<nlohmann::ordered_json>>();
+    }
+
+    void AddNumbered(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Tracker->AddEvent("grp", "n", {}, {}, i, std::nullopt, {}, {}, true);
+    }
+
+    FakeBackEnd Server;
+    std::shared_ptr<GridManager> Grid = std::make_shared<GridManager>();
+    std::shared_ptr<BigQueryWorker> Worker = std::make_shared<BigQueryWorker>();
+    std::shared_ptr<BigQueryTracker> Tracker = std::make_shared<BigQueryTracker>();
+};
+
+TEST_F(EventPipelineTest, Upload_SignedQueryInOrderRecordsByteForByteThenTableEmpty)
+{
+    // Given a grid with an active group and a reporting id, and ten events of that group
+    LoadGrid(R"({"activeEventGroups":["grp"],"reportingId":"rep 1","rewardedPushRequest":true})");
+    Tracker->Init();
+    Tracker->AddEvent("grp", "ev", 4, 250, "a", "", 7, std::nullopt, "", "d", false);
+    for (int i = 1; i < 10; ++i)
+        Tracker->AddEvent("grp", "more", "", "b", std::nullopt, -i, "five", "", false);
+    ASSERT_TRUE(WaitForPending(10));
+
+    // When a send is asked for (not forced)
+    ASSERT_TRUE(Tracker->SendEventsToBackend(false, false));
+
+    // Then one signed upload carries the ten records in order, "seqNum" last
+    ASSERT_TRUE(Server.WaitForRequests(1, 20s));
+    const auto request = Server.Requests()[0];
+    EXPECT_EQ(request.QueryNames(), (std::vector<std::string>{"ts", "s", "reportingId", "uid", "platform", "appId", "appVersion"}));
+    const std::string ts = *request.QueryValue("ts");
+    EXPECT_EQ(ts, std::to_string(Clock->WallTimeMs()));
+    EXPECT_EQ(request.QueryValue("s"), Veltrix::WinUtils::Utils::CryptoUtils::Sha1(std::string("uid-1") + ts + Signature));
+    EXPECT_EQ(request.QueryValue("reportingId"), "rep 1");
+    EXPECT_EQ(request.QueryValue("uid"), "uid-1");
+    EXPECT_EQ(request.QueryValue("platform"), "Windows");
+    EXPECT_EQ(request.QueryValue("appId"), "vxwinmimblet");
+    EXPECT_EQ(request.QueryValue("appVersion"), "1.2.3.4");
+    EXPECT_EQ(request.Header("User-Agent"), "vxwinmimblet/1.2.3.4");
+    EXPECT_EQ(request.Header("Content-Type").value_or("").rfind("application/json", 0), 0u);
+
+    const std::string rts = std::to_string(Clock->WallTimeMs());
+    const auto records = Records(request);
+    ASSERT_EQ(records.size(), 10u);
+    EXPECT_EQ(records[0].dump(), R"({"wifi":2,"jb":false,"rp":true,"rts":)" + rts
+                                     + R"(,"rtzo":7200000,"sid":4,"res":250,"gid":"grp","eid":"ev","p1":"a","p3":7,"data":"d","seqNum":1})");
+    EXPECT_EQ(records[1].dump(), R"({"wifi":2,"jb":false,"rp":true,"rts":)" + rts
+                                     + R"(,"rtzo":7200000,"sid":0,"gid":"grp","eid":"more","p2":"b","p4":-1,"p5":"five","seqNum":2})");
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(records[i]["seqNum"], i + 1);
+    EXPECT_EQ(request.Body.find(' '), std::string::npos);
+
+    // And the 200 reply empties the table
+    ASSERT_TRUE(WaitForPending(0));
+    EXPECT_TRUE(StoredEvents().empty());
+}
+
+TEST_F(EventPipelineTest, FailedUpload_KeepsRowsAndNextSendResendsThemWithNewOnes)
+{
+    LoadGrid(R"({"activeEventGroups":[]})");
+    Tracker->Init();
+    Server.ClearRoutes();
+    Server.On("POST", EventsPath).ReplyOnce(FakeReply(500, "busy")).Reply(FakeReply(200));
+
+    // Given three events answered with 500
+    AddNumbered(3);
+    ASSERT_TRUE(WaitForPending(3));
+    ASSERT_TRUE(Tracker->SendEventsToBackend(true, false));
+    ASSERT_TRUE(Server.WaitForRequests(1, 20s));
+
+    // When two more arrive (stored after the failed send) and the next send goes
+    AddNumbered(2);
+    ASSERT_TRUE(WaitForPending(5));
+    EXPECT_EQ(StoredEvents().size(), 5u);
+    ASSERT_TRUE(Tracker->SendEventsToBackend(true, false));
+
+    // Then it carries all five, and its 200 empties the table
+    ASSERT_TRUE(Server.WaitForRequests(2, 20s));
+    std::vector<int64_t> seqNums;
+    for (const auto& record : Records(Server.Requests()[1]))
+        seqNums.push_back(record["seqNum"]);
+    EXPECT_EQ(seqNums, (std::vector<int64_t>{1, 2, 3, 4, 5}));
+    ASSERT_TRUE(WaitForPending(0));
+    EXPECT_TRUE(StoredEvents().empty());
+}
+
+TEST_F(EventPipelineTest, GroupFilterCurrencyDebugAndSendRules)
+{
+    // Without a grid: only forced events are kept and nothing is sent
+    Tracker->Init();
+    Tracker->AddEvent("grp", "dropped", {}, {}, std::nullopt, std::nullopt, {}, {}, false);
+    Tracker->AddEvent("session", "new-session", {}, {}, std::nullopt, std::nullopt, {}, {}, true);
+    Tracker->AddCurrencyEvent("offers-int", "debug", "gc", 1, 2);
+    Tracker->AddCurrencyEvent("addon-p", "hat", "gc", 30, 70);
+    ASSERT_TRUE(WaitForPending(2));
+    EXPECT_FALSE(Tracker->SendEventsToBackend(true, false));
+
+    // With a grid: fewer than 10 are sent only when forced; a missing reporting id is left out
+    LoadGrid(R"({"activeEventGroups":"grp"})");
+    Tracker->AddEvent("grp", "kept", {}, {}, std::nullopt, std::nullopt, {}, {}, false);
+    ASSERT_TRUE(WaitForPending(3));
+    EXPECT_FALSE(Tracker->SendEventsToBackend(false, false));
+    ASSERT_TRUE(Tracker->SendEventsToBackend(true, false));
+    ASSERT_TRUE(Server.WaitForRequests(1, 20s));
+    const auto request = Server.Requests()[0];
+    EXPECT_FALSE(request.QueryValue("reportingId"));
+    const auto records = Records(request);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0]["eid"], "new-session");
+    EXPECT_EQ(records[1].dump().substr(records[1].dump().find("\"gid\"")),
+              R"("gid":"gc","eid":"addon-p","p1":"gc","p2":"hat","p3":30,"p4":70,"seqNum":2})");
+    EXPECT_EQ(records[2]["eid"], "kept");
+}
+
+TEST_F(EventPipelineTest, SendsPostedWhileOneIsInFlight_OnlyTheLastRuns)
+{
+    LoadGrid("{}");
+    Tracker->Init();
+    Server.ClearRoutes();
+    Server.On("POST", EventsPath).ReplyOnce(FakeReply(500).Delayed(300ms)).Reply(FakeReply(200));
+    AddNumbered(1);
+    ASSERT_TRUE(WaitForPending(1));
+
+    // Given an upload waiting for its reply
+    ASSERT_TRUE(Tracker->SendEventsToBackend(true, false));
+    ASSERT_TRUE(Server.WaitForRequests(1, 20s));
+    // When two more sends are posted behind it
+    ASSERT_TRUE(Tracker->SendEventsToBackend(true, false));
+    ASSERT_TRUE(Tracker->SendEventsToBackend(true, false));
+    // Then only the later one runs
+    ASSERT_TRUE(WaitForPending(0));
+    AddNumbered(1);
+    ASSERT_TRUE(WaitForPending(1));
+    EXPECT_EQ(Server.RequestCount(), 2u);
+}
+
+TEST_F(EventPipelineTest, QueueCap_DropsOldestAndCountsThem)
+{
+    Tracker->Init();
+    Worker->SetMaxStoredEvents(3);
+    AddNumbered(5);
+    ASSERT_TRUE(PumpUntil([] { return StoredEvents().size() == 3 && StoredEvents().back().SequenceNumber == 5; }));
+    EXPECT_EQ(Worker->PendingEventCount(), 3);
+    std::vector<int64_t> kept;
+    for (const auto& event : StoredEvents())
+        kept.push_back(nlohmann::json::parse(event.Data)["p3"]);
+    EXPECT_EQ(kept, (std::vector<int64_t>{2, 3, 4}));
+}
+
+TEST_F(EventPipelineTest, Restart_PendingCountRestoredAfterFiveSeconds)
+{
+    Tracker->Init();
+    AddNumbered(4);
+    ASSERT_TRUE(WaitForPending(4));
+
+    // A new worker over the same file, as at the next start
+    auto next = std::make_shared<BigQueryWorker>();
+    next->Init();
+    Clock->Advance(4999ms);
+    EXPECT_EQ(next->PendingEventCount(), 0);
+    Clock->Advance(1ms);
+    EXPECT_TRUE(PumpUntil([&] { return next->PendingEventCount() == 4; }));
+}
+
+// The child half of KillDuringQueueing: runs only when that test starts it.
+TEST(EventQueueChild, QueueEventsUntilKilled)
+{
+    const char* folder = std::getenv("MIMBLET_EVENT_CHILD_DIR");
+    const char* fd = std::getenv("MIMBLET_EVENT_CHILD_FD");
+    if (!folder || !fd)
+        GTEST_SKIP() << "started by KillDuringQueueing only";
+    Runtime::StorageRoots::SetAppDataFolder(folder);
+    Veltrix::WinUtils::DeviceManager::SetCurrent(std::make_shared<NetworkTests::FixedDevice>());
+    auto worker = std::make_shared<BigQueryWorker>();
+    worker->Init();
+    FILE* out = fdopen(std::atoi(fd), "w");
+    int32_t reported = 0;
+    for (int64_t i = 0;; ++i) {
+        // Keep a few hundred events queued behind the database, not millions.
+        while (i - worker->PendingEventCount() > 500)
+            std::this_thread::yield();
+        auto event = std::make_shared<BigQueryEvent>();
+        event->Data = nlohmann::json{{"i", i}}.dump();
+        worker->PostAddEvent(event);
+        if (const int32_t committed = worker->PendingEventCount(); committed != reported) {
+            reported = committed;
+            std::fprintf(out, "%d\n", committed);
+            std::fflush(out);
+        }
+    }
+}
+
+TEST(EventQueue, KillDuringQueueing_LosesNoCommittedEvent)
+{
+    QTemporaryDir folder;
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        setenv("MIMBLET_EVENT_CHILD_DIR", folder.path().toStdString().c_str(), 1);
+        setenv("MIMBLET_EVENT_CHILD_FD", std::to_string(pipeFds[1]).c_str(), 1);
+        execl("/proc/self/exe", "network_tests", "--gtest_filter=EventQueueChild.*", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+
+    // Given a child that has confirmed at least 200 stored events while posting more
+    FILE* in = fdopen(pipeFds[0], "r");
+    int confirmed = 0;
+    while (confirmed < 200 && std::fscanf(in, "%d", &confirmed) == 1) {
+    }
+    // When it is killed mid-stream
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::fclose(in);
+    ASSERT_GE(confirmed, 200);
+
+    // Then every confirmed event is in the file, numbered without gaps
+    Runtime::StorageRoots::SetAppDataFolder(folder.path().toStdString());
+    const auto events = StoredEvents();
+    Runtime::StorageRoots::SetAppDataFolder({});
+    ASSERT_GE(events.size(), static_cast<size_t>(confirmed));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].SequenceNumber, static_cast<int64_t>(i + 1));
+        EXPECT_EQ(nlohmann::json::parse(events[i].Data)["i"], i);
+    }
+}
+
+} // namespace
