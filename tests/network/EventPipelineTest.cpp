@@ -3,7 +3,11 @@
 #include "network/Analytics/BigQuery/BigQueryTracker.h"
 #include "network/Analytics/BigQuery/BigQueryWorker.h"
 #include "network/Analytics/BigQuery/Database/BigQueryEventDatabase.h"
+#include "engine/AppContext.h"
+#include "network/Data/EventingAppSession.h"
+#include "network/Parlora/Events/WinRTEventTracker.h"
 #include "network/Promo/Grid/GridManager.h"
+#include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/WinUtils/Utils/CryptoUtils.h"
 #include "tests/runtime/TaskTestSupport.h"
@@ -249,6 +253,46 @@ TEST_F(EventPipelineTest, Restart_PendingCountRestoredAfterFiveSeconds)
     EXPECT_EQ(next->PendingEventCount(), 0);
     Clock->Advance(1ms);
     EXPECT_TRUE(PumpUntil([&] { return next->PendingEventCount() == 4; }));
+}
+
+TEST_F(EventPipelineTest, AppTracker_StampsSessionFiltersGroupsAndSendsAtStartNotOnShortResume)
+{
+    using Veltrix::Parlora::Events::EventTracker;
+    // Given the app's tracker wired as the app context does it, with a grid
+    LoadGrid(R"({"activeEventGroups":["video-share"]})");
+    Veltrix::Core::AppContext context;
+    context.SetAppData(Grid->AppData());
+    context.SetGridManager(Grid);
+    context.SetBigQueryTracker(std::make_shared<BigQueryTracker>());
+    context.SetAppSession(std::make_shared<Veltrix::Gleamnet::Data::EventingAppSession>());
+    context.AppSession()->SetBqTracker(context.BigQueryTracker());
+    auto tracker = std::make_shared<Veltrix::Parlora::Events::WinRTEventTracker>();
+    EventTracker::SetInstance(tracker);
+    tracker->SetAppSession(context.AppSession());
+    tracker->Init(context);
+    context.AppSession()->Init();   // first start: "session"/"new-session", forced
+
+    // When reports of an active and an inactive group and a timed one arrive
+    EventTracker::Instance()->AddEvent("video-share", "recording-start", std::string(), "main");
+    EventTracker::Instance()->AddEvent("gc-click", "button");
+    EventTracker::Instance()->AddEvent("video-share", "share", 1500ms, "youtube");
+    EventTracker::Instance()->AddCurrencyEvent("addon-p", "hat", "gc", 30, 70);
+
+    // Then a resume with fewer than 10 waiting sends nothing; the start sends them all
+    Clock->Advance(1s);
+    EventTracker::Instance()->OnAppResume();
+    EventTracker::Instance()->OnAppStart();
+    ASSERT_TRUE(Server.WaitForRequests(1, 20s));
+    std::vector<std::string> sent;
+    for (const auto& record : Records(Server.Requests()[0]))
+        sent.push_back(record.dump().substr(record.dump().find("\"sid\"")));
+    EXPECT_EQ(sent, (std::vector<std::string>{
+                        R"("sid":0,"res":0,"gid":"session","eid":"new-session","seqNum":1})",
+                        R"("sid":0,"gid":"video-share","eid":"recording-start","p2":"main","seqNum":2})",
+                        R"("sid":0,"res":1500,"gid":"video-share","eid":"share","p1":"youtube","seqNum":3})",
+                        R"("sid":0,"gid":"gc","eid":"addon-p","p1":"gc","p2":"hat","p3":30,"p4":70,"seqNum":4})"}));
+    EXPECT_EQ(Server.RequestCount(), 1u);
+    EventTracker::SetInstance(nullptr);
 }
 
 // The child half of KillDuringQueueing: runs only when that test starts it.
