@@ -11,6 +11,7 @@
 #include "runtime/Exceptions.h"
 #include "tests/engine/SoundTestSupport.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -437,4 +438,34 @@ TEST_F(AnimationModelTest, IdleAnimation_HoldsItsFrameThenFiresIdleOnce)
     IdleAnimation stale(manager, state, "idle", 0, 2);
     EXPECT_EQ(PlayThrough(stale), 2);
     EXPECT_EQ(state->actions.size(), 1u);
+}
+
+TEST_F(AnimationModelTest, IndexSoundsGoOnTheFramesTheyName)
+{
+    // Given a sound folder with one sound, and an index line naming it at frame 1 and a
+    // missing sound at frame 9, past the frames added below
+    QTemporaryDir folder;
+    SoundTests::WriteFile(folder.filePath("tone.wav").toStdString(), SoundTests::WaveBytes(SoundTests::Ramp(480)));
+    const auto previousDirectory = AppConfiguration::SoundDirectory();
+    AppConfiguration::SetSoundDirectory(folder.path().toStdString() + "/");
+    engine->Add("talk", 40, 12, {{1, "tone.wav"}, {9, "missing.wav"}});
+
+    // When frames 0..2 are added with and without the index's sounds
+    AnimationBase withSounds("talk");
+    withSounds.AddImagesFromAnimation("talk", 0, 2);
+    AnimationBase silent("talk");
+    silent.AddImagesFromAnimation("talk", 0, 2, false);
+
+    // Then only the sound within the added frames is set, and only when asked for
+    EXPECT_EQ(withSounds.SoundOffsets(), std::vector<int32_t>{1});
+    EXPECT_EQ(withSounds.SoundOffset(), 1);
+    EXPECT_EQ(withSounds.AnimationElementAt(1).SoundName(), "tone.wav");
+    EXPECT_EQ(withSounds.AnimationElementAt(1).Sounds().size(), 1u);
+    EXPECT_TRUE(silent.SoundOffsets().empty());
+
+    // And a replaced sound goes on the pending jump's frame
+    withSounds.JumpToFrame(2, false);
+    withSounds.ReplaceSound("tone.wav");
+    EXPECT_EQ(withSounds.SoundOffsets(), (std::vector<int32_t>{1, 2}));
+    AppConfiguration::SetSoundDirectory(previousDirectory);
 }
