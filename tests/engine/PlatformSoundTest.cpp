@@ -148,8 +148,8 @@ TEST(WaveFile, Parse_ReadsFormatDataAndPacketTable_SkippingOtherChunks)
     EXPECT_EQ(file.PacketInfo(), (std::vector<std::uint32_t>{1, 258}));
 
     // A data chunk cut short keeps its whole frames
-    auto cut = SoundTests::WaveBytes(Ramp(5), 48000, 2, 16);
-    cut.resize(cut.size() - 3);
+    const auto whole = SoundTests::WaveBytes(Ramp(5), 48000, 2, 16);
+    const std::vector<std::uint8_t> cut(whole.begin(), whole.end() - 3);
     EXPECT_EQ(Runtime::Audio::WaveFile::Parse(cut).Data()->size(), 4u);
 
     for (const std::vector<std::uint8_t>& damaged : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12)})

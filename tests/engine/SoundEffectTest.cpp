@@ -202,7 +202,8 @@ TEST_F(LoopbackSoundTest, SoundsThatCannotPlay_LeaveTheirInstanceIdle)
     // A sound that failed plays once it can: the engine still works
     auto fine = MonoEffect(Samples(10, [](std::size_t) { return std::int16_t{77}; }))->CreateInstance();
     EXPECT_TRUE(fine->Play());
-    EXPECT_EQ(Render(1)[0], 77);
+    EXPECT_EQ(Render(20)[0], 77);
+    EXPECT_FALSE(fine->IsPlaying());
 }
 
 TEST_F(LoopbackSoundTest, FireAndForget_PlaysToItsEnd)
