@@ -16,12 +16,6 @@ static_assert(File::FILE_ALREADY_EXISTS == Internal::FileAlreadyExists);
 
 namespace {
 
-void CheckToken(const std::stop_token& token)
-{
-    if (token.stop_requested())
-        throw Runtime::OperationCanceledException();
-}
-
 // Whether `path` is `root` or lies below it, both taken with symbolic links resolved.
 bool IsInside(const fs::path& path, const fs::path& root)
 {
@@ -51,7 +45,7 @@ std::chrono::system_clock::time_point File::DateCreated() const { return Interna
 
 std::unique_ptr<Runtime::IRandomAccessStream> File::Open(FileAccess fileAccess, std::stop_token token)
 {
-    CheckToken(token);
+    Internal::ThrowIfStopped(token);
     const fs::path path = CurrentPath();
     if (fileAccess != FileAccess::Read && fileAccess != FileAccess::ReadAndWrite)
         throw Runtime::ArgumentException("Unrecognized FileAccess value: " + std::to_string(static_cast<int32_t>(fileAccess)),
@@ -66,7 +60,7 @@ std::unique_ptr<Runtime::IRandomAccessStream> File::Open(FileAccess fileAccess, 
 
 void File::Delete(std::stop_token token)
 {
-    CheckToken(token);
+    Internal::ThrowIfStopped(token);
     const fs::path path = CurrentPath();
     if (Internal::KindOf(path) != ItemKind::File)
         Internal::ThrowNotFound(path);
@@ -77,7 +71,7 @@ void File::Rename(std::string_view newName, NameCollisionOption collisionOption,
 {
     Utils::Assert::HasText(newName, "newName");
     Runtime::StorageAddress::CheckName(newName, "newName");
-    CheckToken(token);
+    Internal::ThrowIfStopped(token);
     MoveTo(CurrentPath().parent_path(), newName, collisionOption);
 }
 
@@ -90,7 +84,7 @@ void File::Move(std::string_view newPath, NameCollisionOption collisionOption, s
     Runtime::StorageAddress::CheckName(name, "newPath");
     if (!IsInside(folder, m_root))
         throw Runtime::ArgumentException("'" + std::string(newPath) + "' lies outside the storage folder of this file.", "newPath");
-    CheckToken(token);
+    Internal::ThrowIfStopped(token);
     if (Internal::KindOf(folder) != ItemKind::Folder)
         Internal::ThrowNotFound(folder);
     MoveTo(folder, name, collisionOption);

@@ -18,12 +18,6 @@ using Internal::ItemKind;
 
 namespace {
 
-void CheckToken(const std::stop_token& token)
-{
-    if (token.stop_requested())
-        throw Runtime::OperationCanceledException();
-}
-
 void CheckName(std::string_view name, std::string_view argumentName)
 {
     Utils::Assert::HasText(name, argumentName);
@@ -56,7 +50,7 @@ fs::path Folder::CurrentPath() const
 
 fs::path Folder::Checked(const std::stop_token& token) const
 {
-    CheckToken(token);
+    Internal::ThrowIfStopped(token);
     fs::path path = CurrentPath();
     if (Internal::KindOf(path) == ItemKind::Folder)
         return path;

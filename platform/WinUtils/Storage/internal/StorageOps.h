@@ -9,6 +9,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <stop_token>
 #include <string_view>
 
 namespace Veltrix::WinUtils::Storage::Internal {
@@ -41,6 +42,13 @@ void DeleteItem(const std::filesystem::path& path);
 
 // The item's birth time where the file system records one, else its last change.
 std::chrono::system_clock::time_point DateCreated(const std::filesystem::path& path);
+
+// Runtime::OperationCanceledException when the token was stopped.
+inline void ThrowIfStopped(const std::stop_token& token)
+{
+    if (token.stop_requested())
+        throw Runtime::OperationCanceledException();
+}
 
 // Runs the step; a taken name (FileAlreadyExists) becomes a Runtime::IOException with
 // the same message and the platform's failure nested inside.
