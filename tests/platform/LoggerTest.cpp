@@ -6,6 +6,7 @@
 #include "runtime/storage/StorageRoots.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -13,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -42,9 +42,16 @@ std::vector<std::string> Lines(const std::string& text)
 const std::string Header(FileLogger::Header);
 
 // "<LEVEL> yyyy-MM-dd HH:mm:ss.fff (t<id>)  (<total>/<current>)  -- " and the rest.
-std::regex LinePattern(const std::string& level, const std::string& rest)
+// (Qt's expressions: GCC 12 warns falsely inside std::regex in sanitizer builds.)
+QRegularExpression LinePattern(const std::string& level, const std::string& rest)
 {
-    return std::regex("^" + level + R"( \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \(t\d+\)  \(\d+/\d+\)  -- )" + rest + "$");
+    return QRegularExpression(QString::fromStdString(
+        "^" + level + R"( \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \(t\d+\)  \(\d+/\d+\)  -- )" + rest + "$"));
+}
+
+QRegularExpressionMatch Match(const QRegularExpression& pattern, const std::string& line)
+{
+    return pattern.match(QString::fromStdString(line));
 }
 
 } // namespace
@@ -98,7 +105,7 @@ TEST_F(LoggerTest, Level_BelowIsDroppedWithoutFile_ErrorStartsTheFileWithTheHead
     const auto lines = Lines(FileText());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], Header);
-    EXPECT_TRUE(std::regex_match(lines[1], LinePattern("ERROR", "#AppContext -- Failed 3 times"))) << lines[1];
+    EXPECT_TRUE(Match(LinePattern("ERROR", "#AppContext -- Failed 3 times"), lines[1]).hasMatch()) << lines[1];
 }
 
 TEST_F(LoggerTest, EnabledFlags_FollowTheLevel)
@@ -147,7 +154,7 @@ TEST_F(LoggerTest, LineFormat_TagsArgumentsExceptionsAndBadTemplates)
         EXPECT_NO_THROW(c.log());
         const auto lines = Lines(FileLogger::ReadLog());
         ASSERT_FALSE(lines.empty());
-        EXPECT_TRUE(std::regex_match(lines.back(), LinePattern(c.level, c.rest))) << lines.back();
+        EXPECT_TRUE(Match(LinePattern(c.level, c.rest), lines.back()).hasMatch()) << lines.back();
     }
 }
 
@@ -220,14 +227,14 @@ TEST_F(LoggerTest, ManyThreads_LinesAreNeverInterleaved)
 
     const auto lines = Lines(FileText());
     ASSERT_EQ(lines.size(), 1u + threads * perThread);
-    const std::regex pattern = LinePattern("INFO", "#Writer -- (\\d):(\\d+):" + payload);
+    const QRegularExpression pattern = LinePattern("INFO", "#Writer -- (\\d):(\\d+):" + payload);
     std::vector<int> next(threads, 0);
     for (size_t i = 1; i < lines.size(); ++i) {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(lines[i], match, pattern)) << lines[i];
+        const auto match = Match(pattern, lines[i]);
+        ASSERT_TRUE(match.hasMatch()) << lines[i];
         // Each thread's lines keep their order.
-        const int t = std::stoi(match[1]);
-        EXPECT_EQ(std::stoi(match[2]), next[t]++);
+        const int t = match.captured(1).toInt();
+        EXPECT_EQ(match.captured(2).toInt(), next[t]++);
     }
 }
 
