@@ -87,6 +87,19 @@ TEST_F(AnimationHelperTest, DroppedStoryboard_RunsToItsEnd)
     EXPECT_DOUBLE_EQ(translate.Y(), -40);
 }
 
+TEST_F(AnimationHelperTest, WidthAndHeight_AnimateTheirOwnPropertyOnly)
+{
+    AnimationHelper::CreateWidthAnimation(m_item.get(), 100, 300, 100, EasingFunction::Linear);
+    AnimationHelper::CreateHeightAnimation(m_item.get(), 100, 50, 200, EasingFunction::Linear);
+    Advance(50ms);
+    EXPECT_NEAR(m_item->width(), 200, 2);
+    EXPECT_NEAR(m_item->height(), 87.5, 2);
+
+    Advance(200ms);
+    EXPECT_DOUBLE_EQ(m_item->width(), 300);
+    EXPECT_DOUBLE_EQ(m_item->height(), 50);
+}
+
 TEST_F(AnimationHelperTest, PopupIn_SlidesUpFromTheScreenWidth)
 {
     auto storyboard = AnimationHelper::CreatePopupInAnimation(m_item.get(), false);

@@ -128,21 +128,23 @@ AnimationHelper::StoryboardPtr AnimationHelper::CreateWidthAnimation(QQuickItem*
                                                                      double endWidth, int duration,
                                                                      EasingFunction easing, bool begin)
 {
-    Runtime::Xaml::RenderTransform::SetTranslate(element, 0, 0);
-    auto storyboard = std::make_shared<Storyboard>();
-    storyboard->AddDoubleAnimation(element, "width", startWidth, endWidth, std::chrono::milliseconds(duration),
-                                   CurveOf(easing));
-    return Started(element, std::move(storyboard), begin);
+    return CreateSizeAnimation(element, "width", startWidth, endWidth, duration, easing, begin);
 }
 
 AnimationHelper::StoryboardPtr AnimationHelper::CreateHeightAnimation(QQuickItem* element, double startHeight,
                                                                       double endHeight, int duration,
                                                                       EasingFunction easing, bool begin)
 {
+    return CreateSizeAnimation(element, "height", startHeight, endHeight, duration, easing, begin);
+}
+
+AnimationHelper::StoryboardPtr AnimationHelper::CreateSizeAnimation(QQuickItem* element, const char* property,
+                                                                    double from, double to, int duration,
+                                                                    EasingFunction easing, bool begin)
+{
     Runtime::Xaml::RenderTransform::SetTranslate(element, 0, 0);
     auto storyboard = std::make_shared<Storyboard>();
-    storyboard->AddDoubleAnimation(element, "height", startHeight, endHeight, std::chrono::milliseconds(duration),
-                                   CurveOf(easing));
+    storyboard->AddDoubleAnimation(element, property, from, to, std::chrono::milliseconds(duration), CurveOf(easing));
     return Started(element, std::move(storyboard), begin);
 }
 

@@ -100,6 +100,9 @@ private:
     }
 
     static StoryboardPtr Started(QQuickItem* element, StoryboardPtr storyboard, bool begin);
+    // Animates the element's "width" or "height" from its untranslated place.
+    static StoryboardPtr CreateSizeAnimation(QQuickItem* element, const char* property, double from, double to,
+                                             int duration, EasingFunction easing, bool begin);
 };
 
 } // namespace Veltrix::UI::Animations
