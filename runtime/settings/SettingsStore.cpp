@@ -353,13 +353,32 @@ std::optional<SettingValue> SettingsStore::ReadValue(int64_t container, std::str
     return value;
 }
 
-void SettingsStore::WriteValue(int64_t container, std::string_view key, const SettingValue& value)
+namespace {
+
+void InsertValue(sqlite3* db, const Statement& writeValue, int64_t container, std::string_view key, const SettingValue& value)
 {
-    std::lock_guard lock(m_mutex);
-    Run run(m_connection->db.get(), m_connection->writeValue, "write value");
+    Run run(db, writeValue, "write value");
     run.Bind(container).Bind(key).Bind(int64_t {static_cast<int32_t>(value.Type())});
     BindValue(run, value);
     run.Step();
+}
+
+} // namespace
+
+void SettingsStore::WriteValue(int64_t container, std::string_view key, const SettingValue& value)
+{
+    std::lock_guard lock(m_mutex);
+    InsertValue(m_connection->db.get(), m_connection->writeValue, container, key, value);
+}
+
+void SettingsStore::WriteValues(int64_t container, const std::vector<std::pair<std::string, SettingValue>>& values)
+{
+    std::lock_guard lock(m_mutex);
+    sqlite3* db = m_connection->db.get();
+    Transaction transaction(db);
+    for (const auto& [key, value] : values)
+        InsertValue(db, m_connection->writeValue, container, key, value);
+    transaction.Commit();
 }
 
 bool SettingsStore::HasValue(int64_t container, std::string_view key)

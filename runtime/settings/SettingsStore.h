@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Runtime {
@@ -58,6 +59,7 @@ private:
 
     std::optional<SettingValue> ReadValue(int64_t container, std::string_view key);
     void WriteValue(int64_t container, std::string_view key, const SettingValue& value);
+    void WriteValues(int64_t container, const std::vector<std::pair<std::string, SettingValue>>& values);
     bool HasValue(int64_t container, std::string_view key);
     bool RemoveValue(int64_t container, std::string_view key);
     std::vector<std::string> ValueKeys(int64_t container);

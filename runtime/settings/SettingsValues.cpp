@@ -8,6 +8,11 @@ std::optional<SettingValue> SettingsValues::Lookup(std::string_view key) const {
 
 void SettingsValues::Insert(std::string_view key, const SettingValue& value) { m_store->WriteValue(m_containerId, key, value); }
 
+void SettingsValues::InsertAll(const std::vector<std::pair<std::string, SettingValue>>& values)
+{
+    m_store->WriteValues(m_containerId, values);
+}
+
 bool SettingsValues::HasKey(std::string_view key) const { return m_store->HasValue(m_containerId, key); }
 
 bool SettingsValues::Remove(std::string_view key) { return m_store->RemoveValue(m_containerId, key); }

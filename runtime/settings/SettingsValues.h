@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Runtime {
@@ -40,6 +41,9 @@ public:
 
     // Adds or replaces the value under key, with the value's type.
     void Insert(std::string_view key, const SettingValue& value);
+    // Adds or replaces several values in one transaction: a crash keeps all of them or
+    // none. A key given twice keeps its last value.
+    void InsertAll(const std::vector<std::pair<std::string, SettingValue>>& values);
     bool HasKey(std::string_view key) const;
     // Whether there was a value to remove.
     bool Remove(std::string_view key);

@@ -3,7 +3,10 @@
 #include "runtime/settings/SettingValue.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Veltrix::WinUtils::Storage {
 
@@ -21,6 +24,8 @@ public:
     virtual std::optional<Runtime::SettingValue> GetItem(std::string_view key) const = 0;
     // Adds the value or replaces the one under key (with the new value's type).
     virtual void SetItem(std::string_view key, const Runtime::SettingValue& value) = 0;
+    // Adds or replaces several values at once: a crash keeps all of them or none.
+    virtual void SetItems(const std::vector<std::pair<std::string, Runtime::SettingValue>>& items) = 0;
     virtual bool Contains(std::string_view key) const = 0;
     // Whether there was a value to remove.
     virtual bool Remove(std::string_view key) = 0;

@@ -13,6 +13,7 @@ public:
 
     std::optional<Runtime::SettingValue> GetItem(std::string_view key) const override;
     void SetItem(std::string_view key, const Runtime::SettingValue& value) override;
+    void SetItems(const std::vector<std::pair<std::string, Runtime::SettingValue>>& items) override;
     bool Contains(std::string_view key) const override;
     bool Remove(std::string_view key) override;
 
