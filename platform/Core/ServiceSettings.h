@@ -31,6 +31,8 @@ public:
     static constexpr std::string_view ServerFallbackUrlKey = "ServerFallbackUrl";
     static constexpr std::string_view DevelopmentServerUrlKey = "DevelopmentServerUrl";
     static constexpr std::string_view EventSignatureKey = "EventSignature";
+    // The salt of the currency save-state signature (11 characters).
+    static constexpr std::string_view VcaStateSaltKey = "VcaStateSalt";
 
     static std::optional<std::string> Find(std::string_view key);
     static std::string Get(std::string_view key, std::string_view defaultValue = {});
