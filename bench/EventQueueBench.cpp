@@ -1,7 +1,8 @@
 // Cost of reporting one analytics event on the caller's thread (building the record and
 // posting its storage; the database write happens on the queue's own thread), and of
-// storing 1000 events in "bqevents.db", each committed on its own. The database lives in
-// the system's temporary folder; the device facts are the machine's own.
+// storing 1000 events posted in a burst in "bqevents.db" (the queue commits whatever
+// waits at each storage step in one transaction). The database lives in the system's
+// temporary folder; the device facts are the machine's own.
 
 #include "network/Analytics/BigQuery/BigQueryTracker.h"
 #include "network/Analytics/BigQuery/BigQueryWorker.h"

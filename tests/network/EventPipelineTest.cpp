@@ -227,6 +227,23 @@ TEST_F(EventPipelineTest, SendsPostedWhileOneIsInFlight_OnlyTheLastRuns)
     EXPECT_EQ(Server.RequestCount(), 2u);
 }
 
+TEST_F(EventPipelineTest, UploadPostedRightAfterABurst_CarriesTheWholeBurstInOrder)
+{
+    // Given a burst of events still waiting to be stored
+    LoadGrid("{}");
+    Tracker->Init();
+    AddNumbered(50);
+    // When an upload is asked for at once
+    ASSERT_TRUE(Tracker->SendEventsToBackend(true, false));
+    // Then it runs after their storage and carries every one of them
+    ASSERT_TRUE(Server.WaitForRequests(1, 20s));
+    const auto records = Records(Server.Requests()[0]);
+    ASSERT_EQ(records.size(), 50u);
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(records[i]["p3"], i);
+    ASSERT_TRUE(WaitForPending(0));
+}
+
 TEST_F(EventPipelineTest, QueueCap_DropsOldestAndCountsThem)
 {
     Tracker->Init();

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 namespace Veltrix::Gleamnet::Analytics::BigQuery {
 
 using Database::BigQueryEvent;
@@ -63,9 +65,15 @@ void BigQueryWorker::PostAddEvent(std::shared_ptr<BigQueryEvent> bqe)
         throw Runtime::ArgumentNullException("bqe");
     if (!Executor)
         throw Runtime::InvalidOperationException("The event queue is used before Init.");
-    // The step holds the worker, so an event posted is stored even when the worker is
-    // released meanwhile.
-    Executor->Post([self = shared_from_this(), bqe = std::move(bqe)] { self->AddEvent(*bqe); });
+    // A storage step queued earlier and not yet started takes this event too. The step is
+    // posted under the lock, so once an event is listed its step is in the queue: an upload
+    // posted after this call, from any thread, runs after the event is stored. The step
+    // holds the worker, so an event posted is stored even when the worker is released
+    // meanwhile.
+    std::lock_guard lock(m_unstoredMutex);
+    m_unstored.push_back(std::move(bqe));
+    if (!std::exchange(m_storePosted, true))
+        Executor->Post([self = shared_from_this()] { self->AddEvents(); });
 }
 
 void BigQueryWorker::PostSendEvents(const std::string& reportingId)
@@ -134,21 +142,28 @@ void BigQueryWorker::CountPendingEvents()
 }
 
 // Serial queue.
-void BigQueryWorker::AddEvent(BigQueryEvent& bqe)
+void BigQueryWorker::AddEvents()
 {
+    std::vector<std::shared_ptr<BigQueryEvent>> events;
+    {
+        std::lock_guard lock(m_unstoredMutex);
+        events.swap(m_unstored);
+        m_storePosted = false;
+    }
     CancelDbCloser(false);
     try {
         const int dropped = Database->ExecuteInTransaction([&](auto& db) {
-            Database->Dao().Save(db, bqe);
+            for (const auto& event : events)
+                Database->Dao().Save(db, *event);
             // Sequence numbers rise by one per insert and only the oldest are ever deleted,
             // so the stored events are the ones numbered above this.
-            return Database->Dao().DeleteUpTo(db, *bqe.SequenceNumber - MaxStoredEvents());
+            return Database->Dao().DeleteUpTo(db, *events.back()->SequenceNumber - MaxStoredEvents());
         });
-        m_pendingEventCount.fetch_add(1 - dropped);
+        m_pendingEventCount.fetch_add(static_cast<std::int32_t>(events.size()) - dropped);
         if (dropped > 0)
             Logger::WarnT(Tag, "Dropped the {0} oldest events: the queue keeps at most {1}", dropped, MaxStoredEvents());
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "Failed storing event");
+        Logger::ErrorT(Tag, e, "Failed storing {0} events", events.size());
     }
     CancelDbCloser(true);
 }

@@ -40,7 +40,10 @@ namespace Veltrix::Gleamnet::Analytics::BigQuery {
 // refusing, can neither grow the file without bound nor block uploads for ever.
 //
 // Every storage and upload step runs on one serial task queue on pool threads; the
-// database is closed one minute after the last step. The Post... operations and
+// database is closed one minute after the last step. Posted events wait in memory until
+// the queue's next storage step, which stores all of them in one transaction: a burst of
+// events costs one commit (one sync to disk), not one each. PendingEventCount counts an
+// event only once its transaction has committed. The Post... operations and
 // PendingEventCount may be called from any thread and never wait for the database.
 // Set AppData and the grid manager, then Init once, before posting.
 class BigQueryWorker : public std::enable_shared_from_this<BigQueryWorker> {
@@ -80,7 +83,8 @@ public:
 private:
     // These run on the serial queue.
     void CountPendingEvents();
-    void AddEvent(Database::BigQueryEvent& bqe);
+    // Stores every event posted since the previous storage step, in one transaction.
+    void AddEvents();
     void SendEvents(const std::string& reportingId, const std::string& serverBaseUrl);
     WinUtils::Web::RestResponse SendToBe(const std::string& reportingId, const std::string& serverBaseUrl,
                                          const std::vector<Database::BigQueryEvent>& events) const;
@@ -103,6 +107,12 @@ private:
     std::string AppId;
     std::string AppVersion;
     std::string UserAgentName;
+
+    // Events posted and not yet taken by a storage step, oldest first, and whether a
+    // storage step is queued to take them.
+    std::mutex m_unstoredMutex;
+    std::vector<std::shared_ptr<Database::BigQueryEvent>> m_unstored;
+    bool m_storePosted = false;
 
     std::atomic<std::int32_t> m_pendingEventCount = 0;
     std::atomic<std::int32_t> m_maxStoredEvents = DefaultMaxStoredEvents;
