@@ -1,0 +1,97 @@
+#include "economy/Addons/AddonInfo.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Veltrix::Parlora::Addons {
+
+namespace {
+
+nlohmann::json UriToJson(const QUrl& uri)
+{
+    if (uri.isEmpty())
+        return nullptr;
+    return uri.toString().toStdString();
+}
+
+QUrl UriFromJson(const nlohmann::json& json, const char* key)
+{
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null())
+        return {};
+    return QUrl(QString::fromStdString(it->get<std::string>()));
+}
+
+// A coordinate the writer could not express (an infinite placeholder) is stored as null.
+double CoordinateFromJson(const nlohmann::json& json, const char* key)
+{
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null())
+        return 0;
+    return it->get<double>();
+}
+
+template <typename T>
+void ReadIfPresent(const nlohmann::json& json, const char* key, T& target)
+{
+    const auto it = json.find(key);
+    if (it != json.end() && !it->is_null())
+        it->get_to(target);
+}
+
+} // namespace
+
+void to_json(nlohmann::json& json, const AddonAnimationCoords& coords)
+{
+    json = {{"X", coords.X}, {"Y", coords.Y}, {"Z", coords.Z}};
+}
+
+void from_json(const nlohmann::json& json, AddonAnimationCoords& coords)
+{
+    coords = {CoordinateFromJson(json, "X"), CoordinateFromJson(json, "Y"), CoordinateFromJson(json, "Z")};
+}
+
+void to_json(nlohmann::json& json, const AddonAnimationInfo& info)
+{
+    nlohmann::json uris = nlohmann::json::array();
+    for (const QUrl& uri : info.AddonAnimationFrameUris)
+        uris.push_back(UriToJson(uri));
+    json = {{"AddonAnimationFrameCoords", info.AddonAnimationFrameCoords}, {"AddonAnimationFrameUris", std::move(uris)}};
+}
+
+void from_json(const nlohmann::json& json, AddonAnimationInfo& info)
+{
+    info = {};
+    ReadIfPresent(json, "AddonAnimationFrameCoords", info.AddonAnimationFrameCoords);
+    const auto uris = json.find("AddonAnimationFrameUris");
+    if (uris == json.end() || uris->is_null())
+        return;
+    for (const auto& uri : *uris)
+        info.AddonAnimationFrameUris.push_back(uri.is_null() ? QUrl() : QUrl(QString::fromStdString(uri.get<std::string>())));
+}
+
+void to_json(nlohmann::json& json, const AddonInfo& info)
+{
+    json = {{"AddonId", info.AddonId},
+            {"SoundUri", UriToJson(info.SoundUri)},
+            {"ResponsesUri", UriToJson(info.ResponsesUri)},
+            {"Responses", info.Responses},
+            {"DefaultFrameUri", UriToJson(info.DefaultFrameUri)},
+            {"DefaultFrameCoords", info.DefaultFrameCoords},
+            {"AddonAnimations", info.AddonAnimations},
+            {"RootFolderPath", info.RootFolderPath}};
+}
+
+void from_json(const nlohmann::json& json, AddonInfo& info)
+{
+    info = {};
+    ReadIfPresent(json, "AddonId", info.AddonId);
+    info.SoundUri = UriFromJson(json, "SoundUri");
+    info.ResponsesUri = UriFromJson(json, "ResponsesUri");
+    ReadIfPresent(json, "Responses", info.Responses);
+    info.DefaultFrameUri = UriFromJson(json, "DefaultFrameUri");
+    ReadIfPresent(json, "DefaultFrameCoords", info.DefaultFrameCoords);
+    ReadIfPresent(json, "AddonAnimations", info.AddonAnimations);
+    ReadIfPresent(json, "RootFolderPath", info.RootFolderPath);
+}
+
+} // namespace Veltrix::Parlora::Addons

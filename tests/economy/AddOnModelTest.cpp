@@ -1,0 +1,205 @@
+#include "economy/Addons/AddOn.h"
+#include "economy/Addons/AddOnGift.h"
+#include "economy/Addons/AddonInfoParser.h"
+#include "economy/Addons/StoreInventory.h"
+#include "platform/Core/AppConfiguration.h"
+#include "platform/Utils/JSONStorageProperty.h"
+#include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
+#include "runtime/storage/StorageRoots.h"
+#include "tests/platform/TempSettings.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using Veltrix::Parlora::Addons::AddOn;
+using Veltrix::Parlora::Addons::AddOnCategory;
+using Veltrix::Parlora::Addons::AddOnGift;
+using Veltrix::Parlora::Addons::AddonInfo;
+using Veltrix::Parlora::Addons::AddonInfoParser;
+using Veltrix::Parlora::Addons::AddonInfoState;
+using Veltrix::Parlora::Addons::StoreInventory;
+
+namespace {
+
+class AddOnModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StoreInventory::Instance().SetHeight(960);
+        StoreInventory::Instance().SetDlBaseUrl(std::nullopt);
+    }
+    void TearDown() override
+    {
+        StoreInventory::Instance().SetHeight(0);
+        StoreInventory::Instance().SetDlBaseUrl(std::nullopt);
+        Veltrix::Core::AppConfiguration::SetAssetsURLPrefixFallback({});
+    }
+
+    static void RememberInfoFiles(std::set<std::string> names)
+    {
+        Veltrix::Utils::JSONStorageProperty<std::set<std::string>>("InstalledAddonInfoJSONFilenames", {})
+            .SetValue(std::move(names));
+    }
+
+    static void WriteInfoFile(const std::string& name, const nlohmann::json& content)
+    {
+        std::filesystem::create_directories(Runtime::StorageRoots::LocalFolder());
+        std::ofstream(Runtime::StorageRoots::LocalFolder() / name) << content.dump();
+    }
+
+    static std::shared_ptr<AddOn> Read(const nlohmann::json& json)
+    {
+        auto addOn = std::make_shared<AddOn>();
+        from_json(json, *addOn);
+        return addOn;
+    }
+
+    Tests::TempSettings settings;
+};
+
+TEST_F(AddOnModelTest, ParseAddOnVersion_TakesTheIntegerBeforeTheFirstPoint)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"3.zip", 3}, {"12.zip", 12}, {" 4 .zip", 4}, {"x.zip", 1}, {".zip", 1}, {"", 1}, {"3a.zip", 1}, {"99999999999.zip", 1},
+    };
+    for (const auto& [text, version] : cases)
+        EXPECT_EQ(AddOn::ParseAddOnVersion(text), version) << text;
+}
+
+TEST_F(AddOnModelTest, CalculateReturnPrice_RoundsTheSinglePrecisionProductHalvesToEven)
+{
+    // price, return discount, return price: 15 x 50 % lies just below 7.5 and goes down.
+    const std::tuple<int, int, int> cases[] = {
+        {150, 50, 75}, {15, 50, 7}, {5, 50, 2}, {150, 0, 0}, {3, 50, 1}, {100, 100, 100}, {0, 50, 0},
+    };
+    for (const auto& [price, discount, expected] : cases) {
+        AddOn addOn;
+        addOn.SetPrice(price);
+        addOn.SetReturnDiscount(discount);
+        EXPECT_EQ(addOn.CalculateReturnPrice(), expected) << price << " x " << discount;
+    }
+}
+
+TEST_F(AddOnModelTest, FromJson_MatchesKeysRegardlessOfCaseAndKeepsListsPresent)
+{
+    // Given a catalogue entry with keys in mixed case, no lists and a plain "id"
+    const auto addOn = Read({{"addOnId", "hat"}, {"id", "other"}, {"PRICE", 150}, {"returnDiscount", 50},
+                             {"animationUrls", "3.zip"}, {"Z", 4}, {"onClickUrl", "https://example.test/"},
+                             {"unknown", true}});
+
+    // Then "addOnId" names it, the other keys fill their properties and the lists are empty
+    EXPECT_EQ(addOn->Id(), "hat");
+    EXPECT_EQ(addOn->Price(), 150);
+    EXPECT_EQ(addOn->ReturnDiscount(), 50);
+    EXPECT_EQ(addOn->Z(), 4);
+    EXPECT_EQ(addOn->AddOnVersion(), 3);
+    EXPECT_EQ(addOn->OnClickUrl(), "https://example.test/");
+    ASSERT_NE(addOn->Categories(), nullptr);
+    ASSERT_NE(addOn->ConflictClasses(), nullptr);
+    EXPECT_TRUE(addOn->Categories()->empty());
+    EXPECT_TRUE(addOn->ConflictClasses()->empty());
+
+    const auto listed = Read({{"addOnId", "cola"}, {"categories", {"drinks", "food"}}, {"conflictClasses", {"hand"}}});
+    EXPECT_EQ(*listed->Categories(), (std::vector<std::string>{"drinks", "food"}));
+    EXPECT_EQ(*listed->ConflictClasses(), (std::vector<std::string>{"hand"}));
+}
+
+TEST_F(AddOnModelTest, IsConsumable_WhenInTheDrinksCategory)
+{
+    AddOn addOn;
+    EXPECT_FALSE(addOn.IsConsumable());
+    (*addOn.CategoryMap())["hats"] = std::make_shared<AddOnCategory>();
+    EXPECT_FALSE(addOn.IsConsumable());
+    (*addOn.CategoryMap())[AddOnCategory::DRINKS_CATEGORY_ID] = std::make_shared<AddOnCategory>();
+    EXPECT_TRUE(addOn.IsConsumable());
+}
+
+TEST_F(AddOnModelTest, LoadFrameData_LoadsTheInfoFileOnceAndACloneLoadsItsOwn)
+{
+    // Given an installed add-on's info file
+    const auto hat = Read({{"addOnId", "hat"}, {"animationUrls", "2.zip"}, {"categories", {"hats"}}, {"price", 10}});
+    const std::string name = AddonInfoParser::CreateJsonFilename("hat", 2);
+    EXPECT_EQ(name, "hat.960.a.2.zip.json");
+    WriteInfoFile(name, {{"AddonId", "hat"},
+                         {"DefaultFrameUri", "file:///root/default/hat/0.png"},
+                         {"DefaultFrameCoords", {{"X", 1.5}, {"Y", 2}, {"Z", 3}}},
+                         {"AddonAnimations",
+                          {{"blink", {{"AddonAnimationFrameCoords", {{{"X", 4}, {"Y", 5}, {"Z", 0}}}},
+                                      {"AddonAnimationFrameUris", {"file:///root/blink/hat/0.png"}}}}}},
+                         {"RootFolderPath", "/root"}});
+
+    // When the frames are loaded, then the file is read into the record
+    hat->LoadFrameData();
+    const auto frames = hat->AnimationFrames();
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->AddonId, "hat");
+    EXPECT_EQ(frames->DefaultFrameUri, QUrl("file:///root/default/hat/0.png"));
+    EXPECT_EQ(frames->DefaultFrameCoords.X, 1.5);
+    ASSERT_EQ(frames->AddonAnimations.count("blink"), 1u);
+    EXPECT_EQ(frames->AddonAnimations.at("blink").AddonAnimationFrameCoords.at(0).Y, 5);
+    EXPECT_EQ(frames->AddonAnimations.at("blink").AddonAnimationFrameUris.at(0), QUrl("file:///root/blink/hat/0.png"));
+
+    // And a later load reads nothing, while a clone shares the lists and loads its own record
+    std::filesystem::remove(Runtime::StorageRoots::LocalFolder() / name);
+    EXPECT_NO_THROW(hat->LoadFrameData());
+    const auto clone = hat->CloneWithNewId("hat2");
+    EXPECT_EQ(clone->Id(), "hat2");
+    EXPECT_EQ(clone->Price(), 10);
+    EXPECT_EQ(clone->AnimationFrames(), frames);
+    clone->Categories()->push_back("sale");
+    EXPECT_EQ(hat->Categories()->back(), "sale");
+    EXPECT_EQ(clone->CategoryMap(), hat->CategoryMap());
+    EXPECT_THROW(clone->LoadFrameData(), std::exception);
+    EXPECT_EQ(clone->AnimationFrames(), frames);
+}
+
+TEST_F(AddOnModelTest, LoadFrameData_RefusesAnIdThatLeavesTheLocalFolder)
+{
+    const auto addOn = Read({{"addOnId", "../../outside"}, {"animationUrls", "1.zip"}});
+    EXPECT_THROW(addOn->LoadFrameData(), std::exception);
+    EXPECT_EQ(addOn->AnimationFrames(), nullptr);
+}
+
+TEST_F(AddOnModelTest, AddonInfoState_FollowsTheRememberedInfoFiles)
+{
+    const auto hat = Read({{"addOnId", "hat"}, {"animationUrls", "3.zip"}});
+    EXPECT_EQ(hat->AddonInfoState(), AddonInfoState::NotInstalled);
+    RememberInfoFiles({"hat.960.a.1.zip.json"});
+    EXPECT_EQ(hat->AddonInfoState(), AddonInfoState::InstalledButUpdatable);
+    RememberInfoFiles({"hat.960.a.1.zip.json", "hat.960.a.3.zip.json"});
+    EXPECT_EQ(hat->AddonInfoState(), AddonInfoState::Installed);
+    RememberInfoFiles({"hat.960.a.4.zip.json", "cap.960.a.3.zip.json"});
+    EXPECT_EQ(hat->AddonInfoState(), AddonInfoState::NotInstalled);
+}
+
+TEST_F(AddOnModelTest, FullAnimationUrl_UsesTheDownloadBaseThenTheStoredPrefixThenTheFallback)
+{
+    const auto hat = Read({{"addOnId", "hat"}, {"animationFolder", "anims"}, {"animationUrls", "3.zip"}});
+    Veltrix::Core::AppConfiguration::SetAssetsURLPrefixFallback("https://fallback.test/");
+    EXPECT_EQ(hat->FullAnimationUrl(), "https://fallback.test/anims/hat.960.a.3.zip");
+
+    Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::string>("assetsURLPrefix", "").SetValue("https://stored.test/");
+    EXPECT_EQ(hat->FullAnimationUrl(), "https://stored.test/anims/hat.960.a.3.zip");
+
+    StoreInventory::Instance().SetDlBaseUrl("https://dl.test/");
+    EXPECT_EQ(hat->FullAnimationUrl(), "https://dl.test/anims/hat.960.a.3.zip");
+    EXPECT_EQ(AddOnGift(hat).FullAnimationUrl(), "https://dl.test/gifts/hat.960.a.3.zip");
+}
+
+TEST_F(AddOnModelTest, AddOnGift_EqualByGiftId)
+{
+    const auto hat = Read({{"addOnId", "hat"}});
+    const auto sameId = Read({{"addOnId", "hat"}, {"price", 5}});
+    const AddOnGift gift(hat);
+    EXPECT_EQ(gift.GiftId(), "gift_hat");
+    EXPECT_EQ(gift, AddOnGift(hat));
+    EXPECT_EQ(gift, AddOnGift(sameId));
+    EXPECT_EQ(std::hash<AddOnGift>()(gift), std::hash<AddOnGift>()(AddOnGift(sameId)));
+    EXPECT_FALSE(gift == AddOnGift(Read({{"addOnId", "cap"}})));
+}
+
+} // namespace
