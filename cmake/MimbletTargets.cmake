@@ -42,7 +42,8 @@ endfunction()
 
 # One GoogleTest executable per test folder: every .cpp directly in it (subfolders hold
 # fixtures built separately) plus the shared test main; each test case becomes its own
-# ctest entry so ctest -j spreads them.
+# ctest entry so ctest -j spreads them. Test properties hold one value each: a list
+# (a;b) would be split into separate properties by the discovery script.
 function(mimblet_test_suite target folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -54,6 +55,7 @@ function(mimblet_test_suite target folder)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null"
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+               ENVIRONMENT_MODIFICATION ALSOFT_DRIVERS=set:null
                TIMEOUT 300)
 endfunction()

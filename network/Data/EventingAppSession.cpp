@@ -1,6 +1,7 @@
 #include "network/Data/EventingAppSession.h"
 
 #include "network/Analytics/BigQuery/BigQueryTracker.h"
+#include "network/Analytics/BigQuery/CommonBigQueryEventParams.h"
 #include "network/Analytics/Google/GoogleAnalyticsTracker.h"
 #include "network/Promo/Grid/GridManager.h"
 #include "platform/Utils/JsonExtensions.h"
@@ -11,6 +12,7 @@
 namespace Veltrix::Gleamnet::Data {
 
 using WinUtils::Log::Logger;
+using Params = Analytics::BigQuery::CommonBigQueryEventParams;
 
 namespace {
 
@@ -72,7 +74,7 @@ void EventingAppSession::CreateNewSession(std::int64_t toTime)
 void EventingAppSession::AddNewSessionEvent(Milliseconds prevSessionDuration)
 {
     if (m_bqTracker)
-        m_bqTracker->AddEvent("session", "new-session", SessionId(), SaturatedMs(prevSessionDuration), {}, {},
+        m_bqTracker->AddEvent(Params::GroupId::Session, Params::EventId::NewSession, SessionId(), SaturatedMs(prevSessionDuration), {}, {},
                               std::nullopt, std::nullopt, {}, {}, true);
     if (m_gaTracker && m_gaTracker->IsTrackAll()) {
         Analytics::Google::GoogleAnalyticsTracker::HitParameters hit{{"t", "screenview"}};
@@ -103,7 +105,7 @@ bool EventingAppSession::TryAddFirstInstallEvent()
         m_firstInstallReportedPref.SetValue(true);
     }
     if (m_bqTracker) {
-        m_bqTracker->AddEvent("session", "first-run", SessionId(), std::nullopt, {}, {}, std::nullopt, std::nullopt, {}, {}, true);
+        m_bqTracker->AddEvent(Params::GroupId::Session, Params::EventId::FirstRun, SessionId(), std::nullopt, {}, {}, std::nullopt, std::nullopt, {}, {}, true);
         m_bqTracker->SendEventsToBackend(true, false);
     }
     return true;

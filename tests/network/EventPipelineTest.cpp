@@ -3,11 +3,12 @@
 #include "network/Analytics/BigQuery/BigQueryTracker.h"
 #include "network/Analytics/BigQuery/BigQueryWorker.h"
 #include "network/Analytics/BigQuery/Database/BigQueryEventDatabase.h"
-#include "engine/AppContext.h"
+#include "appframework/AppContext.h"
 #include "network/Data/EventingAppSession.h"
 #include "network/Parlora/Events/WinRTEventTracker.h"
 #include "network/Promo/Grid/GridManager.h"
 #include "platform/Parlora/Events/EventTracker.h"
+#include "platform/Core/AppConfiguration.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/WinUtils/Utils/CryptoUtils.h"
 #include "tests/runtime/TaskTestSupport.h"
@@ -277,7 +278,9 @@ TEST_F(EventPipelineTest, AppTracker_StampsSessionFiltersGroupsAndSendsAtStartNo
     using Veltrix::Parlora::Events::EventTracker;
     // Given the app's tracker wired as the app context does it, with a grid
     LoadGrid(R"({"activeEventGroups":["video-share"]})");
+    Veltrix::Core::AppConfiguration::SetApplicationId("vxwinmimblet");
     Veltrix::Core::AppContext context;
+    Veltrix::Core::AppConfiguration::SetApplicationId(std::nullopt);
     context.SetAppData(Grid->AppData());
     context.SetGridManager(Grid);
     context.SetBigQueryTracker(std::make_shared<BigQueryTracker>());

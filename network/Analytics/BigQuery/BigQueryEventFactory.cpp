@@ -1,5 +1,6 @@
 #include "network/Analytics/BigQuery/BigQueryEventFactory.h"
 
+#include "platform/Parlora/Events/EventParamsKeys.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/IDeviceManager.h"
 #include "platform/WinUtils/Utils/Assert.h"
@@ -11,6 +12,7 @@ namespace Veltrix::Gleamnet::Analytics::BigQuery {
 
 using Database::BigQueryEvent;
 using WinUtils::Utils::Assert;
+using Keys = Parlora::Events::EventParamsKeys;
 
 namespace {
 
@@ -75,24 +77,24 @@ nlohmann::ordered_json BigQueryEventFactory::CreateEventData(
     Assert::HasText(groupId, "groupdId");
     Assert::HasText(eventId, "eventId");
     nlohmann::ordered_json record;
-    record["wifi"] = network;
-    record["jb"] = rooted;
-    record["rp"] = pushedGrid;
-    record["rts"] = timestamp;
+    record[Keys::WIFI] = network;
+    record[Keys::JB] = rooted;
+    record[Keys::RP] = pushedGrid;
+    record[Keys::RTS] = timestamp;
     record["rtzo"] = timeZoneOffset;
     record["sid"] = sessionId;
     if (elapsedTime)
-        record["res"] = *elapsedTime;
-    record["gid"] = groupId;
-    record["eid"] = eventId;
-    PutText(record, "p1", param1);
-    PutText(record, "p2", param2);
+        record[Keys::RES] = *elapsedTime;
+    record[Keys::GID] = groupId;
+    record[Keys::EID] = eventId;
+    PutText(record, Keys::P1, param1);
+    PutText(record, Keys::P2, param2);
     if (param3)
-        record["p3"] = *param3;
+        record[Keys::P3] = *param3;
     if (param4)
-        record["p4"] = *param4;
-    PutText(record, "p5", param5);
-    PutText(record, "data", customData);
+        record[Keys::P4] = *param4;
+    PutText(record, Keys::P5, param5);
+    PutText(record, Keys::DATA, customData);
     return record;
 }
 

@@ -1,6 +1,7 @@
 #include "network/Analytics/BigQuery/BigQueryTracker.h"
 
 #include "network/Analytics/BigQuery/BigQueryWorker.h"
+#include "network/Analytics/BigQuery/CommonBigQueryEventParams.h"
 #include "network/Data/AppSession.h"
 #include "network/Promo/Grid/GridManager.h"
 #include "network/Utils/JsonUtils.h"
@@ -10,6 +11,7 @@ namespace Veltrix::Gleamnet::Analytics::BigQuery {
 
 using Database::BigQueryEvent;
 using WinUtils::Log::Logger;
+using Params = CommonBigQueryEventParams;
 
 namespace {
 
@@ -168,9 +170,9 @@ void BigQueryTracker::AddEvent(std::shared_ptr<BigQueryEvent> bqe)
 void BigQueryTracker::AddCurrencyEvent(const std::string& eventId, const std::string& itemId,
                                        const std::string& currencyId, std::int32_t amount, std::int32_t balance)
 {
-    if (eventId == "offers-int" && itemId == "debug")
+    if (eventId == Params::EventId::OfferInternal && itemId == Params::InternalOfferItemId::Debug)
         return;
-    AddEvent("gc", eventId, CurrentSessionId(), std::nullopt, currencyId, itemId, amount, balance, {}, {}, true);
+    AddEvent(Params::GroupId::Currency, eventId, CurrentSessionId(), std::nullopt, currencyId, itemId, amount, balance, {}, {}, true);
 }
 
 bool BigQueryTracker::SendEventsToBackend(bool forceNotEnough, bool forceNoGrid)

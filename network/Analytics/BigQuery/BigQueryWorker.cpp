@@ -4,6 +4,7 @@
 #include "network/Data/AppData.h"
 #include "network/Promo/Grid/GridManager.h"
 #include "platform/Core/ServiceSettings.h"
+#include "platform/Parlora/Events/EventParamsKeys.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/IDeviceManager.h"
 #include "platform/WinUtils/Log/Logger.h"
@@ -219,7 +220,7 @@ RestResponse BigQueryWorker::SendToBe(const std::string& reportingId, const std:
     nlohmann::ordered_json body = nlohmann::ordered_json::array();
     for (const BigQueryEvent& event : events) {
         nlohmann::ordered_json record = nlohmann::ordered_json::parse(event.Data);
-        record["seqNum"] = event.SequenceNumber.value_or(0);
+        record[Parlora::Events::EventParamsKeys::SEQ_NUM] = event.SequenceNumber.value_or(0);
         body.push_back(std::move(record));
     }
     const std::string signatureMagic = Core::ServiceSettings::Get(Core::ServiceSettings::EventSignatureKey);

@@ -1,6 +1,6 @@
 #include "network/Parlora/Events/WinRTEventTracker.h"
 
-#include "engine/AppContext.h"
+#include "appframework/AppContext.h"
 #include "network/Analytics/BigQuery/BigQueryTracker.h"
 #include "network/Analytics/BigQuery/BigQueryWorker.h"
 #include "network/Data/EventingAppSession.h"

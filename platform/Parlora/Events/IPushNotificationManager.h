@@ -1,0 +1,24 @@
+#pragma once
+
+namespace Veltrix::Core {
+class AppContext;
+}
+
+namespace Veltrix::Parlora::Events {
+
+// The app-wide push-notification manager (PushNotificationManager::Instance), driven by
+// the app context through the app's lifecycle. The lifecycle calls come from pool
+// threads and may overlap; implementations do their own locking.
+class IPushNotificationManager {
+public:
+    virtual ~IPushNotificationManager() = default;
+
+    // Wires the manager to the app context's services; called once, at start-up.
+    virtual void Init(Core::AppContext& appContext) = 0;
+    virtual void OnAppStart() = 0;
+    virtual void OnAppResume() = 0;
+    virtual void OnAppSuspend() = 0;
+    virtual void OnNetworkAvailable() = 0;
+};
+
+} // namespace Veltrix::Parlora::Events
