@@ -99,6 +99,8 @@ public:
     int32_t SoundOffset() const;
 
     int32_t CurrentFrame() const { return currentFrame; }
+    // The engine moves the frame on as it plays and jumps.
+    void SetCurrentFrame(int32_t frame) { currentFrame = frame; }
     // Frames this animation must have played before one of its own class may replace it.
     int32_t InteruptionBorder() const { return interuptionBorder; }
     void SetInteruptionBorder(int32_t value) { interuptionBorder = value; }

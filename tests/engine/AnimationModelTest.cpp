@@ -10,6 +10,7 @@
 #include "platform/Core/AppConfiguration.h"
 #include "runtime/Exceptions.h"
 #include "tests/engine/SoundTestSupport.h"
+#include "tests/engine/StubEngine.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -43,15 +44,9 @@ namespace {
 using Veltrix::Parlora::Addons::AddOnManagerTestAccess;
 
 // An engine that only knows its index and records what it was asked.
-class RecordingEngine : public Veltrix::Core::IEngine {
+class RecordingEngine : public TestSupport::StubEngine {
 public:
     int32_t VideoHeight() const override { return videoHeight; }
-    const AnimationDescriptionMap& GetAnimationDescriptions() const override { return descriptions; }
-    std::shared_ptr<VideoAnimationDescription> GetAnimationDescription(const std::string& name) const override
-    {
-        const auto found = descriptions.find(name);
-        return found == descriptions.end() ? nullptr : found->second;
-    }
     bool PlayAnimation(const std::shared_ptr<AnimationBase>& animation, bool aux) override
     {
         requests.emplace_back(animation.get(), aux);
@@ -71,7 +66,6 @@ public:
     }
 
     int32_t videoHeight = 512;
-    AnimationDescriptionMap descriptions;
     std::vector<std::pair<AnimationBase*, bool>> requests;
     std::vector<AnimationBase*> ended;
 };
