@@ -9,6 +9,8 @@ namespace Veltrix::Parlora::Events {
 // installs a manager of its own. Thread-safe (it has no state).
 class DummyPushNotificationManager final : public IPushNotificationManager {
 public:
+    bool IsRewardPushPending() override { return false; }
+    void RewardPushFulfilled() override {}
     void Init(Core::AppContext&) override {}
     void OnAppStart() override {}
     void OnAppResume() override {}

@@ -13,6 +13,12 @@ class IPushNotificationManager {
 public:
     virtual ~IPushNotificationManager() = default;
 
+    // A reward push arrived (or launched the app) and its reward was not yet granted;
+    // kept across restarts.
+    virtual bool IsRewardPushPending() = 0;
+    // The pending reward push was granted.
+    virtual void RewardPushFulfilled() = 0;
+
     // Wires the manager to the app context's services; called once, at start-up.
     virtual void Init(Core::AppContext& appContext) = 0;
     virtual void OnAppStart() = 0;
