@@ -107,11 +107,13 @@ void VcaManager::SaveAccountAndAddons()
 void VcaManager::SendChangesToBackend() { saveStateHelper->PostSendUpdateState(); }
 
 void VcaManager::GotFreeCurrency(const std::string& transactionType, const std::string& packId,
-                                 const std::optional<std::string>& receiptData, std::int32_t amount)
+                                 const std::optional<std::string>& receiptData, std::int32_t amount, const AccountChange& alsoChange)
 {
     Assert::HasText(packId, PackIdMustHaveText);
     VcaAccount next = RequireAccount();
     const std::int32_t oldBalance = next.Balance();
+    if (alsoChange)
+        alsoChange(next);
     next.Credit(amount);
     std::optional<VcaReceipt> receipt;
     if (receiptData && !receiptData->empty())
@@ -121,12 +123,15 @@ void VcaManager::GotFreeCurrency(const std::string& transactionType, const std::
     FireBalanceChangeEvent(oldBalance);
 }
 
-void VcaManager::TakeAwayFreeCurrency(const std::string& transactionType, const std::string& packId, std::int32_t amount)
+void VcaManager::TakeAwayFreeCurrency(const std::string& transactionType, const std::string& packId, std::int32_t amount,
+                                      const AccountChange& alsoChange)
 {
     Assert::HasText(packId, PackIdMustHaveText);
     Assert::State(amount > 0, "Must take away > 0 currency");
     VcaAccount next = RequireAccount();
     const std::int32_t oldBalance = next.Balance();
+    if (alsoChange)
+        alsoChange(next);
     next.Credit(-amount);
     const VcaTransaction transaction(transactionType, packId, -amount, next.Balance());
     Commit(std::move(next), addOnStock, transaction);

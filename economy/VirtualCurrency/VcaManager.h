@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,13 +64,20 @@ public:
     // Uploads the stored state; returns at once.
     void SendChangesToBackend();
 
+    // A further change of the account that is stored in the same write as a balance
+    // change, such as a one-time reward flag set with its credit: after a crash the flag
+    // and the credit are both there or both not.
+    using AccountChange = std::function<void(VcaAccount&)>;
+
     // Credits free currency. An empty pack id is an ArgumentNullException; a receipt is
     // kept with the change when receiptData has text.
     void GotFreeCurrency(const std::string& transactionType, const std::string& packId,
-                         const std::optional<std::string>& receiptData, std::int32_t amount);
+                         const std::optional<std::string>& receiptData, std::int32_t amount,
+                         const AccountChange& alsoChange = {});
     // Takes currency back; the balance may become negative. Needs a pack id and
     // amount > 0 (InvalidOperationException "Must take away > 0 currency").
-    void TakeAwayFreeCurrency(const std::string& transactionType, const std::string& packId, std::int32_t amount);
+    void TakeAwayFreeCurrency(const std::string& transactionType, const std::string& packId, std::int32_t amount,
+                              const AccountChange& alsoChange = {});
     // Adds a signed amount. With a pack id (which must have text) the change is recorded
     // as a transaction; fires the balance event only when fireEvent is set.
     void AdjustCurrency(const std::string& transactionType, const std::optional<std::string>& packId, std::int32_t amount,
