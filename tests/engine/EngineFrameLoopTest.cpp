@@ -1,0 +1,434 @@
+#include "engine/Animations/AnimationBase.h"
+#include "engine/Engine.h"
+#include "engine/EngineImpl.h"
+#include "engine/Gamelogic/StateManager.h"
+#include "engine/Libvpx/VP8Decoder.h"
+#include "engine/Sound/Listener.h"
+#include "runtime/clock/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+using namespace std::chrono_literals;
+using Veltrix::Core::Engine;
+using Veltrix::Core::EngineImpl;
+using Veltrix::Core::IEngine;
+using Veltrix::Core::Animations::AnimationBase;
+using Veltrix::Core::Animations::AnimationPriority;
+
+namespace Veltrix::Core {
+
+class EngineImplTestAccess {
+public:
+    // One firing of the frame timer.
+    static QCoro::Task<> Tick(EngineImpl& engine) { return engine.TimerTick(); }
+    static double LastLoopTime(const EngineImpl& engine) { return engine.lastLoopTime; }
+};
+
+} // namespace Veltrix::Core
+
+namespace {
+
+using Veltrix::Core::EngineImplTestAccess;
+
+// An animation of `frames` frames of stream frames 0, 1, ...; each Kind is a class of its own.
+template <int Kind>
+class Clip : public AnimationBase {
+public:
+    explicit Clip(int frames, int32_t priority = AnimationPriority::NORMAL) : AnimationBase("clip")
+    {
+        Priority = priority;
+        for (int i = 0; i < frames; ++i)
+            animationElements.emplace_back("clip", i);
+        Refuse.connect([this](AnimationBase&) { ++refused; });
+        Entry.connect([this](AnimationBase&) { ++entered; });
+        Finished.connect([this](AnimationBase&) { ++finished; });
+        Exit.connect([this](AnimationBase&) { ++exited; });
+    }
+
+    void OnCycle(int32_t frame) override
+    {
+        if (throwOnCycle)
+            throw std::runtime_error("cycle failed");
+        AnimationBase::OnCycle(frame);
+    }
+
+    std::atomic<int> refused = 0;
+    int entered = 0;
+    int finished = 0;
+    int exited = 0;
+    bool throwOnCycle = false;
+};
+
+using ClipA = Clip<1>;
+using ClipB = Clip<2>;
+
+class IdleState : public Veltrix::Core::Gamelogic::State {
+public:
+    std::shared_ptr<Veltrix::Core::Gamelogic::State> OnAction(int32_t) override { return shared_from_this(); }
+    std::shared_ptr<AnimationBase> NewIdleAnimation() override { return idle; }
+    std::shared_ptr<AnimationBase> idle = std::make_shared<ClipB>(3, AnimationPriority::IDLE);
+};
+
+// The stream frame the event's element shows.
+int32_t FrameOf(const IEngine::ElementPtr& element) { return element->Bitmaps().front().FrameIndex; }
+
+} // namespace
+
+// An engine that is not set up (no video: nothing is drawn, everything else runs) on a
+// virtual clock; the test fires the frame timer by hand.
+class EngineFrameLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousClock = Runtime::Clock::SetCurrent(clock);
+        NewEngine();
+    }
+
+    void TearDown() override
+    {
+        engine->Stop();
+        // Let a tick waiting out its slot finish.
+        clock->Advance(200ms);
+        Engine::SetInstance(nullptr);
+        Veltrix::Core::Gamelogic::StateManager::Instance().Reset();
+        Runtime::Clock::SetCurrent(previousClock);
+    }
+
+    void NewEngine()
+    {
+        if (engine)
+            engine->Stop();
+        engine = std::make_shared<EngineImpl>(decoder);
+        Engine::SetInstance(engine);
+        increased.clear();
+        skipped = rendered = 0;
+        engine->FrameIncreased.connect([this](IEngine&, const IEngine::ElementPtr& e) { increased.push_back(FrameOf(e)); });
+        engine->FrameSkipped.connect([this](IEngine&, const IEngine::ElementPtr&) { ++skipped; });
+        engine->FrameRendered.connect([this](IEngine&, const IEngine::ElementPtr&) { ++rendered; });
+    }
+
+    QCoro::Task<> Tick() { return EngineImplTestAccess::Tick(*engine); }
+
+    // Moves the clock by `after`, then runs one tick to its end.
+    void TickAfter(std::chrono::milliseconds after)
+    {
+        clock->Advance(after);
+        auto tick = Tick();
+        for (int i = 0; i < 100 && !tick.isReady(); ++i)
+            clock->Advance(1ms);
+        ASSERT_TRUE(tick.isReady());
+    }
+
+    std::shared_ptr<Runtime::VirtualClock> clock = std::make_shared<Runtime::VirtualClock>();
+    std::shared_ptr<Runtime::Clock> previousClock;
+    Libvpx::VP8Decoder decoder;
+    std::shared_ptr<EngineImpl> engine;
+    std::vector<int32_t> increased;
+    int skipped = 0;
+    int rendered = 0;
+};
+
+TEST_F(EngineFrameLoopTest, Tick_DueFramesFromTheTimeSinceTheLastFrame)
+{
+    struct Case {
+        std::chrono::milliseconds After;
+        std::vector<int32_t> Increased;   // stream frames played
+        int Skipped;
+        int Rendered;
+        std::chrono::milliseconds Wait;   // the end-of-slot wait (0: none)
+        double LastLoopTime;
+    };
+    const Case cases[] = {
+        {100ms, {0}, 0, 1, 0ms, 0.1},            // on time: one frame drawn
+        {250ms, {0, 1, 2}, 2, 1, 49ms, 0.3},     // three due: two skipped, the last drawn
+        {600ms, {0}, 0, 1, 0ms, 0.6},            // six due after a stall: one, the clock still moves 0.6 s
+        {10ms, {0}, 0, 1, 89ms, 0.1},            // early in the slot: the rest is waited out
+        {0ms, {}, 0, 0, 0ms, 0.0},               // nothing due
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.After.count());
+        NewEngine();
+        engine->Start();
+        auto clip = std::make_shared<ClipA>(20);
+        ASSERT_TRUE(engine->PlayAnimation(clip, false));
+
+        // When the timer fires After past the engine's last frame time
+        clock->Advance(c.After);
+        auto tick = Tick();
+
+        // Then the due frames played, and the tick holds the slot for the wait
+        EXPECT_EQ(increased, c.Increased);
+        EXPECT_EQ(skipped, c.Skipped);
+        EXPECT_EQ(rendered, c.Rendered);
+        EXPECT_EQ(clip->CurrentFrame(), static_cast<int32_t>(c.Increased.size()));
+        if (c.Wait > 0ms) {
+            EXPECT_FALSE(tick.isReady());
+            clock->Advance(c.Wait - 1ms);
+            EXPECT_FALSE(tick.isReady());
+            clock->Advance(2ms);
+        }
+        EXPECT_TRUE(tick.isReady());
+        EXPECT_NEAR(EngineImplTestAccess::LastLoopTime(*engine), c.LastLoopTime, 1e-9);
+        EXPECT_EQ(engine->RenderProgress(), c.Increased.empty() ? 1 : 15);
+    }
+}
+
+TEST_F(EngineFrameLoopTest, Ticks_OneRunsOneWaitsTheRestReturnAtOnce)
+{
+    // Given a tick waiting out its slot
+    engine->Start();
+    ASSERT_TRUE(engine->PlayAnimation(std::make_shared<ClipA>(20), false));
+    clock->Advance(10ms);
+    auto running = Tick();
+    ASSERT_FALSE(running.isReady());
+
+    // When the timer fires twice more during the wait
+    auto waiting = Tick();
+    auto dropped = Tick();
+
+    // Then the second waits for the slot and the third returns at once
+    EXPECT_FALSE(waiting.isReady());
+    EXPECT_TRUE(dropped.isReady());
+    // And once the slot ends the waiting tick runs: it finds the next frame not yet due,
+    // which the first firing after the slot's end plays
+    clock->Advance(90ms);
+    EXPECT_TRUE(running.isReady());
+    EXPECT_TRUE(waiting.isReady());
+    EXPECT_EQ(increased, (std::vector<int32_t>{0}));
+    TickAfter(1ms);
+    EXPECT_EQ(increased, (std::vector<int32_t>{0, 1}));
+}
+
+TEST_F(EngineFrameLoopTest, PlayAnimation_AgainstTheWaitingRequest_EqualReplacesLowerIsRefused)
+{
+    engine->Start();
+    auto first = std::make_shared<ClipA>(5);
+    auto equal = std::make_shared<ClipB>(5);
+    auto lower = std::make_shared<ClipA>(5, AnimationPriority::LOW);
+
+    EXPECT_TRUE(engine->PlayAnimation(first, false));
+    EXPECT_TRUE(engine->PlayAnimation(equal, false));
+    EXPECT_FALSE(engine->PlayAnimation(lower, false));
+
+    EXPECT_EQ(first->refused, 1);
+    EXPECT_EQ(equal->refused, 0);
+    EXPECT_EQ(lower->refused, 1);
+    TickAfter(100ms);
+    EXPECT_EQ(engine->CurrentAnimation(), equal);
+    EXPECT_EQ(first->entered, 0);
+}
+
+TEST_F(EngineFrameLoopTest, PlayAnimation_AgainstTheCurrentOne_PriorityAndInterruptionBorder)
+{
+    // Given a current animation that has played one frame (its interruption border is 2)
+    engine->Start();
+    auto current = std::make_shared<ClipA>(10, AnimationPriority::NORMAL);
+    ASSERT_TRUE(engine->PlayAnimation(current, false));
+    TickAfter(100ms);
+    ASSERT_EQ(engine->CurrentAnimation(), current);
+
+    // Then a lower priority and the same class are refused, another class of equal priority is not
+    auto lower = std::make_shared<ClipB>(5, AnimationPriority::LOW);
+    auto sameClass = std::make_shared<ClipA>(5);
+    EXPECT_FALSE(engine->PlayAnimation(lower, false));
+    EXPECT_FALSE(engine->PlayAnimation(sameClass, false));
+    EXPECT_EQ(lower->refused, 1);
+    EXPECT_EQ(sameClass->refused, 1);
+
+    // And once two frames have played the same class may replace it
+    TickAfter(100ms);
+    auto again = std::make_shared<ClipA>(5);
+    EXPECT_TRUE(engine->PlayAnimation(again, false));
+    TickAfter(100ms);
+    EXPECT_EQ(engine->CurrentAnimation(), again);
+    EXPECT_EQ(current->exited, 1);
+    EXPECT_EQ(current->finished, 0);
+}
+
+TEST_F(EngineFrameLoopTest, PlayAnimation_WhileStopped_RefusedWithoutOnRefuse)
+{
+    auto clip = std::make_shared<ClipA>(5);
+    EXPECT_FALSE(engine->PlayAnimation(clip, false));
+    EXPECT_FALSE(engine->PlayAnimation(clip, true));
+    EXPECT_FALSE(engine->PlayAnimation(nullptr, false));
+    EXPECT_EQ(clip->refused, 0);
+    // And a stopped engine's ticks do nothing
+    TickAfter(100ms);
+    EXPECT_TRUE(increased.empty());
+}
+
+TEST_F(EngineFrameLoopTest, Tick_AnimationWithoutFrames_FinishesWithoutAFrame)
+{
+    engine->Start();
+    auto empty = std::make_shared<ClipA>(0);
+    ASSERT_TRUE(engine->PlayAnimation(empty, false));
+
+    TickAfter(100ms);
+
+    EXPECT_EQ(empty->entered, 1);
+    EXPECT_EQ(empty->finished, 1);
+    EXPECT_EQ(empty->exited, 1);
+    EXPECT_TRUE(increased.empty());
+    EXPECT_EQ(rendered, 0);
+    EXPECT_EQ(engine->CurrentAnimation(), nullptr);
+}
+
+TEST_F(EngineFrameLoopTest, Tick_NothingPlaying_TheCurrentStatesIdleAnimationStarts)
+{
+    auto state = std::make_shared<IdleState>();
+    Veltrix::Core::Gamelogic::StateManager::Instance().SetCurrentState(state);
+    engine->Start();
+
+    TickAfter(100ms);
+
+    EXPECT_EQ(engine->CurrentAnimation(), state->idle);
+    EXPECT_EQ(increased, (std::vector<int32_t>{0}));
+}
+
+TEST_F(EngineFrameLoopTest, Tick_LastFramePlayed_FinishesAndDropsTheRestOfTheDueFrames)
+{
+    engine->Start();
+    auto clip = std::make_shared<ClipA>(2);
+    ASSERT_TRUE(engine->PlayAnimation(clip, false));
+
+    // Three frames due, two to play: both are skipped ahead of the third, which never comes
+    TickAfter(250ms);
+
+    EXPECT_EQ(increased, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(skipped, 2);
+    EXPECT_EQ(rendered, 0);
+    EXPECT_EQ(clip->finished, 1);
+    EXPECT_EQ(clip->exited, 1);
+    EXPECT_EQ(engine->CurrentAnimation(), nullptr);
+    EXPECT_EQ(engine->LastRenderedElement(), nullptr);
+}
+
+TEST_F(EngineFrameLoopTest, Tick_EndedOrJumpingAnimation)
+{
+    engine->Start();
+    auto clip = std::make_shared<ClipA>(10);
+    ASSERT_TRUE(engine->PlayAnimation(clip, false));
+    TickAfter(100ms);
+
+    // A jump is taken before the next frame
+    clip->JumpToFrame(7, false);
+    TickAfter(100ms);
+    EXPECT_EQ(increased, (std::vector<int32_t>{0, 7}));
+
+    // An ended animation exits on the next tick without finishing
+    EXPECT_TRUE(engine->EndAnimation(clip));
+    EXPECT_FALSE(engine->EndAnimation(std::make_shared<ClipB>(1)));
+    TickAfter(100ms);
+    EXPECT_EQ(clip->exited, 1);
+    EXPECT_EQ(clip->finished, 0);
+    EXPECT_EQ(engine->CurrentAnimation(), nullptr);
+    EXPECT_EQ(increased.size(), 2u);
+}
+
+TEST_F(EngineFrameLoopTest, Tick_AuxiliaryAnimation_EntersLaysItsFramesOverAndLeavesAfterItsLast)
+{
+    // Given a main animation and an auxiliary one of two frames
+    engine->Start();
+    auto main = std::make_shared<ClipA>(10);
+    auto aux = std::make_shared<ClipB>(2);
+    ASSERT_TRUE(engine->PlayAnimation(main, false));
+    ASSERT_TRUE(engine->PlayAnimation(aux, true));
+    EXPECT_FALSE(engine->PlayAnimation(aux, true));
+    std::vector<size_t> bitmapsPerFrame;
+    engine->FrameIncreased.connect(
+        [&](IEngine&, const IEngine::ElementPtr& e) { bitmapsPerFrame.push_back(e->Bitmaps().size()); });
+
+    // When three frames play one by one
+    for (int i = 0; i < 3; ++i)
+        TickAfter(100ms);
+
+    // Then the auxiliary frames joined the first two, and it finished and left
+    EXPECT_EQ(bitmapsPerFrame, (std::vector<size_t>{2, 2, 1}));
+    EXPECT_EQ(aux->entered, 1);
+    EXPECT_EQ(aux->finished, 1);
+    EXPECT_GE(aux->exited, 1);
+    EXPECT_FALSE(engine->EndAnimation(aux));
+    EXPECT_TRUE(engine->PlayAnimation(aux, true));
+}
+
+TEST_F(EngineFrameLoopTest, Tick_HookThrows_TheTickIsDroppedAndTheNextRuns)
+{
+    engine->Start();
+    auto clip = std::make_shared<ClipA>(10);
+    clip->throwOnCycle = true;
+    ASSERT_TRUE(engine->PlayAnimation(clip, false));
+
+    TickAfter(100ms);
+    EXPECT_EQ(engine->RenderProgress(), 7);
+
+    clip->throwOnCycle = false;
+    TickAfter(100ms);
+    EXPECT_EQ(engine->RenderProgress(), 15);
+    EXPECT_EQ(increased, (std::vector<int32_t>{0, 0}));
+}
+
+TEST_F(EngineFrameLoopTest, Stop_ExitsEverythingAndForgetsRequests_StartPlaysAgain)
+{
+    engine->Start();
+    auto main = std::make_shared<ClipA>(10);
+    auto aux = std::make_shared<ClipB>(10);
+    ASSERT_TRUE(engine->PlayAnimation(main, false));
+    ASSERT_TRUE(engine->PlayAnimation(aux, true));
+    TickAfter(100ms);
+    auto request = std::make_shared<ClipB>(10, AnimationPriority::HIGH);
+    ASSERT_TRUE(engine->PlayAnimation(request, false));
+
+    engine->Stop();
+
+    EXPECT_EQ(main->exited, 1);
+    EXPECT_EQ(aux->exited, 1);
+    EXPECT_EQ(engine->StoppedAnimation(), main);
+    EXPECT_EQ(engine->CurrentAnimation(), nullptr);
+    engine->Start();
+    TickAfter(100ms);
+    EXPECT_EQ(request->entered, 0);
+    EXPECT_EQ(increased.size(), 1u);
+}
+
+TEST_F(EngineFrameLoopTest, PlayAnimation_FromManyThreadsWhileTicking_OneRequestAtATime)
+{
+    // Given a running engine
+    engine->Start();
+    ASSERT_TRUE(engine->PlayAnimation(std::make_shared<ClipA>(1000), false));
+    TickAfter(100ms);
+    std::atomic<int> answered = 0;
+    std::atomic<bool> go = false;
+
+    // When four threads request animations of rising priority while ticks run
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go) {
+            }
+            for (int i = 0; i < 200; ++i) {
+                auto clip = std::make_shared<ClipB>(3, AnimationPriority::NORMAL + t);
+                if (engine->PlayAnimation(clip, false) && i % 50 == 0)
+                    engine->EndAnimation(clip);
+                ++answered;
+                (void)engine->ShouldKillListener();
+                (void)engine->Rand(0, 9);
+            }
+        });
+    }
+    go = true;
+    for (int i = 0; i < 20; ++i)
+        TickAfter(100ms);
+    for (auto& thread : threads)
+        thread.join();
+    TickAfter(100ms);
+
+    // Then every request was answered, and the last accepted one plays
+    EXPECT_EQ(answered, 800);
+    ASSERT_TRUE(engine->CurrentAnimation());
+    EXPECT_EQ(typeid(*engine->CurrentAnimation()), typeid(ClipB));
+}
