@@ -8,9 +8,9 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Utils/Assert.h"
 #include "platform/WinUtils/Utils/CryptoUtils.h"
-#include "platform/WinUtils/Utils/TimeUtils.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/Exceptions.h"
+#include "runtime/clock/Clock.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
 
@@ -71,7 +71,7 @@ SaveStateRequest BuildRequest(const VcaAccount& account, const std::vector<VcaTr
         throw Runtime::InvalidOperationException("No back-end address or save-state salt is configured.");
     const VcaBackEndIdentity identity = CurrentIdentity();
     const std::string uid = WinUtils::DeviceManager::Current()->UID();
-    const std::string timestamp = std::to_string(WinUtils::Utils::TimeUtils::CurrentTimeMillis());
+    const std::string timestamp = std::to_string(Runtime::Clock::Current()->WallTimeMs());
     const std::string_view mode = SaveModeText(saveMode);
 
     VcaSaveStateData data;

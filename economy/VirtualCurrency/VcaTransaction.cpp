@@ -1,7 +1,7 @@
 #include "economy/VirtualCurrency/VcaTransaction.h"
 
 #include "economy/VirtualCurrency/JsonFields.h"
-#include "platform/WinUtils/Utils/TimeUtils.h"
+#include "runtime/clock/Clock.h"
 
 namespace Veltrix::Parlora::VirtualCurrency {
 
@@ -9,7 +9,7 @@ VcaTransaction::VcaTransaction(std::string type, std::string vcaId, std::int32_t
     : Type(std::move(type))
     , VcaId(std::move(vcaId))
     , Price(price)
-    , Timestamp(WinUtils::Utils::TimeUtils::CurrentTimeMillis())
+    , Timestamp(Runtime::Clock::Current()->WallTimeMs())
     , Balance(balance)
 {
 }
