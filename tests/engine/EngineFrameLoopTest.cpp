@@ -5,6 +5,7 @@
 #include "engine/Libvpx/VP8Decoder.h"
 #include "engine/Sound/Listener.h"
 #include "runtime/clock/VirtualClock.h"
+#include "tests/engine/EngineImplTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,6 @@ using Veltrix::Core::EngineImpl;
 using Veltrix::Core::IEngine;
 using Veltrix::Core::Animations::AnimationBase;
 using Veltrix::Core::Animations::AnimationPriority;
-
-namespace Veltrix::Core {
-
-class EngineImplTestAccess {
-public:
-    // One firing of the frame timer.
-    static QCoro::Task<> Tick(EngineImpl& engine) { return engine.TimerTick(); }
-    static double LastLoopTime(const EngineImpl& engine) { return engine.lastLoopTime; }
-};
-
-} // namespace Veltrix::Core
 
 namespace {
 
