@@ -3,6 +3,7 @@
 #include "economy/VirtualCurrency/AddOnStock.h"
 #include "economy/VirtualCurrency/Database/VcaDatabase.h"
 #include "economy/VirtualCurrency/VcaAccount.h"
+#include "economy/VirtualCurrency/VcaSaveStateHelper.h"
 #include "runtime/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,18 @@ TEST_F(CurrencyStore, Account_StoredWithPropertyNamesAndReadBackAfterRestart)
               R"("NewsletterRewarded":false,"PushRewarded":true,"TwitterFollowRewarded":false,"YoutubeSubscribeRewarded":true})");
     Restart();
     EXPECT_EQ(VcaDatabase::Instance()->StateTable().Account(), AccountWithBalance(42));
+}
+
+TEST_F(CurrencyStore, SaveStateChangeWithoutTransaction_ThrowsBeforeStoring)
+{
+    VcaSaveStateHelper helper;
+    try {
+        helper.SaveStateChange(AccountWithBalance(9), std::nullopt, std::nullopt, std::nullopt);
+        FAIL() << "a missing transaction must throw";
+    } catch (const Runtime::ArgumentNullException& e) {
+        EXPECT_STREQ(e.what(), "Argument 'newTransaction must not be null' cannot be null");
+    }
+    EXPECT_FALSE(VcaDatabase::Instance()->StateTable().Account());
 }
 
 TEST_F(CurrencyStore, Stock_SkipsEmptyIdsAndCollapsesRepeats)
