@@ -145,7 +145,8 @@ void EngineImpl::Setup(const std::string& indexUri, const std::string& videoUri)
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(1);
     QObject::connect(timer.get(), &QTimer::timeout, [this] { OnTimer(); });
-    timer->start();
+    // Runs while the engine is started.
+    UpdateTimer();
 }
 
 void EngineImpl::ReadVideo(const std::string& videoUri)
@@ -424,6 +425,7 @@ bool EngineImpl::EndAnimation(const std::shared_ptr<AnimationBase>& animation)
 void EngineImpl::Start()
 {
     stopForced = false;
+    UpdateTimer();
     if (defaultListener)
         defaultListener->StartListener();
 }
@@ -431,6 +433,7 @@ void EngineImpl::Start()
 void EngineImpl::Pause()
 {
     stopForced = true;
+    UpdateTimer();
     if (defaultListener)
         defaultListener->StopListener();
 }
@@ -438,6 +441,7 @@ void EngineImpl::Pause()
 void EngineImpl::Resume()
 {
     stopForced = false;
+    UpdateTimer();
     if (defaultListener)
         defaultListener->ResumeListener();
 }
@@ -445,6 +449,7 @@ void EngineImpl::Resume()
 void EngineImpl::Stop()
 {
     stopForced = true;
+    UpdateTimer();
     AnimationPtr exiting;
     {
         std::lock_guard lock(animationStateLock);
@@ -482,6 +487,20 @@ double EngineImpl::ElapsedSeconds() const { return clock->SteadySeconds() - cloc
 
 bool EngineImpl::TickWouldRun() const { return !stopForced && ticksInFlight < 2; }
 
+void EngineImpl::UpdateTimer()
+{
+    // While no tick would run (the engine stopped, or a tick already waiting for the
+    // running one) the timer's firings would all return at once: the timer rests instead
+    // of waking the process a thousand times a second.
+    if (!timer)
+        return;
+    const bool wanted = TickWouldRun();
+    if (wanted && !timer->isActive())
+        timer->start();
+    else if (!wanted && timer->isActive())
+        timer->stop();
+}
+
 void EngineImpl::OnTimer()
 {
     // Checked here too, so the idle firings of the 1 ms timer cost no coroutine.
@@ -497,6 +516,7 @@ QCoro::Task<> EngineImpl::TimerTick()
         co_return;
     const auto self = shared_from_this();
     ++ticksInFlight;
+    UpdateTimer();
     co_await tickSemaphore.WaitAsync();
     if (!stopForced) {
         renderProgress = 0;
@@ -509,6 +529,7 @@ QCoro::Task<> EngineImpl::TimerTick()
     }
     tickSemaphore.Release();
     --ticksInFlight;
+    UpdateTimer();
 }
 
 QCoro::Task<> EngineImpl::TickBody()

@@ -141,6 +141,7 @@ private:
     // Frame loop.
     void OnTimer();
     bool TickWouldRun() const;
+    void UpdateTimer();
     QCoro::Task<> TimerTick();
     QCoro::Task<> TickBody();
     void ApplyAddonChanges();

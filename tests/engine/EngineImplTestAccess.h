@@ -9,12 +9,8 @@ class EngineImplTestAccess {
 public:
     // One firing of the frame timer.
     static QCoro::Task<> Tick(EngineImpl& engine) { return engine.TimerTick(); }
-    // Stops the frame timer, so that only the test fires ticks.
-    static void StopTimer(EngineImpl& engine)
-    {
-        if (engine.timer)
-            engine.timer->stop();
-    }
+    // Removes the frame timer, so that only the test fires ticks.
+    static void StopTimer(EngineImpl& engine) { engine.timer.reset(); }
     static double LastLoopTime(const EngineImpl& engine) { return engine.lastLoopTime; }
 };
 
