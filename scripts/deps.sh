@@ -17,7 +17,7 @@ PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libzip-dev zlib1g-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  pulseaudio pulseaudio-utils espeak-ng sox ffmpeg
+  pulseaudio pulseaudio-utils espeak-ng sox ffmpeg soundstretch
 )
 
 missing=()

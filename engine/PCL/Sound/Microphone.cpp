@@ -1,0 +1,21 @@
+#include "engine/PCL/Sound/Microphone.h"
+
+#include <atomic>
+
+namespace PlatformPCL::Sound {
+
+namespace {
+
+std::atomic<std::shared_ptr<Microphone>>& Slot()
+{
+    static std::atomic<std::shared_ptr<Microphone>> instance;
+    return instance;
+}
+
+} // namespace
+
+std::shared_ptr<Microphone> Microphone::Instance() { return Slot().load(); }
+
+void Microphone::SetInstance(std::shared_ptr<Microphone> microphone) { Slot().store(std::move(microphone)); }
+
+} // namespace PlatformPCL::Sound
