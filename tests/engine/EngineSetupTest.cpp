@@ -2,6 +2,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineImpl.h"
 #include "engine/Libvpx/VP8Decoder.h"
+#include "engine/MemUtils.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/Exceptions.h"
@@ -237,4 +238,12 @@ TEST_F(EngineSetupTest, Initialize_SecondCall_IsRefused)
         EXPECT_STREQ(e.what(), "Trying to initialize Engine for the second time!");
     }
     EXPECT_EQ(Engine::Instance(), engine);
+}
+
+TEST(MemUtils, AsksTheDecoderComponentsProbe)
+{
+    // A small request is always available; an absurd one never is.
+    EXPECT_EQ(Veltrix::MemUtils::TryAllocateMemory(4096), 4096);
+    EXPECT_TRUE(Veltrix::MemUtils::IsMemoryAvailable(4096));
+    EXPECT_FALSE(Veltrix::MemUtils::IsMemoryAvailable(int64_t{1} << 60));
 }
