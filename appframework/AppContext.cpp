@@ -3,6 +3,7 @@
 #include "Parlora/Veltrix/XAML/AgeGateControl.h"
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
 #include "ads/VideoClipProvider.h"
+#include "economy/VirtualCurrency/VcaSaveStateHelper.h"
 #include "network/Analytics/BigQuery/BigQueryTracker.h"
 #include "network/Analytics/Google/GoogleAnalyticsTracker.h"
 #include "network/Data/AppData.h"
@@ -110,6 +111,14 @@ void AppContext::ApplyProperties()
     m_newsManager->SetAppSession(m_appSession);
     m_newsManager->SetAppData(m_appData);
     m_newsManager->SetGridManager(m_gridManager);
+    // The currency save-state upload names the app as the other back-end requests do.
+    Parlora::VirtualCurrency::VcaSaveStateHelper::SetIdentitySource(
+        [appData = std::weak_ptr<Gleamnet::Data::AppData>(m_appData)]() -> std::optional<Parlora::VirtualCurrency::VcaBackEndIdentity> {
+            const auto data = appData.lock();
+            if (!data)
+                return std::nullopt;
+            return Parlora::VirtualCurrency::VcaBackEndIdentity {data->Platform(), data->ApplicationId(), data->UserAgent()};
+        });
     Logger::DebugT(Tag, "Properties applied");
 }
 
