@@ -6,7 +6,6 @@
 //    real clock and the engine's own 1 ms timer (goal: below 2 % of one core).
 
 #include "engine/Animations/AnimationBase.h"
-#include "engine/Animations/IdleAnimation.h"
 #include "engine/Engine.h"
 #include "engine/EngineImpl.h"
 #include "engine/Gamelogic/StateManager.h"
@@ -14,6 +13,7 @@
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/xaml/BitmapItem.h"
 #include "tests/engine/EngineImplTestAccess.h"
+#include "tests/engine/IdlingState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,16 +49,6 @@ public:
         AnimationBase::OnCycle(frame);
         if (frame == LastFrame())
             JumpToFrame(0, false);
-    }
-};
-
-class IdlingState : public Veltrix::Core::Gamelogic::State {
-public:
-    std::shared_ptr<State> OnAction(int32_t) override { return shared_from_this(); }
-    std::shared_ptr<AnimationBase> NewIdleAnimation() override
-    {
-        return std::make_shared<Veltrix::Core::Animations::IdleAnimation>(StateManager::Instance(), shared_from_this(),
-                                                                          "talk02_DC", 0);
     }
 };
 
@@ -138,7 +128,7 @@ void BM_IdleCpuOver10Seconds(benchmark::State& state)
     Engine::SetInstance(engine);
     engine->Setup(IndexUri, VideoUri);
     scene.Attach(*engine);
-    StateManager::Instance().SetCurrentState(std::make_shared<IdlingState>());
+    StateManager::Instance().SetCurrentState(std::make_shared<TestSupport::IdlingState>());
     int64_t frames = 0;
     engine->FrameIncreased.connect([&](auto&, const auto&) { ++frames; });
 

@@ -424,32 +424,28 @@ bool EngineImpl::EndAnimation(const std::shared_ptr<AnimationBase>& animation)
 
 void EngineImpl::Start()
 {
-    stopForced = false;
-    UpdateTimer();
+    SetStopForced(false);
     if (defaultListener)
         defaultListener->StartListener();
 }
 
 void EngineImpl::Pause()
 {
-    stopForced = true;
-    UpdateTimer();
+    SetStopForced(true);
     if (defaultListener)
         defaultListener->StopListener();
 }
 
 void EngineImpl::Resume()
 {
-    stopForced = false;
-    UpdateTimer();
+    SetStopForced(false);
     if (defaultListener)
         defaultListener->ResumeListener();
 }
 
 void EngineImpl::Stop()
 {
-    stopForced = true;
-    UpdateTimer();
+    SetStopForced(true);
     AnimationPtr exiting;
     {
         std::lock_guard lock(animationStateLock);
@@ -486,6 +482,12 @@ void EngineImpl::Stop()
 double EngineImpl::ElapsedSeconds() const { return clock->SteadySeconds() - clockOrigin; }
 
 bool EngineImpl::TickWouldRun() const { return !stopForced && ticksInFlight < 2; }
+
+void EngineImpl::SetStopForced(bool value)
+{
+    stopForced = value;
+    UpdateTimer();
+}
 
 void EngineImpl::UpdateTimer()
 {

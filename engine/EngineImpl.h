@@ -142,6 +142,7 @@ private:
     void OnTimer();
     bool TickWouldRun() const;
     void UpdateTimer();
+    void SetStopForced(bool value);
     QCoro::Task<> TimerTick();
     QCoro::Task<> TickBody();
     void ApplyAddonChanges();

@@ -1,5 +1,4 @@
 #include "engine/Animations/AnimationBase.h"
-#include "engine/Animations/IdleAnimation.h"
 #include "engine/Engine.h"
 #include "engine/EngineImpl.h"
 #include "engine/Gamelogic/StateManager.h"
@@ -7,6 +6,7 @@
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/BitmapItem.h"
 #include "tests/engine/EngineImplTestAccess.h"
+#include "tests/engine/IdlingState.h"
 #include "tests/support/UiTestFixture.h"
 
 #include <QQuickItem>
@@ -32,17 +32,6 @@ namespace {
 const fs::path GeneratedAssets = MIMBLET_ASSETS_DIR;
 // Mean difference per colour channel below which a window shows an expected frame.
 constexpr double MatchLimit = 6.0;
-
-// The character idling on the first mouth frame, as the game's states do.
-class IdlingState : public Veltrix::Core::Gamelogic::State {
-public:
-    std::shared_ptr<State> OnAction(int32_t) override { return shared_from_this(); }
-    std::shared_ptr<AnimationBase> NewIdleAnimation() override
-    {
-        return std::make_shared<Veltrix::Core::Animations::IdleAnimation>(StateManager::Instance(), shared_from_this(),
-                                                                          "talk02_DC", 0);
-    }
-};
 
 class HeadPoke : public AnimationBase {
 public:
@@ -146,7 +135,7 @@ TEST_F(EngineScreenTest, IdleThenHeadPoke_OnScreenAtTheScenesPlaceAndScale)
         Resize(window.width(), window.height());
         engine->SetAutoSizeContentToFitScreen(true);
         engine->SetContentElement(canvas.get());
-        StateManager::Instance().SetCurrentState(std::make_shared<IdlingState>());
+        StateManager::Instance().SetCurrentState(std::make_shared<TestSupport::IdlingState>());
         engine->Start();
 
         // When the idle animation plays
@@ -188,7 +177,7 @@ TEST_F(EngineScreenTest, UnchangedFrame_IsNeitherDecodedNorUploadedAgain)
 {
     // Given the idle frame on screen
     engine->SetContentElement(canvas.get());
-    StateManager::Instance().SetCurrentState(std::make_shared<IdlingState>());
+    StateManager::Instance().SetCurrentState(std::make_shared<TestSupport::IdlingState>());
     engine->Start();
     TickAfter(100ms);
     Grab();
