@@ -11,7 +11,7 @@ class AddOn;
 // One add-on whose state changed, with the state it left. ADDONS_CHANGED carries a list
 // of these.
 struct AddOnChangeEvent {
-    std::shared_ptr<AddOn> AddOn;
+    std::shared_ptr<Addons::AddOn> AddOn;
     AddOnState PreviousState = AddOnState::NOT_BOUGHT;
 };
 
