@@ -11,6 +11,7 @@
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/WinUtils/Utils/CryptoUtils.h"
+#include "runtime/threading/ThreadPool.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
 
@@ -73,6 +74,8 @@ protected:
         std::weak_ptr<BigQueryWorker> worker = Worker;
         Worker.reset();
         EXPECT_TRUE(PumpUntil([&] { return worker.expired(); }));
+        // The app tracker's own worker too: an upload step may still be running.
+        EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
         unsetenv("MIMBLET_EVENT_SIGNATURE");
         unsetenv("TZ");
         tzset();
@@ -250,6 +253,9 @@ TEST_F(EventPipelineTest, QueueCap_DropsOldestAndCountsThem)
     Tracker->Init();
     Worker->SetMaxStoredEvents(3);
     AddNumbered(5);
+    // The worker creates the file: a second connection creating it at the same time would
+    // find it locked.
+    ASSERT_TRUE(PumpUntil([&] { return Worker->PendingEventCount() > 0; }));
     ASSERT_TRUE(PumpUntil([] { return StoredEvents().size() == 3 && StoredEvents().back().SequenceNumber == 5; }));
     EXPECT_EQ(Worker->PendingEventCount(), 3);
     std::vector<int64_t> kept;
