@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Veltrix::Parlora::VirtualCurrency;
@@ -416,6 +417,24 @@ TEST(IapPackManagerTest, SetupKeepsValidPacksInOrderAndGettersNeedIt)
     packs.Setup(nlohmann::json::object());
     EXPECT_TRUE(packs.IsReady());
     EXPECT_TRUE(packs.IapPackMap()->empty());
+}
+
+// The grid key reader sets the packs up on pool threads while the UI thread reads them.
+TEST(IapPackManagerTest, ReadersSeeOneWholeListWhileSetupRuns)
+{
+    IapPackManager packs;
+    packs.Setup(Packs({{"a", 0}, {"b", 0}}));
+    std::thread writer([&packs] {
+        for (int round = 1; round <= 200; ++round)
+            packs.Setup(Packs({{"a", round}, {"b", round}}));
+    });
+    for (int read = 0; read < 200; ++read) {
+        const auto list = packs.Packs();
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].ItemMap.at("coins").Amount, list[1].ItemMap.at("coins").Amount);
+    }
+    writer.join();
+    EXPECT_EQ(packs.GetAmount("b", "coins"), 200);
 }
 
 } // namespace
