@@ -170,50 +170,39 @@ bool VcaManager::HasEnoughCurrencyToBuy(const Addons::AddOn& addOn) const
 
 void VcaManager::BuyAddOnAtFullPrice(const Addons::AddOn& addOn)
 {
-    VcaAccount next = RequireAccount();
-    const std::int32_t oldBalance = next.Balance();
     const std::int32_t price = addOn.Price();
-    next.Credit(Negated(price));
-    std::optional<VirtualCurrency::AddOnStock> stock = addOnStock;
-    if (stock && !addOn.IsConsumable())
-        stock->Add(addOn.Id());
-    const VcaTransaction transaction(std::string(VcaTransaction::TYPE_PURCHASE_ADDON_AT_FULL_PRICE), addOn.Id(), Negated(price),
-                                     next.Balance());
-    Commit(std::move(next), std::move(stock), transaction);
-    ReportAddOnChange(VcaTransaction::TYPE_PURCHASE_ADDON_AT_FULL_PRICE, addOn, price);
-    saveStateHelper->PostSendUpdateState();
-    FireBalanceChangeEvent(oldBalance);
+    ChangeForAddOn(VcaTransaction::TYPE_PURCHASE_ADDON_AT_FULL_PRICE, addOn, Negated(price), price,
+                   addOn.IsConsumable() ? StockChange::None : StockChange::Add, true);
 }
 
 void VcaManager::SellAddOnAtDiscountPrice(const Addons::AddOn& addOn)
 {
-    VcaAccount next = RequireAccount();
-    const std::int32_t oldBalance = next.Balance();
     const std::int32_t returnPrice = addOn.CalculateReturnPrice();
-    next.Credit(returnPrice);
-    std::optional<VirtualCurrency::AddOnStock> stock = addOnStock;
-    if (stock)
-        stock->Remove(addOn.Id());
-    const VcaTransaction transaction(std::string(VcaTransaction::TYPE_RECYCLE_ADDON_AT_RECYCLED_PRICE), addOn.Id(), returnPrice,
-                                     next.Balance());
-    Commit(std::move(next), std::move(stock), transaction);
-    ReportAddOnChange(VcaTransaction::TYPE_RECYCLE_ADDON_AT_RECYCLED_PRICE, addOn, returnPrice);
-    saveStateHelper->PostSendUpdateState();
-    FireBalanceChangeEvent(oldBalance);
+    ChangeForAddOn(VcaTransaction::TYPE_RECYCLE_ADDON_AT_RECYCLED_PRICE, addOn, returnPrice, returnPrice, StockChange::Remove, true);
 }
 
 void VcaManager::WithdrawAddOnAtFullPrice(const Addons::AddOn& addOn)
 {
+    const std::int32_t price = addOn.Price();
+    ChangeForAddOn(VcaTransaction::TYPE_LOCKED_ADDON_AT_FULL_PRICE, addOn, price, price, StockChange::Remove, false);
+}
+
+void VcaManager::ChangeForAddOn(std::string_view type, const Addons::AddOn& addOn, std::int32_t balanceChange,
+                                std::int32_t reportedAmount, StockChange stockChange, bool upload)
+{
     VcaAccount next = RequireAccount();
     const std::int32_t oldBalance = next.Balance();
-    const std::int32_t price = addOn.Price();
-    next.Credit(price);
+    next.Credit(balanceChange);
     std::optional<VirtualCurrency::AddOnStock> stock = addOnStock;
-    if (stock)
+    if (stock && stockChange == StockChange::Add)
+        stock->Add(addOn.Id());
+    else if (stock && stockChange == StockChange::Remove)
         stock->Remove(addOn.Id());
-    const VcaTransaction transaction(std::string(VcaTransaction::TYPE_LOCKED_ADDON_AT_FULL_PRICE), addOn.Id(), price, next.Balance());
+    const VcaTransaction transaction(std::string(type), addOn.Id(), balanceChange, next.Balance());
     Commit(std::move(next), std::move(stock), transaction);
-    ReportAddOnChange(VcaTransaction::TYPE_LOCKED_ADDON_AT_FULL_PRICE, addOn, price);
+    Events::EventTracker::Instance()->AddCurrencyEvent(std::string(type), addOn.Id(), AddOnCurrencyId, reportedAmount, Balance());
+    if (upload)
+        saveStateHelper->PostSendUpdateState();
     FireBalanceChangeEvent(oldBalance);
 }
 
@@ -237,11 +226,6 @@ VcaAccount& VcaManager::RequireAccount()
 {
     Assert::State(account.has_value(), "The currency manager has no account yet.");
     return *account;
-}
-
-void VcaManager::ReportAddOnChange(std::string_view type, const Addons::AddOn& addOn, std::int32_t amount) const
-{
-    Events::EventTracker::Instance()->AddCurrencyEvent(std::string(type), addOn.Id(), AddOnCurrencyId, amount, Balance());
 }
 
 } // namespace Veltrix::Parlora::VirtualCurrency

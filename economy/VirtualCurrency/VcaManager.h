@@ -115,7 +115,11 @@ private:
     void Commit(VcaAccount newAccount, std::optional<VirtualCurrency::AddOnStock> newStock,
                 const std::optional<VcaTransaction>& transaction, const std::optional<VcaReceipt>& receipt = std::nullopt);
     VcaAccount& RequireAccount();
-    void ReportAddOnChange(std::string_view type, const Addons::AddOn& addOn, std::int32_t amount) const;
+    enum class StockChange { None, Add, Remove };
+    // One add-on booking: the balance change, the stock change, its transaction stored,
+    // the analytics report of reportedAmount, the upload when asked, the balance event.
+    void ChangeForAddOn(std::string_view type, const Addons::AddOn& addOn, std::int32_t balanceChange,
+                        std::int32_t reportedAmount, StockChange stockChange, bool upload);
 
     bool initialized = false;
     std::optional<VcaAccount> account;
