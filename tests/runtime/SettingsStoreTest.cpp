@@ -126,6 +126,22 @@ TEST_F(SettingsStoreTest, Values_InsertReplacesRemoveAndClear)
     EXPECT_EQ(values.Size(), 0u);
 }
 
+TEST_F(SettingsStoreTest, InsertAll_StoresEveryValueOrNone)
+{
+    auto values = OpenStore()->LocalSettings().Values();
+    values.InsertAll({{"a", int32_t {1}}, {"b", std::string("two")}, {"a", int32_t {3}}});
+    EXPECT_EQ(values.TryLookup<int32_t>("a"), 3);
+    EXPECT_EQ(values.TryLookup<std::string>("b"), "two");
+
+    // A batch whose second write fails leaves its first one unwritten too.
+    Tamper("CREATE TRIGGER refuse BEFORE INSERT ON setting_values WHEN NEW.key = 'refused' BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    auto reopened = OpenStore()->LocalSettings().Values();
+    EXPECT_THROW(reopened.InsertAll({{"c", int32_t {4}}, {"refused", int32_t {5}}}), PlatformException);
+    EXPECT_FALSE(reopened.HasKey("c"));
+    reopened.Insert("d", int32_t {6});
+    EXPECT_EQ(reopened.TryLookup<int32_t>("d"), 6) << "the store goes on after a failed batch";
+}
+
 TEST_F(SettingsStoreTest, Containers_NestDeleteWithContentsAndStayApart)
 {
     auto store = OpenStore();
