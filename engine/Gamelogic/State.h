@@ -1,13 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
 namespace Veltrix::Core::Animations {
 class AnimationBase;
 }
+
+namespace Veltrix::Parlora::Animations {
+class IListenAnimationFactory;
+class ISpeechAnimation;
+class ITalkAnimationFactory;
+} // namespace Veltrix::Parlora::Animations
 
 namespace Veltrix::Core::Gamelogic {
 
@@ -16,17 +21,15 @@ namespace Veltrix::Core::Gamelogic {
 // fired the action.
 class State : public std::enable_shared_from_this<State> {
 public:
-    using AnimationFactory = std::function<std::shared_ptr<Animations::AnimationBase>()>;
-
     virtual ~State() = default;
 
     // The microphone listener feeds speech detection while this is true.
     virtual bool ShouldListen() const { return false; }
     // Create the listen and talk animations; empty when the state has none.
-    virtual AnimationFactory ListenAnimationFactory() const { return {}; }
-    virtual AnimationFactory TalkAnimationFactory() const { return {}; }
+    virtual std::shared_ptr<Parlora::Animations::IListenAnimationFactory> ListenAnimationFactory() const { return nullptr; }
+    virtual std::shared_ptr<Parlora::Animations::ITalkAnimationFactory> TalkAnimationFactory() const { return nullptr; }
     // The speech animation in use, if any.
-    virtual std::shared_ptr<Animations::AnimationBase> SpeechAnimation() const { return nullptr; }
+    virtual std::shared_ptr<Parlora::Animations::ISpeechAnimation> SpeechAnimation() const { return nullptr; }
 
     // `action` caused the transition; absent when none did.
     virtual void OnEnter(std::optional<int32_t> action, const std::shared_ptr<State>& previous);
