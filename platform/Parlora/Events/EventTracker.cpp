@@ -1,42 +1,22 @@
 #include "platform/Parlora/Events/EventTracker.h"
 
 #include "platform/Parlora/Events/DummyEventTracker.h"
-
-#include <mutex>
-#include <utility>
+#include "platform/Parlora/Events/ServiceHolder.h"
 
 namespace Veltrix::Parlora::Events {
 
 namespace {
 
-struct Holder {
-    std::mutex mutex;
-    std::shared_ptr<IEventTracker> tracker = std::make_shared<DummyEventTracker>();
-};
-
-Holder& TheHolder()
+ServiceHolder<IEventTracker, DummyEventTracker>& Holder()
 {
-    static Holder holder;
+    static ServiceHolder<IEventTracker, DummyEventTracker> holder;
     return holder;
 }
 
 } // namespace
 
-std::shared_ptr<IEventTracker> EventTracker::Instance()
-{
-    Holder& holder = TheHolder();
-    std::lock_guard lock(holder.mutex);
-    return holder.tracker;
-}
+std::shared_ptr<IEventTracker> EventTracker::Instance() { return Holder().Get(); }
 
-void EventTracker::SetInstance(std::shared_ptr<IEventTracker> tracker)
-{
-    if (!tracker)
-        tracker = std::make_shared<DummyEventTracker>();
-    Holder& holder = TheHolder();
-    std::lock_guard lock(holder.mutex);
-    // The previous tracker is released after the lock, in `tracker`'s destructor.
-    std::swap(holder.tracker, tracker);
-}
+void EventTracker::SetInstance(std::shared_ptr<IEventTracker> tracker) { Holder().Set(std::move(tracker)); }
 
 } // namespace Veltrix::Parlora::Events

@@ -1,42 +1,25 @@
 #include "platform/Parlora/Events/PushNotificationManager.h"
 
 #include "platform/Parlora/Events/DummyPushNotificationManager.h"
-
-#include <mutex>
-#include <utility>
+#include "platform/Parlora/Events/ServiceHolder.h"
 
 namespace Veltrix::Parlora::Events {
 
 namespace {
 
-struct Holder {
-    std::mutex mutex;
-    std::shared_ptr<IPushNotificationManager> manager = std::make_shared<DummyPushNotificationManager>();
-};
-
-Holder& TheHolder()
+ServiceHolder<IPushNotificationManager, DummyPushNotificationManager>& Holder()
 {
-    static Holder holder;
+    static ServiceHolder<IPushNotificationManager, DummyPushNotificationManager> holder;
     return holder;
 }
 
 } // namespace
 
-std::shared_ptr<IPushNotificationManager> PushNotificationManager::Instance()
-{
-    Holder& holder = TheHolder();
-    std::lock_guard lock(holder.mutex);
-    return holder.manager;
-}
+std::shared_ptr<IPushNotificationManager> PushNotificationManager::Instance() { return Holder().Get(); }
 
 void PushNotificationManager::SetInstance(std::shared_ptr<IPushNotificationManager> manager)
 {
-    if (!manager)
-        manager = std::make_shared<DummyPushNotificationManager>();
-    Holder& holder = TheHolder();
-    std::lock_guard lock(holder.mutex);
-    // The previous manager is released after the lock, in `manager`'s destructor.
-    std::swap(holder.manager, manager);
+    Holder().Set(std::move(manager));
 }
 
 } // namespace Veltrix::Parlora::Events
