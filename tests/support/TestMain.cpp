@@ -8,10 +8,11 @@
 // Debian's Qt is not built with ThreadSanitizer, so the locking inside its event queue,
 // thread pool and wait conditions is invisible and Qt's hand-overs of its own objects
 // show as races. Suppress reports that involve Qt's code; our cross-thread hand-overs
-// go through our own queues and locks.
+// go through our own queues and locks. The same holds for Debian's cpp-httplib, whose
+// server threads (the fake back end's) hand requests over inside the library.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:libQt6Core.so.6\n";
+    return "race:libQt6Core.so.6\nrace:libcpp-httplib.so\n";
 }
 #endif
 

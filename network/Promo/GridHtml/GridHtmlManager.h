@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace Veltrix::Gleamnet::Data {
 class AppData;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace Veltrix::Gleamnet::Data {
 class AppData;
