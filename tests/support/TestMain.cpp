@@ -7,12 +7,13 @@
 #if defined(__SANITIZE_THREAD__)
 // Debian's Qt is not built with ThreadSanitizer, so the locking inside its event queue,
 // thread pool and wait conditions is invisible and Qt's hand-overs of its own objects
-// show as races. Suppress reports that involve Qt's code; our cross-thread hand-overs
+// show as races (Qt Gui's image scaling and software rendering hand buffers to Qt's pool
+// too). Suppress reports that involve Qt's code; our cross-thread hand-overs
 // go through our own queues and locks. The same holds for Debian's cpp-httplib, whose
 // server threads (the fake back end's) hand requests over inside the library.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:libQt6Core.so.6\nrace:libcpp-httplib.so\n";
+    return "race:libQt6Core.so.6\nrace:libQt6Gui.so.6\nrace:libcpp-httplib.so\n";
 }
 #endif
 
