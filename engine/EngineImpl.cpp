@@ -139,7 +139,6 @@ void EngineImpl::Setup(const std::string& indexUri, const std::string& videoUri)
     ReadIndex(indexUri);
     InitDecoder();
     UpdateContentTransform();
-    started = true;
 
     timer = std::make_unique<QTimer>();
     timer->setTimerType(Qt::PreciseTimer);

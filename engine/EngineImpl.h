@@ -200,7 +200,6 @@ private:
     BitmapMap imageCache;
 
     AnimationDescriptionMap animationDescriptions;
-    bool started = false;
     std::atomic<int32_t> currentAnimationTotalFrames = 0;
     QPointer<QQuickItem> contentElement;
     // Connections to the canvas's and its window's size; replaced with the canvas.

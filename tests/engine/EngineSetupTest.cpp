@@ -3,6 +3,7 @@
 #include "engine/EngineImpl.h"
 #include "engine/Libvpx/VP8Decoder.h"
 #include "engine/MemUtils.h"
+#include "engine/Sound/Listener.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/Exceptions.h"
@@ -246,4 +247,30 @@ TEST(MemUtils, AsksTheDecoderComponentsProbe)
     EXPECT_EQ(Veltrix::MemUtils::TryAllocateMemory(4096), 4096);
     EXPECT_TRUE(Veltrix::MemUtils::IsMemoryAvailable(4096));
     EXPECT_FALSE(Veltrix::MemUtils::IsMemoryAvailable(int64_t{1} << 60));
+}
+
+TEST_F(EngineSetupTest, StartPauseResumeStop_DriveTheListener)
+{
+    CopyGenerated("animation.vp8");
+    CopyGenerated("index.txt");
+    const auto engine = SetUpEngine();
+    const auto listener = engine->DefaultListener();
+    ASSERT_TRUE(listener);
+
+    // Initialising the listener while stopped leaves it off; later calls do nothing
+    listener->StopListener();
+    QCoro::waitFor(engine->InitializeListenerAsync());
+    EXPECT_TRUE(listener->IsPaused());
+    engine->Start();
+    EXPECT_FALSE(listener->IsPaused());
+    engine->Pause();
+    EXPECT_TRUE(listener->IsPaused());
+    engine->Resume();
+    EXPECT_FALSE(listener->IsPaused());
+    engine->Stop();
+    EXPECT_TRUE(listener->IsPaused());
+    engine->Start();
+    listener->StopListener();
+    QCoro::waitFor(engine->InitializeListenerAsync());
+    EXPECT_TRUE(listener->IsPaused());
 }
