@@ -1,0 +1,225 @@
+// The voice road end to end: generated speech fed into the test PulseAudio daemon's pipe
+// source, heard through the real capture component by the engine's listener, answered by
+// the talk animation in the shifted voice, played by OpenAL into the daemon's null sink
+// and recorded from its monitor.
+
+#include "engine/Engine.h"
+#include "engine/EngineImpl.h"
+#include "engine/Gamelogic/StateManager.h"
+#include "engine/Libvpx/VP8Decoder.h"
+#include "engine/PCL/Sound/Microphone_XNA_Vocapt.h"
+#include "engine/Parlora/Animations/DefaultListenAnimation.h"
+#include "engine/Parlora/Animations/DefaultSpeechAnimation.h"
+#include "engine/Parlora/Animations/DefaultTalkAnimation.h"
+#include "engine/Parlora/Animations/IListenAnimationFactory.h"
+#include "engine/Parlora/Animations/ITalkAnimationFactory.h"
+#include "engine/Sound/SoundEffect.h"
+#include "engine/Sound/SoundEffectInstance.h"
+#include "engine/Sound/SoundManager.h"
+#include "runtime/storage/StorageRoots.h"
+#include "tests/engine/IdlingState.h"
+#include "tests/engine/SoundTestSupport.h"
+#include "tests/platform/TempSettings.h"
+#include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/PulseAudioDaemon.h"
+#include "tests/voice/pulse/SpeechFixture.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+
+using namespace std::chrono_literals;
+using namespace Veltrix::Parlora::Animations;
+using Veltrix::Core::Engine;
+using Veltrix::Core::EngineImpl;
+using Veltrix::Core::Gamelogic::StateManager;
+using PlatformPCL::Sound::Microphone;
+using PlatformPCL::Sound::Microphone_XNA_Vocapt;
+using PlatformPCL::Sound::MicrophoneState;
+using RuntimeTests::PumpUntil;
+using TestSupport::PulseAudioDaemon;
+
+namespace {
+
+const std::filesystem::path GeneratedAssets = MIMBLET_ASSETS_DIR;
+constexpr int AppRate = 48000;
+// The voice change of the app: 6 semitones up, then 15 % faster.
+const double ExpectedPitchRatio = std::pow(2.0, 6.0 / 12.0) * 1.15;
+
+// Idles on the closed mouth and answers speech with the default voice animations over the
+// generated "listen" and "talk02_DC" frames; keeps every animation it makes.
+class VoiceState : public TestSupport::IdlingState {
+public:
+    class ListenFactory : public IListenAnimationFactory {
+    public:
+        explicit ListenFactory(VoiceState& owner) : owner(owner) {}
+        std::shared_ptr<IListenAnimation> NewListenAnimation() override
+        {
+            auto animation = std::make_shared<DefaultListenAnimation>(owner.speech);
+            std::lock_guard lock(owner.mutex);
+            owner.listens.push_back(animation);
+            return animation;
+        }
+        VoiceState& owner;
+    };
+    class TalkFactory : public ITalkAnimationFactory {
+    public:
+        explicit TalkFactory(VoiceState& owner) : owner(owner) {}
+        std::shared_ptr<ITalkAnimation> NewTalkAnimation() override
+        {
+            auto animation = DefaultTalkAnimation::Create<DefaultTalkAnimation>(owner.speech);
+            std::lock_guard lock(owner.mutex);
+            owner.talks.push_back(animation);
+            return animation;
+        }
+        VoiceState& owner;
+    };
+
+    bool ShouldListen() const override { return true; }
+    std::shared_ptr<IListenAnimationFactory> ListenAnimationFactory() const override { return listenFactory; }
+    std::shared_ptr<ITalkAnimationFactory> TalkAnimationFactory() const override { return talkFactory; }
+    std::shared_ptr<ISpeechAnimation> SpeechAnimation() const override { return speech; }
+
+    std::vector<std::shared_ptr<DefaultListenAnimation>> Listens() const
+    {
+        std::lock_guard lock(mutex);
+        return listens;
+    }
+    std::vector<std::shared_ptr<DefaultTalkAnimation>> Talks() const
+    {
+        std::lock_guard lock(mutex);
+        return talks;
+    }
+
+private:
+    std::shared_ptr<ISpeechAnimation> speech = std::make_shared<DefaultSpeechAnimation>("talk02_DC", "listen");
+    std::shared_ptr<ListenFactory> listenFactory = std::make_shared<ListenFactory>(*this);
+    std::shared_ptr<TalkFactory> talkFactory = std::make_shared<TalkFactory>(*this);
+    mutable std::mutex mutex;
+    std::vector<std::shared_ptr<DefaultListenAnimation>> listens;
+    std::vector<std::shared_ptr<DefaultTalkAnimation>> talks;
+};
+
+struct SourceFormat {
+    uint32_t Rate;
+    uint32_t Channels;
+};
+
+class VoiceRoadTest : public ::testing::TestWithParam<SourceFormat> {
+protected:
+    void SetUp() override
+    {
+        Runtime::StorageRoots::SetPackageFolder(GeneratedAssets.parent_path());
+        // The app's output engine opens anew on this test's daemon.
+        Veltrix::Core::Sound::SoundManager::SetInstance(nullptr);
+        Microphone::SetInstance(std::make_shared<Microphone_XNA_Vocapt>());
+        StateManager::Instance().SetCurrentState(state);
+        engine = std::make_shared<EngineImpl>(decoder);
+        Engine::SetInstance(engine);
+        engine->Setup("ms-appx:///Assets/index.txt", "ms-appx:///Assets/animation.vp8");
+        engine->Start();
+        auto initialised = engine->InitializeListenerAsync();
+        RuntimeTests::Await(initialised);
+        ASSERT_EQ(Microphone::Instance()->State(), MicrophoneState::Started);
+    }
+
+    void TearDown() override
+    {
+        engine->Stop();
+        PumpUntil([] { return false; }, 200ms);   // the last tick ends, voices go back to the pool
+        // Pooled voices belong to this test's output device.
+        Veltrix::Core::Sound::SoundVoicePoolTestAccess::Clear();
+        Engine::SetInstance(nullptr);
+        StateManager::Instance().Reset();
+        Microphone::SetInstance(nullptr);
+        Veltrix::Core::Sound::SoundManager::SetInstance(nullptr);
+        Runtime::StorageRoots::SetPackageFolder({});
+    }
+
+    void Feed(const std::vector<int16_t>& mono) { daemon.FeedSamples(VoiceTests::Spread(mono, GetParam().Channels)); }
+    std::vector<int16_t> Silence(double seconds) const
+    {
+        return std::vector<int16_t>(static_cast<size_t>(seconds * GetParam().Rate), 0);
+    }
+
+    PulseAudioDaemon daemon{{.SourceRate = GetParam().Rate, .SourceChannels = GetParam().Channels}};
+    Tests::TempSettings settings;
+    Libvpx::VP8Decoder decoder;
+    std::shared_ptr<VoiceState> state = std::make_shared<VoiceState>();
+    std::shared_ptr<EngineImpl> engine;
+};
+
+} // namespace
+
+TEST_P(VoiceRoadTest, SpeechIsHeardAndAnsweredInTheShiftedVoice)
+{
+    // Given the output recorded from the start (the recorder takes a moment to connect),
+    // generated speech at the source's rate and the same speech at the app's rate
+    daemon.StartRecordingOutput();
+    QTemporaryDir folder;
+    const auto speech = VoiceTests::GenerateSpeech(folder.path().toStdString(), GetParam().Rate);
+    const auto reference = VoiceTests::GenerateSpeech(folder.path().toStdString(), AppRate);
+    const double inputF0 = VoiceTests::MedianF0(reference, AppRate);
+    ASSERT_GT(inputF0, 60.0);
+
+    // When it is spoken after some silence, the character listens
+    Feed(Silence(0.6));
+    Feed(speech);
+    ASSERT_TRUE(PumpUntil([&] { return !state->Listens().empty() && state->Listens()[0]->Started(); }, 15s));
+
+    // And when the silence has gone on, it answers once in the shifted voice
+    Feed(Silence(1.2));
+    ASSERT_TRUE(PumpUntil([&] { return !state->Talks().empty() && state->Talks()[0]->Started(); }, 15s));
+    const auto talk = state->Talks()[0];
+
+    // While it talks, speech is not heard
+    Feed(Silence(0.6));
+    Feed(speech);
+    Feed(Silence(1.2));
+    ASSERT_TRUE(PumpUntil([&] { return talk->Ended() || !talk->Started(); }, 20s));
+    // The recorder writes what the monitor gave it with some delay
+    ASSERT_TRUE(talk->Speech());
+    const size_t voiceBytes = talk->Speech()->size() * 2;
+    PumpUntil([&] { return daemon.RecordedOutputBytes() >= voiceBytes; }, 10s);
+    const auto recorded = daemon.StopRecordingOutput();
+    EXPECT_EQ(state->Listens().size(), 1u);
+    EXPECT_EQ(state->Talks().size(), 1u);
+
+    // Then the answer is the kept speech (trailing silence dropped) at the app's rate,
+    // 15 % shorter, one mouth frame per 100 ms and three closing frames, its sound on the first
+    ASSERT_TRUE(talk->Speech());
+    const auto& voice = *talk->Speech();
+    const double heard = static_cast<double>(voice.size()) * 1.15;
+    const double block = 0.26 * AppRate;
+    EXPECT_GT(heard, static_cast<double>(reference.size()) - 2 * block);
+    EXPECT_LT(heard, static_cast<double>(reference.size()) + 2 * block);
+    EXPECT_EQ(talk->FrameCount(), static_cast<int32_t>(10 * voice.size() / AppRate) + 3);
+    const auto& sounds = talk->AnimationElements()[0].Sounds();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0]->Effect()->AudioSamples(), static_cast<int>(voice.size()));
+
+    // Its voice is higher by six semitones and the 15 % rate
+    EXPECT_NEAR(VoiceTests::MedianF0(voice, AppRate) / inputF0, ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
+
+    // And that voice is what reached the output
+    const auto output = VoiceTests::Samples(recorded);
+    EXPECT_NEAR(VoiceTests::LoudSeconds(output, AppRate), VoiceTests::LoudSeconds(voice, AppRate), 0.1);
+    EXPECT_NEAR(VoiceTests::MedianF0(output, AppRate) / inputF0, ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
+
+    // And half a second after it has finished, speech is heard again. The pipe delivers
+    // only what is written, so silence shows the listener when the talk ended.
+    Feed(Silence(0.1));
+    PumpUntil([] { return false; }, 700ms);
+    Feed(Silence(0.6));
+    Feed(speech);
+    EXPECT_TRUE(PumpUntil([&] { return state->Listens().size() == 2; }, 15s));
+}
+
+// 48000 Hz mono goes straight through; 44100 Hz stereo is reduced to its first channel
+// and resampled.
+INSTANTIATE_TEST_SUITE_P(Sources, VoiceRoadTest, ::testing::Values(SourceFormat{48000, 1}, SourceFormat{44100, 2}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.Rate) + "Hz" + std::to_string(info.param.Channels) + "ch";
+                         });
