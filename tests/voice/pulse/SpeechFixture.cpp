@@ -12,14 +12,6 @@ namespace VoiceTests {
 
 namespace {
 
-void Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error(program.toStdString() + " failed: " + process.readAllStandardError().toStdString());
-}
-
 double Energy(const int16_t* x, int n)
 {
     double sum = 0;
@@ -30,17 +22,32 @@ double Energy(const int16_t* x, int n)
 
 } // namespace
 
+void RunTool(const std::string& program, const std::vector<std::string>& arguments)
+{
+    QStringList list;
+    for (const auto& argument : arguments)
+        list << QString::fromStdString(argument);
+    QProcess process;
+    process.start(QString::fromStdString(program), list);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw std::runtime_error(program + " failed: " + process.readAllStandardError().toStdString());
+}
+
 std::vector<int16_t> GenerateSpeech(const std::string& folder, int rate)
 {
-    const QString dir = QString::fromStdString(folder);
-    const QString wav = dir + "/speech.wav";
-    const QString raw = dir + QString("/speech-%1.raw").arg(rate);
-    if (!QFile::exists(wav))
-        Run("espeak-ng", {"-w", wav, "hello, how are you today"});
-    Run("sox", {wav, "-r", QString::number(rate), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw", raw});
-    QFile file(raw);
+    const std::string wav = folder + "/speech.wav";
+    const std::string raw = folder + "/speech-" + std::to_string(rate) + ".raw";
+    if (!QFile::exists(QString::fromStdString(wav)))
+        RunTool("espeak-ng", {"-w", wav, "hello, how are you today"});
+    RunTool("sox", {wav, "-r", std::to_string(rate), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw", raw});
+    return ReadRaw(raw);
+}
+
+std::vector<int16_t> ReadRaw(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + raw.toStdString());
+        throw std::runtime_error("cannot read " + path);
     const QByteArray bytes = file.readAll();
     return Samples(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }

@@ -9,9 +9,15 @@
 
 namespace VoiceTests {
 
+// Runs a tool with its arguments (no shell) to its end; throws when it fails.
+void RunTool(const std::string& program, const std::vector<std::string>& arguments);
+
 // "hello, how are you today" spoken by espeak-ng, as 16-bit mono at `rate`; throws when
 // the tools fail.
 std::vector<int16_t> GenerateSpeech(const std::string& folder, int rate);
+
+// A raw file of little-endian 16-bit samples.
+std::vector<int16_t> ReadRaw(const std::string& path);
 
 // Each sample repeated on `channels` channels.
 std::vector<int16_t> Spread(const std::vector<int16_t>& mono, uint32_t channels);
