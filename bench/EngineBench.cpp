@@ -101,11 +101,18 @@ void TickDrawingFrames(benchmark::State& state, bool renderWindow)
             // Exactly one frame due: no end-of-slot wait, the tick completes here.
             clock->Advance(100ms);
             auto tick = EngineImplTestAccess::Tick(*engine);
-            if (renderWindow)
-                QCoreApplication::processEvents();
+            if (renderWindow) {
+                // The window's next frame now, as the render loop would draw it.
+                QEvent update(QEvent::UpdateRequest);
+                QCoreApplication::sendEvent(&scene.window, &update);
+            }
             benchmark::DoNotOptimize(tick.isReady());
         }
         state.counters["frames_drawn"] = static_cast<double>(rendered);
+        for (auto* child : scene.canvas.childItems()) {
+            if (auto* image = dynamic_cast<Runtime::Xaml::BitmapItem*>(child))
+                state.counters["window_uploads"] = image->UploadCount();
+        }
         engine->Stop();
         engine->SetContentElement(nullptr);
         Engine::SetInstance(nullptr);
