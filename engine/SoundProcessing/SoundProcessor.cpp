@@ -65,9 +65,19 @@ Interpolation InterpolationAt(int32_t i, int32_t m, int32_t n)
     return {static_cast<size_t>(lo), static_cast<size_t>(hi), weight};
 }
 
-int32_t ResampledLength(size_t n, int32_t from, int32_t to)
+// Linear interpolation of n samples at rate `from` into truncate(to / from x n) samples
+// at rate `to` (in single precision), each interpolated value converted by `convert`.
+template <typename T, typename Convert>
+std::vector<T> Resample(std::span<const int16_t> input, int32_t from, int32_t to, Convert convert)
 {
-    return static_cast<int32_t>(static_cast<float>(to) / static_cast<float>(from) * static_cast<float>(n));
+    const auto n = static_cast<int32_t>(input.size());
+    const auto m = static_cast<int32_t>(static_cast<float>(to) / static_cast<float>(from) * static_cast<float>(n));
+    std::vector<T> output(static_cast<size_t>(std::max(m, 0)));
+    for (int32_t i = 0; i < m; ++i) {
+        const auto [lo, hi, w] = InterpolationAt(i, m, n);
+        output[static_cast<size_t>(i)] = convert(static_cast<float>(input[hi]) * w + static_cast<float>(input[lo]) * (1 - w));
+    }
+    return output;
 }
 
 } // namespace
@@ -375,27 +385,12 @@ float SoundProcessor::SilenceMaxDurationInSeconds() const
 
 std::vector<int16_t> SoundProcessor::ResampleShortBuffer(std::span<const int16_t> input, int32_t from, int32_t to)
 {
-    const auto n = static_cast<int32_t>(input.size());
-    const int32_t m = ResampledLength(input.size(), from, to);
-    std::vector<int16_t> output(static_cast<size_t>(std::max(m, 0)));
-    for (int32_t i = 0; i < m; ++i) {
-        const auto [lo, hi, w] = InterpolationAt(i, m, n);
-        output[static_cast<size_t>(i)] = ToShort(static_cast<float>(input[hi]) * w + static_cast<float>(input[lo]) * (1 - w));
-    }
-    return output;
+    return Resample<int16_t>(input, from, to, [](float value) { return ToShort(value); });
 }
 
 std::vector<float> SoundProcessor::ShortToNormalizedFloatArray(std::span<const int16_t> input, int32_t from, int32_t to)
 {
-    const auto n = static_cast<int32_t>(input.size());
-    const int32_t m = ResampledLength(input.size(), from, to);
-    std::vector<float> output(static_cast<size_t>(std::max(m, 0)));
-    for (int32_t i = 0; i < m; ++i) {
-        const auto [lo, hi, w] = InterpolationAt(i, m, n);
-        const float value = static_cast<float>(input[hi]) * w + static_cast<float>(input[lo]) * (1 - w);
-        output[static_cast<size_t>(i)] = std::clamp(value / 32767.0f, -1.0f, 1.0f);
-    }
-    return output;
+    return Resample<float>(input, from, to, [](float value) { return std::clamp(value / 32767.0f, -1.0f, 1.0f); });
 }
 
 void SoundProcessor::NormalizedFloatToShortArray(std::span<const float> input, std::span<int16_t> output, int32_t count)

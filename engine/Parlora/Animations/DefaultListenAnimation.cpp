@@ -2,25 +2,13 @@
 
 #include "engine/Engine.h"
 #include "recording/Recorder.h"
-#include "runtime/Exceptions.h"
 
 namespace Veltrix::Parlora::Animations {
 
-namespace {
-
-std::shared_ptr<ISpeechAnimation> Required(std::shared_ptr<ISpeechAnimation> speechAnimation)
-{
-    if (!speechAnimation)
-        throw Runtime::ArgumentNullException("speechAnimation", "speechAnimation must not be null");
-    return speechAnimation;
-}
-
-} // namespace
-
 DefaultListenAnimation::DefaultListenAnimation(std::shared_ptr<ISpeechAnimation> speech)
-    : AnimationBase(Required(speech)->ListenAnimationImage()), speechAnimation(std::move(speech))
+    : AnimationBase(RequiredSpeechAnimation(speech)->ListenAnimationImage()), speechAnimation(std::move(speech))
 {
-    Priority = 40;
+    Priority = Core::Animations::AnimationPriority::NORMAL_LOW;
     killListener = false;
     isRecordable = false;
 }

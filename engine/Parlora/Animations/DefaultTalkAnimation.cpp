@@ -4,7 +4,6 @@
 #include "engine/Sound/Listener.h"
 #include "engine/SoundProcessing/SoundProcessor.h"
 #include "platform/Core/AppConfiguration.h"
-#include "runtime/Exceptions.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,13 +11,6 @@
 namespace Veltrix::Parlora::Animations {
 
 namespace {
-
-std::shared_ptr<ISpeechAnimation> Required(std::shared_ptr<ISpeechAnimation> speechAnimation)
-{
-    if (!speechAnimation)
-        throw Runtime::ArgumentNullException("speechAnimation", "speechAnimation must not be null");
-    return speechAnimation;
-}
 
 std::optional<std::vector<int16_t>> TakeListenersSpeech()
 {
@@ -34,9 +26,9 @@ std::optional<std::vector<int16_t>> TakeListenersSpeech()
 
 DefaultTalkAnimation::DefaultTalkAnimation(std::shared_ptr<ISpeechAnimation> speech,
                                            std::optional<std::vector<int16_t>> samples)
-    : AnimationBase(Required(speech)->SpeechAnimationImage()), speechAnimation(std::move(speech))
+    : AnimationBase(RequiredSpeechAnimation(speech)->SpeechAnimationImage()), speechAnimation(std::move(speech))
 {
-    Priority = 40;
+    Priority = Core::Animations::AnimationPriority::NORMAL_LOW;
     killListener = true;
     audioBuffer = samples ? std::move(samples) : TakeListenersSpeech();
 }

@@ -1,15 +1,12 @@
 #include "engine/Parlora/Animations/DefaultTalkAnimationFactory.h"
 
 #include "engine/Parlora/Animations/DefaultTalkAnimation.h"
-#include "runtime/Exceptions.h"
 
 namespace Veltrix::Parlora::Animations {
 
 DefaultTalkAnimationFactory::DefaultTalkAnimationFactory(std::shared_ptr<ISpeechAnimation> speech)
-    : speechAnimation(std::move(speech))
+    : speechAnimation(RequiredSpeechAnimation(std::move(speech)))
 {
-    if (!speechAnimation)
-        throw Runtime::ArgumentNullException("speechAnimation", "speechAnimation must not be null");
 }
 
 std::shared_ptr<ITalkAnimation> DefaultTalkAnimationFactory::NewTalkAnimation()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "runtime/Exceptions.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Veltrix::Parlora::Animations {
@@ -26,5 +29,13 @@ public:
     virtual void ResetBoredom() = 0;
     virtual bool ProcessSpeech() = 0;
 };
+
+// `speechAnimation` itself; ArgumentNullException when it is missing.
+inline std::shared_ptr<ISpeechAnimation> RequiredSpeechAnimation(std::shared_ptr<ISpeechAnimation> speechAnimation)
+{
+    if (!speechAnimation)
+        throw Runtime::ArgumentNullException("speechAnimation", "speechAnimation must not be null");
+    return speechAnimation;
+}
 
 } // namespace Veltrix::Parlora::Animations
