@@ -225,9 +225,8 @@ TEST_F(EngineSetupTest, RenderFrameTo_OverlaysBlendInZOrderAtTheirSpaceScale)
 
 TEST_F(EngineSetupTest, Initialize_SecondCall_IsRefused)
 {
-    // Given the process's engine initialised once
-    CopyGenerated("animation.vp8");
-    CopyGenerated("index.txt");
+    // Given the process's engine initialised once (on an empty package: the process-wide
+    // decoder keeps every index line it is given, and other tests of this process use it)
     const auto engine = EngineImpl::Initialize(IndexUri, VideoUri);
     EXPECT_EQ(Engine::Instance(), engine);
 
