@@ -61,10 +61,6 @@ QCoro::Task<bool> Microphone_XNA_Vocapt::TryInitialize()
     const auto self = shared_from_this();   // alive until the outcome is known
     {
         std::lock_guard lock(mutex);
-        SetState(MicrophoneState::Uninitialized);
-    }
-    {
-        std::lock_guard lock(mutex);
         SetState(MicrophoneState::Initializing);
     }
 
