@@ -45,6 +45,25 @@ std::optional<AddOnStock> GridStock(const nlohmann::json& grid)
     return std::nullopt;
 }
 
+// A one-time reward stays granted when either account records it.
+void KeepRewardFlags(const VcaAccount& from, VcaAccount& to)
+{
+    to.SetFacebookLikeRewarded(from.FacebookLikeRewarded() || to.FacebookLikeRewarded());
+    to.SetNewsletterRewarded(from.NewsletterRewarded() || to.NewsletterRewarded());
+    to.SetPushRewarded(from.PushRewarded() || to.PushRewarded());
+    to.SetTwitterFollowRewarded(from.TwitterFollowRewarded() || to.TwitterFollowRewarded());
+    to.SetYoutubeSubscribeRewarded(from.YoutubeSubscribeRewarded() || to.YoutubeSubscribeRewarded());
+}
+
+// A price below zero would turn a purchase into a payout; such a catalogue entry is refused.
+bool HasValidPrice(const Addons::AddOn& addOn)
+{
+    if (addOn.Price() >= 0)
+        return true;
+    Logger::WarnT(VcaManager::TAG, "Refusing add-on {0}: negative price {1}", addOn.Id(), addOn.Price());
+    return false;
+}
+
 } // namespace
 
 VcaManager::VcaManager() : hasAddons(Core::AppConfiguration::HasAddons()) {}
@@ -84,6 +103,7 @@ void VcaManager::Setup(const nlohmann::json& grid)
         VcaAccount online = CreateNewAccount(grid);
         if (stored->Balance() > online.Balance())
             online.SetBalance(stored->Balance());
+        KeepRewardFlags(*stored, online);
         account = std::move(online);
     } else {
         account = std::move(stored);
@@ -165,7 +185,7 @@ bool VcaManager::RequestConsumeCurrency(const std::string& transactionType, std:
 
 bool VcaManager::HasEnoughCurrencyToBuy(const Addons::AddOn& addOn) const
 {
-    return account && account->CanDebit(addOn.Price());
+    return account && HasValidPrice(addOn) && account->CanDebit(addOn.Price());
 }
 
 void VcaManager::BuyAddOnAtFullPrice(const Addons::AddOn& addOn)
@@ -190,6 +210,13 @@ void VcaManager::WithdrawAddOnAtFullPrice(const Addons::AddOn& addOn)
 void VcaManager::ChangeForAddOn(std::string_view type, const Addons::AddOn& addOn, std::int32_t balanceChange,
                                 std::int32_t reportedAmount, StockChange stockChange, bool upload)
 {
+    if (!HasValidPrice(addOn))
+        return;
+    // Only an owned add-on pays out; a second tap on the same sale finds it gone.
+    if (stockChange == StockChange::Remove && hasAddons && !(addOnStock && addOnStock->Contains(addOn.Id()))) {
+        Logger::WarnT(TAG, "Add-on {0} is not in the stock; nothing to pay out", addOn.Id());
+        return;
+    }
     VcaAccount next = RequireAccount();
     const std::int32_t oldBalance = next.Balance();
     next.Credit(balanceChange);

@@ -55,9 +55,9 @@ public:
     // once Setup has run.
     void SetupOffline();
     // Once per process: the account becomes the stored online account, or one made from
-    // the grid (an offline account is replaced, keeping its balance when that is higher),
-    // the stock the stored one or the grid's "storeInventory.balanceAndStock.addOnStock";
-    // then both are stored.
+    // the grid (an offline account is replaced, keeping its balance when that is higher
+    // and every reward flag it has set), the stock the stored one or the grid's
+    // "storeInventory.balanceAndStock.addOnStock"; then both are stored.
     void Setup(const nlohmann::json& grid);
     // Stores account and stock (when the app has no add-ons or the stock exists).
     void SaveAccountAndAddons();
@@ -86,13 +86,17 @@ public:
     // more than 0") when the manager is ready and the balance covers it.
     bool RequestConsumeCurrency(const std::string& transactionType, std::int32_t amount, bool fireEvent);
 
+    // An add-on with a negative price is refused (false, logged) by this and by the three
+    // operations below, which then change nothing.
     bool HasEnoughCurrencyToBuy(const Addons::AddOn& addOn) const;
     // Pays the add-on's price (callers check HasEnoughCurrencyToBuy first); a
     // non-consumable add-on joins the stock. Uploads the new state.
     void BuyAddOnAtFullPrice(const Addons::AddOn& addOn);
-    // Pays back the add-on's return price and takes it out of the stock. Uploads.
+    // Pays back the add-on's return price and takes it out of the stock. Uploads. With
+    // add-ons, an add-on missing from the stock is logged and changes nothing.
     void SellAddOnAtDiscountPrice(const Addons::AddOn& addOn);
-    // Pays back the add-on's full price and takes it out of the stock.
+    // Pays back the add-on's full price and takes it out of the stock; with add-ons, only
+    // when the stock holds it.
     void WithdrawAddOnAtFullPrice(const Addons::AddOn& addOn);
 
 protected:

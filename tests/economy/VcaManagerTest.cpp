@@ -126,6 +126,34 @@ TEST_F(VcaManagerTest, OfflineAccountMeetsGrid_KeepsHigherBalance)
     }
 }
 
+// A currency whose grid account has already granted the newsletter reward.
+class NewsletterGridManager final : public TestCurrencyManager {
+protected:
+    VcaAccount CreateNewAccount(const nlohmann::json& grid) override
+    {
+        VcaAccount account = TestCurrencyManager::CreateNewAccount(grid);
+        account.SetNewsletterRewarded(true);
+        return account;
+    }
+};
+
+// A one-time reward granted offline stays granted once the grid's account replaces it.
+TEST_F(VcaManagerTest, OfflineAccountMeetsGrid_KeepsRewardFlagsOfEitherAccount)
+{
+    // Given an offline account that has granted the Facebook-like and the push rewards
+    Store("vcaAccount", nlohmann::ordered_json(VcaAccount(false, 0, 0, true, false, true, false, false)).dump());
+    Restart();
+    NewsletterGridManager manager;
+
+    // When the grid arrives
+    manager.Setup(GridWithBalance(10));
+
+    // Then the online account, also as stored, carries both accounts' flags
+    const VcaAccount expected(true, 10, 0, true, true, true, false, false);
+    EXPECT_EQ(manager.Account()->ToString(), expected.ToString());
+    EXPECT_EQ(nlohmann::json::parse(StoredText("vcaAccount").value()).get<VcaAccount>().ToString(), expected.ToString());
+}
+
 TEST_F(VcaManagerTest, StoredOnlineAccount_KeptAndSecondSetupDoesNothing)
 {
     OnlineManager(50)->GotFreeCurrency("gc", "daily", std::nullopt, 5);
@@ -258,6 +286,55 @@ TEST_F(VcaManagerTest, AddOnsWithoutStoredStock_SetupTakesGridStock)
 
     EXPECT_EQ(manager.AddOnStock()->AddOnIds(), (std::vector<std::string> {"cap", "boots"}));
     EXPECT_EQ(StoredText("vcaStock"), R"(["cap","boots"])");
+}
+
+// A catalogue entry with a negative price is refused instead of paying out.
+TEST_F(VcaManagerTest, AddOnWithNegativePrice_RefusedAndChangesNothing)
+{
+    Veltrix::Core::AppConfiguration::SetHasAddons(true);
+    auto manager = OnlineManager(50);
+    const auto owned = MakeAddOn("owned", 10);
+    manager->BuyAddOnAtFullPrice(*owned);
+    m_listener->heard.clear();
+    const auto reported = m_tracker->CurrencyEvents().size();
+    owned->SetPrice(-20);
+    const auto bad = MakeAddOn("bad", -20);
+
+    EXPECT_FALSE(manager->HasEnoughCurrencyToBuy(*bad));
+    manager->BuyAddOnAtFullPrice(*bad);
+    manager->SellAddOnAtDiscountPrice(*owned);
+    manager->WithdrawAddOnAtFullPrice(*owned);
+
+    EXPECT_EQ(StoredBalance(), 40);
+    EXPECT_EQ(StoredText("vcaStock"), R"(["owned"])");
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(m_tracker->CurrencyEvents().size(), reported);
+}
+
+// Only an owned add-on pays out: a repeated sale or withdrawal, or one of an add-on never
+// owned, changes nothing.
+TEST_F(VcaManagerTest, SellOrWithdrawAddOnNotInStock_ChangesNothing)
+{
+    Veltrix::Core::AppConfiguration::SetHasAddons(true);
+    using Operation = void (VcaManager::*)(const AddOn&);
+    for (const Operation operation : {&VcaManager::SellAddOnAtDiscountPrice, &VcaManager::WithdrawAddOnAtFullPrice}) {
+        auto manager = OnlineManager(100);
+        const auto hat = MakeAddOn("hat", 40);
+        manager->BuyAddOnAtFullPrice(*hat);
+        ((*manager).*operation)(*hat);
+        const std::int32_t paidOnce = StoredBalance();
+        m_listener->heard.clear();
+        const auto reported = m_tracker->CurrencyEvents().size();
+
+        ((*manager).*operation)(*hat);
+        ((*manager).*operation)(*MakeAddOn("never-owned", 40));
+
+        EXPECT_EQ(StoredBalance(), paidOnce);
+        EXPECT_EQ(manager->Balance(), paidOnce);
+        EXPECT_EQ(StoredText("vcaStock"), "[]");
+        EXPECT_TRUE(Events().empty());
+        EXPECT_EQ(m_tracker->CurrencyEvents().size(), reported);
+    }
 }
 
 } // namespace
