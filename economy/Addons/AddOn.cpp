@@ -151,8 +151,8 @@ void AddOn::LoadFrameData()
     std::lock_guard lock(loadMutex);
     if (framesLoaded)
         return;
-    animationFrames = std::make_shared<const AddonInfo>(
-        AddonInfoParser::ReadFromFile(AddonInfoParser::CreateJsonFilename(id, AddOnVersion())));
+    SetAnimationFrames(std::make_shared<const AddonInfo>(
+        AddonInfoParser::ReadFromFile(AddonInfoParser::CreateJsonFilename(id, AddOnVersion()))));
     framesLoaded = true;
 }
 
@@ -168,13 +168,13 @@ void AddOn::SetConflictClassesToken(const nlohmann::json& token)
 
 std::shared_ptr<const AddonInfo> AddOn::AnimationFrames() const
 {
-    std::lock_guard lock(loadMutex);
+    std::lock_guard lock(framesMutex);
     return animationFrames;
 }
 
 void AddOn::SetAnimationFrames(std::shared_ptr<const AddonInfo> value)
 {
-    std::lock_guard lock(loadMutex);
+    std::lock_guard lock(framesMutex);
     animationFrames = std::move(value);
 }
 

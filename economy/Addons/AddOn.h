@@ -171,11 +171,14 @@ private:
     std::int32_t installProgress = 0;
     std::exception_ptr installError;
 
-    // Guards the frame record and its loaded flag; held while the record loads, so two
-    // threads asking at once load it once.
-    mutable std::mutex loadMutex;
-    std::shared_ptr<const AddonInfo> animationFrames;
+    // Held while the record loads, so two threads asking at once load it once; guards
+    // the loaded flag.
+    std::mutex loadMutex;
     bool framesLoaded = false;
+    // Guards the record only, never across file work, so readers (the engine's frame
+    // build) never wait for a load.
+    mutable std::mutex framesMutex;
+    std::shared_ptr<const AddonInfo> animationFrames;
 };
 
 // The catalogue reader's conversion of one grid entry; keys not listed are ignored.

@@ -9,23 +9,50 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace Veltrix::Parlora::Addons {
 
 namespace {
+
+constexpr std::string_view JsonFilenameSuffix = ".zip.json";
 
 std::set<std::string> InstalledAddonInfoJSONFilenames()
 {
     return Veltrix::Utils::JSONStorageProperty<std::set<std::string>>("InstalledAddonInfoJSONFilenames", {}).Value();
 }
 
+// "<id>.<height>.a.", what every info file name of the add-on starts with.
+std::string JsonFilenamePrefix(const std::string& addOnId)
+{
+    return Runtime::Format("{0}.{1}.a.", addOnId, StoreInventory::Instance().Height());
+}
+
+// The version of a name that starts with the prefix, when the rest is a version of 1 or
+// more followed by the suffix, written as CreateJsonFilename writes it.
+std::optional<std::int32_t> PositiveVersion(std::string_view name, std::string_view prefix)
+{
+    if (name.size() < prefix.size() + JsonFilenameSuffix.size() || !name.ends_with(JsonFilenameSuffix))
+        return std::nullopt;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - JsonFilenameSuffix.size());
+    if (digits.empty() || digits.front() < '1' || digits.front() > '9')
+        return std::nullopt;
+    std::int32_t version = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), version);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return version;
+}
+
 } // namespace
 
 std::string AddonInfoParser::CreateJsonFilename(const std::string& addOnId, std::int32_t version)
 {
-    return Runtime::Format("{0}.{1}.a.{2}.zip.json", addOnId, StoreInventory::Instance().Height(), version);
+    return JsonFilenamePrefix(addOnId) + Runtime::ToText(version) + std::string(JsonFilenameSuffix);
 }
 
 AddonInfoState AddonInfoParser::IsAddOnInstalled(const std::string& addOnId, std::int32_t version)
@@ -33,8 +60,11 @@ AddonInfoState AddonInfoParser::IsAddOnInstalled(const std::string& addOnId, std
     const std::set<std::string> installed = InstalledAddonInfoJSONFilenames();
     if (installed.contains(CreateJsonFilename(addOnId, version)))
         return AddonInfoState::Installed;
-    for (std::int32_t older = version - 1; older >= 1; --older) {
-        if (installed.contains(CreateJsonFilename(addOnId, older)))
+    // The add-on's names sort together, right after its prefix.
+    const std::string prefix = JsonFilenamePrefix(addOnId);
+    for (auto it = installed.lower_bound(prefix); it != installed.end() && it->starts_with(prefix); ++it) {
+        const auto older = PositiveVersion(*it, prefix);
+        if (older && *older < version)
             return AddonInfoState::InstalledButUpdatable;
     }
     return AddonInfoState::NotInstalled;

@@ -11,9 +11,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <limits>
 #include <set>
+#include <thread>
 
 using Veltrix::Parlora::Addons::AddOn;
 using Veltrix::Parlora::Addons::AddOnCategory;
@@ -174,6 +182,63 @@ TEST_F(AddOnModelTest, AddonInfoState_FollowsTheRememberedInfoFiles)
     EXPECT_EQ(hat->AddonInfoState(), AddonInfoState::Installed);
     RememberInfoFiles({"hat.960.a.4.zip.json", "cap.960.a.3.zip.json"});
     EXPECT_EQ(hat->AddonInfoState(), AddonInfoState::NotInstalled);
+}
+
+// The version comes from the grid: any 32-bit value answers at once, and only names as the
+// app writes them for a version from 1 up to the asked one count as older.
+TEST_F(AddOnModelTest, IsAddOnInstalled_AnyVersionFromTheGrid)
+{
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t version;
+        std::set<std::string> remembered;
+        AddonInfoState expected;
+    };
+    const Case cases[] = {
+        {Max, {"hat.960.a.2147483647.zip.json"}, AddonInfoState::Installed},
+        {Max, {"hat.960.a.1.zip.json"}, AddonInfoState::InstalledButUpdatable},
+        {Max, {"hat.960.a.2147483648.zip.json", "hat.960.a.99999999999.zip.json"}, AddonInfoState::NotInstalled},
+        {Min, {"hat.960.a.-2147483648.zip.json"}, AddonInfoState::Installed},
+        {Min, {"hat.960.a.1.zip.json", "hat.960.a.-2147483647.zip.json"}, AddonInfoState::NotInstalled},
+        {3, {"hat.960.a.2.zip.json.old", "hat.960.a.02.zip.json", "hat.960.a.0.zip.json", "hat.960.a.-1.zip.json",
+             "hat.960.a.+2.zip.json", "hat.960.a.2 .zip.json", "hat.480.a.2.zip.json", "hat.960.a..zip.json",
+             "hats.960.a.2.zip.json", "hat.960.a.zip.json"},
+         AddonInfoState::NotInstalled},
+        {3, {"cap.960.a.1.zip.json", "hat.960.a.4.zip.json", "hat.960.a.2.zip.json"}, AddonInfoState::InstalledButUpdatable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.version << " " << *c.remembered.begin());
+        RememberInfoFiles(c.remembered);
+        EXPECT_EQ(AddonInfoParser::IsAddOnInstalled("hat", c.version), c.expected);
+    }
+}
+
+// The engine's frame build reads the record while a load may be blocked on the file.
+TEST_F(AddOnModelTest, AnimationFrames_ReadersDoNotWaitForALoadInProgress)
+{
+    // Given a load blocked reading the add-on's info file, a pipe nobody has written yet
+    const auto hat = Read({{"addOnId", "hat"}, {"animationUrls", "2.zip"}});
+    std::filesystem::create_directories(Runtime::StorageRoots::LocalFolder());
+    const auto path = Runtime::StorageRoots::LocalFolder() / AddonInfoParser::CreateJsonFilename("hat", 2);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::thread loader([&hat] { hat->LoadFrameData(); });
+    // Opening the write end returns once the loader has opened the read end.
+    const int writer = open(path.c_str(), O_WRONLY);
+
+    // When the record is read meanwhile, then the reader is answered (none yet) at once
+    auto read = std::async(std::launch::async, [&hat] { return hat->AnimationFrames(); });
+    const bool answered = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(answered) << "the reader waited for the file";
+
+    // And once the file's content arrives, the load publishes the record
+    const std::string content = R"({"AddonId": "hat"})";
+    EXPECT_EQ(write(writer, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(writer);
+    loader.join();
+    EXPECT_EQ(read.get(), nullptr);
+    ASSERT_NE(hat->AnimationFrames(), nullptr);
+    EXPECT_EQ(hat->AnimationFrames()->AddonId, "hat");
 }
 
 TEST_F(AddOnModelTest, FullAnimationUrl_UsesTheDownloadBaseThenTheStoredPrefixThenTheFallback)
