@@ -15,7 +15,7 @@ public:
 
     // The balance of the currency the screen offers.
     virtual std::int32_t Balance() const = 0;
-    // A new view logic bound to the screen, which must outlive it.
+    // A new view logic bound to the screen, which holds it and must outlive it.
     virtual std::shared_ptr<IBuyIapViewLogic> CreateBuyIapViewLogicInstance(IBuyIapControl& control) = 0;
 };
 

@@ -19,6 +19,21 @@ constexpr std::int32_t ListenedEvents[] = {
     CommonEvents::MAIN_ACTIVITY_ON_PAUSE_UNDER_SOFT_PAUSE,
 };
 
+// Holds the logic weakly, so that the bus keeps neither the logic nor its control alive.
+class WeakListener final : public Events::IEventListener {
+public:
+    explicit WeakListener(std::weak_ptr<Events::IEventListener> target) : target(std::move(target)) {}
+
+    void OnEvent(std::int32_t eventId, const Events::EventData& data) override
+    {
+        if (const auto listener = target.lock())
+            listener->OnEvent(eventId, data);
+    }
+
+private:
+    std::weak_ptr<Events::IEventListener> target;
+};
+
 } // namespace
 
 BuyIapViewLogicBase::BuyIapViewLogicBase(Iap::IBuyIapControl& control, std::unique_ptr<VirtualCurrencyBuyState> buyState,
@@ -29,20 +44,28 @@ BuyIapViewLogicBase::BuyIapViewLogicBase(Iap::IBuyIapControl& control, std::uniq
     this->buyState->SetBuyViewLogic(this);
 }
 
+BuyIapViewLogicBase::~BuyIapViewLogicBase() { Unsubscribe(); }
+
 void BuyIapViewLogicBase::OnShow()
 {
     UpdateBalance();
     UpdateItems();
-    const auto self = shared_from_this();
+    if (busListener)
+        return;
+    busListener = std::make_shared<WeakListener>(std::weak_ptr<Events::IEventListener>(shared_from_this()));
     for (const std::int32_t eventId : ListenedEvents)
-        eventBus.AddListener(eventId, self);
+        eventBus.AddListener(eventId, busListener);
 }
 
-void BuyIapViewLogicBase::OnHide()
+void BuyIapViewLogicBase::OnHide() { Unsubscribe(); }
+
+void BuyIapViewLogicBase::Unsubscribe()
 {
-    const auto self = shared_from_this();
+    if (!busListener)
+        return;
     for (const std::int32_t eventId : ListenedEvents)
-        eventBus.RemoveListener(eventId, self);
+        eventBus.RemoveListener(eventId, busListener);
+    busListener.reset();
 }
 
 void BuyIapViewLogicBase::OnEvent(std::int32_t eventId, const Events::EventData&)

@@ -17,7 +17,8 @@ class VirtualCurrencyPurchaseHelper;
 
 // The offers screen's logic for one currency: shows the balance, fills the offer list
 // from the buy state and follows balance changes while the screen is shown. Held by a
-// shared pointer (the event bus holds it between OnShow and OnHide). UI thread.
+// shared pointer, which the screen (its control) owns; the event bus holds it only
+// weakly, so a screen torn down without OnHide takes the subscription with it. UI thread.
 class BuyIapViewLogicBase : public Iap::IBuyIapViewLogic,
                             public Events::IEventListener,
                             public std::enable_shared_from_this<BuyIapViewLogicBase> {
@@ -25,6 +26,8 @@ public:
     // Becomes the buy state's view logic. The control must outlive it.
     BuyIapViewLogicBase(Iap::IBuyIapControl& control, std::unique_ptr<VirtualCurrencyBuyState> buyState,
                         VirtualCurrencyPurchaseHelper& purchaseHelper);
+    // Ends the bus subscription, when it is still on.
+    ~BuyIapViewLogicBase() override;
 
     void Init() override {}
     void OnShow() override;
@@ -45,11 +48,14 @@ protected:
 
 private:
     void UpdateBalance();
+    void Unsubscribe();
 
     Iap::IBuyIapControl& control;
     std::unique_ptr<VirtualCurrencyBuyState> buyState;
     VirtualCurrencyPurchaseHelper& purchaseHelper;
     Events::EventBus& eventBus;
+    // What the bus holds while the screen is shown: forwards to this logic while it lives.
+    std::shared_ptr<Events::IEventListener> busListener;
     boost::signals2::signal<void()> closeView;
 };
 

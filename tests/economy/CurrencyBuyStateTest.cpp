@@ -134,5 +134,28 @@ TEST_F(CurrencyBuyStateTest, GoldCoinsLogic_ShowsBalanceAndNoItemsAndFollowsBala
     EXPECT_EQ(control.balances, (std::vector<std::int32_t>{12, 15}));
 }
 
+// The offers screen owns its control and the logic bound to it.
+struct OffersScreen {
+    RecordingControl control;
+    std::shared_ptr<Veltrix::Parlora::Iap::IBuyIapViewLogic> logic;
+};
+
+TEST_F(CurrencyBuyStateTest, ScreenTornDownWithoutHide_EndsTheLogicAndItsSubscription)
+{
+    // Given a shown offers screen
+    GoldCoinsBuyLogicFactory factory(*m_manager, *m_helper);
+    auto screen = std::make_unique<OffersScreen>();
+    screen->logic = factory.CreateBuyIapViewLogicInstance(screen->control);
+    screen->logic->OnShow();
+    const std::weak_ptr<Veltrix::Parlora::Iap::IBuyIapViewLogic> logic = screen->logic;
+
+    // When the screen goes away without being hidden
+    screen.reset();
+
+    // Then its logic goes with it, and a later balance change reaches nobody
+    ASSERT_TRUE(logic.expired()) << "the event bus still holds the logic of a destroyed control";
+    EXPECT_NO_THROW(m_manager->GotFreeGoldCoins("daily", std::nullopt, 3));
+}
+
 } // namespace
 } // namespace EconomyTests
