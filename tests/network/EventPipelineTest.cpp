@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -262,6 +263,108 @@ TEST_F(EventPipelineTest, QueueCap_DropsOldestAndCountsThem)
     for (const auto& event : StoredEvents())
         kept.push_back(nlohmann::json::parse(event.Data)["p3"]);
     EXPECT_EQ(kept, (std::vector<int64_t>{2, 3, 4}));
+}
+
+TEST_F(EventPipelineTest, CachedGridAtStart_ReachesTheTracker)
+{
+    // Given a grid cached by an earlier run
+    LoadGrid(R"({"activeEventGroups":["grp"],"reportingId":"r"})");
+
+    // When the next start initialises the tracker, then the grid manager, which loads its cache
+    auto grid = std::make_shared<GridManager>();
+    grid->SetAppData(MakeAppData());
+    ASSERT_FALSE(grid->AppData()->IsUpdateState());
+    auto tracker = std::make_shared<BigQueryTracker>();
+    tracker->SetGridManager(grid);
+    tracker->Init();
+    grid->Init();
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+
+    // Then the tracker follows the cached grid
+    EXPECT_TRUE(tracker->IsGroupActive("grp"));
+    EXPECT_EQ(tracker->ReportingId(), "r");
+}
+
+TEST_F(EventPipelineTest, InvalidUtf8Parameter_StoredWithReplacementCharacter)
+{
+    Tracker->Init();
+    EXPECT_NO_THROW(Tracker->AddEvent("grp", "e", std::string("a\xff"), "", std::nullopt, std::nullopt, "", "", true));
+    ASSERT_TRUE(WaitForPending(1));
+    EXPECT_EQ(nlohmann::json::parse(StoredEvents().at(0).Data)["p1"], "a\xEF\xBF\xBD");
+}
+
+class StorageFailureTest : public EventPipelineTest {
+protected:
+    // Posts three events whose storage step fails (the database path is a folder), then
+    // makes the path usable again.
+    void FailOneStorageStep()
+    {
+        Tracker->Init();
+        const std::filesystem::path path = BigQueryEventDatabase::CreateDatabasePath();
+        std::filesystem::create_directories(path);
+        AddNumbered(3);
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        ASSERT_EQ(Worker->PendingEventCount(), 0);
+        std::filesystem::remove(path);
+    }
+
+    static std::vector<int64_t> Numbers(const std::vector<nlohmann::ordered_json>& records)
+    {
+        std::vector<int64_t> numbers;
+        for (const auto& record : records)
+            numbers.push_back(record.value("p3", int64_t{-1}));
+        return numbers;
+    }
+};
+
+TEST_F(StorageFailureTest, NextEvent_StoresTheWaitingEventsFirst)
+{
+    FailOneStorageStep();
+    Tracker->AddEvent("grp", "n", {}, {}, 3, std::nullopt, {}, {}, true);
+    ASSERT_TRUE(WaitForPending(4));
+    std::vector<nlohmann::ordered_json> records;
+    for (const auto& event : StoredEvents())
+        records.push_back(nlohmann::ordered_json::parse(event.Data));
+    EXPECT_EQ(Numbers(records), (std::vector<int64_t>{0, 1, 2, 3}));
+}
+
+TEST_F(StorageFailureTest, NextSend_StoresAndUploadsTheWaitingEvents)
+{
+    FailOneStorageStep();
+    ASSERT_TRUE(Tracker->SendEventsToBackend(true, true));
+    ASSERT_TRUE(Server.WaitForRequests(1, 20s));
+    EXPECT_EQ(Numbers(Records(Server.Requests()[0])), (std::vector<int64_t>{0, 1, 2}));
+}
+
+TEST_F(EventPipelineTest, StoredRowNotAnObject_SkippedAndDeletedWithTheBatch)
+{
+    // Given two good events and, between them, rows whose data is not a JSON object
+    Tracker->Init();
+    AddNumbered(1);
+    ASSERT_TRUE(WaitForPending(1));
+    {
+        BigQueryEventDatabase database;
+        database.ExecuteInTransaction([&](auto& db) {
+            for (const char* data : {"not json", "[1]"}) {
+                BigQueryEvent bad;
+                bad.Data = data;
+                database.Dao().Save(db, bad);
+            }
+        });
+    }
+    AddNumbered(1);
+    ASSERT_TRUE(PumpUntil([] { return StoredEvents().size() == 4; }));
+
+    // When they are sent
+    ASSERT_TRUE(Tracker->SendEventsToBackend(true, true));
+
+    // Then the upload carries the good two, and its 200 empties the table
+    ASSERT_TRUE(Server.WaitForRequests(1, 20s));
+    std::vector<int64_t> seqNums;
+    for (const auto& record : Records(Server.Requests()[0]))
+        seqNums.push_back(record["seqNum"]);
+    EXPECT_EQ(seqNums, (std::vector<int64_t>{1, 4}));
+    ASSERT_TRUE(PumpUntil([] { return StoredEvents().empty(); }));
 }
 
 TEST_F(EventPipelineTest, Restart_PendingCountRestoredAfterFiveSeconds)

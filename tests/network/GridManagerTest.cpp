@@ -216,6 +216,54 @@ TEST_F(GridManagerTest, NoServerConfigured_SendsNothing)
     EXPECT_FALSE(Grid->IsGridReloading());
 }
 
+TEST_F(GridManagerTest, PrimaryOnly_FailureOrStoredFallbackFlagKeepsRequestsOnThePrimary)
+{
+    unsetenv("MIMBLET_SERVER_FALLBACK_URL");
+    Grid->SetAppData(MakeAppData());
+    Primary.On("POST", GridPath).ReplyOnce({500, "down"}).Reply({200, R"({"a":1})"});
+
+    // A failure does not move to the missing fallback: the next check reaches the primary.
+    ASSERT_TRUE(CheckAndWait());
+    EXPECT_EQ(Primary.RequestCount(), 1u);
+    EXPECT_EQ(Grid->ServerBaseUrl(), Primary.BaseUrl());
+    ASSERT_TRUE(CheckAndWait());
+    EXPECT_EQ(Primary.RequestCount(), 2u);
+    EXPECT_EQ(Fresh.size(), 1u);
+
+    // A fallback flag stored while a fallback was configured does not strand the next start.
+    Veltrix::WinUtils::Storage::IsolatedStorageProperty<bool>{std::string(GridManager::FallbackServerActiveKey), false}.SetValue(true);
+    OpenStore();
+    auto restarted = std::make_shared<GridManager>();
+    restarted->SetAppData(MakeAppData());
+    EXPECT_EQ(restarted->ServerBaseUrl(), Primary.BaseUrl());
+    Clock->Advance(25h);
+    ASSERT_TRUE(restarted->CheckAndReloadGridData());
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    EXPECT_NE(restarted->GridJson(), nullptr);
+}
+
+TEST_F(GridManagerTest, ThrowingHandler_LaterHandlersStillGetTheGrid)
+{
+    const auto thrower = [](const nlohmann::json&, auto) { throw std::runtime_error("bad grid"); };
+
+    // A fresh download: the handler connected before the fixture's throws.
+    Grid->OnFreshGridDataDownload.connect(thrower, boost::signals2::at_front);
+    EXPECT_TRUE(Grid->ApplyNewGridData(R"({"a":1})"));
+    EXPECT_EQ(Fresh.size(), 1u);
+
+    // The cache load at the next start, on a pool thread.
+    OpenStore();
+    auto restarted = std::make_shared<GridManager>();
+    restarted->SetAppData(MakeAppData());
+    std::vector<nlohmann::json> loaded;
+    restarted->OnGridDataLoad.connect(thrower);
+    restarted->OnGridDataLoad.connect([&](const nlohmann::json& grid, auto) { loaded.push_back(grid); });
+    restarted->Init();
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]["a"], 1);
+}
+
 // The app's reader of the general keys.
 TEST(AppGridKeysTest, ParseJson_ReadsKeysAndSharingTexts)
 {

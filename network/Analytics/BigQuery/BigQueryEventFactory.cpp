@@ -64,7 +64,7 @@ BigQueryEvent BigQueryEventFactory::CreateEvent(std::int32_t network, bool roote
     BigQueryEvent event;
     event.Data = CreateEventData(network, rooted, pushedGrid, timestamp, timeZoneOffset, sessionId, elapsedTime, groupId,
                                  eventId, param1, param2, param3, param4, param5, customData)
-                     .dump();
+                     .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return event;
 }
 

@@ -59,8 +59,14 @@ void BigQueryTracker::Init()
         return;
     if (const auto grid = gridManager->GridJson())
         OnGridLoad(*grid);
-    // The tracker lives as long as the app context that owns both.
-    m_gridConnection = gridManager->OnFreshGridDataDownload.connect([this](const nlohmann::json& grid, auto) { OnGridLoad(grid); });
+    // Follows the latest grid: the cached one loaded at start and every fresh download. A
+    // handler may still run on a pool thread while the tracker goes, so it holds it weakly.
+    const auto follow = [weak = weak_from_this()](const nlohmann::json& grid, auto) {
+        if (const auto self = weak.lock())
+            self->OnGridLoad(grid);
+    };
+    m_gridLoadConnection = gridManager->OnGridDataLoad.connect(follow);
+    m_freshGridConnection = gridManager->OnFreshGridDataDownload.connect(follow);
 }
 
 // The thread that applied the grid.

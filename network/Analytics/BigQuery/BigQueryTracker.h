@@ -29,10 +29,11 @@ class BigQueryWorker;
 // with the grid's "rewardedPushRequest") and hands them to the worker, and decides when
 // the queue is uploaded (under the grid's "reportingId").
 //
-// Set the grid manager, worker and app session, then Init (after the worker's Init).
+// Held by a shared_ptr. Set the grid manager, worker and app session, then Init (after the
+// worker's Init).
 // Events reported before Init are dropped and logged. Any thread: reports only build the
 // record and post it; the grid's values are replaced on the thread that applied the grid.
-class BigQueryTracker {
+class BigQueryTracker : public std::enable_shared_from_this<BigQueryTracker> {
 public:
     static constexpr std::string_view Tag = "BigQueryTracker";
     static constexpr std::int32_t MinPendingEventsToSend = 10;
@@ -43,7 +44,7 @@ public:
     void SetBigQueryWorker(std::shared_ptr<BigQueryWorker> worker);
     void SetAppSession(std::shared_ptr<Data::AppSession> appSession);
 
-    // Reads the current grid, if any, and follows every fresh one.
+    // Reads the current grid, if any, and follows every one loaded from the cache or downloaded.
     void Init();
     void OnGridLoad(const nlohmann::json& gridData);
     bool IsGroupActive(const std::string& groupId) const;
@@ -90,7 +91,8 @@ private:
     std::shared_ptr<Promo::Grid::GridManager> m_gridManager;
     std::shared_ptr<BigQueryWorker> m_worker;
     BigQueryEventFactory m_factory;
-    boost::signals2::scoped_connection m_gridConnection;
+    boost::signals2::scoped_connection m_gridLoadConnection;
+    boost::signals2::scoped_connection m_freshGridConnection;
 };
 
 } // namespace Veltrix::Gleamnet::Analytics::BigQuery

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace Veltrix::Gleamnet::Analytics::BigQuery {
@@ -73,7 +75,12 @@ void BigQueryWorker::PostAddEvent(std::shared_ptr<BigQueryEvent> bqe)
     // meanwhile.
     std::lock_guard lock(m_unstoredMutex);
     m_unstored.push_back(std::move(bqe));
-    if (!std::exchange(m_storePosted, true))
+    PostStoreStep();
+}
+
+void BigQueryWorker::PostStoreStep()
+{
+    if (!m_unstored.empty() && !std::exchange(m_storePosted, true))
         Executor->Post([self = shared_from_this()] { self->AddEvents(); });
 }
 
@@ -81,6 +88,11 @@ void BigQueryWorker::PostSendEvents(const std::string& reportingId)
 {
     if (!Executor)
         throw Runtime::InvalidOperationException("The event queue is used before Init.");
+    {
+        // Events whose storage failed are stored before the upload.
+        std::lock_guard lock(m_unstoredMutex);
+        PostStoreStep();
+    }
     const std::string serverBaseUrl = m_gridManager ? m_gridManager->ServerBaseUrl() : std::string();
     std::stop_token token;
     {
@@ -151,6 +163,8 @@ void BigQueryWorker::AddEvents()
         events.swap(m_unstored);
         m_storePosted = false;
     }
+    if (events.empty())
+        return;
     CancelDbCloser(false);
     try {
         const int dropped = Database->ExecuteInTransaction([&](auto& db) {
@@ -164,9 +178,27 @@ void BigQueryWorker::AddEvents()
         if (dropped > 0)
             Logger::WarnT(Tag, "Dropped the {0} oldest events: the queue keeps at most {1}", dropped, MaxStoredEvents());
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "Failed storing {0} events", events.size());
+        Logger::ErrorT(Tag, e, "Failed storing {0} events; they wait for the next storage step", events.size());
+        Requeue(std::move(events));
     }
     CancelDbCloser(true);
+}
+
+// Serial queue.
+void BigQueryWorker::Requeue(std::vector<std::shared_ptr<BigQueryEvent>> events)
+{
+    for (const auto& event : events)
+        event->SequenceNumber.reset();   // numbered by the insert that was rolled back
+    std::ptrdiff_t excess = 0;
+    {
+        std::lock_guard lock(m_unstoredMutex);
+        events.insert(events.end(), std::make_move_iterator(m_unstored.begin()), std::make_move_iterator(m_unstored.end()));
+        m_unstored = std::move(events);
+        excess = std::max<std::ptrdiff_t>(0, std::ssize(m_unstored) - MaxStoredEvents());
+        m_unstored.erase(m_unstored.begin(), m_unstored.begin() + excess);
+    }
+    if (excess > 0)
+        Logger::WarnT(Tag, "Dropped the {0} oldest unstored events: the queue keeps at most {1}", excess, MaxStoredEvents());
 }
 
 // Serial queue.
@@ -219,7 +251,12 @@ RestResponse BigQueryWorker::SendToBe(const std::string& reportingId, const std:
     const std::string ts = std::to_string(Runtime::Clock::Current()->WallTimeMs());
     nlohmann::ordered_json body = nlohmann::ordered_json::array();
     for (const BigQueryEvent& event : events) {
-        nlohmann::ordered_json record = nlohmann::ordered_json::parse(event.Data);
+        nlohmann::ordered_json record = nlohmann::ordered_json::parse(event.Data, nullptr, false);
+        if (!record.is_object()) {
+            // Left out of the upload; the batch's 200 deletes it with the others.
+            Logger::ErrorT(Tag, "Skipping stored event {0}: its data is not a JSON object", event.SequenceNumber.value_or(0));
+            continue;
+        }
         record[Parlora::Events::EventParamsKeys::SEQ_NUM] = event.SequenceNumber.value_or(0);
         body.push_back(std::move(record));
     }

@@ -83,8 +83,11 @@ public:
 private:
     // These run on the serial queue.
     void CountPendingEvents();
-    // Stores every event posted since the previous storage step, in one transaction.
+    // Stores every event posted since the previous storage step, in one transaction. When
+    // that fails they wait, oldest first, for the next step: the next posted event or
+    // upload queues it.
     void AddEvents();
+    void Requeue(std::vector<std::shared_ptr<Database::BigQueryEvent>> events);
     void SendEvents(const std::string& reportingId, const std::string& serverBaseUrl);
     WinUtils::Web::RestResponse SendToBe(const std::string& reportingId, const std::string& serverBaseUrl,
                                          const std::vector<Database::BigQueryEvent>& events) const;
@@ -92,6 +95,9 @@ private:
 
     // Any thread.
     void CancelDbCloser(bool scheduleNew);
+    // Any thread, under m_unstoredMutex: queues a storage step for the listed events
+    // unless one is queued.
+    void PostStoreStep();
 
     std::unique_ptr<WinUtils::Tasks::TaskExecutor> Executor;
     std::unique_ptr<Database::BigQueryEventDatabase> Database;

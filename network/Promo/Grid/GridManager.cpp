@@ -269,6 +269,11 @@ bool GridManager::Succeeded(const RestResponse& response)
     return !response.Exception && response.StatusCode == 200;
 }
 
+void GridManager::LogHandlerFailure(std::exception_ptr failure)
+{
+    Logger::ErrorT(Tag, failure, "A grid event handler failed");
+}
+
 void GridManager::LogResponseFailure(const RestResponse& response)
 {
     if (response.Exception)
@@ -293,6 +298,11 @@ void GridManager::OnGridResponse(const RestResponse& response)
         return;
     }
     const bool fallback = !m_isFallbackServerActive.Value();
+    const auto appData = AppData();
+    if (!appData || (fallback ? appData->ServerFallbackUrl() : appData->ServerUrl()).empty()) {
+        Logger::DebugT(Tag, "Grid request failed; no other grid server is configured");
+        return;
+    }
     m_isFallbackServerActive.SetValue(fallback);
     Logger::DebugT(Tag, "Retrying grid request on fallback server? {0}", fallback);
     const bool rewardedPush = response.Url.GetParameterAsBool("rp").value_or(false);
@@ -441,7 +451,7 @@ std::string GridManager::ServerBaseUrl() const
         return {};
     if (m_isDevServerMode.Value())
         return appData->DevelopmentServerUrl();
-    if (m_isFallbackServerActive.Value())
+    if (m_isFallbackServerActive.Value() && !appData->ServerFallbackUrl().empty())
         return appData->ServerFallbackUrl();
     return appData->ServerUrl();
 }

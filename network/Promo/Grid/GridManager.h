@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,10 +54,28 @@ public:
     static constexpr std::string_view LastGridRefreshTimeKey = "LastGridRefreshTime";
     static constexpr std::string_view NextGridRefreshTimeKey = "NextGridRefreshTime";
 
+    // Calls every handler of a grid event: one that throws is logged and the later ones
+    // still get the grid.
+    struct HandlerGuard {
+        using result_type = void;
+        template <typename SlotIterator>
+        void operator()(SlotIterator first, SlotIterator last) const
+        {
+            for (; first != last; ++first) {
+                try {
+                    static_cast<void>(*first);
+                } catch (...) {
+                    LogHandlerFailure(std::current_exception());
+                }
+            }
+        }
+    };
+    using GridEvent = boost::signals2::signal<GridHandler, HandlerGuard>;
+
     // Raised once after Init when a cached grid exists, with the time it was applied.
-    boost::signals2::signal<GridHandler> OnGridDataLoad;
+    GridEvent OnGridDataLoad;
     // Raised after each applied download, with the time it was applied.
-    boost::signals2::signal<GridHandler> OnFreshGridDataDownload;
+    GridEvent OnFreshGridDataDownload;
 
     // Loads the cache on a pool thread (discarding it after an app update); returns at once.
     void Init();
@@ -84,7 +103,8 @@ public:
     std::shared_ptr<Data::UserData> UserData() const;
     void SetUserData(std::shared_ptr<Data::UserData> value);
 
-    // The base of the next request: development, fallback or primary.
+    // The base of the next request: development, fallback or primary (also while on the
+    // fallback when no fallback base is configured).
     std::string ServerBaseUrl() const;
     std::shared_ptr<WinUtils::IDeviceManager> Device() const;
 
@@ -109,6 +129,7 @@ private:
     void SetGridJson(std::shared_ptr<const nlohmann::json> grid);
     static void LogResponseFailure(const WinUtils::Web::RestResponse& response);
     static bool Succeeded(const WinUtils::Web::RestResponse& response);
+    static void LogHandlerFailure(std::exception_ptr failure);
 
     mutable std::recursive_mutex GridLock;
     // Guards the members below that other threads read without taking GridLock.
