@@ -30,12 +30,16 @@ TEST(MicrophoneRecovery, ALostServerIsFollowedByCaptureFromTheNextOne)
     ASSERT_TRUE(PumpUntil([&] { return bytes >= 9600; }, 20s));
 
     // When the server dies, the client reports the error
+    // (retries wait on a virtual clock, so that none reads the environment while the
+    // next daemon is set up in it)
+    RuntimeTests::ScopedVirtualClock clock;
     daemon->Kill();
     ASSERT_TRUE(PumpUntil([&] { return microphone->State() == MicrophoneState::Error; }, 20s));
     daemon.reset();
-
-    // Then once a server is back, it captures again by itself
     daemon.emplace();
+
+    // Then once a server is back, the next retry captures again by itself
+    clock->Advance(Microphone_XNA_Vocapt::RecoveryDelay);
     ASSERT_TRUE(PumpUntil([&] { return microphone->State() == MicrophoneState::Started; }, 20s));
     bytes = 0;
     daemon->FeedSamples(std::vector<int16_t>(4800, 1000));
