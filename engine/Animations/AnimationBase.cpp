@@ -131,9 +131,8 @@ bool AnimationBase::PlayAsAuxAnimation() { return Engine::Required()->PlayAnimat
 
 void AnimationBase::Quit()
 {
-    if (!started || HasQuit)
+    if (!started || HasQuit.exchange(true))
         return;
-    HasQuit = true;
     Engine::Required()->EndAnimation(shared_from_this());
 }
 

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <boost/signals2/signal.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -124,7 +125,8 @@ public:
     // Pending jump target; -1 for none.
     int32_t JumpFrame = -1;
     bool StopSoundsOnJump = false;
-    bool HasQuit = false;
+    // Set by Quit, which may run on the capture thread while the UI thread's tick reads it.
+    std::atomic<bool> HasQuit = false;
     // The frame being advanced will not be drawn.
     bool Skip = false;
     int32_t Priority = AnimationPriority::NORMAL;
@@ -138,7 +140,7 @@ protected:
     std::vector<AnimationElement> animationElements;
     std::string name;
     std::string fallbackAnimationName;
-    bool started = false;
+    std::atomic<bool> started = false;   // read by Quit on any thread
     bool ended = false;
     float totalTime = 0;
     int32_t currentFrame = 0;

@@ -98,13 +98,6 @@ void Listener::StopListener()
     if (pauseListener.exchange(true))
         return;
     UpdateListenerState();
-    std::shared_ptr<Parlora::Animations::IListenAnimation> animation;
-    {
-        std::lock_guard lock(stateLock);
-        animation = listenAnimation;   // kept: the next speech block finds it
-    }
-    if (animation)
-        animation->StopListening();
 }
 
 void Listener::ResumeListener()
@@ -123,17 +116,35 @@ bool Listener::ShouldListen() const
 
 void Listener::UpdateListenerState()
 {
-    const auto mic = CurrentMicrophone();
-    if (!mic)
+    const bool listen = ShouldListen();
+    if (const auto mic = CurrentMicrophone())
+        SwitchMicrophone(*mic, listen);
+    if (listen)
         return;
+    // The speech heard so far goes unanswered: the pose ends. The field keeps the
+    // animation, so the speech's next block does not start another.
+    std::shared_ptr<Parlora::Animations::IListenAnimation> animation;
+    {
+        std::lock_guard lock(stateLock);
+        animation = listenAnimation;
+    }
+    if (animation)
+        animation->StopListening();
+}
+
+void Listener::SwitchMicrophone(Microphone& mic, bool listen)
+{
+    const auto current = mic.State();
     try {
-        if (ShouldListen()) {
-            if (mic->State() == MicrophoneState::Ready)
-                mic->Start();
-        } else if (mic->State() == MicrophoneState::Started || mic->State() == MicrophoneState::Error) {
+        if (listen && current == MicrophoneState::Ready) {
+            mic.Start();
+        } else if (listen && current == MicrophoneState::Error) {
+            // The device was lost before the start or while listening was off.
+            mic.Restart();
+        } else if (!listen && (current == MicrophoneState::Started || current == MicrophoneState::Error)) {
             // In Error the microphone may be waiting for its device to come back: the stop
             // ends that too.
-            mic->Stop();
+            mic.Stop();
         }
     } catch (const std::exception& e) {
         // The microphone changed state between the test and the call.
@@ -179,10 +190,7 @@ void Listener::OnBufferReady(const PlatformPCL::Sound::BufferReadyArgs& args)
     if (kill != suppressListener) {
         suppressListener = kill;
         if (kill) {
-            {
-                std::lock_guard lock(memoryStreamLock);
-                memoryStream.clear();
-            }
+            DropPendingBytes();
             soundProcessor.Clear();
         } else {
             listenAgainTime = now + ListenAgainDelay.count();
@@ -196,6 +204,11 @@ void Listener::OnBufferReady(const PlatformPCL::Sound::BufferReadyArgs& args)
     const int64_t bytesPerSecond = int64_t{format.SampleRate} * format.Channels * format.BitsPerSample / 8;
     if (bytesPerSecond <= 0)
         return;   // no format: nothing to measure the block by
+    if (format.SampleRate != soundProcessor.SampleRate()) {
+        // The device was reopened at another rate: nothing of the old one is kept.
+        DropPendingBytes();
+        soundProcessor.ChangeSoundProcessingSampleRate(format.SampleRate);
+    }
     std::vector<uint8_t> block;
     {
         std::lock_guard lock(memoryStreamLock);
@@ -257,7 +270,16 @@ void Listener::ProcessBuffer(const std::vector<uint8_t>& bytes)
     if (talkFactory) {
         // Reads, shifts and clears the speech.
         talkFactory->NewTalkAnimation()->PlayAnimation();
+    } else {
+        // Nothing answers it: forget it and wait for the next speech.
+        soundProcessor.Clear();
     }
+}
+
+void Listener::DropPendingBytes()
+{
+    std::lock_guard lock(memoryStreamLock);
+    memoryStream.clear();
 }
 
 void Listener::QuitListenAnimation(bool stopListening)

@@ -55,7 +55,8 @@ public:
     void StopListener();
     // Listens again where it was.
     void ResumeListener();
-    // Starts or stops the microphone as the pause and the game state want.
+    // Starts or stops the microphone as the pause and the game state want (bringing back a
+    // device lost meanwhile); the listen pose ends while listening is not wanted.
     void UpdateListenerState();
     bool ShouldListen() const;
 
@@ -84,6 +85,9 @@ private:
     void OnBufferReady(const PlatformPCL::Sound::BufferReadyArgs& args);
     void ProcessBuffer(const std::vector<uint8_t>& bytes);
     void QuitListenAnimation(bool stopListening);
+    void SwitchMicrophone(PlatformPCL::Sound::Microphone& mic, bool listen);
+    // The captured bytes not yet handed to the detector are dropped. Capture thread.
+    void DropPendingBytes();
     std::shared_ptr<PlatformPCL::Sound::Microphone> CurrentMicrophone() const;
 
     SoundProcessing::SoundProcessor soundProcessor;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 
 namespace Veltrix::Core::SoundProcessing {
 
@@ -125,6 +126,9 @@ void SoundProcessor::AddData(std::span<const int16_t> block)
         if (!didDetectSound)
             return;
     } else {
+        // The speech has ended: nothing more is kept until the next clear.
+        if (shouldStopRecording)
+            return;
         originalSoundBufferLength += n;
         if (originalSoundBufferLength >= maxNumberOfSamples)
             shouldStopRecording = true;
@@ -237,13 +241,10 @@ void SoundProcessor::ChangeSoundProcessingSettings(const std::optional<SoundProc
 
 std::optional<std::vector<int16_t>> SoundProcessor::Read()
 {
-    std::optional<Kept> kept;
-    SoundProcessingSettings voice = settings;
-    {
+    const auto [kept, voice] = [this] {
         std::lock_guard lock(mutex);
-        kept = KeptSpeechLocked();
-        voice = settings;
-    }
+        return std::pair{KeptSpeechLocked(), settings};
+    }();
     if (!kept)
         return std::nullopt;
     auto processed = ProcessSoundBuffer(kept->Samples, kept->SampleRate, voice);

@@ -39,7 +39,8 @@ public:
     bool Active() const;
     void SetActive(bool value);
 
-    // One block of captured samples.
+    // One block of captured samples. Once the speech has ended, blocks are ignored until
+    // the next Clear.
     void AddData(std::span<const int16_t> block);
     // Forgets the speech and starts waiting for the next; the background window stays.
     void Clear();

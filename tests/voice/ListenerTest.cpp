@@ -2,11 +2,14 @@
 
 #include "engine/Engine.h"
 #include "engine/Gamelogic/StateManager.h"
+#include "engine/PCL/Sound/Microphone_XNA_Vocapt.h"
 #include "engine/Parlora/Animations/DefaultListenAnimation.h"
 #include "engine/Parlora/Animations/DefaultTalkAnimation.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "tests/platform/TempSettings.h"
+#include "runtime/threading/ThreadPool.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/voice/FakeMicrophoneCapture.h"
 #include "tests/voice/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@ using Veltrix::Parlora::ParloraApplicationSettings;
 using Veltrix::Parlora::Animations::DefaultListenAnimation;
 using Veltrix::Parlora::Animations::DefaultTalkAnimation;
 using PlatformPCL::Sound::Microphone;
+using PlatformPCL::Sound::Microphone_XNA_Vocapt;
 using PlatformPCL::Sound::MicrophoneState;
 using namespace VoiceTests;
 using namespace std::chrono_literals;
@@ -29,14 +33,17 @@ namespace {
 
 constexpr int Rate = 48000;
 
-std::vector<int16_t> Silence(double seconds) { return std::vector<int16_t>(static_cast<size_t>(seconds * Rate), 0); }
+std::vector<int16_t> Silence(double seconds, int rate = Rate)
+{
+    return std::vector<int16_t>(static_cast<size_t>(seconds * rate), 0);
+}
 
 // A voiced sound: a 150 Hz fundamental with two harmonics, loud enough to be speech.
-std::vector<int16_t> Voice(double seconds)
+std::vector<int16_t> Voice(double seconds, int rate = Rate)
 {
-    std::vector<int16_t> samples(static_cast<size_t>(seconds * Rate));
+    std::vector<int16_t> samples(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < samples.size(); ++i) {
-        const double t = static_cast<double>(i) / Rate;
+        const double t = static_cast<double>(i) / rate;
         const double v = std::sin(2 * std::numbers::pi * 150 * t) + 0.5 * std::sin(2 * std::numbers::pi * 300 * t)
                          + 0.25 * std::sin(2 * std::numbers::pi * 450 * t);
         samples[i] = static_cast<int16_t>(8000 * v);
@@ -50,7 +57,7 @@ protected:
     {
         ParloraApplicationSettings::ResetProperties();
         Engine::SetInstance(engine);
-        Microphone::SetInstance(microphone);
+        Microphone::SetInstance(InstalledMicrophone());
         engine->listener = listener;
         StateManager::Instance().SetCurrentState(state);
         RuntimeTests::Await(listener->InitializeAsync());
@@ -65,11 +72,14 @@ protected:
         ParloraApplicationSettings::ResetProperties();
     }
 
+    virtual std::shared_ptr<Microphone> InstalledMicrophone() { return microphone; }
+
+    // At the microphone's rate.
     void Say(double leading, double speech, double trailing)
     {
-        microphone->Deliver(Silence(leading));
-        microphone->Deliver(Voice(speech));
-        microphone->Deliver(Silence(trailing));
+        microphone->Deliver(Silence(leading, microphone->Rate));
+        microphone->Deliver(Voice(speech, microphone->Rate));
+        microphone->Deliver(Silence(trailing, microphone->Rate));
     }
 
     Tests::TempSettings settings;
@@ -77,6 +87,24 @@ protected:
     std::shared_ptr<FakeMicrophone> microphone = std::make_shared<FakeMicrophone>();
     std::shared_ptr<ListeningState> state = std::make_shared<ListeningState>();
     std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+};
+
+// Listens, but has nothing to answer with.
+class SilentListeningState : public ListeningState {
+public:
+    std::shared_ptr<Veltrix::Parlora::Animations::ITalkAnimationFactory> TalkAnimationFactory() const override
+    {
+        return nullptr;
+    }
+};
+
+// The listener over the real microphone client, whose capture component the test drives.
+class ListenerOverCaptureTest : public ListenerTest {
+protected:
+    std::shared_ptr<Microphone> InstalledMicrophone() override { return client; }
+
+    std::shared_ptr<FakeMicrophoneCapture> capture = std::make_shared<FakeMicrophoneCapture>();
+    std::shared_ptr<Microphone_XNA_Vocapt> client = std::make_shared<Microphone_XNA_Vocapt>([this] { return capture; });
 };
 
 } // namespace
@@ -194,4 +222,90 @@ TEST_F(ListenerTest, FlushTalkAnimationMakesTheReplyOnlyDuringSpeech)
     ASSERT_TRUE(talk);
     EXPECT_TRUE(engine->Requested<DefaultTalkAnimation>().empty()) << "made, not played";
     EXPECT_FALSE(listener->DidDetectSound());
+}
+
+TEST_F(ListenerTest, WithoutATalkAnimationTheEndedSpeechIsForgottenAndTheNextOneHeard)
+{
+    // Given a state that listens but does not answer
+    StateManager::Instance().SetCurrentState(std::make_shared<SilentListeningState>());
+
+    // When speech ends and silence goes on
+    Say(0.6, 1.5, 1.2);
+    ASSERT_EQ(engine->Requested<DefaultListenAnimation>().size(), 1u);
+    microphone->Deliver(Silence(5.0));
+
+    // Then the pose is not requested again for every block, and nothing is kept
+    EXPECT_EQ(engine->Requested<DefaultListenAnimation>().size(), 1u);
+    EXPECT_FALSE(listener->DidDetectSound());
+    EXPECT_TRUE(listener->CurrentSoundProcessor().GetOriginalSound(false).empty());
+
+    // And the next speech is heard from its start
+    Say(0.6, 1.5, 1.2);
+    EXPECT_EQ(engine->Requested<DefaultListenAnimation>().size(), 2u);
+    EXPECT_TRUE(engine->Requested<DefaultTalkAnimation>().empty());
+}
+
+TEST_F(ListenerTest, ADeviceReopenedAtAnotherRateIsMeasuredAtItsNewRate)
+{
+    // Given a listener set up at 48000 Hz whose device comes back at 44100 Hz
+    microphone->Rate = 44100;
+
+    // When speech comes
+    Say(0.6, 1.5, 1.2);
+
+    // Then the detector runs at the new rate and the answer is resampled from it: 1.5 s at
+    // +15 % rate (the kept input lies between the speech and the speech plus two blocks)
+    EXPECT_EQ(listener->CurrentSoundProcessor().SampleRate(), 44100);
+    const auto talks = engine->Requested<DefaultTalkAnimation>();
+    ASSERT_EQ(talks.size(), 1u);
+    ASSERT_TRUE(talks[0]->Speech());
+    const double kept = static_cast<double>(talks[0]->Speech()->size()) * 1.15;
+    EXPECT_GT(kept, 1.5 * Rate * 0.97);
+    EXPECT_LT(kept, (1.5 + 2 * 0.26) * Rate + 0.03 * Rate);
+}
+
+TEST_F(ListenerTest, AStateThatStopsListeningMidSpeechEndsTheListenPose)
+{
+    // Given the pose playing for speech not yet ended
+    Say(0.6, 1.0, 0.0);
+    const auto listens = engine->Requested<DefaultListenAnimation>();
+    ASSERT_EQ(listens.size(), 1u);
+    listens[0]->OnEntry();
+
+    // When the game moves to a state that does not listen
+    StateManager::Instance().SetCurrentState(std::make_shared<ListeningState>(false));
+
+    // Then the engine is asked to end the pose
+    const auto ended = engine->Ended();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0], listens[0]);
+}
+
+TEST_F(ListenerOverCaptureTest, ADeviceLostWhileListeningWasOffIsBroughtBackWhenItIsWanted)
+{
+    // Lost while capturing and then paused (which ends the retries), or lost while paused
+    for (const bool lostWhileCapturing : {true, false}) {
+        RuntimeTests::ScopedVirtualClock clock;
+        ASSERT_EQ(client->State(), MicrophoneState::Started);
+        const int starts = capture->StartCalls;
+        if (lostWhileCapturing)
+            capture->Raise(Vocapt::DeviceState::DeviceStateInError);
+        listener->StopListener();
+        if (!lostWhileCapturing)
+            capture->Raise(Vocapt::DeviceState::DeviceStateInError);
+        clock->Advance(Microphone_XNA_Vocapt::RecoveryDelay * 3);
+        Runtime::ThreadPool::WaitForIdle(5s);
+        ASSERT_EQ(client->State(), MicrophoneState::Error);
+        ASSERT_EQ(capture->StartCalls, starts) << "no retries while listening is off";
+
+        // When listening is wanted again, the device is started again at once
+        listener->ResumeListener();
+        clock->Advance(0ms);
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return capture->StartCalls == starts + 1; }))
+            << "lost while capturing: " << lostWhileCapturing;
+
+        // Then once it is back the microphone captures for the listener again
+        capture->Raise(Vocapt::DeviceState::DeviceStateInitialized);
+        EXPECT_EQ(client->State(), MicrophoneState::Started) << "lost while capturing: " << lostWhileCapturing;
+    }
 }

@@ -211,3 +211,24 @@ TEST(Microphone, ANewInitialisationAfterAStopLeavesTheClientReady)
     Runtime::ThreadPool::WaitForIdle(5s);
     EXPECT_EQ(client.Capture->StartCalls, 1);
 }
+
+TEST(Microphone, AStartPendingInTheComponentWhenStopComesIsStoppedAsItBegins)
+{
+    // Given a retry after a lost server, still opening the device, when the client stops
+    ScopedVirtualClock clock;
+    Client client;
+    client.InitializeAndStart();
+    client.Capture->Raise(State::DeviceStateInError);
+    clock->Advance(Microphone_XNA_Vocapt::RecoveryDelay);
+    ASSERT_TRUE(PumpUntil([&] { return client.Capture->StartCalls == 2; }));
+    client.Microphone->Stop();
+    EXPECT_EQ(client.Capture->StopCalls, 0) << "nothing runs yet";
+
+    // When the device opens and the component carries the start out
+    client.Capture->Raise(State::DeviceStateInitialized);
+    client.Capture->Raise(State::DeviceStateStarting);
+
+    // Then the client stops it, and reads as stopped
+    EXPECT_EQ(client.Capture->StopCalls, 1);
+    EXPECT_EQ(client.Microphone->State(), MicrophoneState::Ready);
+}

@@ -169,6 +169,36 @@ TEST(SoundProcessor, SpeechEndsOnTheBlockThatReaches15Seconds)
     EXPECT_TRUE(processor.ShouldStopRecording());
 }
 
+TEST(SoundProcessor, NothingIsKeptAfterTheSpeechHasEndedUntilTheNextClear)
+{
+    // Speech ended by silence and by the 15 s cap; the blocks after either end are dropped,
+    // loud or quiet, so a recording nobody reads and clears cannot grow
+    struct Case {
+        const char* Name;
+        int16_t Loud;
+        int Blocks;
+    };
+    const Case cases[] = {{"silence", 0, 2}, {"cap", 30000, 58}};
+    for (const auto& c : cases) {
+        auto owner = ActiveProcessor();
+        auto& processor = *owner;
+        StartSpeech(processor, 0);
+        for (int i = 0; i < c.Blocks; ++i)
+            processor.AddData(Block(c.Loud, 100));
+        ASSERT_TRUE(processor.ShouldStopRecording()) << c.Name;
+        const auto kept = processor.GetOriginalSound(false).size();
+        EXPECT_EQ(kept, (c.Blocks + 1) * BlockSamples) << c.Name;
+
+        for (int i = 0; i < 400; ++i)
+            processor.AddData(Block(i % 2 ? 30000 : 0, 100));
+        EXPECT_EQ(processor.GetOriginalSound(false).size(), kept) << c.Name;
+
+        processor.Clear();
+        StartSpeech(processor, 0);
+        EXPECT_EQ(processor.GetOriginalSound(false).size(), BlockSamples) << c.Name << ": kept again after a clear";
+    }
+}
+
 TEST(SoundProcessor, ReadKeepsSpeechUpToItsLastLoudBlockAndClearForgetsIt)
 {
     auto owner = ActiveProcessor();

@@ -38,6 +38,11 @@ public:
         if (State() == MicrophoneState::Started)
             SetState(MicrophoneState::Ready);
     }
+    void Restart() override
+    {
+        if (State() == MicrophoneState::Error)
+            SetState(MicrophoneState::Started);
+    }
 
     // Delivers `samples` as packets of 480 samples (10 ms at 48000 Hz).
     void Deliver(const std::vector<int16_t>& samples)

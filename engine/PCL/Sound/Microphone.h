@@ -36,6 +36,9 @@ public:
     virtual void Start() = 0;
     // Stops capturing; nothing unless started.
     virtual void Stop() = 0;
+    // Capturing is wanted again after an error ended it: the device is brought back in the
+    // background and the state becomes Started once it captures. Nothing outside Error.
+    virtual void Restart() = 0;
 
 protected:
     void OnBufferReady(const BufferReadyArgs& args) { BufferReady(*this, args); }

@@ -77,11 +77,16 @@ QCoro::Task<bool> Microphone_XNA_Vocapt::TryInitialize()
         std::weak_ptr<Microphone_XNA_Vocapt> weak = weak_from_this();
         std::lock_guard lock(mutex);
         microphone = capture;
-        dataConnection.disconnect();
         stateConnection = capture->StateChanged.connect(
             [weak](Vocapt::IMicrophoneCapture&, const Vocapt::DeviceStateChangedEventArgs& args) {
                 if (auto alive = weak.lock())
                     alive->OnStateChanged(args);
+            });
+        // Connected whatever the outcome: a failed device may be restarted later.
+        dataConnection = capture->DataReady.connect(
+            [weak](Vocapt::IMicrophoneCapture&, const Vocapt::DataReadyEventArgs& args) {
+                if (auto alive = weak.lock())
+                    alive->OnDataReady(args);
             });
     }
     capture->Initialize();
@@ -93,16 +98,8 @@ QCoro::Task<bool> Microphone_XNA_Vocapt::TryInitialize()
     initializing = false;
 
     isAvailable = capture->IsInitialized();
-    if (isAvailable) {
+    if (isAvailable)
         ReadWaveFormat(*capture);
-        std::weak_ptr<Microphone_XNA_Vocapt> weak = weak_from_this();
-        std::lock_guard lock(mutex);
-        dataConnection = capture->DataReady.connect(
-            [weak](Vocapt::IMicrophoneCapture&, const Vocapt::DataReadyEventArgs& args) {
-                if (auto alive = weak.lock())
-                    alive->OnDataReady(args);
-            });
-    }
     co_return isAvailable.load();
 }
 
@@ -137,6 +134,17 @@ void Microphone_XNA_Vocapt::Stop()
         SetState(MicrophoneState::Ready);
     }
     capture->Stop();
+}
+
+void Microphone_XNA_Vocapt::Restart()
+{
+    {
+        std::lock_guard lock(mutex);
+        if (State() != MicrophoneState::Error || !microphone)
+            return;
+        wantsCapture = true;
+    }
+    ScheduleRecovery(std::chrono::milliseconds(0));
 }
 
 // Capture thread, or the thread whose call made the change.
@@ -187,6 +195,12 @@ void Microphone_XNA_Vocapt::OnRunningStateChanged(DeviceState state)
         if (capture)
             ReadWaveFormat(*capture);
         SetState(wants ? MicrophoneState::Started : MicrophoneState::Ready);
+        break;
+    case DeviceState::DeviceStateStarting:
+        // A start that was pending in the component (it opens the device first) when Stop
+        // came: the component's stop waits for capture to begin, then ends it.
+        if (!wants && capture)
+            capture->Stop();
         break;
     case DeviceState::DeviceStateStopped:
         // Capture ended without Stop: start again.

@@ -25,9 +25,10 @@ namespace PlatformPCL::Sound {
 // itself while the client is started (the component ended it, or the server or the
 // source went away), the client starts the component again (at once after a stop, every
 // RecoveryDelay after an error) until capture runs again or Stop is called, so the
-// listener never stays deaf behind a client that believes it is started.
+// listener never stays deaf behind a client that believes it is started. After a Stop in
+// Error, Restart takes the recovery up again.
 //
-// TryInitialize on the UI thread; Start and Stop on any thread; the component's events
+// TryInitialize on the UI thread; Start, Stop and Restart on any thread; the component's events
 // arrive on its capture thread.
 class Microphone_XNA_Vocapt : public Microphone, public std::enable_shared_from_this<Microphone_XNA_Vocapt> {
 public:
@@ -48,6 +49,7 @@ public:
     bool IsAvailable() const override { return isAvailable.load(); }
     void Start() override;
     void Stop() override;
+    void Restart() override;
 
 private:
     void OnStateChanged(const Vocapt::DeviceStateChangedEventArgs& args);
