@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PCL/IPlatformSpecificData.h"
+#include "platform/PCL/IPlatformData.h"
 
 #include <memory>
 
@@ -11,11 +11,11 @@ class PortableObject {
 public:
     virtual ~PortableObject() = default;
 
-    const std::shared_ptr<IPlatformSpecificData>& PlatformData() const { return platformData; }
-    void SetPlatformData(std::shared_ptr<IPlatformSpecificData> value) { platformData = std::move(value); }
+    const std::shared_ptr<IPlatformData>& PlatformData() const { return platformData; }
+    void SetPlatformData(std::shared_ptr<IPlatformData> value) { platformData = std::move(value); }
 
 private:
-    std::shared_ptr<IPlatformSpecificData> platformData;
+    std::shared_ptr<IPlatformData> platformData;
 };
 
 } // namespace PlatformPCL

@@ -3,9 +3,9 @@
 namespace PlatformPCL {
 
 // Data that a platform implementation attaches to a portable object.
-class IPlatformSpecificData {
+class IPlatformData {
 public:
-    virtual ~IPlatformSpecificData() = default;
+    virtual ~IPlatformData() = default;
 };
 
 } // namespace PlatformPCL
