@@ -40,10 +40,21 @@ function(mimblet_component target folder)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
+# Makes each test case of a GoogleTest program its own ctest entry, so ctest -j spreads
+# them, with OpenAL on `audio_driver` (it picks its backend once per process). Test
+# properties hold one value each: a list (a;b) would be split into separate properties
+# by the discovery script.
+function(mimblet_discover_tests target audio_driver)
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+               ENVIRONMENT_MODIFICATION ALSOFT_DRIVERS=set:${audio_driver}
+               TIMEOUT 300)
+endfunction()
+
 # One GoogleTest executable per test folder: every .cpp directly in it (subfolders hold
-# fixtures built separately) plus the shared test main; each test case becomes its own
-# ctest entry so ctest -j spreads them. Test properties hold one value each: a list
-# (a;b) would be split into separate properties by the discovery script.
+# fixtures built separately) plus the shared test main, with OpenAL's null backend.
 function(mimblet_test_suite target folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -52,10 +63,5 @@ function(mimblet_test_suite target folder)
   add_executable(${target} ${sources})
   mimblet_warnings(${target})
   target_link_libraries(${target} PRIVATE mimblet_test_support ${ARGN})
-  gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
-               ENVIRONMENT_MODIFICATION ALSOFT_DRIVERS=set:null
-               TIMEOUT 300)
+  mimblet_discover_tests(${target} null)
 endfunction()

@@ -813,7 +813,13 @@ void EngineImpl::DrawElement(const AnimationElement& element, BitmapMap& bitmaps
     for (auto& item : currentFrameImages)
         unusedFrameImages.push_back(std::move(item));
     currentFrameImages.clear();
-    bitmaps.clear();
+    // The bitmaps this frame shows again stay decoded (a worn add-on is on every frame);
+    // the rest, and pictures that failed to load, go.
+    std::erase_if(bitmaps, [&proxies](const auto& entry) {
+        return !entry.second || std::none_of(proxies.begin(), proxies.end(), [&entry](const BitmapProxy& proxy) {
+                   return proxy.Type == BitmapProxyType::Image && proxy.FileUri.toString() == entry.first;
+               });
+    });
     LoadBitmaps(proxies, bitmaps);
 
     for (const auto& proxy : proxies) {

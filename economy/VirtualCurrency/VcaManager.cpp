@@ -6,6 +6,7 @@
 #include "platform/Parlora/Events/CommonEvents.h"
 #include "platform/Parlora/Events/EventBus.h"
 #include "platform/Parlora/Events/EventTracker.h"
+#include "platform/Utils/JsonExtensions.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Utils/Assert.h"
 #include "runtime/Exceptions.h"
@@ -28,17 +29,9 @@ std::int32_t Negated(std::int32_t amount) { return static_cast<std::int32_t>(0u 
 // not an array of ids.
 std::optional<AddOnStock> GridStock(const nlohmann::json& grid)
 {
-    const nlohmann::json* node = &grid;
-    for (const char* name : {"storeInventory", "balanceAndStock", "addOnStock"}) {
-        if (!node->is_object())
-            return std::nullopt;
-        const auto it = node->find(name);
-        if (it == node->end())
-            return std::nullopt;
-        node = &*it;
-    }
     try {
-        return node->get<AddOnStock>();
+        return Veltrix::Utils::JsonExtensions::ParseProperty<std::optional<AddOnStock>>(
+            grid, "storeInventory.balanceAndStock.addOnStock", std::nullopt);
     } catch (const std::exception& e) {
         Logger::WarnT(VcaManager::TAG, e, "The grid's add-on stock is not a list of add-on ids");
     }

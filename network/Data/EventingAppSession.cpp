@@ -7,10 +7,9 @@
 #include "platform/Utils/JsonExtensions.h"
 #include "platform/WinUtils/Log/Logger.h"
 
-#include <limits>
-
 namespace Veltrix::Gleamnet::Data {
 
+using Analytics::BigQuery::BigQueryTracker;
 using WinUtils::Log::Logger;
 using Params = Analytics::BigQuery::CommonBigQueryEventParams;
 
@@ -25,13 +24,6 @@ bool ReadFirstInstall(const nlohmann::json& grid)
         Logger::ErrorT(AppSession::Tag, e, "\"firstInstall\" is not a boolean");
         return false;
     }
-}
-
-std::int32_t SaturatedMs(std::chrono::milliseconds duration)
-{
-    constexpr auto max = std::numeric_limits<std::int32_t>::max();
-    constexpr auto min = std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(duration.count(), min, max));
 }
 
 } // namespace
@@ -74,8 +66,9 @@ void EventingAppSession::CreateNewSession(std::int64_t toTime)
 void EventingAppSession::AddNewSessionEvent(Milliseconds prevSessionDuration)
 {
     if (m_bqTracker)
-        m_bqTracker->AddEvent(Params::GroupId::Session, Params::EventId::NewSession, SessionId(), SaturatedMs(prevSessionDuration), {}, {},
-                              std::nullopt, std::nullopt, {}, {}, true);
+        m_bqTracker->AddEvent(Params::GroupId::Session, Params::EventId::NewSession, SessionId(),
+                              BigQueryTracker::ElapsedMs(prevSessionDuration), {}, {}, std::nullopt, std::nullopt, {}, {},
+                              true);
     if (m_gaTracker && m_gaTracker->IsTrackAll()) {
         Analytics::Google::GoogleAnalyticsTracker::HitParameters hit{{"t", "screenview"}};
         if (!IsFirstStart())

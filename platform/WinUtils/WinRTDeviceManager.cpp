@@ -257,12 +257,19 @@ void WinRTDeviceManager::WatchNetwork()
                      [this](QNetworkInformation::TransportMedium medium) { m_transportMedium = static_cast<int>(medium); });
 }
 
-bool WinRTDeviceManager::IsNetworkAvaliable()
+std::optional<bool> WinRTDeviceManager::KnownReachability() const
 {
     using Reachability = QNetworkInformation::Reachability;
     const int reachability = m_reachability;
     if (reachability > static_cast<int>(Reachability::Unknown))
         return reachability == static_cast<int>(Reachability::Online);
+    return std::nullopt;
+}
+
+bool WinRTDeviceManager::IsNetworkAvaliable()
+{
+    if (const auto known = KnownReachability())
+        return *known;
     // No backend, or one that cannot tell: a default route is the best sign of internet.
     return m_facts.DefaultRouteInterface().has_value();
 }
@@ -270,13 +277,14 @@ bool WinRTDeviceManager::IsNetworkAvaliable()
 bool WinRTDeviceManager::FastInternetConnection()
 {
     using Medium = QNetworkInformation::TransportMedium;
-    if (!IsNetworkAvaliable())
-        return false;
     const int medium = m_transportMedium;
     if (medium > static_cast<int>(Medium::Unknown))
-        return medium == static_cast<int>(Medium::Ethernet) || medium == static_cast<int>(Medium::WiFi);
+        return IsNetworkAvaliable() && (medium == static_cast<int>(Medium::Ethernet) || medium == static_cast<int>(Medium::WiFi));
+    // Without a known medium the default route answers both questions: it is read once.
     const auto route = m_facts.DefaultRouteInterface();
-    return route && m_facts.IsFastInterface(*route);
+    if (!route || !KnownReachability().value_or(true))
+        return false;
+    return m_facts.IsFastInterface(*route);
 }
 
 // Screen

@@ -109,6 +109,9 @@ protected:
     virtual std::unique_ptr<Runtime::DisplayRequest> CreateDisplayRequest();
 
 private:
+    // Online or not, when the network backend can tell; any thread.
+    std::optional<bool> KnownReachability() const;
+
     struct DeviceInfo {
         std::string manufacturer;
         std::string productName;

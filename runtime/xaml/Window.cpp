@@ -20,6 +20,12 @@ bool TextFieldHasFocus(const QQuickWindow& window)
     return focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
 }
 
+bool IsShown(const QQuickWindow& window)
+{
+    const auto visibility = window.visibility();
+    return visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+}
+
 } // namespace
 
 // Sees the window's input before its items do.
@@ -62,7 +68,7 @@ Window::Window(QQuickWindow& window)
     QObject::connect(&m_window, &QWindow::visibilityChanged, m_filter.get(), [this] { UpdateVisibility(); });
     m_size = Size();
     m_content->setSize(m_size);
-    m_visible = m_window.visibility() != QWindow::Hidden && m_window.visibility() != QWindow::Minimized;
+    m_visible = IsShown(m_window);
     CurrentWindow = this;
 }
 
@@ -97,8 +103,7 @@ void Window::UpdateSize()
 
 void Window::UpdateVisibility()
 {
-    const auto visibility = m_window.visibility();
-    const bool visible = visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+    const bool visible = IsShown(m_window);
     if (visible == m_visible)
         return;
     m_visible = visible;

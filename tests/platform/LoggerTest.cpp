@@ -4,10 +4,9 @@
 #include "platform/WinUtils/Log/LoggerDispatcher.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/runtime/TaskTestSupport.h"
 
-#include <QEventLoop>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -325,15 +324,7 @@ TEST_F(LoggerTest, SaveAndOpenCrashLog_WritesANewReportEachTimeAndOpensIt)
     // Not awaited: the reports are written on the pool and opened on the UI thread
     Logger::OpenCrashLog();
     Logger::OpenCrashLog();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (opened.size() == 2)
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
+    RuntimeTests::PumpUntil([&] { return opened.size() == 2; });
 
     const fs::path local = m_dataFolder / "LocalState";
     ASSERT_EQ(opened.size(), 2u);

@@ -2,11 +2,10 @@
 #include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/runtime/TaskTestSupport.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,29 +22,9 @@ namespace {
 // Runs the UI thread's event loop until the coroutine finished (or a guard time passed).
 void RunToEnd(const std::function<QCoro::Task<>()>& coroutine)
 {
-    bool finished = false;
-    std::exception_ptr error;
-    auto task = [&]() -> QCoro::Task<> {
-        try {
-            co_await coroutine();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        finished = true;
-    }();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (finished)
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    if (!finished)
-        loop.exec();
-    ASSERT_TRUE(finished) << "the coroutine did not finish";
-    if (error)
-        std::rethrow_exception(error);
+    auto task = coroutine();
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return task.isReady(); })) << "the coroutine did not finish";
+    RuntimeTests::ResultOf(task);
 }
 
 } // namespace

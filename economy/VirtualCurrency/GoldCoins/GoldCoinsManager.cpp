@@ -12,14 +12,14 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-// The grid's value under key, or the default when it is missing or not of the type.
+// The grid's value at the path, or the default when it is missing or not of the type.
 template <typename T>
-T ReadOr(const nlohmann::json& object, const char* key, T defaultValue)
+T ReadOr(const nlohmann::json& grid, const char* path, T defaultValue)
 {
     try {
-        return JsonExtensions::ParseProperty<T>(object, key, defaultValue);
+        return JsonExtensions::ParseProperty<T>(grid, path, defaultValue);
     } catch (const std::exception& e) {
-        Logger::WarnT(GoldCoinsManager::TAG, e, "The grid's balance value \"{0}\" cannot be read", key);
+        Logger::WarnT(GoldCoinsManager::TAG, e, "The grid's balance value \"{0}\" cannot be read", path);
         return defaultValue;
     }
 }
@@ -70,20 +70,12 @@ VcaAccount GoldCoinsManager::CreateNewOfflineAccount()
 
 VcaAccount GoldCoinsManager::CreateNewAccount(const nlohmann::json& grid)
 {
-    const nlohmann::json* values = nullptr;
-    if (grid.is_object()) {
-        const auto inventory = grid.find("storeInventory");
-        if (inventory != grid.end() && inventory->is_object()) {
-            const auto balanceAndStock = inventory->find("balanceAndStock");
-            if (balanceAndStock != inventory->end() && balanceAndStock->is_object())
-                values = &*balanceAndStock;
-        }
-    }
-    if (!values)
-        return GoldCoinsAccount(true, NewAccountBalance, 0, false, false, false, false);
-    return GoldCoinsAccount(true, ReadOr(*values, "gcBalance", NewAccountBalance), ReadOr(*values, "gcTotalPurchased", 0),
-                            ReadOr(*values, "fbLikeRewarded", false), ReadOr(*values, "newsletterRewarded", false),
-                            ReadOr(*values, "pushRewarded", false), ReadOr(*values, "youtubeSubscribeRewarded", false));
+    return GoldCoinsAccount(true, ReadOr(grid, "storeInventory.balanceAndStock.gcBalance", NewAccountBalance),
+                            ReadOr(grid, "storeInventory.balanceAndStock.gcTotalPurchased", 0),
+                            ReadOr(grid, "storeInventory.balanceAndStock.fbLikeRewarded", false),
+                            ReadOr(grid, "storeInventory.balanceAndStock.newsletterRewarded", false),
+                            ReadOr(grid, "storeInventory.balanceAndStock.pushRewarded", false),
+                            ReadOr(grid, "storeInventory.balanceAndStock.youtubeSubscribeRewarded", false));
 }
 
 } // namespace Veltrix::Parlora::VirtualCurrency

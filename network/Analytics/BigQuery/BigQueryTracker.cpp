@@ -7,6 +7,9 @@
 #include "network/Utils/JsonUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace Veltrix::Gleamnet::Analytics::BigQuery {
 
 using Database::BigQueryEvent;
@@ -26,6 +29,13 @@ std::string Joined(const std::set<std::string>& ids)
 } // namespace
 
 BigQueryTracker::~BigQueryTracker() = default;
+
+std::int32_t BigQueryTracker::ElapsedMs(std::chrono::milliseconds duration)
+{
+    constexpr std::int64_t max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t min = std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(duration.count(), min, max));
+}
 
 void BigQueryTracker::SetGridManager(std::shared_ptr<Promo::Grid::GridManager> gridManager)
 {

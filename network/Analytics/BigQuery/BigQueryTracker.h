@@ -5,6 +5,7 @@
 #include <boost/signals2/connection.hpp>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,9 @@ public:
 
     std::optional<std::string> ReportingId() const;
     bool PushedGrid() const;
+
+    // A duration as an event's elapsed time: whole milliseconds, saturated to the 32-bit range.
+    static std::int32_t ElapsedMs(std::chrono::milliseconds duration);
 
     // One event stamped with `sessionId`; `elapsedTime` in milliseconds. Unless
     // forceActive, an event of a group the grid does not list as active is dropped.

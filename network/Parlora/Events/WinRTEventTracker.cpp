@@ -6,25 +6,11 @@
 #include "network/Data/EventingAppSession.h"
 #include "platform/WinUtils/Log/Logger.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace Veltrix::Parlora::Events {
 
 using Gleamnet::Analytics::BigQuery::BigQueryTracker;
 using Gleamnet::Analytics::BigQuery::BigQueryWorker;
 using WinUtils::Log::Logger;
-
-namespace {
-
-std::int32_t SaturatedMs(std::chrono::milliseconds duration)
-{
-    constexpr std::int64_t max = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t min = std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(duration.count(), min, max));
-}
-
-} // namespace
 
 std::shared_ptr<Gleamnet::Data::EventingAppSession> WinRTEventTracker::AppSession() const
 {
@@ -110,8 +96,8 @@ void WinRTEventTracker::AddEvent(const std::string& groupId, const std::string& 
     if (!tracker)
         return;
     const auto session = AppSession();
-    tracker->AddEvent(groupId, eventId, session ? session->SessionId() : 0, SaturatedMs(elapsedTime), param1, param2,
-                      param3, param4, param5, customData, forceActive);
+    tracker->AddEvent(groupId, eventId, session ? session->SessionId() : 0, BigQueryTracker::ElapsedMs(elapsedTime),
+                      param1, param2, param3, param4, param5, customData, forceActive);
 }
 
 } // namespace Veltrix::Parlora::Events
