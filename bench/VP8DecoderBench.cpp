@@ -1,8 +1,8 @@
 // One frame of the character video through the VP8 decoder component: sequential play,
 // the worst jump (7 frames past a key frame, 8 packets), a repeated frame; beside the
 // ffmpeg command decoding the same stream with libvpx in the same run; and the
-// component's I420-to-BGRA loop beside swscale. After the runs it prints the per-frame
-// figures and their ratio.
+// component's I420-to-BGRA conversion (libyuv) beside swscale. After the runs it prints
+// the per-frame figures and their ratio.
 //
 // The stream is the generated Assets/animation.vp8 beside this program when it exists,
 // else 96 synthetic 640x960 frames (key frames every 8).
@@ -225,7 +225,7 @@ const ComponentsTest::I420Picture& Picture()
     return picture;
 }
 
-void BM_ConvertComponentLoop(benchmark::State& state)
+void BM_ConvertComponent(benchmark::State& state)
 {
     const auto& p = Picture();
     std::vector<uint32_t> out(static_cast<size_t>(p.Width * p.Height));
@@ -257,7 +257,7 @@ void BM_ConvertSwscale(benchmark::State& state)
 BENCHMARK(BM_DecodeJumpWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeSameFrameAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FfmpegCommand)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertComponentLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertComponent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertSwscale)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

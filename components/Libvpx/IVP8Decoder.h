@@ -27,7 +27,8 @@ namespace Libvpx {
 // Errors: a call out of order is an InvalidOperationException; an unknown name or a
 // frame outside its animation is an ArgumentException (ArgumentOutOfRangeException for
 // the frame); a destination too small is an ArgumentException; a stream that is not VP8
-// in IVF, truncated, or that fails to decode is a PlatformException with
+// in IVF, truncated, announces a picture wider or taller than 4096 pixels (refused by
+// InitDecoder, before anything is allocated for it), or fails to decode is a PlatformException with
 // HResults::InvalidData (HResults::OutOfMemory when the decoder runs out of memory).
 // A failed decode leaves the component usable: the next call starts again from a key frame.
 //

@@ -226,6 +226,40 @@ TEST(VP8Decoder, DamagedContainersFailAtInitDecoder)
     }
 }
 
+TEST(VP8Decoder, PictureSizeIsBoundedAtInitDecoder)
+{
+    // Given 54-byte files whose one key frame announces a picture size and holds nothing else
+    struct Case {
+        int Width;
+        int Height;
+        const char* Kind;
+    };
+    const Case cases[] = {
+        {16383, 16383, "invalid data"}, // the largest a key frame can announce
+        {4097, 960, "invalid data"},
+        {640, 4097, "invalid data"},
+        {4096, 4096, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        auto video = KeyFrameHeaderOnlyVideo(c.Width, c.Height);
+        ASSERT_EQ(video.size(), 54u);
+        auto decoder = Runtime::Activator::Current().Activate<IVP8Decoder>("Libvpx.VP8Decoder");
+        decoder->SetVP8Data(std::move(video));
+        decoder->UpdateIndex("idle", 1);
+
+        // Then set-up refuses a picture wider or taller than 4096 before anything is
+        // made for it, and takes one at the bound
+        EXPECT_EQ(ErrorKind([&] { decoder->InitDecoder(); }), c.Kind);
+        if (std::string(c.Kind) == "none") {
+            EXPECT_EQ(decoder->GetImageWidth(), c.Width);
+            EXPECT_EQ(decoder->GetImageHeight(), c.Height);
+        } else {
+            EXPECT_EQ(ErrorKind([&] { decoder->GetImageWidth(); }), "invalid operation");
+        }
+    }
+}
+
 TEST(VP8Decoder, TruncatedOrFlippedDataNeverCrashes)
 {
     const auto good = TestVideo();

@@ -12,7 +12,8 @@ struct Plane {
 
 // Converts a 4:2:0 picture (BT.601, studio range, as VP8 defines its colour space) to
 // 32-bit pixels 0xFFRRGGBB, `width` x `height`, rows of `width` pixels without padding.
-// Odd sizes: the last column and row share the last chroma sample.
+// Odd sizes: the last column and row use the last chroma sample. Done by libyuv;
+// PlatformException(Fail) when it refuses the arguments.
 void I420ToBgra(Plane y, Plane u, Plane v, int width, int height, uint32_t* destination);
 
 } // namespace Libvpx

@@ -13,6 +13,10 @@ constexpr size_t FileHeaderBytes = 32;
 constexpr size_t FrameHeaderBytes = 12;   // 4-byte size, 8-byte presentation time
 constexpr size_t FrameTagBytes = 3;       // every VP8 frame starts with a 3-byte tag
 constexpr size_t KeyFrameHeaderBytes = 10; // tag, start code 9d 01 2a, 14-bit width and height
+// The largest picture side accepted. A key frame's header may announce up to 16383 x 16383,
+// which would cost a gigabyte per frame buffer before a single frame is decoded; the
+// character video is 640 x 960, so this leaves a wide margin.
+constexpr int32_t MaxPictureSide = 4096;
 
 uint16_t ReadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t ReadLe32(const uint8_t* p) { return static_cast<uint32_t>(ReadLe16(p)) | static_cast<uint32_t>(ReadLe16(p + 2)) << 16; }
@@ -43,6 +47,10 @@ KeyFrameSize ReadKeyFrameSize(std::span<const uint8_t> frame, size_t packet)
     const KeyFrameSize size{ReadLe16(&frame[6]) & 0x3fff, ReadLe16(&frame[8]) & 0x3fff};
     if (size.Width == 0 || size.Height == 0)
         ThrowInvalid("key frame " + std::to_string(packet) + " has an empty picture");
+    if (size.Width > MaxPictureSide || size.Height > MaxPictureSide)
+        ThrowInvalid("key frame " + std::to_string(packet) + " announces a " + std::to_string(size.Width) + "x" +
+                     std::to_string(size.Height) + " picture; at most " + std::to_string(MaxPictureSide) + "x" +
+                     std::to_string(MaxPictureSide) + " is accepted");
     return size;
 }
 

@@ -12,8 +12,8 @@ namespace Libvpx {
 // rate, scale, frame count), then per frame a 12-byte header (size, presentation time)
 // and the frame's data. Every check that keeps the decoder inside the data is made here,
 // so decoding needs none: Parse throws PlatformException(InvalidData) for a stream that is
-// not VP8 in IVF, is truncated, does not start with a key frame, or whose key frames
-// differ in size.
+// not VP8 in IVF, is truncated, does not start with a key frame, whose key frames differ
+// in size, or whose picture is wider or taller than 4096 pixels.
 class IvfStream {
 public:
     struct Packet {

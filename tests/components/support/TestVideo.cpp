@@ -156,6 +156,18 @@ std::shared_ptr<Libvpx::IVP8Decoder> OpenDecoder(std::vector<uint8_t> video, con
     return decoder;
 }
 
+std::vector<uint8_t> KeyFrameHeaderOnlyVideo(int width, int height)
+{
+    auto file = IvfFileHeader(width, height);
+    AppendLe(file, 10, 4); // frame size
+    AppendLe(file, 0, 8);  // presentation time
+    // Frame tag: key frame, version 0, shown, first partition of 0 bytes.
+    file.insert(file.end(), {0x10, 0x00, 0x00, 0x9d, 0x01, 0x2a});
+    AppendLe(file, static_cast<uint64_t>(width), 2);
+    AppendLe(file, static_cast<uint64_t>(height), 2);
+    return file;
+}
+
 size_t PacketOffset(const std::vector<uint8_t>& video, int packet)
 {
     size_t offset = 32;

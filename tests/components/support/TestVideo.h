@@ -48,6 +48,11 @@ std::vector<uint8_t> EncodePictures(const std::vector<I420Picture>& pictures);
 // index line per animation, InitDecoder, a frame buffer.
 std::shared_ptr<Libvpx::IVP8Decoder> OpenDecoder(std::vector<uint8_t> video, const std::vector<Animation>& index);
 
+// A 54-byte IVF file of one key frame that holds nothing but its header: the picture
+// size it announces (up to 16383 x 16383) and no picture data, so it opens but no frame
+// decodes.
+std::vector<uint8_t> KeyFrameHeaderOnlyVideo(int width, int height);
+
 // The byte offset of packet `packet`'s VP8 data in an IVF file.
 size_t PacketOffset(const std::vector<uint8_t>& video, int packet);
 
