@@ -49,6 +49,7 @@ constexpr int64_t MinSlotWaitMs = 30;
 // Clock arithmetic in doubles leaves noise of a few ulps: a tick within this many frames
 // past a slot boundary counts as on it (0.1 microseconds at 10 frames per second).
 constexpr double ClockNoiseFrames = 1e-6;
+constexpr double ClockNoiseMs = ClockNoiseFrames * 1000 / EngineImpl::FPS;
 
 std::vector<uint8_t> ReadAll(Runtime::IRandomAccessStream& stream)
 {
@@ -485,6 +486,8 @@ bool EngineImpl::TickWouldRun() const { return !stopForced && ticksInFlight < 2;
 void EngineImpl::SetStopForced(bool value)
 {
     stopForced = value;
+    if (value)
+        tickFailures.Flush();
     UpdateTimer();
 }
 
@@ -521,12 +524,18 @@ QCoro::Task<> EngineImpl::TimerTick()
     co_await tickSemaphore.WaitAsync();
     if (!stopForced) {
         renderProgress = 0;
+        const double frameTime = lastLoopTime;
+        bool failed = false;
         try {
             co_await TickBody();
         } catch (...) {
-            const auto error = std::current_exception();
-            Logger::ErrorT(Tag, error, "A frame tick failed at stage {0}", renderProgress);
+            tickFailures.Report(std::current_exception(), renderProgress);
+            failed = true;
         }
+        // A failed tick keeps the slot like one that played: without the wait, a failure
+        // that comes back every time would be retried at every firing of the 1 ms timer.
+        if (failed)
+            co_await WaitOutFailedSlot(frameTime);
     }
     tickSemaphore.Release();
     --ticksInFlight;
@@ -561,6 +570,19 @@ QCoro::Task<> EngineImpl::TickBody()
     // The frame clock moves by whole frames: due / FPS past the previous frame time.
     lastLoopTime = now + remainder;
     renderProgress = 15;
+}
+
+QCoro::Task<> EngineImpl::WaitOutFailedSlot(double frameTime)
+{
+    const double now = ElapsedSeconds();
+    // A failure on a slot boundary takes the slot that begins there.
+    const double frames = std::max(std::floor((now - frameTime) * FPS + ClockNoiseFrames) + 1, 1.0);
+    const double slotEnd = frameTime + frames / FPS;
+    lastLoopTime = slotEnd;
+    // Rounded up, so the next tick does not find itself a hair before the slot's end.
+    const auto waitMs = static_cast<int64_t>(std::ceil((slotEnd - now) * 1000 - ClockNoiseMs));
+    if (waitMs > 0)
+        co_await Runtime::Delay(std::chrono::milliseconds(waitMs));
 }
 
 void EngineImpl::ApplyAddonChanges()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/IEngine.h"
+#include "engine/TickFailureLog.h"
 #include "runtime/tasks/AsyncSemaphore.h"
 
 #include <QPointer>
@@ -47,7 +48,9 @@ struct PostRenderEventArgs {};
 // animation, plays the frames that fell due (all but the last skipped, not drawn; more
 // than 4 due become 1), draws the last one when it differs from the frame on screen,
 // and waits out the rest of its 100 ms slot. Ticks never overlap; at most one waits
-// for the running one, and a tick that finds one waiting returns at once.
+// for the running one, and a tick that finds one waiting returns at once. A tick that
+// fails waits out its slot too, so a failure that recurs comes once a frame; it is
+// logged once, then counted (TickFailureLog).
 //
 // UI thread, except where a member says otherwise (IEngine: PlayAnimation,
 // EndAnimation, the decoding calls, Rand, CurrentAnimation, ShouldKillListener...).
@@ -145,6 +148,10 @@ private:
     void SetStopForced(bool value);
     QCoro::Task<> TimerTick();
     QCoro::Task<> TickBody();
+    // After a failed tick: waits to the end of the frame slot the time lies in, counted in
+    // whole frames from `frameTime` (the frame time the tick started from), and moves the
+    // frame clock there.
+    QCoro::Task<> WaitOutFailedSlot(double frameTime);
     void ApplyAddonChanges();
     void TakeScheduledAnimation();
     // Plays `due` frames of `animation`; false when the rest of the tick is to be skipped.
@@ -218,6 +225,7 @@ private:
     // Ticks running or waiting for the slot (UI thread): at most 2.
     int32_t ticksInFlight = 0;
     int32_t renderProgress = 0;
+    TickFailureLog tickFailures{clock};
 
     std::mt19937 rand{std::random_device{}()};
 };

@@ -4,13 +4,23 @@
 #include "engine/Gamelogic/StateManager.h"
 #include "engine/Libvpx/VP8Decoder.h"
 #include "engine/Sound/Listener.h"
+#include "platform/WinUtils/Log/FileLogger.h"
+#include "platform/WinUtils/StorageManager.h"
 #include "runtime/clock/VirtualClock.h"
+#include "runtime/storage/StorageRoots.h"
+#include "tests/components/support/TestVideo.h"
 #include "tests/engine/EngineImplTestAccess.h"
+#include "tests/engine/IdlingState.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -20,6 +30,8 @@ using Veltrix::Core::EngineImpl;
 using Veltrix::Core::IEngine;
 using Veltrix::Core::Animations::AnimationBase;
 using Veltrix::Core::Animations::AnimationPriority;
+using Veltrix::WinUtils::Log::FileLogger;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -320,6 +332,33 @@ TEST_F(EngineFrameLoopTest, Tick_EndedOrJumpingAnimation)
     EXPECT_EQ(increased.size(), 2u);
 }
 
+TEST_F(EngineFrameLoopTest, Tick_NoElementLeft_QuitsAndTheNextTickExitsIt)
+{
+    // Given an animation of three frames that has played its first
+    engine->Start();
+    auto clip = std::make_shared<ClipA>(3);
+    ASSERT_TRUE(engine->PlayAnimation(clip, false));
+    TickAfter(100ms);
+
+    // When a jump leaves it no element to show
+    clip->JumpToFrame(5, false);
+    TickAfter(100ms);
+
+    // Then it quits: nothing plays, the rest of the tick is skipped, and it stays current
+    // until the next tick
+    EXPECT_TRUE(clip->HasQuit);
+    EXPECT_EQ(engine->RenderProgress(), 4);
+    EXPECT_EQ(increased, (std::vector<int32_t>{0}));
+    EXPECT_EQ(engine->CurrentAnimation(), clip);
+    EXPECT_EQ(clip->exited, 0);
+    // And the next tick exits it, unfinished, without playing a frame
+    TickAfter(100ms);
+    EXPECT_EQ(clip->exited, 1);
+    EXPECT_EQ(clip->finished, 0);
+    EXPECT_EQ(engine->CurrentAnimation(), nullptr);
+    EXPECT_EQ(increased, (std::vector<int32_t>{0}));
+}
+
 TEST_F(EngineFrameLoopTest, Tick_AuxiliaryAnimation_EntersLaysItsFramesOverAndLeavesAfterItsLast)
 {
     // Given a main animation and an auxiliary one of two frames
@@ -385,26 +424,36 @@ TEST_F(EngineFrameLoopTest, Stop_ExitsEverythingAndForgetsRequests_StartPlaysAga
     EXPECT_EQ(increased.size(), 1u);
 }
 
-TEST_F(EngineFrameLoopTest, PlayAnimation_FromManyThreadsWhileTicking_OneRequestAtATime)
+TEST_F(EngineFrameLoopTest, PlayAnimation_FromManyThreadsWhileTicking_EveryRequestAnsweredOnceInOrder)
 {
     // Given a running engine
     engine->Start();
     ASSERT_TRUE(engine->PlayAnimation(std::make_shared<ClipA>(1000), false));
     TickAfter(100ms);
-    std::atomic<int> answered = 0;
+    struct Request {
+        std::shared_ptr<ClipB> Clip;
+        bool Accepted = false;
+    };
+    constexpr int Threads = 4;
+    constexpr int PerThread = 200;
+    std::vector<std::vector<Request>> requests(Threads);
+    // (thread, request) of each animation that became current, in the order they entered (UI thread)
+    std::vector<std::pair<int, int>> entries;
     std::atomic<bool> go = false;
 
     // When four threads request animations of rising priority while ticks run
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([&, t] {
             while (!go) {
             }
-            for (int i = 0; i < 200; ++i) {
+            for (int i = 0; i < PerThread; ++i) {
                 auto clip = std::make_shared<ClipB>(3, AnimationPriority::NORMAL + t);
-                if (engine->PlayAnimation(clip, false) && i % 50 == 0)
+                clip->Entry.connect([&entries, t, i](AnimationBase&) { entries.emplace_back(t, i); });
+                const bool accepted = engine->PlayAnimation(clip, false);
+                if (accepted && i % 50 == 0)
                     engine->EndAnimation(clip);
-                ++answered;
+                requests[static_cast<size_t>(t)].push_back({clip, accepted});
                 (void)engine->ShouldKillListener();
                 (void)engine->Rand(0, 9);
             }
@@ -417,8 +466,143 @@ TEST_F(EngineFrameLoopTest, PlayAnimation_FromManyThreadsWhileTicking_OneRequest
         thread.join();
     TickAfter(100ms);
 
-    // Then every request was answered, and the last accepted one plays
-    EXPECT_EQ(answered, 800);
-    ASSERT_TRUE(engine->CurrentAnimation());
-    EXPECT_EQ(typeid(*engine->CurrentAnimation()), typeid(ClipB));
+    // Then every request was answered exactly once: refused (at once, or later when a
+    // request of equal or higher priority replaced it while it waited) or played
+    for (int t = 0; t < Threads; ++t) {
+        ASSERT_EQ(requests[static_cast<size_t>(t)].size(), static_cast<size_t>(PerThread));
+        for (int i = 0; i < PerThread; ++i) {
+            const auto& request = requests[static_cast<size_t>(t)][static_cast<size_t>(i)];
+            SCOPED_TRACE(testing::Message() << "thread " << t << " request " << i);
+            EXPECT_EQ(request.Clip->refused + request.Clip->entered, 1);
+            if (!request.Accepted) {
+                EXPECT_EQ(request.Clip->entered, 0);
+            }
+        }
+    }
+    // And each thread's requests that played did so in the order the thread made them
+    // (a later request replaces a waiting earlier one of its thread, never the reverse)
+    ASSERT_FALSE(entries.empty());
+    for (int t = 0; t < Threads; ++t) {
+        std::vector<int> played;
+        for (const auto& [thread, request] : entries) {
+            if (thread == t)
+                played.push_back(request);
+        }
+        EXPECT_TRUE(std::is_sorted(played.begin(), played.end())) << "thread " << t;
+        EXPECT_EQ(std::adjacent_find(played.begin(), played.end()), played.end()) << "thread " << t;
+    }
+}
+
+// An engine set up from a package of its own (a video and an index the test writes),
+// logging into a data folder of its own; the test fires the frame timer as the 1 ms
+// timer would.
+class EngineFailingTickTest : public EngineFrameLoopTest {
+protected:
+    void SetUp() override
+    {
+        EngineFrameLoopTest::SetUp();
+        ASSERT_TRUE(root.isValid());
+        Runtime::StorageRoots::SetPackageFolder(Root() / "package");
+        Runtime::StorageRoots::SetAppDataFolder(Root() / "data");
+        Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+        FileLogger::Stop();
+    }
+
+    void TearDown() override
+    {
+        EngineFrameLoopTest::TearDown();
+        FileLogger::Stop();
+        Runtime::StorageRoots::SetPackageFolder({});
+        Runtime::StorageRoots::SetAppDataFolder({});
+        Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+    }
+
+    fs::path Root() const { return fs::path(root.path().toStdString()); }
+
+    // A new engine set up from `video` and `index`, idling in a state of the game, with an empty log.
+    void StartEngine(const std::vector<uint8_t>& video, const std::string& index)
+    {
+        const auto assets = Root() / "package" / "Assets";
+        fs::create_directories(assets);
+        std::ofstream(assets / "animation.vp8", std::ios::binary)
+            .write(reinterpret_cast<const char*>(video.data()), static_cast<std::streamsize>(video.size()));
+        std::ofstream(assets / "index.txt") << index;
+        NewEngine();
+        engine->Setup("ms-appx:///Assets/index.txt", "ms-appx:///Assets/animation.vp8");
+        EngineImplTestAccess::StopTimer(*engine);
+        Veltrix::Core::Gamelogic::StateManager::Instance().SetCurrentState(std::make_shared<TestSupport::IdlingState>());
+        FileLogger::Clear();
+        engine->Start();
+    }
+
+    // Fires the frame timer once a millisecond for `duration`.
+    void RunTimer(std::chrono::milliseconds duration)
+    {
+        for (auto elapsed = 0ms; elapsed < duration; elapsed += 1ms) {
+            clock->Advance(1ms);
+            EngineImplTestAccess::FireTimer(*engine);
+        }
+    }
+
+    // The log's lines about failed frame ticks.
+    static std::vector<std::string> TickFailureLines()
+    {
+        std::vector<std::string> lines;
+        std::istringstream log(FileLogger::ReadLog());
+        for (std::string line; std::getline(log, line);) {
+            if (line.find("frame tick failed") != std::string::npos)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    QTemporaryDir root;
+};
+
+TEST_F(EngineFailingTickTest, EveryTickFails_OneAttemptPerFrameSlotAndOneLogLineWithACount)
+{
+    struct Case {
+        const char* Name;
+        const char* Index;
+        const char* Stage;
+    };
+    // The idle state plays "talk02_DC"; the video is one key frame's header, so no frame decodes.
+    const Case cases[] = {
+        {"index without the idle animation", "talk01:3\n", "stage 1"},
+        {"video whose frames do not decode", "talk02_DC:3\n", "stage 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Given a running engine whose every tick fails
+        StartEngine(ComponentsTest::KeyFrameHeaderOnlyVideo(64, 96), c.Index);
+        ASSERT_EQ(engine->VideoWidth(), 64);
+
+        // When the timer fires for 1.5 s
+        RunTimer(1500ms);
+
+        // Then the failure is logged once, at the stage it happened
+        auto lines = TickFailureLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("A frame tick failed at " + std::string(c.Stage)), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("ERROR"), std::string::npos) << lines[0];
+
+        // And once the engine stops, one more line counts the repeats: one attempt per
+        // 100 ms slot (the first at the first firing), not one per firing
+        engine->Stop();
+        lines = TickFailureLines();
+        ASSERT_EQ(lines.size(), 2u);
+        const std::string counted = "failed the same way ";
+        const auto at = lines[1].find(counted);
+        ASSERT_NE(at, std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find(c.Stage), std::string::npos) << lines[1];
+        const int attempts = 1 + std::stoi(lines[1].substr(at + counted.size()));
+        EXPECT_GE(attempts, 15);
+        EXPECT_LE(attempts, 16);
+        // And each failed tick played its one due frame: the animation kept the frame rhythm
+        if (std::string(c.Stage) == "stage 10") {
+            EXPECT_EQ(increased.size(), static_cast<size_t>(attempts));
+            EXPECT_EQ(rendered, 0);
+        }
+        clock->Advance(200ms);
+    }
 }

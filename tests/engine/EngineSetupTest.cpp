@@ -8,6 +8,7 @@
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/Exceptions.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/components/support/TestVideo.h"
 
 #include <QColor>
 #include <QTemporaryDir>
@@ -28,6 +29,13 @@ namespace {
 const fs::path GeneratedAssets = MIMBLET_ASSETS_DIR;
 constexpr char IndexUri[] = "ms-appx:///Assets/index.txt";
 constexpr char VideoUri[] = "ms-appx:///Assets/animation.vp8";
+
+// The 54-byte file of one key frame's header announcing the largest picture VP8 can name.
+std::string HugePictureVideo()
+{
+    const auto bytes = ComponentsTest::KeyFrameHeaderOnlyVideo(16383, 16383);
+    return std::string(bytes.begin(), bytes.end());
+}
 
 QRgb PixelAt(const std::vector<uint8_t>& bgra, int width, int x, int y)
 {
@@ -138,6 +146,8 @@ TEST_F(EngineSetupTest, Setup_UnreadableVideoOrIndex_GoesOnWithWhatWasReadAndLog
     const Case cases[] = {
         {"missing video", false, std::nullopt, "idle:2\npoke:3\n", 2, "Cannot read the character video"},
         {"corrupt video", false, std::string(4096, '\x5a'), "idle:2\npoke:3\n", 2, "the character is not drawn"},
+        {"video announcing a 16383x16383 picture", false, HugePictureVideo(), "idle:2\npoke:3\n", 2,
+         "announces a 16383x16383 picture"},
         {"line without ':'", true, std::nullopt, "idle:2\nnot an index line\npoke:3\n", 1, "Index parse error."},
         {"count not a number", true, std::nullopt, "idle:2\npoke:three\n", 1, "Index parse error."},
         {"missing index", true, std::nullopt, std::nullopt, 0, "Cannot read the animation index"},
