@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -47,22 +49,43 @@ TEST(AnimationBase, HooksRaiseTheirEvents)
     EXPECT_TRUE(animation.Ended());
 }
 
-TEST(Util, SharedRandomGeneratorServesConcurrentCallers)
+TEST(Util, SharedRandomGeneratorServesConcurrentCallersOneAtATime)
 {
-    // Four threads draw from the one generator; each value stays in range (TSan checks
-    // that the draws are serialised).
+    // A distribution that draws from the generator and hands out a ticket from a plain
+    // counter: only draws made one at a time give every ticket exactly once.
+    struct Ticket {
+        int* next;
+        int operator()(std::mt19937& generator)
+        {
+            generator();
+            return (*next)++;
+        }
+    };
+    constexpr int Threads = 4;
+    constexpr int Draws = 10000;
+    int next = 0;
+    std::vector<std::vector<int>> tickets(Threads);
+
+    // When four threads draw at once
     std::vector<std::thread> threads;
-    std::vector<int> outOfRange(4, 0);
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&outOfRange, t] {
-            std::uniform_int_distribution<int> die(1, 6);
-            for (int i = 0; i < 1000; ++i) {
-                const int value = Util::rand(die);
-                outOfRange[static_cast<size_t>(t)] += value < 1 || value > 6;
-            }
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&next, &tickets, t] {
+            Ticket ticket{&next};
+            for (int i = 0; i < Draws; ++i)
+                tickets[static_cast<size_t>(t)].push_back(Util::rand(ticket));
         });
     }
     for (auto& thread : threads)
         thread.join();
-    EXPECT_EQ(outOfRange, std::vector<int>(4, 0));
+
+    // Then each thread saw its tickets rise, and together they hold each ticket once
+    std::vector<int> all;
+    for (const auto& own : tickets) {
+        EXPECT_TRUE(std::is_sorted(own.begin(), own.end()));
+        all.insert(all.end(), own.begin(), own.end());
+    }
+    std::sort(all.begin(), all.end());
+    std::vector<int> expected(Threads * Draws);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(all, expected);
 }
