@@ -3,9 +3,12 @@
 //  - one frame tick that decodes a new frame and draws it into the bitmap on screen,
 //    alone and followed by the window's frame (the texture upload and the paint);
 //  - the process CPU time over 10 s of the idle animation at 10 frames per second, on the
-//    real clock and the engine's own 1 ms timer (goal: below 2 % of one core).
+//    real clock and the engine's own 1 ms timer (goal: below 2 % of one core);
+//  - the same over 1.5 s while every tick fails (the state's idle animation is missing
+//    from the index), with the number of failed ticks (one a frame slot is the goal).
 
 #include "engine/Animations/AnimationBase.h"
+#include "engine/Animations/IdleAnimation.h"
 #include "engine/Engine.h"
 #include "engine/EngineImpl.h"
 #include "engine/Gamelogic/StateManager.h"
@@ -157,6 +160,47 @@ void BM_IdleCpuOver10Seconds(benchmark::State& state)
     Engine::SetInstance(nullptr);
 }
 BENCHMARK(BM_IdleCpuOver10Seconds)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A state whose idle animation the index lacks: building it throws, so every tick fails.
+class StateWithoutIdleFrames : public Veltrix::Core::Gamelogic::State {
+public:
+    std::shared_ptr<State> OnAction(int32_t) override { return shared_from_this(); }
+    std::shared_ptr<AnimationBase> NewIdleAnimation() override
+    {
+        ++attempts;
+        return std::make_shared<Veltrix::Core::Animations::IdleAnimation>(StateManager::Instance(), shared_from_this(),
+                                                                          "no such animation", 0);
+    }
+    int64_t attempts = 0;
+};
+
+void BM_FailingTickCpuOver1_5Seconds(benchmark::State& state)
+{
+    Runtime::Clock::SetCurrent(nullptr);
+    Libvpx::VP8Decoder decoder;
+    auto engine = std::make_shared<EngineImpl>(decoder);
+    Engine::SetInstance(engine);
+    engine->Setup(IndexUri, VideoUri);
+    const auto failing = std::make_shared<StateWithoutIdleFrames>();
+    StateManager::Instance().SetCurrentState(failing);
+
+    for (auto _ : state) {
+        engine->Start();
+        QEventLoop loop;
+        QTimer::singleShot(1500ms, &loop, &QEventLoop::quit);
+        const int64_t cpuStart = ProcessCpuNs();
+        const auto wallStart = std::chrono::steady_clock::now();
+        loop.exec();
+        const auto wallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallStart);
+        const double cpuNs = static_cast<double>(ProcessCpuNs() - cpuStart);
+        state.counters["cpu_percent_of_one_core"] = 100.0 * cpuNs / static_cast<double>(wallNs.count());
+        engine->Stop();
+    }
+    state.counters["failed_ticks"] = static_cast<double>(failing->attempts);
+    StateManager::Instance().Reset();
+    Engine::SetInstance(nullptr);
+}
+BENCHMARK(BM_FailingTickCpuOver1_5Seconds)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
