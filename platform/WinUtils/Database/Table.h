@@ -17,7 +17,9 @@
 // an empty std::optional when the row is saved is assigned by the database.
 
 #include "platform/WinUtils/Database/SQLiteConnection.h"
+#include "runtime/Ascii.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,14 +46,9 @@ namespace Detail {
 
 consteval bool IsPlainIdentifier(std::string_view name)
 {
-    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+    if (name.empty() || Runtime::Ascii::IsDigit(name[0]))
         return false;
-    for (char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!plain)
-            return false;
-    }
-    return true;
+    return std::ranges::all_of(name, [](char c) { return Runtime::Ascii::IsAlphaNumeric(c) || c == '_'; });
 }
 
 // Throwing in a constant evaluation makes it a compile error with this function's name.
