@@ -4,6 +4,8 @@
 #include "runtime/Exceptions.h"
 #include "runtime/storage/StorageRoots.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -74,6 +76,8 @@ fs::path Resolve(const fs::path& root, std::string_view path, const PathRules& r
             break;
         start = end + 1;
     }
+    if (!StorageAddress::IsInside(result, root))
+        throw ArgumentException("'" + Printable(path) + "' leads outside its storage folder.", rules.paramName);
     return result;
 }
 
@@ -102,6 +106,12 @@ std::optional<fs::path> AppDataRoot(std::string_view locality)
     return std::nullopt;
 }
 
+// "a/b/" as "a/b", so that it compares element by element with the paths below it.
+fs::path WithoutTrailingSeparator(const fs::path& path)
+{
+    return path.has_filename() || !path.has_relative_path() ? path : path.parent_path();
+}
+
 } // namespace
 
 void StorageAddress::CheckName(std::string_view name, const std::string& paramName)
@@ -116,6 +126,22 @@ fs::path StorageAddress::Combine(const fs::path& root, std::string_view path, bo
 {
     static const std::string paramName = "path";
     return Resolve(root, path, PathRules {backslashesAreSeparators, false, paramName});
+}
+
+bool StorageAddress::IsInside(const fs::path& path, const fs::path& root)
+{
+    std::error_code error;
+    const fs::path resolvedRoot = WithoutTrailingSeparator(fs::weakly_canonical(root, error));
+    if (error)
+        return false;
+    struct stat st {};
+    const bool isLink = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    // A link must lead to something; any other path may name an item still to be made.
+    const fs::path resolved = WithoutTrailingSeparator(isLink ? fs::canonical(path, error) : fs::weakly_canonical(path, error));
+    if (error)
+        return false;
+    return std::mismatch(resolvedRoot.begin(), resolvedRoot.end(), resolved.begin(), resolved.end()).first
+           == resolvedRoot.end();
 }
 
 bool StorageAddress::IsAppAddress(std::string_view address)

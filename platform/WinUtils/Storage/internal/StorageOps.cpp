@@ -1,6 +1,7 @@
 #include "platform/WinUtils/Storage/internal/StorageOps.h"
 
 #include "runtime/Exceptions.h"
+#include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/SystemError.h"
 
 #include <fcntl.h>
@@ -107,7 +108,8 @@ void CopyAcross(const fs::path& from, const fs::path& to, NameCollisionOption op
     const fs::path staging = to.parent_path() / ("." + to.filename().string() + ".moving");
     std::error_code error;
     fs::remove_all(staging, error);
-    fs::copy(from, staging, fs::copy_options::recursive, error);
+    // Links are copied as links: their targets stay where they are.
+    fs::copy(from, staging, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     if (error)
         Runtime::ThrowSystemError("copy " + from.string() + " -> " + staging.string(), error);
     if (option == NameCollisionOption::ReplaceExisting)
@@ -129,6 +131,14 @@ ItemKind KindOf(const fs::path& path)
     if (S_ISDIR(st.st_mode))
         return ItemKind::Folder;
     return S_ISREG(st.st_mode) ? ItemKind::File : ItemKind::Other;
+}
+
+const fs::path& CheckInside(const fs::path& path, const fs::path& root)
+{
+    if (!Runtime::StorageAddress::IsInside(path, root))
+        throw Runtime::PlatformException(Runtime::HResults::AccessDenied,
+                                         "'" + path.string() + "' leads outside its storage folder " + root.string() + ".");
+    return path;
 }
 
 void ThrowAlreadyExists(const fs::path& path)

@@ -64,6 +64,11 @@ auto WithAlreadyExistsAsIOError(Step step)
     }
 }
 
+// Refuses an item that leads out of the storage folder it was reached from (through a
+// symbolic link, see Runtime::StorageAddress::IsInside): a PlatformException
+// (HResults::AccessDenied). Returns the path.
+const std::filesystem::path& CheckInside(const std::filesystem::path& path, const std::filesystem::path& root);
+
 [[noreturn]] void ThrowAlreadyExists(const std::filesystem::path& path);
 [[noreturn]] void ThrowNotFound(const std::filesystem::path& path);
 
