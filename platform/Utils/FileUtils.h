@@ -75,7 +75,10 @@ public:
     // Replaces the file's contents with `contents` so that a crash at any moment leaves
     // the old contents or the new, never a mix: the new contents go to a temporary file
     // in the same folder, are made durable, and the temporary file is renamed over the
-    // file. Creates the file when missing; its folder must exist.
+    // file. Creates the file when missing; its folder must exist. The temporary file has
+    // no name while it is written (where the file system allows), so a writer killed
+    // then leaves nothing; temporary files of this file that a dead writer left named
+    // are removed by the next replacement.
     static void ReplaceFileContents(const std::filesystem::path& file, std::string_view contents);
 
     // The operations above that the app awaits, on the pool.
