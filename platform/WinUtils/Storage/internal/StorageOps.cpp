@@ -26,16 +26,6 @@ constexpr int MaxUniqueNameTries = 10000;
     Runtime::ThrowSystemError(what, std::error_code(error, std::generic_category()));
 }
 
-// "name (n).ext" for files, "name (n)" for folders, as the desktop names copies.
-std::string NumberedName(std::string_view name, int number, bool splitExtension)
-{
-    const size_t dot = splitExtension ? name.rfind('.') : std::string_view::npos;
-    const bool hasExtension = dot != std::string_view::npos && dot > 0;
-    const std::string_view stem = hasExtension ? name.substr(0, dot) : name;
-    const std::string_view extension = hasExtension ? name.substr(dot) : std::string_view();
-    return std::string(stem) + " (" + std::to_string(number) + ")" + std::string(extension);
-}
-
 // Runs `tryCreate` with the name, then "name (2)", "name (3)", ... until it does not
 // report the name as taken (EEXIST); returns the path it made.
 template <typename TryCreate>
@@ -122,6 +112,15 @@ void CopyAcross(const fs::path& from, const fs::path& to, NameCollisionOption op
 }
 
 } // namespace
+
+std::string NumberedName(std::string_view name, int number, bool splitExtension)
+{
+    const size_t dot = splitExtension ? name.rfind('.') : std::string_view::npos;
+    const bool hasExtension = dot != std::string_view::npos && dot > 0;
+    const std::string_view stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string_view extension = hasExtension ? name.substr(dot) : std::string_view();
+    return std::string(stem) + " (" + std::to_string(number) + ")" + std::string(extension);
+}
 
 ItemKind KindOf(const fs::path& path)
 {
