@@ -101,7 +101,6 @@ public:
     FileHandle& operator=(FileHandle&&) = delete;
     ~FileHandle() { Close(); }
 
-    int Get() const { return m_fd; }
     void Close()
     {
         if (m_fd >= 0)

@@ -139,8 +139,9 @@ inline std::string_view StoredTypeName(const SqlValue& value)
 
 [[noreturn]] inline void ThrowMismatch(std::string_view column, const SqlValue& value, std::string_view expected)
 {
-    throw SQLiteException(SQLiteException::DataTypeMismatch, "column " + std::string(column) + " holds " + std::string(StoredTypeName(value))
-                                               + " where " + std::string(expected) + " was expected");
+    throw SQLiteException(SQLiteException::DataTypeMismatch, "column " + std::string(column) + " holds "
+                                                                 + std::string(StoredTypeName(value)) + " where "
+                                                                 + std::string(expected) + " was expected");
 }
 
 // The stored integer when it lies in [low, high].
