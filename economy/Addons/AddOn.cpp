@@ -3,6 +3,7 @@
 #include "economy/Addons/AddonInfoParser.h"
 #include "economy/Addons/StoreInventory.h"
 #include "platform/Utils/JsonExtensions.h"
+#include "runtime/Ascii.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,11 +85,7 @@ void FillList(AddOn::StringList& list, const nlohmann::json& token)
 
 std::int32_t AddOn::ParseAddOnVersion(const std::string& animationUrls)
 {
-    std::string_view text = std::string_view(animationUrls).substr(0, animationUrls.find('.'));
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
+    std::string_view text = Runtime::Ascii::Trim(std::string_view(animationUrls).substr(0, animationUrls.find('.')));
     if (text.starts_with('+'))
         text.remove_prefix(1);
     std::int32_t version = 0;

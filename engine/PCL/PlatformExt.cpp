@@ -5,6 +5,8 @@
 #include "engine/PCL/Sound/Microphone_XNA_Vocapt.h"
 #include "engine/PCL/Sound/PlatformSound.h"
 #include "platform/PCL/Platform.h"
+#include "platform/PCL/Storage/PlatformStorage.h"
+#include "platform/PCL/Threading/TimerImpl.h"
 
 #include <memory>
 
@@ -14,8 +16,8 @@ void PlatformExt::Extend()
 {
     Platform::SetInstance(std::make_shared<Platform>());
     Platform::SetPlatformSound(std::make_shared<Sound::PlatformSound>());
-    //! NOTE: the storage and timer extension steps join here, in that order, when their
-    //! implementations exist.
+    Platform::SetPlatformStorage(Storage::PlatformStorage::Instance());
+    Threading::TimerImpl::Extend();
     Sound::Microphone_XNA_Vocapt::Extend();
     Sound::CachedSoundFactoryImpl::Extend();
     Sound::CachedAudioFileFactoryImpl::Extend();

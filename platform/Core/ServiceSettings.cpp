@@ -1,11 +1,11 @@
 #include "platform/Core/ServiceSettings.h"
 
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/Ascii.h"
 #include "runtime/storage/StorageRoots.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,10 +63,9 @@ std::string ServiceSettings::EnvironmentName(std::string_view key)
 {
     std::string name = "MIMBLET_";
     for (size_t i = 0; i < key.size(); ++i) {
-        const auto c = static_cast<unsigned char>(key[i]);
-        if (i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(key[i - 1])))
+        if (i > 0 && Runtime::Ascii::IsUpper(key[i]) && Runtime::Ascii::IsLower(key[i - 1]))
             name += '_';
-        name += static_cast<char>(std::toupper(c));
+        name += Runtime::Ascii::ToUpper(key[i]);
     }
     return name;
 }

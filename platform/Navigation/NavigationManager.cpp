@@ -69,9 +69,8 @@ void NavigationManager::RegisterPage(QQuickItem* page, QQuickItem* rootPanel, co
 void NavigationManager::NavigateTo(const PageType& pageType, std::optional<TransitionArguments> arguments)
 {
     Runtime::AssertUiThread();
+    EnsureCurrentPage();
     State& state = TheState();
-    if (!state.currentPage)
-        throw Runtime::InvalidOperationException(NoCurrentPageMessage);
     PageExit(state.currentPageType.value_or(pageType));
 
     state.currentPage = nullptr;
@@ -95,15 +94,16 @@ void NavigationManager::GoBack(bool navigateBackFromModalViews)
 {
     Runtime::AssertUiThread();
     State& state = TheState();
-    state.lastTransitionData.reset();
     const bool closeModalView = navigateBackFromModalViews && !state.modalViews.empty();
     const std::size_t pages = state.pageStack.size();
+    // A refused step leaves the history and the transition data as they were.
+    if (!closeModalView && pages >= 2)
+        EnsureCurrentPage();
+    state.lastTransitionData.reset();
 
     if (closeModalView) {
         HideModalUserControl(state.modalViews.back().get(), false);
     } else if (pages >= 2) {
-        if (!state.currentPage)
-            throw Runtime::InvalidOperationException(NoCurrentPageMessage);
         // The previous page adds its entry again when it registers.
         const PageType previous = state.pageStack[pages - 2];
         DropLastPages(state.pageStack, 2);
@@ -116,26 +116,40 @@ void NavigationManager::GoBack(bool navigateBackFromModalViews)
 
 bool NavigationManager::GoBackToPage(const PageType& pageType)
 {
-    auto& stack = TheState().pageStack;
-    const auto found = std::find(stack.begin(), stack.end(), pageType);
-    if (found != stack.end() && stack.end() - found >= 2)
-        stack.erase(found + 2, stack.end());   // leaves the type's entry and one above it
-    if (stack.size() < 2)
-        return false;
-    GoBack(false);
-    return true;
+    Runtime::AssertUiThread();
+    std::vector<PageType> trimmed = TheState().pageStack;
+    const auto found = std::find(trimmed.begin(), trimmed.end(), pageType);
+    if (found != trimmed.end() && trimmed.end() - found >= 2)
+        trimmed.erase(found + 2, trimmed.end());   // leaves the type's entry and one above it
+    return GoBackOver(std::move(trimmed));
 }
 
 bool NavigationManager::GoBackNPages(int pages)
 {
-    auto& stack = TheState().pageStack;
-    const auto target = static_cast<std::ptrdiff_t>(stack.size()) - 1 - pages;
+    Runtime::AssertUiThread();
+    std::vector<PageType> trimmed = TheState().pageStack;
+    const auto target = static_cast<std::ptrdiff_t>(trimmed.size()) - 1 - pages;
     if (pages >= 1 && target >= 0)
-        stack.erase(stack.begin() + target + 1, stack.end() - 1);   // the target, then the top
-    if (stack.size() < 2)
+        trimmed.erase(trimmed.begin() + target + 1, trimmed.end() - 1);   // the target, then the top
+    return GoBackOver(std::move(trimmed));
+}
+
+// Takes the trimmed history and steps back one page, or changes nothing when there is no
+// page to go back to or the step would be refused.
+bool NavigationManager::GoBackOver(std::vector<PageType> trimmed)
+{
+    if (trimmed.size() < 2)
         return false;
+    EnsureCurrentPage();
+    TheState().pageStack = std::move(trimmed);
     GoBack(false);
     return true;
+}
+
+void NavigationManager::EnsureCurrentPage()
+{
+    if (!TheState().currentPage)
+        throw Runtime::InvalidOperationException(NoCurrentPageMessage);
 }
 
 void NavigationManager::ShowAsModal(std::shared_ptr<QQuickItem> control)

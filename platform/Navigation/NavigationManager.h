@@ -65,7 +65,9 @@ public:
     }
 
     // The back step: closes the top modal view (when asked to), else goes back one page,
-    // else closes the app; GoBackCalled follows in every case.
+    // else closes the app; GoBackCalled follows in every case. Going back a page while no
+    // page is registered is refused as NavigateTo is, and a refused step (here and in the
+    // two below) changes nothing.
     static void GoBack(bool navigateBackFromModalViews = true);
     // Goes back to the latest entry of the type (one page back when it is not in the
     // history); false when there is no page to go back to.
@@ -106,6 +108,8 @@ public:
     static inline NavigationManagerModalViewDelegate ModalViewDismissed;
 
 private:
+    static bool GoBackOver(std::vector<PageType> trimmed);
+    static void EnsureCurrentPage();
     static void ExitApplication();
     static void ListenToBackKey();
 };

@@ -1,4 +1,5 @@
 #include "platform/System/UriExtensions.h"
+#include "runtime/Ascii.h"
 
 #include <QByteArray>
 
@@ -6,17 +7,15 @@ namespace System {
 
 namespace {
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The scheme's length, without the ':'; 0 when the text has none. A single letter is a
 // drive ("C:/a"), not a scheme.
 size_t SchemeLength(std::string_view address)
 {
-    if (address.empty() || !IsAlpha(address[0]))
+    if (address.empty() || !Runtime::Ascii::IsAlpha(address[0]))
         return 0;
     size_t i = 1;
-    while (i < address.size() && (IsAlpha(address[i]) || IsDigit(address[i]) || address[i] == '+' || address[i] == '-' || address[i] == '.'))
+    while (i < address.size() && (Runtime::Ascii::IsAlphaNumeric(address[i]) || address[i] == '+' || address[i] == '-' || address[i] == '.'))
         ++i;
     return i > 1 && i < address.size() && address[i] == ':' ? i : 0;
 }
@@ -26,10 +25,7 @@ bool SchemeIs(std::string_view address, std::string_view scheme)
     const size_t length = SchemeLength(address);
     if (length != scheme.size())
         return false;
-    for (size_t i = 0; i < length; ++i)
-        if ((address[i] | 0x20) != scheme[i])
-            return false;
-    return true;
+    return Runtime::Ascii::EqualsIgnoreCase(address.substr(0, length), scheme);
 }
 
 // The path of an absolute address, escapes kept: after "<scheme>:" and "//authority",
@@ -44,7 +40,7 @@ std::string_view AbsolutePath(std::string_view address)
     return rest.substr(0, rest.find_first_of("?#"));
 }
 
-bool IsDrivePath(std::string_view path) { return path.size() > 2 && path[1] == ':' && IsAlpha(path[0]); }
+bool IsDrivePath(std::string_view path) { return path.size() > 2 && path[1] == ':' && Runtime::Ascii::IsAlpha(path[0]); }
 
 } // namespace
 

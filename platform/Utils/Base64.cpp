@@ -1,5 +1,6 @@
 #include "platform/Utils/Base64.h"
 
+#include "runtime/Ascii.h"
 #include "runtime/Exceptions.h"
 
 #include <openssl/evp.h>
@@ -19,7 +20,7 @@ namespace {
 
 bool IsStandardBase64Character(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    return Runtime::Ascii::IsAlphaNumeric(c) || c == '+' || c == '/';
 }
 
 // Checks what EVP_DecodeBlock lets through (padding anywhere, surrounding white space)

@@ -14,12 +14,15 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace Veltrix::Utils {
@@ -77,6 +80,119 @@ void WriteAll(int fd, std::string_view contents, const fs::path& path)
             ThrowErrno("write " + path.string());
         contents.remove_prefix(static_cast<size_t>(n));
     }
+}
+
+// Temporary files of ReplaceFileContents: ".<name>." and six characters, beside the file.
+// Each is locked (flock) by its writer from before it has a name until after it was
+// renamed; the lock goes with the writer's process, so an unlocked one was abandoned by
+// a writer that died.
+constexpr size_t TemporarySuffixLength = 6;
+
+std::string TemporaryPrefix(const fs::path& file)
+{
+    return "." + file.filename().string() + ".";
+}
+
+// An open file descriptor, closed with its owner.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : m_fd(fd) {}
+    FileHandle(FileHandle&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileHandle& operator=(FileHandle&&) = delete;
+    ~FileHandle() { Close(); }
+
+    void Close()
+    {
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+    }
+
+private:
+    int m_fd;
+};
+
+struct TemporaryFile {
+    FileHandle handle;   // locked
+    std::string path;
+};
+
+// Removes the temporary files of the file's earlier replacements whose writers died.
+void RemoveAbandonedTemporaries(const fs::path& folder, const std::string& prefix)
+{
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + TemporarySuffixLength || !name.starts_with(prefix))
+            continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const FileHandle handle(fd);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(it->path().c_str());
+    }
+}
+
+std::string RandomSuffix()
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random(std::random_device{}());
+    std::string suffix(TemporarySuffixLength, ' ');
+    for (char& c : suffix)
+        c = letters[random() % (sizeof(letters) - 1)];
+    return suffix;
+}
+
+// Gives the unnamed file a free temporary name.
+std::string NameUnnamed(int fd, const fs::path& folder, const std::string& prefix)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (;;) {
+        const std::string path = (folder / (prefix + RandomSuffix())).string();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return path;
+        if (errno != EEXIST)
+            return {};
+    }
+}
+
+void WriteDurably(int fd, std::string_view contents, const std::string& what)
+{
+    WriteAll(fd, contents, what);
+    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
+        ThrowErrno("sync " + what);
+}
+
+// The contents in a new locked file in the folder, written and synced, under a
+// temporary name. The file has no name while it is written where the file system
+// allows (a writer killed then leaves nothing behind); elsewhere it is named from the
+// start and a later replacement removes it.
+TemporaryFile WriteTemporary(const fs::path& folder, const std::string& prefix, std::string_view contents)
+{
+    if (const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644); fd >= 0) {
+        TemporaryFile temporary{FileHandle(fd), {}};
+        if (::flock(fd, LOCK_EX) != 0)
+            ThrowErrno("lock a temporary file in " + folder.string());
+        WriteDurably(fd, contents, "a temporary file in " + folder.string());
+        temporary.path = NameUnnamed(fd, folder, prefix);
+        if (!temporary.path.empty())
+            return temporary;
+        // No way to name it (no /proc): write a named one instead.
+    }
+    std::string path = (folder / (prefix + "XXXXXX")).string();
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0)
+        ThrowErrno("create a temporary file in " + folder.string());
+    TemporaryFile temporary{FileHandle(fd), path};
+    try {
+        if (::flock(fd, LOCK_EX) != 0)
+            ThrowErrno("lock " + path);
+        WriteDurably(fd, contents, path);
+    } catch (...) {
+        ::unlink(path.c_str());
+        throw;
+    }
+    return temporary;
 }
 
 struct StreamCache {
@@ -198,31 +314,17 @@ std::unique_ptr<Runtime::IRandomAccessStream> FileUtils::OpenFileStreamForWrite(
 void FileUtils::ReplaceFileContents(const fs::path& file, std::string_view contents)
 {
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        ThrowErrno("create a temporary file beside " + file.string());
-    try {
-        WriteAll(fd, contents, temporary);
-        if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
-            ThrowErrno("sync " + temporary);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    if (::close(fd) != 0) {
+    const std::string prefix = TemporaryPrefix(file);
+    RemoveAbandonedTemporaries(folder, prefix);
+    TemporaryFile temporary = WriteTemporary(folder, prefix, contents);
+    if (::rename(temporary.path.c_str(), file.c_str()) != 0) {
         const int error = errno;
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.path.c_str());
         errno = error;
-        ThrowErrno("close " + temporary);
+        ThrowErrno("rename " + temporary.path + " -> " + file.string());
     }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
-        ThrowErrno("rename " + temporary + " -> " + file.string());
-    }
+    // The lock is held until the name is gone; closing releases it.
+    temporary.handle.Close();
     // The rename itself is durable once the folder is.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);

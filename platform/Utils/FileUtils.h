@@ -15,12 +15,25 @@ namespace Veltrix::Utils {
 // Opening package and app-data files by address or path, walking folders along a
 // "/"-separated path, and replacing a file's contents atomically.
 //
-// Addresses: "ms-appx:///..." (package), "ms-appdata:///local/..." and the other app
-// data folders, "file:///..." (a native path); any other absolute address stands for
-// the package file of its path, a relative one for the package file it names
-// (System::UriExtensions::GetContentUri, which the app-data addresses bypass). Relative native paths are taken from the package folder.
-// Nothing outside the package and app-data folders is reached by an address: names are
-// checked as Runtime::StorageAddress checks them.
+// What a text reaches:
+//   By address (GetFileStream, GetCachedFileStream and their ...Async forms):
+//     "ms-appdata:///local/<path>" (and temp, roaming): a file inside that data folder;
+//     "file:///<path>": that native path, wherever it is;
+//     any other address ("ms-appx:///<path>", another absolute address by its path as
+//     System::UriExtensions::GetContentUri takes it, a relative address): a file inside
+//     the package folder.
+//   By native path (CreateFileStream, OpenFileStream, OpenFileStreamForWrite; the forms
+//   that take an address first make it a native path with GetNativeFilePath, so that
+//   "/a" and "ms-appx:///a" both become "./a"):
+//     "file:///<path>", and a std::filesystem::path beginning with "/": that native
+//     path, wherever it is;
+//     anything else: a file inside the package folder.
+// "Inside a folder" means: every name is checked as Runtime::StorageAddress checks it
+// (no "..", no separators inside a name), and symbolic links are followed only while
+// they lead to a place inside the same folder. "file:" addresses and absolute paths are
+// the caller's own choice of a native file and are not confined. The folder operations
+// (GetOrCreateFolderFromPath, OpenFileFromPath) stay inside the root folder they are
+// given (see WinUtils::Storage::Folder). A refused text is an ArgumentException.
 //
 // Missing files fail with Runtime::PlatformException (HResults::FileNotFound).
 // Blocking; any thread. The ...Async forms run on the pool and complete on the UI thread.
@@ -62,7 +75,10 @@ public:
     // Replaces the file's contents with `contents` so that a crash at any moment leaves
     // the old contents or the new, never a mix: the new contents go to a temporary file
     // in the same folder, are made durable, and the temporary file is renamed over the
-    // file. Creates the file when missing; its folder must exist.
+    // file. Creates the file when missing; its folder must exist. The temporary file has
+    // no name while it is written (where the file system allows), so a writer killed
+    // then leaves nothing; temporary files of this file that a dead writer left named
+    // are removed by the next replacement.
     static void ReplaceFileContents(const std::filesystem::path& file, std::string_view contents);
 
     // The operations above that the app awaits, on the pool.

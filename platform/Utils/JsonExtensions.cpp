@@ -1,10 +1,10 @@
 #include "platform/Utils/JsonExtensions.h"
 
 #include "platform/WinUtils/Utils/StringUtils.h"
+#include "runtime/Ascii.h"
 #include "runtime/Format.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -84,23 +84,13 @@ std::vector<Segment> ParsePath(std::string_view path)
     return segments;
 }
 
-std::string_view TrimAscii(std::string_view text)
-{
-    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Reads a whole number text (white space around it and a leading "+" allowed):
 // std::errc() on success, result_out_of_range when it does not fit, invalid_argument
 // for anything else.
 template <typename T>
 std::errc ParseNumberText(const std::string& raw, T& value)
 {
-    std::string_view text = TrimAscii(raw);
+    std::string_view text = Runtime::Ascii::Trim(raw);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     if (text.empty())
@@ -114,13 +104,6 @@ std::errc ParseNumberText(const std::string& raw, T& value)
 [[noreturn]] void ThrowOverflow()
 {
     throw Runtime::OverflowException("Value was either too large or too small for the requested integer type.");
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 } // namespace
@@ -160,10 +143,10 @@ bool JsonExtensions::ToBool(const nlohmann::json& token)
     if (token.is_number())
         return token.get<double>() != 0.0;
     if (token.is_string()) {
-        const std::string_view text = TrimAscii(token.get_ref<const std::string&>());
-        if (EqualsIgnoreCase(text, "true"))
+        const std::string_view text = Runtime::Ascii::Trim(token.get_ref<const std::string&>());
+        if (Runtime::Ascii::EqualsIgnoreCase(text, "true"))
             return true;
-        if (EqualsIgnoreCase(text, "false"))
+        if (Runtime::Ascii::EqualsIgnoreCase(text, "false"))
             return false;
     }
     ThrowCannotConvert(token, "a boolean");

@@ -1,12 +1,12 @@
 #include "runtime/globalization/ResourceMap.h"
 
+#include "runtime/Ascii.h"
 #include "runtime/storage/StorageRoots.h"
 
 #include <QtGlobal>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <mutex>
 #include <system_error>
@@ -14,13 +14,6 @@
 namespace Runtime {
 
 namespace {
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
 
 std::string_view PrimarySubtag(std::string_view tag)
 {
@@ -62,7 +55,7 @@ CurrentHolder& TheCurrent()
 } // namespace
 
 ResourceMap::ResourceMap(const std::filesystem::path& stringsFolder, std::string defaultLanguage)
-    : m_defaultLanguage(Lower(defaultLanguage))
+    : m_defaultLanguage(Ascii::ToLower(defaultLanguage))
 {
     std::error_code error;
     for (const auto& languageFolder : std::filesystem::directory_iterator(stringsFolder, error)) {
@@ -79,7 +72,7 @@ ResourceMap::ResourceMap(const std::filesystem::path& stringsFolder, std::string
             for (const auto& [key, text] : json->items()) {
                 if (!text.is_string())
                     continue;
-                m_resources[prefix + "/" + key][Lower(language)] = Candidate{text.get<std::string>(), language};
+                m_resources[prefix + "/" + key][Ascii::ToLower(language)] = Candidate{text.get<std::string>(), language};
             }
         }
     }
@@ -94,7 +87,7 @@ std::optional<ResourceMap::Candidate> ResourceMap::Lookup(std::string_view name,
     const auto& translations = found->second;
 
     for (const std::string& wanted : languages) {
-        const std::string tag = Lower(wanted);
+        const std::string tag = Ascii::ToLower(wanted);
         if (const auto exact = translations.find(tag); exact != translations.end())
             return exact->second;
         for (const auto& [language, candidate] : translations)

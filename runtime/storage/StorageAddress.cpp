@@ -1,7 +1,10 @@
 #include "runtime/storage/StorageAddress.h"
 
+#include "runtime/Ascii.h"
 #include "runtime/Exceptions.h"
 #include "runtime/storage/StorageRoots.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
@@ -15,18 +18,6 @@ namespace {
 constexpr std::string_view PackageScheme = "ms-appx:";
 constexpr std::string_view AppDataScheme = "ms-appdata:";
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == y; });
-}
-
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
-}
-
 // The name as it can be shown in a message (a NUL would end the message text).
 std::string Printable(std::string_view name)
 {
@@ -36,22 +27,14 @@ std::string Printable(std::string_view name)
     return out;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = Lower(c);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 // Undoes %XX escapes; a '%' not followed by two hex digits stays as it is.
 std::string PercentDecoded(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        const int high = text[i] == '%' && i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+        const int high = text[i] == '%' && i + 2 < text.size() ? Ascii::HexValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? Ascii::HexValue(text[i + 2]) : -1;
         if (low < 0) {
             out += text[i];
             continue;
@@ -93,6 +76,8 @@ fs::path Resolve(const fs::path& root, std::string_view path, const PathRules& r
             break;
         start = end + 1;
     }
+    if (!StorageAddress::IsInside(result, root))
+        throw ArgumentException("'" + Printable(path) + "' leads outside its storage folder.", rules.paramName);
     return result;
 }
 
@@ -112,13 +97,19 @@ std::string_view PathAfterScheme(std::string_view address, std::string_view sche
 
 std::optional<fs::path> AppDataRoot(std::string_view locality)
 {
-    if (EqualsIgnoreCase(locality, "local"))
+    if (Ascii::EqualsIgnoreCase(locality, "local"))
         return StorageRoots::LocalFolder();
-    if (EqualsIgnoreCase(locality, "temp"))
+    if (Ascii::EqualsIgnoreCase(locality, "temp"))
         return StorageRoots::TemporaryFolder();
-    if (EqualsIgnoreCase(locality, "roaming"))
+    if (Ascii::EqualsIgnoreCase(locality, "roaming"))
         return StorageRoots::RoamingFolder();
     return std::nullopt;
+}
+
+// "a/b/" as "a/b", so that it compares element by element with the paths below it.
+fs::path WithoutTrailingSeparator(const fs::path& path)
+{
+    return path.has_filename() || !path.has_relative_path() ? path : path.parent_path();
 }
 
 } // namespace
@@ -137,19 +128,35 @@ fs::path StorageAddress::Combine(const fs::path& root, std::string_view path, bo
     return Resolve(root, path, PathRules {backslashesAreSeparators, false, paramName});
 }
 
+bool StorageAddress::IsInside(const fs::path& path, const fs::path& root)
+{
+    std::error_code error;
+    const fs::path resolvedRoot = WithoutTrailingSeparator(fs::weakly_canonical(root, error));
+    if (error)
+        return false;
+    struct stat st {};
+    const bool isLink = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    // A link must lead to something; any other path may name an item still to be made.
+    const fs::path resolved = WithoutTrailingSeparator(isLink ? fs::canonical(path, error) : fs::weakly_canonical(path, error));
+    if (error)
+        return false;
+    return std::mismatch(resolvedRoot.begin(), resolvedRoot.end(), resolved.begin(), resolved.end()).first
+           == resolvedRoot.end();
+}
+
 bool StorageAddress::IsAppAddress(std::string_view address)
 {
-    return StartsWithIgnoreCase(address, PackageScheme) || StartsWithIgnoreCase(address, AppDataScheme);
+    return Ascii::StartsWithIgnoreCase(address, PackageScheme) || Ascii::StartsWithIgnoreCase(address, AppDataScheme);
 }
 
 fs::path StorageAddress::ToPath(std::string_view address)
 {
     static const std::string paramName = "address";
-    if (StartsWithIgnoreCase(address, PackageScheme)) {
+    if (Ascii::StartsWithIgnoreCase(address, PackageScheme)) {
         const auto path = PathAfterScheme(address, PackageScheme);
         return Resolve(StorageRoots::PackageFolder(), path, PathRules {true, true, paramName});
     }
-    if (!StartsWithIgnoreCase(address, AppDataScheme))
+    if (!Ascii::StartsWithIgnoreCase(address, AppDataScheme))
         ThrowBadAddress(address, "unknown scheme");
     const auto path = PathAfterScheme(address, AppDataScheme);
     const size_t slash = path.find('/');

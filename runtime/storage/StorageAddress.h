@@ -21,6 +21,10 @@ namespace Runtime {
 // Schemes and the locality word are case-insensitive; an authority other than the empty
 // one ("ms-appx://other/...") is refused; percent escapes are undone within each name,
 // after the path was split, so "%2F" or "%2E%2E" cannot smuggle a separator or "..".
+// Symbolic links are followed, but a path that leads out of its root through one (a
+// link below the local folder that points elsewhere, or one that points nowhere) is
+// refused too. The check is made when the path is resolved: a link put in place after
+// that is not seen.
 // Every refusal is an ArgumentException. Thread-safe (no state of its own).
 class StorageAddress {
 public:
@@ -39,6 +43,11 @@ public:
     // The native path of an address; the local, temporary and roaming folders are
     // created when missing, nothing below them is.
     static std::filesystem::path ToPath(std::string_view address);
+
+    // Whether `path` is `root` or lies below it once the symbolic links of both are
+    // followed. A path whose last element is a link to nothing counts as outside (a file
+    // created through it would appear wherever the link points).
+    static bool IsInside(const std::filesystem::path& path, const std::filesystem::path& root);
 };
 
 } // namespace Runtime

@@ -1,9 +1,9 @@
 #include "runtime/xaml/GridLength.h"
 
+#include "runtime/Ascii.h"
 #include "runtime/Exceptions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <string>
 
@@ -15,7 +15,7 @@ std::string Trimmed(std::string_view text)
 {
     std::string out;
     std::copy_if(text.begin(), text.end(), std::back_inserter(out),
-                 [](unsigned char c) { return !std::isspace(c); });
+                 [](char c) { return !Ascii::IsSpace(c); });
     return out;
 }
 
@@ -34,9 +34,7 @@ double ParseNumber(std::string_view number, std::string_view whole)
 GridLength GridLength::Parse(std::string_view text)
 {
     const std::string compact = Trimmed(text);
-    std::string lower = compact;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "auto")
+    if (Ascii::EqualsIgnoreCase(compact, "auto"))
         return Auto();
     if (!compact.empty() && compact.back() == '*') {
         const std::string_view weight(compact.data(), compact.size() - 1);

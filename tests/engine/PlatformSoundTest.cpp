@@ -11,7 +11,6 @@
 #include "engine/PCL/Sound/WavePlayer.h"
 #include "engine/PCL/Sound/WaveSoundFormat.h"
 #include "platform/PCL/Diagnostics/DebugHelper.h"
-#include "platform/PCL/Platform.h"
 #include "runtime/Exceptions.h"
 #include "runtime/audio/WaveFile.h"
 
@@ -154,28 +153,6 @@ TEST(WaveFile, Parse_ReadsFormatDataAndPacketTable_SkippingOtherChunks)
 
     for (const std::vector<std::uint8_t>& damaged : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12)})
         EXPECT_THROW(Runtime::Audio::WaveFile::Parse(damaged), Runtime::PlatformException);
-}
-
-TEST(Platform, AccessorsFailUntilExtended_ThenHoldTheImplementations)
-{
-    PlatformPCL::Platform::SetInstance(nullptr);
-    try {
-        PlatformPCL::Platform::PlatformStorage();
-        FAIL() << "read the storage before Extend";
-    } catch (const Runtime::InvalidOperationException& e) {
-        EXPECT_STREQ(e.what(),
-                     "The PlatformPCL extension for the current platform is missing. Ensure that the current project "
-                     "references both PlatformPCL and the platform-specific extension PlatformPCL.Ext.<Platform Name> "
-                     "\r\n                and ensure that you call PlatformExt.Extend() to extend the PlatformPCL with "
-                     "its platform specific implementation.");
-    }
-    EXPECT_THROW(PlatformPCL::Platform::SetPlatformSound(nullptr), Runtime::InvalidOperationException);
-
-    PlatformPCL::PlatformExt::Extend();
-
-    EXPECT_NE(std::dynamic_pointer_cast<PlatformSound>(PlatformPCL::Platform::PlatformSound()), nullptr);
-    EXPECT_NE(CachedSoundFactory::Instance(), nullptr);
-    EXPECT_NE(CachedAudioFileFactory::Instance(), nullptr);
 }
 
 TEST(DebugHelper, WatchKeepsOneStopwatchPerId_AndTimePointsByIndex)

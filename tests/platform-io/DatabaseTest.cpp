@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,19 @@ struct Note {
 };
 
 class NoteDao : public DaoSupport<Note, int32_t> {};
+
+// A row with a point in time and integers of both widths.
+struct Stamp {
+    std::optional<int32_t> Id;
+    std::chrono::system_clock::time_point At;
+    std::optional<std::chrono::system_clock::time_point> Until;
+    int64_t Big = 0;
+    int32_t Small = 0;
+
+    static constexpr auto Table = MakeTable("Stamp", PrimaryKey("Id", &Stamp::Id), Field("At", &Stamp::At),
+                                            Field("Until", &Stamp::Until), Field("Big", &Stamp::Big),
+                                            Field("Small", &Stamp::Small));
+};
 
 // A database whose schema steps the test scripts, counting the calls.
 class NotesDatabase : public DatabaseSupport {
@@ -330,4 +344,72 @@ TEST_F(DatabaseTest, KeyValueHashDao_NoticesValuesChangedOutsidePut)
     EXPECT_EQ(coins->second, false);
     EXPECT_EQ(coins->first.ToString(),
               "[KeyValueHashDto: Key=coins, Value=9999, Hash=" + Veltrix::WinUtils::Utils::CryptoUtils::Sha1("120-salt") + "]");
+}
+
+TEST_F(DatabaseTest, PointsInTime_AreStoredAsTicks_AndReadBackExactly)
+{
+    using namespace std::chrono;
+    NotesDatabase database(Path(), 1);
+    database.Create = [](SQLiteConnection& db) { DaoSupport<Stamp, int32_t>::CreateTable(db); };
+    SQLiteConnection& db = database.OpenWritableDatabase();
+    DaoSupport<Stamp, int32_t> dao;
+
+    // 1 January 2000 UTC plus 0.1234567 s, and 1 January 1900 UTC, before the Unix epoch
+    const auto y2000 = sys_days(year(2000) / January / 1) + nanoseconds(123456700);
+    const auto y1900 = system_clock::time_point(sys_days(year(1900) / January / 1));
+    Stamp stamp{std::nullopt, y2000, y1900, int64_t{1} << 40, -7};
+    dao.Save(db, stamp);
+
+    const auto stored = db.Query(R"(SELECT "At", "Until" FROM "Stamp")").at(0);
+    EXPECT_EQ(stored.at(0), SqlValue(int64_t{630822816001234567}));
+    EXPECT_EQ(stored.at(1), SqlValue(int64_t{599266080000000000}));
+    const auto loaded = dao.Load(db, *stamp.Id);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->At, y2000);
+    EXPECT_EQ(loaded->Until, y1900);
+    EXPECT_EQ(loaded->Big, int64_t{1} << 40);
+    EXPECT_EQ(loaded->Small, -7);
+}
+
+TEST_F(DatabaseTest, StoredValuesThatDoNotFitTheirMember_AreReportedNotReadAsZeroOrCut)
+{
+    NotesDatabase database(Path(), 1);
+    database.Create = [](SQLiteConnection& db) {
+        DaoSupport<Stamp, int32_t>::CreateTable(db);
+        NoteDao::CreateTable(db);
+    };
+    SQLiteConnection& db = database.OpenWritableDatabase();
+    DaoSupport<Stamp, int32_t> stamps;
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"(UPDATE "Stamp" SET "Small" = 4294967296)", "Stamp.Small"},
+        {R"(UPDATE "Stamp" SET "Small" = 2.5)", "Stamp.Small"},
+        {R"(UPDATE "Stamp" SET "Big" = 'many')", "Stamp.Big"},
+        {R"(UPDATE "Stamp" SET "Big" = NULL)", "Stamp.Big"},
+        {R"(UPDATE "Stamp" SET "At" = '2026-12-14 12:00:00')", "Stamp.At"},
+        {R"(UPDATE "Stamp" SET "Until" = 9223372036854775807)", "Stamp.Until"},
+        {R"(UPDATE "Note" SET "Done" = 2)", "Note.Done"},
+        {R"(UPDATE "Note" SET "Text" = NULL)", "Note.Text"},
+        {R"(UPDATE "Note" SET "Score" = 'high')", "Note.Score"},
+    };
+    for (const auto& [corruption, column] : cases) {
+        stamps.DeleteAll(db);
+        m_dao.DeleteAll(db);
+        Stamp stamp{std::nullopt, std::chrono::system_clock::now(), std::nullopt, 1, 1};
+        stamps.Save(db, stamp);
+        Note note = MakeNote("n");
+        m_dao.Save(db, note);
+        db.Execute(corruption);
+
+        try {
+            if (column.starts_with("Stamp"))
+                stamps.LoadAll(db);
+            else
+                m_dao.LoadAll(db);
+            ADD_FAILURE() << corruption << " was read";
+        } catch (const SQLiteException& e) {
+            EXPECT_EQ(e.ResultCode(), SQLiteException::DataTypeMismatch) << corruption;
+            EXPECT_NE(std::string(e.what()).find(column), std::string::npos) << e.what();
+        }
+    }
 }

@@ -108,6 +108,24 @@ TEST_F(ZipCompressionTest, CompressFiles_NamesEntriesByFileNameAndReplacesOldArc
     EXPECT_EQ(ReadArchive(*archive), (Entries{{"VxNativeLog.txt", "log line\n"}, {"crash.json", "{}"}}));
 }
 
+TEST_F(ZipCompressionTest, CompressFiles_FilesOfOneName_AreAllWrittenUnderNamesOfTheirOwn)
+{
+    WriteFile(Root() / "one" / "same.txt", "1");
+    WriteFile(Root() / "two" / "same.txt", "2");
+    WriteFile(Root() / "three" / "same.txt", "3");
+    WriteFile(Root() / "one" / "README", "a");
+    WriteFile(Root() / "two" / "README", "b");
+
+    const auto archive = ZipCompression::CompressFiles({Root() / "one" / "same.txt", Root() / "two" / "same.txt",
+                                                        Root() / "one" / "README", Root() / "three" / "same.txt",
+                                                        Root() / "two" / "README"},
+                                                       "same.zip");
+
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(ReadArchive(*archive), (Entries{{"same.txt", "1"}, {"same (2).txt", "2"}, {"README", "a"},
+                                              {"same (3).txt", "3"}, {"README (2)", "b"}}));
+}
+
 TEST_F(ZipCompressionTest, EmptyInput_GivesAValidEmptyArchive)
 {
     fs::create_directories(Root() / "nothing");
@@ -150,7 +168,6 @@ TEST_F(ZipCompressionTest, Failures_GiveNoArchive)
         std::string name;
     } cases[] = {
         {"missing input", {Root() / "absent.txt"}, "a.zip"},
-        {"two entries with one name", {Root() / "one" / "same.txt", Root() / "two" / "same.txt"}, "b.zip"},
         {"name leaving the temporary folder", {Root() / "one" / "same.txt"}, "../escaped.zip"},
         {"name with a folder", {Root() / "one" / "same.txt"}, "sub/c.zip"},
     };

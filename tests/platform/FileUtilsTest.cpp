@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -28,6 +31,15 @@ std::string ReadText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The names of the folder's entries.
+std::set<std::string> FolderItems(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 std::string ReadAll(Runtime::IRandomAccessStream& stream)
@@ -203,5 +215,27 @@ TEST_F(FileUtilsTest, ReplaceFileContents_KilledWriterLeavesOldOrNew)
         const std::string text = ReadText(file);
         ASSERT_TRUE(text == a || text == b) << "round " << round << ": " << text.size() << " bytes, starting '"
                                            << text.substr(0, 1) << "' and ending '" << (text.empty() ? "" : text.substr(text.size() - 1)) << "'";
+        // Nothing of the killed writer stays once the file is replaced again
+        FileUtils::ReplaceFileContents(file, text);
+        EXPECT_EQ(FolderItems(file.parent_path()), std::set<std::string>{"state.json"}) << "round " << round;
     }
+}
+
+TEST_F(FileUtilsTest, ReplaceFileContents_RemovesTemporariesOfDeadWritersOnly)
+{
+    const fs::path folder = m_dataFolder / "LocalState";
+    const fs::path file = folder / "state.json";
+    // A dead writer's file, a live writer's (it holds the lock), and another file's
+    for (const char* name : {".state.json.a1B2c3", ".state.json.LIVE00", ".other.json.a1B2c3", ".state.json.tooLong7"})
+        std::ofstream(folder / name) << "partial";
+    const int live = ::open((folder / ".state.json.LIVE00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    FileUtils::ReplaceFileContents(file, "new");
+
+    EXPECT_EQ(ReadText(file), "new");
+    EXPECT_EQ(FolderItems(folder),
+              (std::set<std::string>{"state.json", ".state.json.LIVE00", ".other.json.a1B2c3", ".state.json.tooLong7"}));
+    ::close(live);
 }

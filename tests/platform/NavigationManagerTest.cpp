@@ -94,6 +94,33 @@ TEST_F(NavigationTest, GoBackToPageAndNPages_TrimTheHistory)
     }
 }
 
+TEST_F(NavigationTest, BackStepsBeforeTheNewPageRegistered_AreRefusedAndChangeNothing)
+{
+    Visit<PageB>();
+    Visit<PageC>();
+    Visit<PageD>();
+    NavigationManager::NavigateTo<PageE>(Veltrix::Navigation::TransitionArguments{{"level", 3}});
+    m_log.clear();
+
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"back", [] { NavigationManager::GoBack(); }},
+        {"back without modal views", [] { NavigationManager::GoBack(false); }},
+        {"to page B", [] { NavigationManager::GoBackToPage(PageType::Of<PageB>()); }},
+        {"two pages", [] { NavigationManager::GoBackNPages(2); }},
+        {"zero pages", [] { NavigationManager::GoBackNPages(0); }},
+    };
+    for (const auto& [name, step] : steps) {
+        EXPECT_THROW(step(), Runtime::InvalidOperationException) << name;
+        EXPECT_EQ(History(), "ABCD") << name;
+        EXPECT_EQ(NavigationManager::GetArgumentByName<int>("level"), 3) << name;
+    }
+    EXPECT_TRUE(m_log.empty());
+
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(History(), "ABCDE");
+    EXPECT_EQ(NavigationManager::GetArgumentByName<int>("level"), 3);
+}
+
 TEST_F(NavigationTest, TransitionArguments_ReadByNameUntilTheNextBackStep)
 {
     int payload = 7;

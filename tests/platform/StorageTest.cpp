@@ -1,3 +1,4 @@
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Storage/File.h"
 #include "platform/WinUtils/Storage/Folder.h"
 #include "platform/WinUtils/StorageManager.h"
@@ -222,6 +223,72 @@ TEST_F(StorageTest, RenameAndMove_FollowTheFile_AndStayInsideTheRoot)
     sub->Rename("renamed");
     EXPECT_EQ(sub->Name(), "renamed");
     EXPECT_EQ(sub->GetFiles().size(), 1u);
+}
+
+TEST_F(StorageTest, SymbolicLinksOutOfTheRoot_AreRefusedByEveryOperation_LinksWithinItWork)
+{
+    // Given a folder outside the local folder, and links to it and within the local folder
+    const fs::path outside = m_dataFolder / "TempState" / "outside";
+    fs::create_directories(outside);
+    WriteText(outside / "secret.txt", "secret");
+    auto sub = m_local->CreateFolder("sub");
+    WriteText(LocalPath() / "sub" / "f.txt", "inside");
+    auto turned = m_local->CreateFolder("turned");
+    WriteText(LocalPath() / "turned" / "secret.txt", "mine");
+    auto turnedFile = turned->GetFile("secret.txt");
+    fs::create_directory_symlink(outside, LocalPath() / "out");
+    fs::create_symlink(outside / "secret.txt", LocalPath() / "leak.txt");
+    fs::create_symlink(outside / "none.txt", LocalPath() / "ghost.txt");
+    fs::create_directory_symlink(LocalPath() / "sub", LocalPath() / "inner");
+    fs::create_symlink(LocalPath() / "sub" / "f.txt", LocalPath() / "alias.txt");
+    // A folder already reached is later replaced by a link that leads out
+    fs::remove_all(LocalPath() / "turned");
+    fs::create_directory_symlink(outside, LocalPath() / "turned");
+
+    const std::vector<std::pair<const char*, std::function<void()>>> refused = {
+        {"GetFolder", [&] { m_local->GetFolder("out"); }},
+        {"GetFile", [&] { m_local->GetFile("leak.txt"); }},
+        {"CheckExists", [&] { m_local->CheckExists("out"); }},
+        {"CheckExists of a link to nothing", [&] { m_local->CheckExists("ghost.txt"); }},
+        {"CreateFile over a link", [&] { m_local->CreateFile("leak.txt", CreationCollisionOption::OpenIfExists); }},
+        {"CreateFile through a link to nothing", [&] { m_local->CreateFile("ghost.txt", CreationCollisionOption::ReplaceExisting); }},
+        {"CreateFolder over a link", [&] { m_local->CreateFolder("out", CreationCollisionOption::OpenIfExists); }},
+        {"folder path through a link", [&] { Veltrix::Utils::FileUtils::GetOrCreateFolderFromPath(m_local, "out/deeper/"); }},
+        {"listing a turned folder", [&] { turned->GetFiles(); }},
+        {"creating in a turned folder", [&] { turned->CreateFile("new.txt"); }},
+        {"deleting a turned folder", [&] { turned->Delete(); }},
+        {"opening a turned file", [&] { turnedFile->Open(FileAccess::ReadAndWrite); }},
+        {"deleting a turned file", [&] { turnedFile->Delete(); }},
+        {"renaming a turned file", [&] { turnedFile->Rename("other.txt"); }},
+    };
+    for (const auto& [operation, run] : refused) {
+        try {
+            run();
+            ADD_FAILURE() << operation << " was allowed";
+        } catch (const Runtime::PlatformException& e) {
+            EXPECT_EQ(e.HResult(), Runtime::HResults::AccessDenied) << operation;
+        }
+    }
+    for (const char* address : {"ms-appdata:///local/leak.txt", "ms-appdata:///local/out/secret.txt"})
+        EXPECT_THROW(Veltrix::Utils::FileUtils::GetFileStream(address), Runtime::ArgumentException) << address;
+    EXPECT_EQ(Veltrix::Utils::FileUtils::OpenFileFromPath(m_local, "out/secret.txt"), nullptr);
+
+    // Listings leave the links out; links that stay inside are items like any other
+    std::set<std::string> files, folders;
+    for (const auto& file : m_local->GetFiles())
+        files.insert(file->Name());
+    for (const auto& folder : m_local->GetFolders())
+        folders.insert(folder->Name());
+    EXPECT_EQ(files, (std::set<std::string>{"alias.txt"}));
+    EXPECT_EQ(folders, (std::set<std::string>{"inner", "sub"}));
+    EXPECT_EQ(m_local->GetFolder("inner")->GetFiles().size(), 1u);
+    auto alias = m_local->GetFile("alias.txt")->Open(FileAccess::Read);
+    EXPECT_EQ(alias->Size(), 6u);
+    EXPECT_EQ(Veltrix::Utils::FileUtils::GetFileStream("ms-appdata:///local/inner/f.txt")->Size(), 6u);
+
+    // And nothing outside was made, changed or removed
+    EXPECT_EQ(Tree(outside), (std::set<std::string>{"secret.txt"}));
+    EXPECT_EQ(ReadText(outside / "secret.txt"), "secret");
 }
 
 TEST_F(StorageTest, OptionsOutsideTheirEnumeration_AndCancelledTokens)

@@ -9,6 +9,7 @@
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/RestCall.h"
+#include "runtime/Ascii.h"
 #include "runtime/Exceptions.h"
 #include "runtime/clock/Clock.h"
 #include "runtime/threading/ThreadPool.h"
@@ -16,7 +17,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 namespace Veltrix::Gleamnet::Promo::Grid {
@@ -61,12 +61,7 @@ std::string StatusText(const RestResponse& response)
 // "true" or "false" in any case, blanks around ignored.
 std::optional<bool> ParseBool(std::string_view text)
 {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = Runtime::Ascii::ToLower(Runtime::Ascii::Trim(text));
     if (lower == "true")
         return true;
     if (lower == "false")

@@ -1,6 +1,7 @@
 #include "platform/WinUtils/Compression/ZipCompression.h"
 
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Storage/internal/StorageOps.h"
 #include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/RunOnPool.h"
@@ -83,10 +84,10 @@ public:
         }
     }
 
-    void Add(const fs::path& inputFile, const std::string& entryName)
+    void Add(const fs::path& inputFile, const std::string& wantedName)
     {
-        if (!m_names.insert(entryName).second)
-            throw std::runtime_error("Two files have the entry name '" + entryName + "'");
+        const std::string entryName = FreeName(wantedName);
+        m_names.insert(entryName);
         const fs::path copy = m_workingFolder.Path() / std::to_string(m_names.size());
         fs::copy_file(inputFile, copy, fs::copy_options::overwrite_existing);
 
@@ -114,6 +115,15 @@ public:
     }
 
 private:
+    // The name, or for a name already in the archive the first free "name (n).ext".
+    std::string FreeName(const std::string& name) const
+    {
+        std::string free = name;
+        for (int number = 2; m_names.contains(free); ++number)
+            free = Storage::Internal::NumberedName(name, number, true);
+        return free;
+    }
+
     void WriteEmptyArchive() const
     {
         // "PK\5\6", then disk numbers, entry counts, directory size and offset, and the

@@ -29,8 +29,10 @@ public:
     static constexpr std::string_view WorkingFolderName = "VxCompression";
 
     // One entry per file, named by the file name alone, in list order. An empty list gives
-    // a valid empty archive. Two files with the same name fail the call (an archive
-    // holding one name twice extracts differently from tool to tool).
+    // a valid empty archive. Every file goes in: a file whose name is already in the
+    // archive is named as the desktop names copies, "name (2).ext", "name (3).ext", ...
+    // (an archive holding one name twice extracts differently from tool to tool, and
+    // most tools would keep only one of the files).
     static std::optional<std::filesystem::path> CompressFiles(const std::vector<std::filesystem::path>& inputFiles,
                                                               std::string_view outputFileName);
     // One entry per regular file of the folder and its subfolders, named by its path

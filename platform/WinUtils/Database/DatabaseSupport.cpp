@@ -1,5 +1,6 @@
 #include "platform/WinUtils/Database/DatabaseSupport.h"
 
+#include "platform/WinUtils/Database/Table.h"
 #include "platform/WinUtils/Utils/Assert.h"
 #include "runtime/Exceptions.h"
 
@@ -13,9 +14,9 @@ namespace {
 
 int32_t ReadUserVersion(SQLiteConnection& db)
 {
-    const SqlValue value = db.ExecuteScalar("PRAGMA user_version");
-    const auto* version = std::get_if<int64_t>(&value);
-    return version ? static_cast<int32_t>(*version) : 0;
+    int32_t version = 0;
+    Detail::FromSql(db.ExecuteScalar("PRAGMA user_version"), version, "user_version");
+    return version;
 }
 
 void WriteUserVersion(SQLiteConnection& db, int32_t version)

@@ -8,6 +8,8 @@
 
 namespace Veltrix::WinUtils::Database {
 
+static_assert(SQLiteException::DataTypeMismatch == SQLITE_MISMATCH);
+
 namespace {
 
 [[noreturn]] void Throw(sqlite3* handle, int result, std::string_view call)

@@ -8,6 +8,10 @@ namespace Veltrix::WinUtils::Database {
 // A failed SQLite call: the call, SQLite's message, and its (extended) result code.
 class SQLiteException : public std::runtime_error {
 public:
+    // SQLite's code for a value of the wrong type (SQLITE_MISMATCH), also used when a
+    // stored value does not fit the member it is read into.
+    static constexpr int DataTypeMismatch = 20;
+
     SQLiteException(int resultCode, const std::string& message) : std::runtime_error(message), m_resultCode(resultCode) {}
     int ResultCode() const noexcept { return m_resultCode; }
 

@@ -1,4 +1,5 @@
 #include "platform/WinUtils/Device/SystemFacts.h"
+#include "runtime/Ascii.h"
 
 #include <charconv>
 #include <fstream>
@@ -7,15 +8,6 @@
 namespace Veltrix::WinUtils::Device {
 
 namespace {
-
-std::string_view Trim(std::string_view text)
-{
-    constexpr std::string_view blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 // os-release values may be quoted with " or '.
 std::string_view Unquote(std::string_view value)
@@ -29,7 +21,7 @@ std::optional<std::string_view> FieldOf(std::string_view line, std::string_view 
 {
     if (line.size() <= key.size() || !line.starts_with(key) || line[key.size()] != separator)
         return std::nullopt;
-    return Trim(line.substr(key.size() + 1));
+    return Runtime::Ascii::Trim(line.substr(key.size() + 1));
 }
 
 uint64_t LeadingNumber(std::string_view text)
@@ -80,7 +72,7 @@ Runtime::Version SystemFacts::OsVersion() const
         return {};
     std::istringstream lines(*text);
     for (std::string line; std::getline(lines, line);) {
-        if (auto value = FieldOf(Trim(line), "VERSION_ID", '='))
+        if (auto value = FieldOf(Runtime::Ascii::Trim(line), "VERSION_ID", '='))
             return LeadingVersion(Unquote(*value));
     }
     return {};
@@ -89,7 +81,7 @@ Runtime::Version SystemFacts::OsVersion() const
 std::string SystemFacts::DmiText(const char* name) const
 {
     const auto text = ReadText(std::filesystem::path("sys/class/dmi/id") / name);
-    return text ? std::string(Trim(*text)) : std::string();
+    return text ? std::string(Runtime::Ascii::Trim(*text)) : std::string();
 }
 
 std::string SystemFacts::ProductName() const { return DmiText("product_name"); }
@@ -145,7 +137,7 @@ bool SystemFacts::IsFastInterface(const std::string& name) const
         return false;
     constexpr uint64_t ether = 1;      // ARPHRD_ETHER: wired and wireless Ethernet
     constexpr uint64_t ieee1394 = 24;  // ARPHRD_IEEE1394
-    const uint64_t type = LeadingNumber(Trim(*text));
+    const uint64_t type = LeadingNumber(Runtime::Ascii::Trim(*text));
     return type == ether || type == ieee1394;
 }
 

@@ -5,7 +5,6 @@
 #include "runtime/storage/FileRandomAccessStream.h"
 #include "runtime/storage/StorageAddress.h"
 
-#include <algorithm>
 
 namespace Veltrix::WinUtils::Storage {
 
@@ -14,20 +13,6 @@ using Internal::ItemKind;
 
 static_assert(File::FILE_ALREADY_EXISTS == Internal::FileAlreadyExists);
 
-namespace {
-
-// Whether `path` is `root` or lies below it, both taken with symbolic links resolved.
-bool IsInside(const fs::path& path, const fs::path& root)
-{
-    std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(path, error);
-    const fs::path resolvedRoot = error ? fs::path() : fs::weakly_canonical(root, error);
-    if (error)
-        return false;
-    return std::mismatch(resolvedRoot.begin(), resolvedRoot.end(), resolved.begin(), resolved.end()).first == resolvedRoot.end();
-}
-
-} // namespace
 
 File::File(fs::path path, fs::path root) : m_path(std::move(path)), m_root(std::move(root)) {}
 
@@ -46,7 +31,7 @@ std::chrono::system_clock::time_point File::DateCreated() const { return Interna
 std::unique_ptr<Runtime::IRandomAccessStream> File::Open(FileAccess fileAccess, std::stop_token token)
 {
     Internal::ThrowIfStopped(token);
-    const fs::path path = CurrentPath();
+    const fs::path path = Internal::CheckInside(CurrentPath(), m_root);
     if (fileAccess != FileAccess::Read && fileAccess != FileAccess::ReadAndWrite)
         throw Runtime::ArgumentException("Unrecognized FileAccess value: " + std::to_string(static_cast<int32_t>(fileAccess)),
                                          "fileAccess");
@@ -61,7 +46,7 @@ std::unique_ptr<Runtime::IRandomAccessStream> File::Open(FileAccess fileAccess, 
 void File::Delete(std::stop_token token)
 {
     Internal::ThrowIfStopped(token);
-    const fs::path path = CurrentPath();
+    const fs::path path = Internal::CheckInside(CurrentPath(), m_root);
     if (Internal::KindOf(path) != ItemKind::File)
         Internal::ThrowNotFound(path);
     Internal::DeleteItem(path);
@@ -82,7 +67,7 @@ void File::Move(std::string_view newPath, NameCollisionOption collisionOption, s
     const std::string_view name = slash == std::string_view::npos ? newPath : newPath.substr(slash + 1);
     const fs::path folder = slash == std::string_view::npos ? CurrentPath().parent_path() : fs::path(newPath.substr(0, slash));
     Runtime::StorageAddress::CheckName(name, "newPath");
-    if (!IsInside(folder, m_root))
+    if (!Runtime::StorageAddress::IsInside(folder, m_root))
         throw Runtime::ArgumentException("'" + std::string(newPath) + "' lies outside the storage folder of this file.", "newPath");
     Internal::ThrowIfStopped(token);
     if (Internal::KindOf(folder) != ItemKind::Folder)
@@ -92,7 +77,7 @@ void File::Move(std::string_view newPath, NameCollisionOption collisionOption, s
 
 void File::MoveTo(const fs::path& folder, std::string_view name, NameCollisionOption option)
 {
-    const fs::path path = CurrentPath();
+    const fs::path path = Internal::CheckInside(CurrentPath(), m_root);
     if (Internal::KindOf(path) != ItemKind::File)
         Internal::ThrowNotFound(path);
     auto moved = Internal::WithAlreadyExistsAsIOError([&] { return Internal::MoveItem(path, folder, name, option); });

@@ -7,8 +7,9 @@
 
 namespace Veltrix::WinUtils::Storage {
 
-// IFile over a regular file, inside the root of the folder it was reached from.
-// Thread-safe.
+// IFile over a regular file, inside the root of the folder it was reached from: every
+// operation refuses a file that has come to lead out of that root (see Folder), and a
+// move never takes it out. Thread-safe.
 class File final : public IFile {
 public:
     // The platform's result code for an item that already exists.

@@ -53,7 +53,7 @@ fs::path Folder::Checked(const std::stop_token& token) const
     Internal::ThrowIfStopped(token);
     fs::path path = CurrentPath();
     if (Internal::KindOf(path) == ItemKind::Folder)
-        return path;
+        return Internal::CheckInside(path, m_root);
     try {
         Internal::ThrowNotFound(path);
     } catch (const Runtime::PlatformException& e) {
@@ -71,6 +71,7 @@ std::shared_ptr<IFile> Folder::CreateFile(std::string_view desiredName, Creation
 {
     CheckName(desiredName, "desiredName");
     const fs::path folder = Checked(token);
+    Internal::CheckInside(folder / std::string(desiredName), m_root);
     auto path = Internal::WithAlreadyExistsAsIOError([&] { return Internal::CreateFileItem(folder, desiredName, option); });
     return std::make_shared<File>(std::move(path), m_root);
 }
@@ -79,6 +80,7 @@ std::shared_ptr<IFile> Folder::GetFile(std::string_view fileName, std::stop_toke
 {
     CheckName(fileName, "fileName");
     const fs::path path = Checked(token) / std::string(fileName);
+    Internal::CheckInside(path, m_root);
     const ItemKind kind = Internal::KindOf(path);
     if (kind == ItemKind::None)
         Internal::ThrowNotFound(path);
@@ -94,8 +96,9 @@ std::vector<std::shared_ptr<Item>> Folder::Items(const std::stop_token& token, b
     std::vector<fs::path> paths;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        // A link that leads out of the root is no item of this storage.
         const ItemKind kind = Internal::KindOf(it->path());
-        if (kind == (folders ? ItemKind::Folder : ItemKind::File))
+        if (kind == (folders ? ItemKind::Folder : ItemKind::File) && Runtime::StorageAddress::IsInside(it->path(), m_root))
             paths.push_back(it->path());
     }
     if (error)
@@ -118,6 +121,7 @@ std::shared_ptr<IFolder> Folder::CreateFolder(std::string_view folderName, Creat
 {
     CheckName(folderName, "folderName");
     const fs::path folder = Checked(token);
+    Internal::CheckInside(folder / std::string(folderName), m_root);
     auto path = Internal::WithAlreadyExistsAsIOError([&] { return Internal::CreateFolderItem(folder, folderName, option); });
     return std::make_shared<Folder>(std::move(path), m_root);
 }
@@ -126,6 +130,7 @@ std::shared_ptr<IFolder> Folder::GetFolder(std::string_view folderName, std::sto
 {
     CheckName(folderName, "folderName");
     const fs::path path = Checked(token) / std::string(folderName);
+    Internal::CheckInside(path, m_root);
     const ItemKind kind = Internal::KindOf(path);
     if (kind == ItemKind::None)
         Internal::ThrowNotFound(path);
@@ -139,7 +144,7 @@ std::vector<std::shared_ptr<IFolder>> Folder::GetFolders(std::stop_token token) 
 ExistenceCheck Folder::CheckExists(std::string_view name, std::stop_token token)
 {
     CheckName(name, "name");
-    switch (Internal::KindOf(Checked(token) / std::string(name))) {
+    switch (Internal::KindOf(Internal::CheckInside(Checked(token) / std::string(name), m_root))) {
     case ItemKind::File: return ExistenceCheck::FileExists;
     case ItemKind::Folder: return ExistenceCheck::FolderExists;
     default: return ExistenceCheck::NotFound;

@@ -8,8 +8,11 @@
 namespace Veltrix::WinUtils::Storage {
 
 // IFolder over a directory. The folder it was made for is its root: files and folders
-// reached from it are made with the same root, and a file never moves outside it.
-// Thread-safe.
+// reached from it are made with the same root, and nothing is reached or made outside
+// it. A symbolic link below the root is followed while it leads to a place inside the
+// root; one that leads out (or to nothing) is refused with a PlatformException
+// (HResults::AccessDenied) by every operation that names it or runs on it, and listings
+// leave it out. Thread-safe.
 class Folder final : public IFolder {
 public:
     // Wraps an existing directory, which becomes the root of everything reached from it.

@@ -1,21 +1,11 @@
 #include "platform/WinUtils/Utils/UriExtensions.h"
 
+#include "runtime/Ascii.h"
 #include "runtime/Exceptions.h"
 
 namespace Veltrix::WinUtils::Utils {
 
 namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A malformed escape stays as it is.
 std::string FormDecode(std::string_view text)
@@ -25,8 +15,8 @@ std::string FormDecode(std::string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             decoded += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        } else if (text[i] == '%' && i + 2 < text.size() && Runtime::Ascii::HexValue(text[i + 1]) >= 0 && Runtime::Ascii::HexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(Runtime::Ascii::HexValue(text[i + 1]) * 16 + Runtime::Ascii::HexValue(text[i + 2]));
             i += 2;
         } else {
             decoded += text[i];

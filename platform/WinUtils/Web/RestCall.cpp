@@ -2,6 +2,7 @@
 
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/HttpRequestException.h"
+#include "runtime/Ascii.h"
 #include "runtime/storage/InMemoryRandomAccessStream.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/threading/UnhandledException.h"
@@ -157,16 +158,10 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     return outcome;
 }
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The charset parameter of a Content-Type, lower case, without quotes; empty when none.
 std::string CharsetOf(std::string_view contentType)
 {
-    std::string lower(contentType);
-    std::ranges::transform(lower, lower.begin(), LowerAscii);
+    const std::string lower = Runtime::Ascii::ToLower(contentType);
     const size_t at = lower.find("charset=");
     if (at == std::string::npos)
         return {};

@@ -1,5 +1,6 @@
 #include "platform/WinUtils/Web/Url.h"
 
+#include "runtime/Ascii.h"
 #include "runtime/Exceptions.h"
 
 #include <curl/curl.h>
@@ -12,36 +13,9 @@ namespace Veltrix::WinUtils::Web {
 
 namespace {
 
-// ASCII only, whatever the process locale.
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool IsUnreserved(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-           || c == '_' || c == '~';
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    const auto blank = IsBlank;
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+    return Runtime::Ascii::IsAlphaNumeric(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 struct CurlUrlDeleter {
@@ -83,10 +57,10 @@ std::optional<bool> Url::GetParameterAsBool(std::string_view name) const
     const std::optional<std::string> text = GetParameterAsString(name);
     if (!text)
         return std::nullopt;
-    const std::string_view word = TrimBlanks(*text);
-    if (EqualsIgnoreCase(word, "true"))
+    const std::string_view word = Runtime::Ascii::Trim(*text);
+    if (Runtime::Ascii::EqualsIgnoreCase(word, "true"))
         return true;
-    if (EqualsIgnoreCase(word, "false"))
+    if (Runtime::Ascii::EqualsIgnoreCase(word, "false"))
         return false;
     return std::nullopt;
 }
@@ -96,7 +70,7 @@ std::optional<int64_t> Url::GetParameterAsLong(std::string_view name) const
     const std::optional<std::string> text = GetParameterAsString(name);
     if (!text)
         return std::nullopt;
-    std::string_view digits = TrimBlanks(*text);
+    std::string_view digits = Runtime::Ascii::Trim(*text);
     if (digits.starts_with('+'))
         digits.remove_prefix(1);
     int64_t value = 0;

@@ -14,7 +14,8 @@ namespace Veltrix::WinUtils::Database::Dao {
 
 // A data-access object over the table of row class T (see Table.h for the mapping), whose
 // primary key has type K. Every operation takes the open connection first and runs one
-// statement with bound values; SQLite errors reach the caller as SQLiteException.
+// statement with bound values; SQLite errors, and stored values that do not fit the row
+// class's members, reach the caller as SQLiteException.
 template <typename T, typename K>
 class DaoSupport {
 public:
@@ -42,7 +43,7 @@ public:
     int32_t CountAll(SQLiteConnection& db) const
     {
         int32_t count = 0;
-        Database::Detail::FromSql(db.ExecuteScalar("SELECT COUNT(*) FROM " + TableName()), count);
+        Database::Detail::FromSql(db.ExecuteScalar("SELECT COUNT(*) FROM " + TableName()), count, "COUNT(*)");
         return count;
     }
 
@@ -121,7 +122,10 @@ private:
     {
         T row{};
         size_t index = 0;
-        ForEachColumn([&](const auto& column) { Database::Detail::FromSql(values.at(index++), row.*column.Field); });
+        ForEachColumn([&](const auto& column) {
+            Database::Detail::FromSql(values.at(index++), row.*column.Field,
+                                      std::string(T::Table.Name) + "." + std::string(column.Name));
+        });
         return row;
     }
 

@@ -1,6 +1,7 @@
 #include "platform/WinUtils/Storage/internal/StorageOps.h"
 
 #include "runtime/Exceptions.h"
+#include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/SystemError.h"
 
 #include <fcntl.h>
@@ -23,16 +24,6 @@ constexpr int MaxUniqueNameTries = 10000;
 [[noreturn]] void ThrowErrno(const std::string& what, int error)
 {
     Runtime::ThrowSystemError(what, std::error_code(error, std::generic_category()));
-}
-
-// "name (n).ext" for files, "name (n)" for folders, as the desktop names copies.
-std::string NumberedName(std::string_view name, int number, bool splitExtension)
-{
-    const size_t dot = splitExtension ? name.rfind('.') : std::string_view::npos;
-    const bool hasExtension = dot != std::string_view::npos && dot > 0;
-    const std::string_view stem = hasExtension ? name.substr(0, dot) : name;
-    const std::string_view extension = hasExtension ? name.substr(dot) : std::string_view();
-    return std::string(stem) + " (" + std::to_string(number) + ")" + std::string(extension);
 }
 
 // Runs `tryCreate` with the name, then "name (2)", "name (3)", ... until it does not
@@ -107,7 +98,8 @@ void CopyAcross(const fs::path& from, const fs::path& to, NameCollisionOption op
     const fs::path staging = to.parent_path() / ("." + to.filename().string() + ".moving");
     std::error_code error;
     fs::remove_all(staging, error);
-    fs::copy(from, staging, fs::copy_options::recursive, error);
+    // Links are copied as links: their targets stay where they are.
+    fs::copy(from, staging, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     if (error)
         Runtime::ThrowSystemError("copy " + from.string() + " -> " + staging.string(), error);
     if (option == NameCollisionOption::ReplaceExisting)
@@ -121,6 +113,15 @@ void CopyAcross(const fs::path& from, const fs::path& to, NameCollisionOption op
 
 } // namespace
 
+std::string NumberedName(std::string_view name, int number, bool splitExtension)
+{
+    const size_t dot = splitExtension ? name.rfind('.') : std::string_view::npos;
+    const bool hasExtension = dot != std::string_view::npos && dot > 0;
+    const std::string_view stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string_view extension = hasExtension ? name.substr(dot) : std::string_view();
+    return std::string(stem) + " (" + std::to_string(number) + ")" + std::string(extension);
+}
+
 ItemKind KindOf(const fs::path& path)
 {
     struct stat st {};
@@ -129,6 +130,14 @@ ItemKind KindOf(const fs::path& path)
     if (S_ISDIR(st.st_mode))
         return ItemKind::Folder;
     return S_ISREG(st.st_mode) ? ItemKind::File : ItemKind::Other;
+}
+
+const fs::path& CheckInside(const fs::path& path, const fs::path& root)
+{
+    if (!Runtime::StorageAddress::IsInside(path, root))
+        throw Runtime::PlatformException(Runtime::HResults::AccessDenied,
+                                         "'" + path.string() + "' leads outside its storage folder " + root.string() + ".");
+    return path;
 }
 
 void ThrowAlreadyExists(const fs::path& path)

@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <stop_token>
+#include <string>
 #include <string_view>
 
 namespace Veltrix::WinUtils::Storage::Internal {
@@ -18,6 +19,10 @@ namespace Veltrix::WinUtils::Storage::Internal {
 inline constexpr int32_t FileAlreadyExists = -2147024713;
 
 enum class ItemKind { None, File, Folder, Other };
+
+// "name (n).ext" for files, "name (n)" for folders (splitExtension false), as the
+// desktop names the n-th item of one name.
+std::string NumberedName(std::string_view name, int number, bool splitExtension);
 
 // What the path names (symbolic links followed); None when it names nothing.
 ItemKind KindOf(const std::filesystem::path& path);
@@ -63,6 +68,11 @@ auto WithAlreadyExistsAsIOError(Step step)
         std::throw_with_nested(Runtime::IOException(e.what()));
     }
 }
+
+// Refuses an item that leads out of the storage folder it was reached from (through a
+// symbolic link, see Runtime::StorageAddress::IsInside): a PlatformException
+// (HResults::AccessDenied). Returns the path.
+const std::filesystem::path& CheckInside(const std::filesystem::path& path, const std::filesystem::path& root);
 
 [[noreturn]] void ThrowAlreadyExists(const std::filesystem::path& path);
 [[noreturn]] void ThrowNotFound(const std::filesystem::path& path);
