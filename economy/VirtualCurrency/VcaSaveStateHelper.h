@@ -62,8 +62,6 @@ public:
     // The stored stock, or none.
     std::optional<AddOnStock> LoadStock() const;
 
-    const Keys& StateKeys() const { return m_keys; }
-
     // Starts an upload of this currency's stored state in mode Update and returns at once.
     void PostSendUpdateState();
     // Uploads the state stored under `keys` (the shared keys when not given); true when
