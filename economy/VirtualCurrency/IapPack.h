@@ -19,15 +19,16 @@ struct IapPack {
     // Item name -> item; a later item of the same name replaces the earlier.
     std::map<std::string, IapPackItem> ItemMap;
 
-    // Fills Items and ItemMap from the JSON array of items (null: none).
+    // Fills Items and ItemMap from the JSON array of items (null: none). Anything but a
+    // list of objects is a FormatException and changes nothing.
     void SetItemsToken(const nlohmann::json& token);
 
     // "IapPack [id=..., clickUrl=..., payload=..., itemMap=...]".
     std::string ToString() const;
 };
 
-// Reads "id", "clickUrl", "payload" and "items" (each optional); a value of another type
-// throws.
+// Reads "id", "clickUrl", "payload" and "items" (each optional); a pack that is not an
+// object, or a value of another type, throws.
 void from_json(const nlohmann::json& json, IapPack& pack);
 
 } // namespace Veltrix::Parlora::VirtualCurrency

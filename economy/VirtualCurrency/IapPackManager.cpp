@@ -26,12 +26,13 @@ void IapPackManager::Setup(const nlohmann::json& grid)
     auto catalogue = std::make_shared<Catalogue>();
     const auto packs = grid.is_object() ? grid.find("iapuPacks") : grid.end();
     if (packs != grid.end() && packs->is_array()) {
-        for (const auto& entry : *packs) {
+        for (std::size_t index = 0; index < packs->size(); ++index) {
             IapPack pack;
             try {
-                entry.get_to(pack);
+                (*packs)[index].get_to(pack);
             } catch (const std::exception& e) {
-                Logger::WarnT(TAG, e, "Skipping an IAP pack that cannot be read: {0}", entry.dump());
+                // The entry itself stays out of the line: server data of any size or depth.
+                Logger::WarnT(TAG, e, "Skipping IAP pack {0}, which cannot be read", index);
                 continue;
             }
             if (pack.Id.empty())

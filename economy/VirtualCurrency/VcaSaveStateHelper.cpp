@@ -51,7 +51,10 @@ VcaBackEndIdentity CurrentIdentity()
     return std::move(*identity);
 }
 
-Database::VcaStateTable& StateTable() { return Database::VcaDatabase::Instance()->StateTable(); }
+Database::VcaStateTable& StateTableOf(const VcaSaveStateHelper::Keys& keys)
+{
+    return Database::VcaDatabase::Instance()->StateTable(keys);
+}
 
 const char* SignedFlag(bool value) { return value ? "True" : "False"; }
 
@@ -126,6 +129,8 @@ void VcaSaveStateHelper::SaveState(const VcaAccount& account, const std::optiona
     StateTable().SetAccountAndStock(account, stock);
 }
 
+Database::VcaStateTable& VcaSaveStateHelper::StateTable() const { return StateTableOf(m_keys); }
+
 std::optional<VcaAccount> VcaSaveStateHelper::LoadAccount() const { return StateTable().Account(); }
 
 std::optional<AddOnStock> VcaSaveStateHelper::LoadStock() const { return StateTable().Stock(); }
@@ -133,14 +138,19 @@ std::optional<AddOnStock> VcaSaveStateHelper::LoadStock() const { return StateTa
 void VcaSaveStateHelper::PostSendUpdateState()
 {
     // The task reads the stored state before its first suspension, so on this thread.
-    Runtime::Forget(SendState(false, SaveMode::Update));
+    Runtime::Forget(SendState(m_keys, false, SaveMode::Update));
 }
 
 QCoro::Task<bool> VcaSaveStateHelper::SendState(bool skipIfNoChanges, SaveMode saveMode)
 {
+    return SendState(Database::VcaStateTable::SharedKeys, skipIfNoChanges, saveMode);
+}
+
+QCoro::Task<bool> VcaSaveStateHelper::SendState(Keys keys, bool skipIfNoChanges, SaveMode saveMode)
+{
     try {
-        std::optional<VcaAccount> account = StateTable().Account();
-        std::optional<AddOnStock> stock = StateTable().Stock();
+        std::optional<VcaAccount> account = StateTableOf(keys).Account();
+        std::optional<AddOnStock> stock = StateTableOf(keys).Stock();
         if (skipIfNoChanges) {
             Logger::DebugT(TAG, "Not sending VCA state; no new transactions or receipts");
             co_return false;

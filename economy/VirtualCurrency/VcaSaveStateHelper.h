@@ -1,6 +1,7 @@
 #pragma once
 
 #include "economy/VirtualCurrency/AddOnStock.h"
+#include "economy/VirtualCurrency/Database/VcaStateTable.h"
 #include "economy/VirtualCurrency/SaveMode.h"
 #include "economy/VirtualCurrency/VcaAccount.h"
 #include "economy/VirtualCurrency/VcaBackEndIdentity.h"
@@ -18,8 +19,8 @@
 namespace Veltrix::Parlora::VirtualCurrency {
 
 // Connects a currency manager with the currency store and the back end: stores the
-// account and the owned add-ons after every change, loads the stored account, and
-// uploads the stored state in a signed POST.
+// account and the owned add-ons after every change (under the currency's keys), loads the
+// stored account, and uploads the stored state in a signed POST.
 //
 // The upload goes to the back end's base (service setting "ServerUrl") followed by
 // VCA_STATE_PATH, the platform and the application id. Its "sig" is the SHA-1 of the
@@ -38,6 +39,11 @@ public:
 
     using IdentitySource = std::function<std::optional<VcaBackEndIdentity>()>;
 
+    using Keys = Database::VcaStateTable::Keys;
+
+    // A helper that keeps the state under `keys` (texts that live as long as the
+    // program); the shared keys by default.
+    explicit VcaSaveStateHelper(Keys keys = Database::VcaStateTable::SharedKeys) : m_keys(keys) {}
     virtual ~VcaSaveStateHelper() = default;
 
     // Installs where uploads read the app's back-end identity (the app does so once at
@@ -56,15 +62,22 @@ public:
     // The stored stock, or none.
     std::optional<AddOnStock> LoadStock() const;
 
-    // Starts an upload of the stored state in mode Update and returns at once.
+    // Starts an upload of this currency's stored state in mode Update and returns at once.
     void PostSendUpdateState();
-    // Uploads the stored state; true when the back end took it (status 200). With
-    // skipIfNoChanges nothing is sent (false). Failures are logged, never thrown.
+    // Uploads the state stored under `keys` (the shared keys when not given); true when
+    // the back end took it (status 200). With skipIfNoChanges nothing is sent (false).
+    // Failures are logged, never thrown.
     static QCoro::Task<bool> SendState(bool skipIfNoChanges, SaveMode saveMode);
+    static QCoro::Task<bool> SendState(Keys keys, bool skipIfNoChanges, SaveMode saveMode);
     // Builds and posts the request (see the class comment); true on status 200. Throws
     // when the request cannot be built (no base, salt or identity).
     static QCoro::Task<bool> SendToGae(VcaAccount account, std::vector<VcaTransaction> transactions,
                                        std::vector<std::string> addOns, std::vector<VcaReceipt> receipts, SaveMode saveMode);
+
+private:
+    Database::VcaStateTable& StateTable() const;
+
+    Keys m_keys;
 };
 
 } // namespace Veltrix::Parlora::VirtualCurrency

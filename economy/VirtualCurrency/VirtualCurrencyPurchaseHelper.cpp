@@ -59,9 +59,9 @@ std::int64_t UtcNowTicks()
     return Runtime::Clock::Current()->WallTimeMs() * TicksPerMs + UnixEpochTicks;
 }
 
-WinUtils::Storage::IsolatedStorageProperty<std::int64_t> LastDailyRewardTicks()
+WinUtils::Storage::IsolatedStorageProperty<std::int64_t> LastDailyRewardTicks(const std::string& key)
 {
-    return {VirtualCurrencyPurchaseHelper::LastDailyRewardKey, 0};
+    return {key, 0};
 }
 
 // The account flag of a one-time reward and the item id analytics reports it under.
@@ -118,9 +118,10 @@ private:
 
 VirtualCurrencyPurchaseHelper::VirtualCurrencyPurchaseHelper(std::string defaultItemId,
                                                              VirtualCurrency::VcaManager* vcaManager,
-                                                             VirtualCurrency::IapPackManager* iapPackManager)
-    : defaultItemId(std::move(defaultItemId)), eventBus(Events::EventBus::Instance()), vcaManager(vcaManager),
-      iapPackManager(iapPackManager)
+                                                             VirtualCurrency::IapPackManager* iapPackManager,
+                                                             std::string lastDailyRewardKey)
+    : defaultItemId(std::move(defaultItemId)), lastDailyRewardKey(std::move(lastDailyRewardKey)),
+      eventBus(Events::EventBus::Instance()), vcaManager(vcaManager), iapPackManager(iapPackManager)
 {
     Assert::NotNull(vcaManager, "vcaManager", "vcaManager must not be null");
     Assert::NotNull(iapPackManager, "iapPackManager", "iapPackManager must not be null");
@@ -294,7 +295,7 @@ void VirtualCurrencyPurchaseHelper::CheckAndReward(bool checkDaily, bool checkPu
 
 void VirtualCurrencyPurchaseHelper::RewardDaily()
 {
-    auto lastReward = LastDailyRewardTicks();
+    auto lastReward = LastDailyRewardTicks(lastDailyRewardKey);
     const std::int64_t now = UtcNowTicks();
     const std::int64_t last = lastReward.Value();
     if (last == 0) {

@@ -42,7 +42,8 @@ public:
     // The shortest time between two daily rewards: 18 hours.
     static constexpr std::int64_t DAILY_REWARD_LIMIT_MS = 64800000;
     // Local setting: the time of the last daily reward in ticks (100 ns since
-    // 0001-01-01 UTC), shared by all currencies.
+    // 0001-01-01 UTC); the food currency's, and that of any currency that names no key
+    // of its own.
     static constexpr const char* LastDailyRewardKey = "lastDailyGcRewardUtcTicks";
     static constexpr std::chrono::milliseconds BubbleAutoClose{7000};
 
@@ -111,9 +112,11 @@ public:
 
 protected:
     // The managers must not be null (ArgumentNullException "vcaManager must not be null",
-    // "iapPackManager must not be null"). Listens on the event bus from here on.
+    // "iapPackManager must not be null"). Listens on the event bus from here on. The time
+    // of the last daily reward is kept under `lastDailyRewardKey`.
     VirtualCurrencyPurchaseHelper(std::string defaultItemId, VirtualCurrency::VcaManager* vcaManager,
-                                  VirtualCurrency::IapPackManager* iapPackManager);
+                                  VirtualCurrency::IapPackManager* iapPackManager,
+                                  std::string lastDailyRewardKey = LastDailyRewardKey);
 
     // Push registration and newsletter turn into a reward or its seizure, a YouTube
     // subscription into a reward; true when the event was one of these. Nothing while not
@@ -146,6 +149,7 @@ private:
     void SeizeSlot(const VirtualCurrencyPackPtr& pack);
 
     std::string defaultItemId;
+    std::string lastDailyRewardKey;
     Events::EventBus& eventBus;
     VirtualCurrency::VcaManager* vcaManager;
     VirtualCurrency::IapPackManager* iapPackManager;

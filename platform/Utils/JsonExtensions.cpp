@@ -129,11 +129,27 @@ const nlohmann::json* JsonExtensions::SelectToken(const nlohmann::json& root, st
     return token;
 }
 
+// The token as a message shows it: a scalar as its JSON text, cut after a few dozen
+// characters; an array or object only by its size, since writing out a value of any
+// depth would recurse once per level.
+std::string JsonExtensions::Describe(const nlohmann::json& token)
+{
+    constexpr size_t MaxChars = 64;
+    if (token.is_array() || token.is_object())
+        return "JSON " + std::string(token.type_name()) + " of " + std::to_string(token.size()) + " entries";
+    std::string text = token.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > MaxChars) {
+        size_t cut = MaxChars;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a UTF-8 sequence
+        text = text.substr(0, cut) + "...";
+    }
+    return "JSON " + std::string(token.type_name()) + " " + text;
+}
+
 void JsonExtensions::ThrowCannotConvert(const nlohmann::json& token, std::string_view typeName)
 {
-    throw Runtime::FormatException("Cannot convert the JSON " + std::string(token.type_name()) + " "
-                                   + token.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + " to "
-                                   + std::string(typeName) + ".");
+    throw Runtime::FormatException("Cannot convert the " + Describe(token) + " to " + std::string(typeName) + ".");
 }
 
 bool JsonExtensions::ToBool(const nlohmann::json& token)

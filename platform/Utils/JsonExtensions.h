@@ -85,6 +85,7 @@ private:
     template <typename U>
     struct IsVector<std::vector<U>> : std::true_type {};
 
+    static std::string Describe(const nlohmann::json& token);
     [[noreturn]] static void ThrowCannotConvert(const nlohmann::json& token, std::string_view typeName);
     static bool ToBool(const nlohmann::json& token);
     static int64_t ToInt64(const nlohmann::json& token, int64_t min, int64_t max);

@@ -1,11 +1,14 @@
 #include "economy/Addons/AddOn.h"
 #include "economy/Addons/AddOnGift.h"
 #include "economy/Addons/AddonInfoParser.h"
+#include "economy/Addons/AddonOverlay.h"
 #include "economy/Addons/StoreInventory.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Utils/JSONStorageProperty.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/storage/StorageRoots.h"
+#include "runtime/xaml/BitmapItem.h"
+#include "runtime/xaml/Element.h"
 #include "tests/platform/TempSettings.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +268,47 @@ TEST_F(AddOnModelTest, AddOnGift_EqualByGiftId)
     EXPECT_EQ(gift, AddOnGift(sameId));
     EXPECT_EQ(std::hash<AddOnGift>()(gift), std::hash<AddOnGift>()(AddOnGift(sameId)));
     EXPECT_FALSE(gift == AddOnGift(Read({{"addOnId", "cap"}})));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AddonOverlayTest, ShowsItsBitmapAndReadsTheElementsVisibility)
+{
+    using Runtime::Xaml::BitmapItem;
+    using Runtime::Xaml::Element;
+    using Runtime::Xaml::Visibility;
+    using Veltrix::Parlora::Addons::AddonOverlay;
+
+    // Without an element there is nothing to show.
+    AddonOverlay bare;
+    bare.Show();
+    EXPECT_FALSE(bare.IsVisible());
+
+    const auto bitmap = std::make_shared<QImage>(4, 4, QImage::Format_ARGB32_Premultiplied);
+    const auto image = std::make_shared<BitmapItem>();
+    AddonOverlay overlay(bitmap, image);
+    EXPECT_EQ(image->Source(), bitmap);
+    EXPECT_TRUE(overlay.IsVisible()); // a new element is visible
+
+    overlay.Hide();
+    EXPECT_EQ(Element::GetVisibility(image.get()), Visibility::Collapsed);
+    EXPECT_FALSE(overlay.IsVisible());
+    overlay.Show();
+    EXPECT_EQ(Element::GetVisibility(image.get()), Visibility::Visible);
+    EXPECT_TRUE(overlay.IsVisible());
+    Element::SetVisibility(image.get(), Visibility::Collapsed); // hidden by someone else
+    EXPECT_FALSE(overlay.IsVisible());
+
+    // A new bitmap goes to the element; a new element shows the current bitmap.
+    const auto next = std::make_shared<QImage>(2, 2, QImage::Format_ARGB32_Premultiplied);
+    overlay.SetBitmap(next);
+    EXPECT_EQ(image->Source(), next);
+    const auto other = std::make_shared<BitmapItem>();
+    overlay.SetImage(other);
+    EXPECT_EQ(other->Source(), next);
+    EXPECT_EQ(overlay.Image(), other);
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 #include "economy/VirtualCurrency/GoldCoins/GoldCoinsManager.h"
 #include "economy/VirtualCurrency/GoldCoins/GoldCoinsPack.h"
 #include "economy/VirtualCurrency/GoldCoins/GoldCoinsPurchaseHelper.h"
+#include "economy/VirtualCurrency/GoldCoins/GoldCoinsSaveStateHelper.h"
 #include "economy/VirtualCurrency/IapPackManager.h"
 #include "platform/Parlora/Events/CommonEvents.h"
 #include "platform/Parlora/Events/EventBus.h"
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Parlora/Events/PushNotificationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
+#include "platform/WinUtils/Log/FileLogger.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
 #include "runtime/clock/VirtualClock.h"
 #include "tests/support/RecordingEventTracker.h"
@@ -70,6 +73,7 @@ nlohmann::json Packs(std::initializer_list<std::pair<const char*, int>> amounts)
 }
 
 constexpr std::int64_t UnixEpochTicks = 621355968000000000;
+const std::string GoldCoinsAccountKey(GoldCoinsSaveStateHelper::AccountKey);
 
 class CurrencyRewardsTest : public CurrencyTest {
 protected:
@@ -130,7 +134,8 @@ protected:
     }
     static std::optional<std::int64_t> StoredDailyTicks()
     {
-        const auto value = Runtime::SettingsStore::Current()->LocalSettings().Values().Lookup("lastDailyGcRewardUtcTicks");
+        const auto value =
+            Runtime::SettingsStore::Current()->LocalSettings().Values().Lookup(GoldCoinsPurchaseHelper::GoldCoinsLastDailyRewardKey);
         if (!value)
             return std::nullopt;
         return value->As<std::int64_t>();
@@ -170,7 +175,7 @@ TEST_F(CurrencyRewardsTest, DailyReward_EveryEighteenHoursOfVirtualTime)
         m_helper->CheckAndRewardDailyAndPush();
         EXPECT_EQ(m_manager->Balance(), step.balance) << "after " << step.advance.count() << " ms more";
     }
-    EXPECT_EQ(StoredBalance(), 20);
+    EXPECT_EQ(StoredBalance(GoldCoinsAccountKey), 20);
     EXPECT_EQ(Bubbles(), (std::vector<RecordingPopup::Shown>{{10, true, ""}, {10, true, ""}}));
     ASSERT_EQ(m_tracker->Events().size(), 2u);
     EXPECT_EQ(m_tracker->Events()[1].groupId, "gc");
@@ -229,7 +234,7 @@ TEST_F(CurrencyRewardsTest, PushRegistrationReward_AtMostOnceAcrossRestartsAndSe
     EXPECT_TRUE(m_manager->Account()->PushRewarded());
     bus.FireEvent(CommonEvents::PUSH_REGISTRATION, true);
     EXPECT_EQ(m_manager->Balance(), 50);
-    EXPECT_EQ(StoredBalance(), 50);
+    EXPECT_EQ(StoredBalance(GoldCoinsAccountKey), 50);
 
     bus.FireEvent(CommonEvents::PUSH_REGISTRATION, false);
     EXPECT_EQ(m_manager->Balance(), 0);
@@ -239,7 +244,7 @@ TEST_F(CurrencyRewardsTest, PushRegistrationReward_AtMostOnceAcrossRestartsAndSe
 
     bus.FireEvent(CommonEvents::PUSH_REGISTRATION, true);
     EXPECT_EQ(m_manager->Balance(), 50);
-    EXPECT_EQ(StoredBalance(), 50);
+    EXPECT_EQ(StoredBalance(GoldCoinsAccountKey), 50);
     // One bubble with the sum of what happened before bubbles were enabled.
     m_helper->TriggerPendingBubble();
     EXPECT_EQ(Bubbles(), (std::vector<RecordingPopup::Shown>{{50, true, ""}}));
@@ -346,7 +351,7 @@ TEST_F(CurrencyRewardsTest, GoldCoinsManager_NewAccountFromTheGridAndWrappers)
     EXPECT_EQ(account.TotalPurchased(), 9);
     EXPECT_TRUE(account.PushRewarded());
     EXPECT_FALSE(account.NewsletterRewarded());
-    EXPECT_EQ(StoredBalance(), 300);
+    EXPECT_EQ(StoredBalance(GoldCoinsAccountKey), 300);
 
     int events = 0;
     struct Counter final : Veltrix::Parlora::Events::IEventListener {
@@ -365,10 +370,66 @@ TEST_F(CurrencyRewardsTest, GoldCoinsManager_NewAccountFromTheGridAndWrappers)
 
     // A grid without balance values gives 300 coins and no reward.
     RestartApp();
-    Store("vcaAccount", "null");
+    Store(GoldCoinsAccountKey, "null");
     RestartApp();
     m_manager->Setup(nlohmann::json::object());
     EXPECT_EQ(*m_manager->Account(), GoldCoinsAccount(true, 300, 0, false, false, false, false));
+}
+
+// The game's food currency: the shared keys, "food" items in the grid's packs.
+class FoodPurchaseHelper final : public VirtualCurrencyPurchaseHelper {
+public:
+    FoodPurchaseHelper(Veltrix::Parlora::VirtualCurrency::VcaManager* manager, Veltrix::Parlora::VirtualCurrency::IapPackManager* packs)
+        : VirtualCurrencyPurchaseHelper("food", manager, packs)
+    {
+        SetDailyPack(std::make_shared<VirtualCurrencyPack>(VirtualCurrencyPackType::Daily, "daily", true));
+    }
+
+protected:
+    bool ShouldShowBubble() const override { return false; }
+};
+
+TEST_F(CurrencyRewardsTest, FoodAndGoldCoinsSideBySide_KeepTheirOwnStateAcrossARestart)
+{
+    const nlohmann::json grid = {{"iapuPacks", {{{"id", "daily"}, {"items", {{{"name", "coins"}, {"amount", 10}},
+                                                                             {{"name", "food"}, {"amount", 3}}}}}}}};
+    m_packs->Setup(grid);
+    auto food = std::make_unique<TestCurrencyManager>();
+    auto foodRewards = std::make_unique<FoodPurchaseHelper>(food.get(), m_packs.get());
+
+    // Each earns on its own; each starts its own daily period.
+    m_manager->GotFreeGoldCoins("bonus", std::nullopt, 30);
+    food->GotFreeCurrency("food", "bonus", std::nullopt, 5);
+    m_helper->CheckAndRewardDaily();
+    m_clock->Advance(1h);
+    foodRewards->CheckAndRewardDaily();
+
+    // 18 hours after the gold-coin period began, only gold coins are due; an hour later food.
+    m_clock->Advance(17h);
+    m_helper->CheckAndRewardDaily();
+    foodRewards->CheckAndRewardDaily();
+    EXPECT_EQ(m_manager->Balance(), 40);
+    EXPECT_EQ(food->Balance(), 5);
+    m_clock->Advance(1h);
+    m_helper->CheckAndRewardDaily();
+    foodRewards->CheckAndRewardDaily();
+    EXPECT_EQ(m_manager->Balance(), 40);
+    EXPECT_EQ(food->Balance(), 8);
+
+    // The next run reads both back from the reopened settings database.
+    foodRewards.reset();
+    food.reset();
+    RestartApp();
+    food = std::make_unique<TestCurrencyManager>();
+    EXPECT_EQ(m_manager->Balance(), 40);
+    EXPECT_EQ(m_manager->Account()->DisplayName(), "GoldCoinsAccount");
+    EXPECT_EQ(food->Balance(), 8);
+    EXPECT_EQ(StoredBalance("vcaAccount"), 8);
+    EXPECT_EQ(StoredBalance(GoldCoinsAccountKey), 40);
+    EXPECT_EQ(StoredDailyTicks(), TicksOf(m_clock->WallTime() - 1h));
+    const auto foodTicks = Runtime::SettingsStore::Current()->LocalSettings().Values().Lookup(VirtualCurrencyPurchaseHelper::LastDailyRewardKey);
+    ASSERT_TRUE(foodTicks);
+    EXPECT_EQ(foodTicks->As<std::int64_t>(), TicksOf(m_clock->WallTime()));
 }
 
 TEST(GoldCoinsPackTest, ValueFromId_ExactIdOnly)
@@ -417,6 +478,40 @@ TEST(IapPackManagerTest, SetupKeepsValidPacksInOrderAndGettersNeedIt)
     packs.Setup(nlohmann::json::object());
     EXPECT_TRUE(packs.IsReady());
     EXPECT_TRUE(packs.IapPackMap()->empty());
+}
+
+class IapPackManagerLogTest : public CurrencyTest {};
+
+TEST_F(IapPackManagerLogTest, MalformedEntries_AreSkippedEachWithALogLine)
+{
+    using Veltrix::WinUtils::Log::FileLogger;
+    using Veltrix::WinUtils::Log::Logger;
+    FileLogger::Stop(); // the log follows this test's data folder
+    const auto level = Logger::Level();
+    Logger::SetLevel(Logger::LogLevel::WARN);
+    IapPackManager packs;
+    packs.Setup(nlohmann::json::parse(R"({"iapuPacks": [
+        5,
+        {"id": "a", "items": [{"name": "coins", "amount": 1}]},
+        "pack",
+        {"id": "text", "items": "coins"},
+        {"id": "single", "items": {"name": "coins", "amount": 2}},
+        {"id": "number", "items": [{"name": "coins", "amount": 3}, 7]},
+        {"id": "b", "items": null},
+        {"id": "c", "items": [[[[{"name": "coins"}]]]]}
+    ]})"));
+
+    std::vector<std::string> ids;
+    for (const IapPack& pack : packs.Packs())
+        ids.push_back(pack.Id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(packs.GetPack("b")->Items.empty());
+    const std::string log = FileLogger::ReadLog();
+    Logger::SetLevel(level);
+    for (const int skipped : {0, 2, 3, 4, 5, 7})
+        EXPECT_NE(log.find("Skipping IAP pack " + std::to_string(skipped) + ","), std::string::npos) << skipped << "\n" << log;
+    for (const int kept : {1, 6})
+        EXPECT_EQ(log.find("Skipping IAP pack " + std::to_string(kept) + ","), std::string::npos) << kept;
 }
 
 // The grid key reader sets the packs up on pool threads while the UI thread reads them.

@@ -89,8 +89,11 @@ protected:
     {
         Runtime::SettingsStore::Current()->LocalSettings().Values().Insert(key, text);
     }
-    // The stored account's balance, read straight from the database.
-    static std::int32_t StoredBalance() { return nlohmann::json::parse(StoredText("vcaAccount").value()).at("Balance").get<std::int32_t>(); }
+    // The balance of the account stored under `key`, read straight from the database.
+    static std::int32_t StoredBalance(const std::string& key = "vcaAccount")
+    {
+        return nlohmann::json::parse(StoredText(key).value()).at("Balance").get<std::int32_t>();
+    }
 
     QTemporaryDir m_folder;
 };

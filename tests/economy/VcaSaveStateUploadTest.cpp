@@ -1,14 +1,17 @@
 #include "CurrencyTestSupport.h"
 
 #include "economy/VirtualCurrency/Database/VcaDatabase.h"
+#include "economy/VirtualCurrency/GoldCoins/GoldCoinsSaveStateHelper.h"
 #include "economy/VirtualCurrency/VcaSaveStateHelper.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/WinRTDeviceManager.h"
 #include "runtime/clock/VirtualClock.h"
+#include "runtime/threading/ThreadPool.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
 
@@ -94,6 +97,28 @@ protected:
     FakeBackEnd m_server;
     std::shared_ptr<Runtime::VirtualClock> m_clock = std::make_shared<Runtime::VirtualClock>();
 };
+
+TEST_F(SaveStateUpload, EachCurrency_UploadsItsOwnStoredState)
+{
+    // Given food under the shared keys and gold coins under their own
+    VcaSaveStateHelper food;
+    GoldCoinsSaveStateHelper goldCoins;
+    food.SaveState(VcaAccount(true, 8, 0, false, false, false, false, false), AddOnStock());
+    goldCoins.SaveState(VcaAccount(true, 40, 0, false, false, false, false, false), AddOnStock({"hat"}));
+
+    // When each uploads, each sends its own balance and add-ons
+    goldCoins.PostSendUpdateState();
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return m_server.RequestCount() == 1; }));
+    EXPECT_EQ(LastRequest().QueryValue("gcBalance"), "40");
+    EXPECT_NE(LastRequest().Body.find("\"hat\""), std::string::npos);
+    food.PostSendUpdateState();
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return m_server.RequestCount() == 2; }));
+    EXPECT_EQ(LastRequest().QueryValue("gcBalance"), "8");
+    EXPECT_EQ(LastRequest().Body.find("\"hat\""), std::string::npos);
+    // The uploads finish on this thread.
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(std::chrono::seconds(20)));
+    QCoreApplication::processEvents();
+}
 
 TEST_F(SaveStateUpload, SendState_PostsQueryInOrderBodyAndIndependentSignature)
 {

@@ -1,11 +1,14 @@
 #include "NetworkTestSupport.h"
 
 #include "network/Gleamnets/Grid/GridManager.h"
+#include "network/Promo/Grid/GridDataCacheHelper.h"
 #include "network/Promo/Grid/GridManager.h"
+#include "network/Utils/JsonUtils.h"
 #include "runtime/threading/ThreadPool.h"
 #include "tests/support/FakeBackEnd.h"
 
 #include <fstream>
+#include <future>
 #include <sstream>
 
 using namespace std::chrono_literals;
@@ -264,6 +267,122 @@ TEST_F(GridManagerTest, ThrowingHandler_LaterHandlersStillGetTheGrid)
     EXPECT_EQ(loaded[0]["a"], 1);
 }
 
+// A grid whose "nextGridTs" is arrays nested `levels` deep: about 2 bytes a level.
+std::string DeeplyNestedGrid(size_t levels)
+{
+    return R"({"nextGridTs":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+}
+
+TEST_F(GridManagerTest, DeeplyNestedReply_KeepsPreviousGridAndAsCacheIsDiscarded)
+{
+    const std::string good = R"({"k":"v"})";
+    Primary.On("POST", GridPath).ReplyOnce({200, good}).Reply({200, DeeplyNestedGrid(75000)});
+    ASSERT_TRUE(CheckAndWait());
+
+    // The reply is refused before it is parsed: grid, cache and times stay.
+    Clock->Advance(25h);
+    ASSERT_TRUE(CheckAndWait());
+    EXPECT_EQ(Fresh.size(), 1u);
+    EXPECT_EQ(*Grid->GridJson(), nlohmann::json::parse(good));
+    EXPECT_EQ(CacheText(), good);
+    EXPECT_FALSE(Grid->IsGridReloading());
+
+    // The same text as the cache at the next start: dropped with its refresh times, so
+    // the first check downloads a grid at once.
+    Primary.ClearRoutes();
+    Primary.On("POST", GridPath).Reply({200, good});
+    Veltrix::Gleamnet::Promo::Grid::GridDataCacheHelper::SaveGridCache(DeeplyNestedGrid(75000));
+    OpenStore();
+    auto restarted = std::make_shared<GridManager>();
+    restarted->SetAppData(MakeAppData());
+    size_t loaded = 0;
+    restarted->OnGridDataLoad.connect([&](const nlohmann::json&, auto) { ++loaded; });
+    restarted->Init();
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    EXPECT_EQ(loaded, 0u);
+    EXPECT_EQ(restarted->GridJson(), nullptr);
+    EXPECT_EQ(CacheText(), "<none>");
+    EXPECT_TRUE(restarted->CheckAndReloadGridData());
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    EXPECT_EQ(*restarted->GridJson(), nlohmann::json::parse(good));
+}
+
+TEST_F(GridManagerTest, CheckWhileRequestInFlight_StartsNothing)
+{
+    // The server holds its answer until the test lets it go.
+    std::promise<void> answer;
+    const std::shared_future<void> answered = answer.get_future().share();
+    Primary.On("POST", GridPath).Respond([answered](const auto&) {
+        answered.wait();
+        return FakeReply(200, R"({"a":1})");
+    });
+    struct Release {
+        std::promise<void>& promise;
+        ~Release() { promise.set_value(); }
+    };
+    {
+        Release release{answer};
+        ASSERT_TRUE(Grid->CheckAndReloadGridData());
+        ASSERT_TRUE(Primary.WaitForRequests(1, 20s));
+        EXPECT_TRUE(Grid->IsGridReloading());
+
+        // Neither a due check nor a rewarded push starts a second request.
+        const GridManager::PushData push{{"reward", "true"}};
+        EXPECT_FALSE(Grid->CheckAndReloadGridData());
+        EXPECT_FALSE(Grid->CheckAndReloadGridData(&push));
+    }
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    EXPECT_EQ(Primary.RequestCount(), 1u);
+    EXPECT_EQ(Fresh.size(), 1u);
+    EXPECT_FALSE(Grid->IsGridReloading());
+}
+
+TEST_F(GridManagerTest, DevelopmentServerMode_AppliesAnyAnswerWithoutRetryOrPing)
+{
+    FakeBackEnd development;
+    setenv("MIMBLET_DEVELOPMENT_SERVER_URL", development.BaseUrl().c_str(), 1);
+    Grid->SetAppData(MakeAppData());
+    Grid->SetIsDevelServerEnabled(true);
+    // Even on the fallback: the development server is asked, and no ping goes out.
+    Veltrix::WinUtils::Storage::IsolatedStorageProperty<bool>{std::string(GridManager::FallbackServerActiveKey), false}.SetValue(true);
+    development.On("POST", GridPath).ReplyOnce({500, R"({"dev":1})"}).Reply({500, ""});
+    EXPECT_EQ(Grid->ServerBaseUrl(), development.BaseUrl());
+
+    // A failed request's body is applied as it is.
+    ASSERT_TRUE(CheckAndWait());
+    ASSERT_EQ(Fresh.size(), 1u);
+    EXPECT_EQ(Fresh[0]["dev"], 1);
+
+    // An empty answer changes nothing; neither answer was retried elsewhere.
+    Clock->Advance(25h);
+    ASSERT_TRUE(CheckAndWait());
+    EXPECT_EQ(Fresh.size(), 1u);
+    EXPECT_EQ(development.RequestCount(), 2u);
+    EXPECT_EQ(Primary.RequestCount(), 0u);
+    EXPECT_EQ(Fallback->RequestCount(), 0u);
+}
+
+TEST(JsonLimitsTest, CountsNestingOutsideStringsOnly)
+{
+    using Veltrix::Gleamnet::Utils::JsonUtils;
+    struct Case {
+        std::string Text;
+        bool Within;
+    };
+    const std::vector<Case> cases = {
+        {R"({"a":[1,{"b":2}]})", true},            // three levels
+        {R"({"a":[[[1]]]})", false},               // four
+        {R"({"a":"[[[[{{{{"})", true},             // brackets inside a string
+        {R"({"a":"\"[[[[","b":[]})", true},       // an escaped quote does not end the string
+        {R"({"a":"\\"},[[[[]]]])", false},        // an escaped backslash does
+        {R"(]]]]{"a":[[1]]})", true},              // stray closers never count below zero
+    };
+    for (const auto& [text, within] : cases)
+        EXPECT_EQ(!JsonUtils::CheckLimits(text, 1000, 3), within) << text;
+    EXPECT_TRUE(JsonUtils::CheckLimits(std::string(1001, ' '), 1000, 3));
+    EXPECT_FALSE(JsonUtils::CheckLimits(std::string(1000, ' '), 1000, 3));
+}
+
 // The app's reader of the general keys.
 TEST(AppGridKeysTest, ParseJson_ReadsKeysAndSharingTexts)
 {
@@ -286,6 +405,8 @@ TEST(AppGridKeysTest, ParseJson_ReadsKeysAndSharingTexts)
     EXPECT_EQ(keys.GetShareText("unknown", "x"), "fallback");
 
     keys.ParseJson(std::string_view("[1]"));   // not an object: nothing changes
+    EXPECT_EQ(keys.PrivacyPolicyVersion(), 3);
+    keys.ParseJson(std::string_view(DeeplyNestedGrid(75000)));   // refused unread
     EXPECT_EQ(keys.PrivacyPolicyVersion(), 3);
     keys.ParseJson(nlohmann::json::object());
     EXPECT_EQ(keys.GetShareText("video", "mail"), std::nullopt);

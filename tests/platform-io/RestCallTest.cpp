@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 #include <utility>
 #include <string>
@@ -267,4 +268,39 @@ TEST_F(RestCallTest, AsyncCalls_RunOffTheUiThreadAndCompleteOnIt)
     EXPECT_EQ(post.StatusCode, 201);
     EXPECT_EQ(resumedOn, uiThread);
     EXPECT_EQ(m_server.Requests().at(1).Body, R"({"id":1})");
+}
+
+TEST(RestCallConnectionTest, LaterCalls_ReuseTheOpenConnection)
+{
+    FakeBackEnd server(FakeBackEnd::Connections::KeptOpen);
+    server.On("GET", "/grid").Reply({200, "{}"});
+    server.On("POST", "/events").Reply({200, "ok"});
+    const auto get = [&] { return RestCall::GetString(Url(server.Url("/grid")), Agent); };
+    const auto post = [&] { return RestCall::Post(Url(server.Url("/events")), Agent, "[1]"); };
+
+    // One after another, from this thread and from another: one connection.
+    EXPECT_EQ(get().StatusCode, 200);
+    EXPECT_EQ(post().StatusCode, 200);
+    std::thread([&] { EXPECT_EQ(get().StatusCode, 200); }).join();
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].RemotePort, requests[0].RemotePort);
+    EXPECT_EQ(requests[2].RemotePort, requests[0].RemotePort);
+
+    // Four threads at once, three calls each: never more connections than calls at once.
+    server.ClearRequests();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int call = 0; call < 3; ++call)
+                EXPECT_EQ((call % 2 ? post() : get()).StatusCode, 200);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    requests = server.Requests();
+    ASSERT_EQ(requests.size(), 12u);
+    std::set<int> ports;
+    for (const auto& request : requests)
+        ports.insert(request.RemotePort);
+    EXPECT_LE(ports.size(), 4u);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 using Veltrix::Utils::JsonExtensions;
 using nlohmann::json;
@@ -74,4 +76,24 @@ TEST(JsonExtensions, AsListTakesArraysAndSingleTokens)
     EXPECT_EQ(JsonExtensions::AsList<std::string>(json("one")), (std::vector<std::string>{"one"}));
     EXPECT_EQ(JsonExtensions::AsList<int>(json()), std::vector<int>{});
     EXPECT_EQ(JsonExtensions::AsList<json>(grid["items"]).size(), 2u);
+}
+
+TEST(JsonExtensions, RefusalsNameArraysAndObjectsBySizeAndCutLongTexts)
+{
+    // A value nested far deeper than any stack could write out: named by its size only.
+    const size_t levels = 100000;
+    const json deep = json::parse(R"({"v":)" + std::string(levels, '[') + std::string(levels, ']') + "}");
+    try {
+        JsonExtensions::ParseProperty<std::int64_t>(deep, "v");
+        FAIL() << "expected a FormatException";
+    } catch (const Runtime::FormatException& e) {
+        EXPECT_STREQ(e.what(), "Cannot convert the JSON array of 1 entries to an integer.");
+    }
+    try {
+        // The cut falls inside the two bytes of "\u00e9": the whole character goes.
+        JsonExtensions::ParseProperty<int>(json{{"v", std::string(62, 'x') + "\u00e9" + std::string(40, 'y')}}, "v");
+        FAIL() << "expected a FormatException";
+    } catch (const Runtime::FormatException& e) {
+        EXPECT_STREQ(e.what(), ("Cannot convert the JSON string \"" + std::string(62, 'x') + "... to an integer.").c_str());
+    }
 }

@@ -54,6 +54,7 @@ RecordedRequest Record(const httplib::Request& request)
     for (const auto& [name, value] : request.headers)
         recorded.Headers.emplace_back(name, value);
     recorded.Body = request.body;
+    recorded.RemotePort = request.remote_port;
     return recorded;
 }
 
@@ -161,7 +162,7 @@ bool Route::Matches(const RecordedRequest& request) const
     return !m_predicate || m_predicate(request);
 }
 
-FakeBackEnd::FakeBackEnd() : m_server(std::make_unique<httplib::Server>())
+FakeBackEnd::FakeBackEnd(Connections connections) : m_server(std::make_unique<httplib::Server>())
 {
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         Handle(request, response);
@@ -173,8 +174,13 @@ FakeBackEnd::FakeBackEnd() : m_server(std::make_unique<httplib::Server>())
     m_server->Patch(everything, handler);
     m_server->Delete(everything, handler);
     m_server->Options(everything, handler);
-    // One request per connection, so that stopping never waits for an idle keep-alive.
-    m_server->set_keep_alive_max_count(1);
+    if (connections == Connections::KeptOpen) {
+        m_server->set_keep_alive_max_count(1000);
+        m_server->set_keep_alive_timeout(1);
+    } else {
+        // One request per connection, so that stopping never waits for an idle keep-alive.
+        m_server->set_keep_alive_max_count(1);
+    }
 
     m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0)

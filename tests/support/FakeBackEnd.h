@@ -64,6 +64,8 @@ struct RecordedRequest {
     NameValueList Headers;
     // The body after any Content-Encoding was undone.
     std::string Body;
+    // The client's port: requests on one connection share it.
+    int RemotePort = 0;
 
     // The first header of that name (case-insensitive), or none.
     std::optional<std::string> Header(std::string_view name) const;
@@ -153,9 +155,17 @@ private:
 
 class FakeBackEnd {
 public:
+    enum class Connections {
+        // Each reply closes its connection, so stopping never waits for an idle client.
+        ClosedAfterEachReply,
+        // Connections stay open for further requests (keep-alive) while the client sends
+        // one within a second; stopping may then wait up to that second.
+        KeptOpen,
+    };
+
     // Starts listening on 127.0.0.1 on an ephemeral port; throws std::runtime_error when
     // no port can be bound.
-    FakeBackEnd();
+    explicit FakeBackEnd(Connections connections = Connections::ClosedAfterEachReply);
     // Stops the server: cuts short pending delays and waits for its threads.
     ~FakeBackEnd();
 

@@ -40,6 +40,17 @@ std::shared_ptr<VcaDatabase> VcaDatabase::Instance()
     return current.database;
 }
 
+VcaStateTable& VcaDatabase::StateTable(const VcaStateTable::Keys& keys)
+{
+    if (keys == VcaStateTable::SharedKeys)
+        return m_stateTable;
+    std::lock_guard lock(m_ownKeysMutex);
+    auto it = m_ownKeyTables.find(keys.Account);
+    if (it == m_ownKeyTables.end())
+        it = m_ownKeyTables.emplace(std::string(keys.Account), std::make_unique<VcaStateTable>(keys)).first;
+    return *it->second;
+}
+
 void VcaDatabase::SetInstance(std::shared_ptr<VcaDatabase> database)
 {
     auto& current = TheCurrentDatabase();

@@ -4,14 +4,17 @@
 #include "economy/VirtualCurrency/Database/VcaStateTable.h"
 #include "economy/VirtualCurrency/Database/VcaTransactionTable.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 namespace Veltrix::Parlora::VirtualCurrency::Database {
 
 // The currency store of the process: its tables, each kept under its own key of the
-// local settings. Every currency manager loads from and saves to the same account and
-// stock.
+// local settings. A currency keeps its account and stock under the shared keys or, so
+// that two currencies can run side by side, under keys of its own.
 //
 // Created on first use from the current local settings; tests replace it (or drop it, so
 // that the next use reads the settings again, as a restarted app would). The tables are
@@ -25,12 +28,18 @@ public:
 
     VcaTransactionTable& TransactionTable() { return m_transactionTable; }
     VcaReceiptTable& ReceiptTable() { return m_receiptTable; }
+    // The state under the shared keys.
     VcaStateTable& StateTable() { return m_stateTable; }
+    // The state under `keys`, read from the settings on first use.
+    VcaStateTable& StateTable(const VcaStateTable::Keys& keys);
 
 private:
     VcaTransactionTable m_transactionTable;
     VcaReceiptTable m_receiptTable;
     VcaStateTable m_stateTable;
+    std::mutex m_ownKeysMutex;
+    // By account key.
+    std::map<std::string, std::unique_ptr<VcaStateTable>, std::less<>> m_ownKeyTables;
 };
 
 } // namespace Veltrix::Parlora::VirtualCurrency::Database

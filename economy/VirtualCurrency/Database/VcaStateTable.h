@@ -9,16 +9,26 @@
 
 namespace Veltrix::Parlora::VirtualCurrency::Database {
 
-// The stored state of a currency: the account ("vcaAccount") and the owned add-ons
-// ("vcaStock"). The transaction steps apply to both tables, and Commit stores both in one
-// write, so a crash never leaves a new account beside an old stock.
+// The stored state of a currency: the account and the owned add-ons, each under a key of
+// the local settings ("vcaAccount" and "vcaStock" unless the currency names keys of its
+// own). The transaction steps apply to both tables, and Commit stores both in one write,
+// so a crash never leaves a new account beside an old stock.
 // Not thread-safe: the UI thread.
 class VcaStateTable : public ITransactional {
 public:
     static constexpr std::string_view AccountKey = "vcaAccount";
     static constexpr std::string_view StockKey = "vcaStock";
 
-    VcaStateTable() = default;
+    // Where a currency keeps its account and stock.
+    struct Keys {
+        std::string_view Account;
+        std::string_view Stock;
+        bool operator==(const Keys&) const = default;
+    };
+    // The food currency's keys, and those of any currency that names none of its own.
+    static constexpr Keys SharedKeys{AccountKey, StockKey};
+
+    explicit VcaStateTable(Keys keys = SharedKeys) : m_account(std::string(keys.Account)), m_stock(std::string(keys.Stock)) {}
 
     const std::optional<VcaAccount>& Account() const { return m_account.Item(); }
     // Stores the account at once (outside a transaction).
@@ -36,8 +46,8 @@ public:
     void Rollback() override;
 
 private:
-    SingleItemTable<VcaAccount> m_account{std::string(AccountKey)};
-    SingleItemTable<AddOnStock> m_stock{std::string(StockKey)};
+    SingleItemTable<VcaAccount> m_account;
+    SingleItemTable<AddOnStock> m_stock;
 };
 
 } // namespace Veltrix::Parlora::VirtualCurrency::Database

@@ -7,7 +7,8 @@ namespace Veltrix::Parlora::VirtualCurrency {
 
 GoldCoinsPurchaseHelper::GoldCoinsPurchaseHelper(GoldCoinsManager* goldCoinsManager,
                                                  VirtualCurrency::IapPackManager* iapPackManager)
-    : VirtualCurrencyPurchaseHelper(GoldCoinsManager::GRID_JSON_CURRENCY_KEY, goldCoinsManager, iapPackManager)
+    : VirtualCurrencyPurchaseHelper(GoldCoinsManager::GRID_JSON_CURRENCY_KEY, goldCoinsManager, iapPackManager,
+                                    GoldCoinsLastDailyRewardKey)
 {
     SetDailyPack(GoldCoinsPack::Daily());
     SetPushPack(GoldCoinsPack::Push());

@@ -10,6 +10,9 @@ class GoldCoinsManager;
 // item name in the grid's packs, and the reward bubble shown. UI thread.
 class GoldCoinsPurchaseHelper final : public VirtualCurrencyPurchaseHelper {
 public:
+    // Gold coins count their daily period apart from the food currency's.
+    static constexpr const char* GoldCoinsLastDailyRewardKey = "lastDailyGoldCoinsRewardUtcTicks";
+
     GoldCoinsPurchaseHelper(GoldCoinsManager* goldCoinsManager, VirtualCurrency::IapPackManager* iapPackManager);
 
     // The process-wide helper over the process-wide gold-coin and pack managers, created

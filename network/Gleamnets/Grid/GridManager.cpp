@@ -2,6 +2,7 @@
 
 #include "economy/Addons/StoreInventory.h"
 #include "economy/VirtualCurrency/IapPackManager.h"
+#include "network/Utils/JsonUtils.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Parlora/ParloraSettings.h"
 #include "platform/Utils/JsonExtensions.h"
@@ -50,6 +51,10 @@ GridManager& GridManager::Instance()
 
 void GridManager::ParseJson(std::string_view json)
 {
+    if (const auto beyond = Gleamnet::Utils::JsonUtils::CheckLimits(json)) {
+        Logger::ErrorT(Tag, "Grid data refused unread: {0}", *beyond);
+        return;
+    }
     const nlohmann::json grid = nlohmann::json::parse(json, nullptr, false);
     if (!grid.is_object()) {
         Logger::ErrorT(Tag, "Grid data is not a JSON object; ignored");

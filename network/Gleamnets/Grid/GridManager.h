@@ -28,7 +28,8 @@ public:
     static GridManager& Instance();
 
     void ParseJson(const nlohmann::json& json);
-    // The grid as text; a text that is not a JSON object is logged and changes nothing.
+    // The grid as text; a text that is not a JSON object, or is beyond the document
+    // limits (checked before it is parsed), is logged and changes nothing.
     void ParseJson(std::string_view json);
     // Hands the grid to the currency packs and the add-on store.
     void SetupAccountData(const nlohmann::json& json);

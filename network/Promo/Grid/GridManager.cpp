@@ -5,6 +5,7 @@
 #include "network/GleamnetBuildConfig.h"
 #include "network/Promo/Grid/GridDataCacheHelper.h"
 #include "network/Promo/News/NewsManager.h"
+#include "network/Utils/JsonUtils.h"
 #include "platform/Utils/JsonExtensions.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/Log/Logger.h"
@@ -107,9 +108,11 @@ void GridManager::LoadGridDataInternal()
         Logger::DebugT(Tag, "Missing grid data cache");
         return;
     }
-    auto grid = std::make_shared<nlohmann::json>(nlohmann::json::parse(*text, nullptr, false));
-    if (!grid->is_object()) {
-        Logger::ErrorT(Tag, "The grid data cache is not a JSON object; ignored");
+    auto grid = ParseGrid(*text);
+    if (!grid) {
+        // Nothing to keep: drop the cache and its times, so the next check downloads a grid.
+        Logger::ErrorT(Tag, "The grid data cache cannot be used; discarded");
+        DeleteGridData();
         return;
     }
     SetGridJson(grid);
@@ -358,9 +361,9 @@ bool GridManager::ApplyNewGridData(const std::optional<std::string>& gridData)
         return false;
     }
     Logger::DebugT(Tag, "Parsing grid data...");
-    auto grid = std::make_shared<nlohmann::json>(nlohmann::json::parse(*gridData, nullptr, false));
-    if (!grid->is_object()) {
-        Logger::ErrorT(Tag, "Grid data is not a JSON object; the previous grid stays ({0} bytes received)", gridData->size());
+    auto grid = ParseGrid(*gridData);
+    if (!grid) {
+        Logger::ErrorT(Tag, "The previous grid stays ({0} bytes received)", gridData->size());
         return false;
     }
     SetGridJson(grid);
@@ -375,7 +378,7 @@ bool GridManager::ApplyNewGridData(const std::optional<std::string>& gridData)
 
     std::int64_t next = 0;
     try {
-        next = Utils::JsonExtensions::ParseProperty<std::int64_t>(*grid, "nextGridTs", 0);
+        next = Veltrix::Utils::JsonExtensions::ParseProperty<std::int64_t>(*grid, "nextGridTs", 0);
     } catch (const std::exception& e) {
         Logger::ErrorT(Tag, e, "\"nextGridTs\" is not a time");
     }
@@ -389,6 +392,20 @@ bool GridManager::ApplyNewGridData(const std::optional<std::string>& gridData)
     Logger::DebugT(Tag, "Grid data parsed and saved to cache");
     OnFreshGridDataDownload(*grid, ToTimePoint(now));
     return true;
+}
+
+std::shared_ptr<const nlohmann::json> GridManager::ParseGrid(std::string_view text)
+{
+    if (const auto beyond = Gleamnet::Utils::JsonUtils::CheckLimits(text)) {
+        Logger::ErrorT(Tag, "Grid data refused unread: {0}", *beyond);
+        return nullptr;
+    }
+    auto grid = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
+    if (!grid->is_object()) {
+        Logger::ErrorT(Tag, "Grid data is not a JSON object");
+        return nullptr;
+    }
+    return grid;
 }
 
 std::shared_ptr<const nlohmann::json> GridManager::GridJson() const

@@ -38,8 +38,10 @@ namespace Veltrix::Gleamnet::Promo::Grid {
 // that applied or loaded the grid, while GridLock is held: handlers read their keys and
 // hand any UI work to the UI thread without waiting for it.
 //
-// Bad server data never ends the process: a body that is not a JSON object keeps the
-// previous grid, cache and refresh times and is logged.
+// Bad server data never ends the process: a body that is not a JSON object, or that is
+// larger or nested deeper than a grid can be (checked before it is parsed), keeps the
+// previous grid, cache and refresh times and is logged. A cache like that is discarded
+// with its refresh times, so the next check downloads a grid.
 class GridManager : public std::enable_shared_from_this<GridManager> {
 public:
     using PushData = std::map<std::string, std::string>;
@@ -113,7 +115,8 @@ public:
     std::string PrepareGridRequestBody() const;
 
     // Applies a grid body: parses it, caches it, stores the refresh times and raises
-    // OnFreshGridDataDownload. False when the body is empty or not a JSON object.
+    // OnFreshGridDataDownload. False when the body is empty, beyond the document limits
+    // or not a JSON object.
     bool ApplyNewGridData(const std::optional<std::string>& gridData);
 
 private:
@@ -127,6 +130,9 @@ private:
     void LoadGridDataInternal();
     void DeleteGridData();
     void SetGridJson(std::shared_ptr<const nlohmann::json> grid);
+    // The grid text parsed, or null (logged) when it is beyond the document limits or not
+    // a JSON object.
+    static std::shared_ptr<const nlohmann::json> ParseGrid(std::string_view text);
     static void LogResponseFailure(const WinUtils::Web::RestResponse& response);
     static bool Succeeded(const WinUtils::Web::RestResponse& response);
     static void LogHandlerFailure(std::exception_ptr failure);

@@ -1,6 +1,7 @@
 #include "platform/WinUtils/Web/RestCall.h"
 
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/CurlHandlePool.h"
 #include "platform/WinUtils/Web/HttpRequestException.h"
 #include "runtime/Ascii.h"
 #include "runtime/storage/InMemoryRandomAccessStream.h"
@@ -27,9 +28,6 @@ std::atomic<int64_t> s_timeoutMs{RestCall::DefaultTimeout.count()};
 
 enum class BodyKind { Text, Stream };
 
-struct EasyCleanup {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
 struct ListFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -105,7 +103,9 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     if (HasControlCharacters(userAgent))
         throw HttpRequestException(Reason::InvalidRequest, "The User-Agent value holds a control character");
     EnsureCurlInitialised();
-    const std::unique_ptr<CURL, EasyCleanup> handle(curl_easy_init());
+    // A pooled handle: its connection to this server, when an earlier call left one open,
+    // carries this request too.
+    const CurlHandlePool::Lease handle = CurlHandlePool::Instance().Borrow();
     if (!handle)
         throw HttpRequestException(Reason::Other, "curl_easy_init failed");
     CURL* easy = handle.get();

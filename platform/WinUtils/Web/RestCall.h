@@ -12,8 +12,9 @@
 namespace Veltrix::WinUtils::Web {
 
 // HTTP requests that never throw for a failed request: the outcome, whatever it is, comes
-// back as a RestResponse (see there). Each call uses a client of its own; nothing is
-// shared between calls, so calls may run at the same time on any threads.
+// back as a RestResponse (see there). Calls may run at the same time on any threads; a
+// call reuses the connection an earlier call left open to the same server (keep-alive),
+// and the DNS answers and TLS sessions of earlier calls (CurlHandlePool).
 //
 // Only http and https are fetched, redirects included (at most 10); TLS certificates and
 // host names are verified; compressed responses (gzip, deflate) are accepted and
