@@ -1,12 +1,14 @@
 #pragma once
 
+#include "runtime/diagnostics/ExceptionTrace.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace Veltrix::WinUtils::Database {
 
 // A failed SQLite call: the call, SQLite's message, and its (extended) result code.
-class SQLiteException : public std::runtime_error {
+class SQLiteException : public std::runtime_error, public Runtime::ExceptionTrace {
 public:
     SQLiteException(int resultCode, const std::string& message) : std::runtime_error(message), m_resultCode(resultCode) {}
     int ResultCode() const noexcept { return m_resultCode; }
