@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <unwind.h>
 
 #if MIMBLET_HAVE_LIBBACKTRACE
 #include <backtrace.h>
@@ -16,31 +15,6 @@
 namespace Runtime {
 
 namespace {
-
-struct CaptureState {
-    uintptr_t* frames;
-    size_t capacity;
-    size_t size;
-    size_t skip;
-};
-
-_Unwind_Reason_Code CollectFrame(_Unwind_Context* context, void* arg)
-{
-    auto& state = *static_cast<CaptureState*>(arg);
-    int beforeInstruction = 0;
-    uintptr_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
-    if (pc == 0)
-        return _URC_END_OF_STACK;
-    // A return address points past its call, which may already be the next line.
-    if (!beforeInstruction)
-        --pc;
-    if (state.skip > 0) {
-        --state.skip;
-        return _URC_NO_REASON;
-    }
-    state.frames[state.size++] = pc;
-    return state.size == state.capacity ? _URC_END_OF_STACK : _URC_NO_REASON;
-}
 
 // One frame as shown; a pc inside inlined code gives one frame per inlined call.
 struct Frame {
@@ -179,15 +153,6 @@ std::string Line(const Frame& frame)
 }
 
 } // namespace
-
-StackTrace StackTrace::Capture(size_t skip) noexcept
-{
-    StackTrace trace;
-    CaptureState state {trace.m_frames.data(), MaxFrames, 0, skip + 1 /*Capture itself*/};
-    _Unwind_Backtrace(CollectFrame, &state);
-    trace.m_size = state.size;
-    return trace;
-}
 
 std::string StackTrace::ToString(std::initializer_list<std::string_view> hiddenPrefixes) const
 {

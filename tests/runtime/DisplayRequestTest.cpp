@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
 #include <QProcess>
 #include <QStandardPaths>
@@ -83,7 +84,9 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& /*connection*/) override
     {
-        if (message.member() == "Inhibit") {
+        if (message.member() == "Ping") {
+            m_bus.send(message.createReply());
+        } else if (message.member() == "Inhibit") {
             calls.push_back("Inhibit " + message.arguments().value(0).toString().toStdString() + " "
                             + message.arguments().value(1).toString().toStdString());
             message.setDelayedReply(true);
@@ -128,6 +131,18 @@ protected:
         m_bus.DisconnectAll();
     }
 
+    // Waits until the screen saver has seen every call the client sent so far: the bus
+    // keeps the order of one connection's calls to one destination.
+    void Settle()
+    {
+        // Its answer is handed to the UI thread after the answers that came before it.
+        QDBusPendingCallWatcher ping(m_client->asyncCall(QDBusMessage::createMethodCall(
+            "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "Ping")));
+        bool answered = false;
+        QObject::connect(&ping, &QDBusPendingCallWatcher::finished, [&answered] { answered = true; });
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return answered; }, std::chrono::seconds(5)));
+    }
+
     bool CallsBecome(const std::vector<std::string>& expected)
     {
         RuntimeTests::PumpUntil([&] { return m_screenSaver->calls == expected; }, std::chrono::seconds(5));
@@ -155,7 +170,7 @@ TEST_F(DisplayRequestTest, RequestReturnsBeforeTheAnswer_AReleaseBeforeItLetsGoO
     // When it is let go before the desktop answered, nothing can be released yet
     request.RequestRelease();
     EXPECT_FALSE(request.IsActive());
-    RuntimeTests::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    Settle();
     EXPECT_EQ(m_screenSaver->calls, std::vector<std::string>{inhibit});
 
     // Then the answer's cookie is released as soon as it arrives
@@ -173,7 +188,8 @@ TEST_F(DisplayRequestTest, NestedRequests_ReleaseTheNewestFirst_AndTheOwnerRelea
         ASSERT_TRUE(CallsBecome({inhibit, inhibit}));
         m_screenSaver->Answer(1);
         m_screenSaver->Answer(2);
-        RuntimeTests::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+        // The answers reach the request before the client's own ping comes back
+        Settle();
 
         request.RequestRelease();
         ASSERT_TRUE(CallsBecome({inhibit, inhibit, "UnInhibit 2"}));
