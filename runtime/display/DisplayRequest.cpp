@@ -1,6 +1,7 @@
 #include "runtime/display/DisplayRequest.h"
 
 #include "runtime/threading/UiThread.h"
+#include "runtime/threading/UnhandledException.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -37,8 +38,9 @@ void OnFinished(const QDBusPendingCall& call, Handle handle)
     auto watcher = std::make_unique<QDBusPendingCallWatcher>(call);
     QDBusPendingCallWatcher* const self = watcher.get();
     QObject::connect(self, &QDBusPendingCallWatcher::finished, self, [handle = std::move(handle)](QDBusPendingCallWatcher* finished) {
-        handle(*finished);
         finished->deleteLater();
+        // A Failed handler that throws must not unwind into the event loop.
+        InvokeReportingFailure([&] { handle(*finished); });
     });
     watcher.release();   // Qt owns it now: deleteLater above
 }
