@@ -19,6 +19,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg soundstretch
+  dbus-daemon   # a private session bus for the display-request tests
 )
 
 missing=()
