@@ -15,6 +15,8 @@ PACKAGES=(
   libboost-dev libsqlite3-dev libopenal-dev libpulse-dev libvpx-dev libsoundtouch-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libx264-dev
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libzip-dev zlib1g-dev libssl-dev
+  # the theme's condensed font
+  fonts-roboto-unhinted
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg soundstretch
