@@ -1,5 +1,7 @@
 #include "runtime/xaml/TimePicker.h"
 
+#include "runtime/threading/UiThread.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -12,8 +14,9 @@ constexpr const char* InnerQml = R"(import QtQuick
 import QtQuick.Controls.Basic
 Row {
     spacing: 4
-    Tumbler { objectName: "HourWheel"; visibleItemCount: 3; wrap: true }
-    Tumbler { objectName: "MinuteWheel"; visibleItemCount: 3; wrap: true }
+    Tumbler { objectName: "HourWheel"; visibleItemCount: 3; wrap: true; implicitWidth: 48; implicitHeight: 120 }
+    Label { text: ":"; height: 120; verticalAlignment: Text.AlignVCenter }
+    Tumbler { objectName: "MinuteWheel"; visibleItemCount: 3; wrap: true; implicitWidth: 48; implicitHeight: 120 }
 }
 )";
 
@@ -36,8 +39,10 @@ TimePicker::TimePicker(QQuickItem* parent) : QuickControl(parent)
     m_minutes = row->findChild<QQuickItem*>(QStringLiteral("MinuteWheel"));
     m_hours->setProperty("model", TwoDigitNumbers(24, 1));
     m_minutes->setProperty("model", TwoDigitNumbers(60, 1));
-    connect(m_hours, SIGNAL(currentIndexChanged()), this, SLOT(OnWheelTurned()));
-    connect(m_minutes, SIGNAL(currentIndexChanged()), this, SLOT(OnWheelTurned()));
+    for (QQuickItem* wheel : {m_hours, m_minutes}) {
+        connect(wheel, SIGNAL(currentIndexChanged()), this, SLOT(OnWheelTurned()));
+        connect(wheel, SIGNAL(movingChanged()), this, SLOT(OnWheelTurned()));
+    }
     ShowTime();
 }
 
@@ -70,9 +75,25 @@ void TimePicker::ShowTime()
     m_showing = false;
 }
 
+// A spinning wheel passes many entries, and a released wheel may stop for a moment
+// before it snaps to an entry: the time is read once the wheels' signals of the moment
+// have all come in, and only while neither wheel moves.
 void TimePicker::OnWheelTurned()
 {
-    if (m_showing)
+    if (m_showing || m_readPending)
+        return;
+    m_readPending = true;
+    std::weak_ptr<bool> alive = m_alive;
+    PostToUiThread([this, alive] {
+        if (alive.lock())
+            ReadWheels();
+    });
+}
+
+void TimePicker::ReadWheels()
+{
+    m_readPending = false;
+    if (m_hours->property("moving").toBool() || m_minutes->property("moving").toBool())
         return;
     const int hour = std::max(0, m_hours->property("currentIndex").toInt());
     const int minute = std::max(0, m_minutes->property("currentIndex").toInt()) * m_minuteIncrement;

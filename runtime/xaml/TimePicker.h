@@ -5,6 +5,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include <chrono>
+#include <memory>
 
 namespace Runtime::Xaml {
 
@@ -15,7 +16,7 @@ struct TimePickerValueChangedEventArgs {
 
 // A time of day picked on two wheels (Qt Quick Controls' Tumbler): hours 00-23 and
 // minutes in steps of MinuteIncrement. Time is minutes since midnight; TimeChanged
-// follows each change, by the user turning a wheel or by code. In markup:
+// follows each change, by code or by the user turning a wheel (once it comes to rest). In markup:
 // `TimePicker { objectName: "Alarm"; minuteIncrement: 5 }`. UI thread only.
 class TimePicker : public QuickControl {
     Q_OBJECT
@@ -46,6 +47,7 @@ private slots:
 private:
     int MinutesOfDay() const { return static_cast<int>(m_time.count()); }
     void SetMinutesOfDay(int minutes) { SetTime(std::chrono::minutes(minutes)); }
+    void ReadWheels();
     void ShowTime();
     void Change(std::chrono::minutes time);
 
@@ -54,6 +56,8 @@ private:
     std::chrono::minutes m_time{0};
     int m_minuteIncrement = 1;
     bool m_showing = false;
+    bool m_readPending = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace Runtime::Xaml

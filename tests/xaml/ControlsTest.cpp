@@ -128,7 +128,7 @@ TEST_F(ControlsTest, ComboBox_SelectsAndRaisesDropDownClosed)
     EXPECT_EQ(events, (std::vector<std::string>{"opened", "selected 2", "closed", "opened", "closed"}));
 }
 
-// Turning the minute wheel by a drag changes the time; setting it in code turns the
+// Turning the minute wheel by a drag changes the time once it settles; setting it in code turns the
 // wheels and raises TimeChanged with the old and new times.
 TEST_F(ControlsTest, TimePicker_WheelsAndCode)
 {
@@ -156,9 +156,11 @@ TEST_F(ControlsTest, TimePicker_WheelsAndCode)
     Advance(200ms);
     Release(wheel, start - QPointF(0, entry * 2));
     Advance(2s);
-    EXPECT_GT(picker->Time(), 13h + 45min);
-    EXPECT_LT(picker->Time(), 14h);
+    // The wheel flicks on by the speed of the drag: the minutes changed, the hour did not.
+    EXPECT_NE(picker->Time(), 13h + 45min);
+    EXPECT_EQ(picker->Time().count() / 60, 13);
     EXPECT_EQ(picker->Time().count() % 60, picker->MinuteWheel()->property("currentIndex").toInt());
+    EXPECT_EQ(changes.size(), 2u) << testing::PrintToString(changes);
 
     picker->SetMinuteIncrement(15);
     EXPECT_EQ(picker->Time().count() % 15, 0);
