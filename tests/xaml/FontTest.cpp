@@ -12,22 +12,21 @@ namespace {
 using Runtime::Xaml::FontFamily;
 using Runtime::Xaml::TextBlock;
 
-class FontTest : public XamlTest {
-protected:
-    void SetUp() override
-    {
-#ifndef MIMBLET_THEME_FONTS
-        GTEST_SKIP() << "The package's fonts are built with the Assets folder (not in core-only builds).";
+class FontTest : public XamlTest {};
+
+// The package's fonts are built with the Assets folder, which core-only builds leave out.
+#ifdef MIMBLET_THEME_FONTS
+#define SKIP_WITHOUT_THEME_FONTS()
+#else
+#define SKIP_WITHOUT_THEME_FONTS() GTEST_SKIP() << "no theme fonts in core-only builds"
 #endif
-        XamlTest::SetUp();
-    }
-};
 
 // The theme's addresses name files of the package under the theme's own names and a
 // family that the shipped face does not carry: the shipped condensed face stands in,
 // with each file's weight, and really is the face that Qt draws with.
 TEST_F(FontTest, ThemeAddresses_ResolveToTheShippedCondensedFace)
 {
+    SKIP_WITHOUT_THEME_FONTS();
     const struct {
         const char* address;
         int weight;
@@ -57,6 +56,7 @@ TEST_F(FontTest, PlainFamiliesAndMissingFiles_LeaveTheNameToTheSystem)
 // than in the fallback face, and they are drawn.
 TEST_F(FontTest, ThemeFont_RendersCondensed)
 {
+    SKIP_WITHOUT_THEME_FONTS();
     auto themed = std::make_shared<TextBlock>();
     themed->SetFontFamilySource("ms-appx:///Assets/Fonts/ExpresswayCdBold.ttf#Expressway");
     auto fallback = std::make_shared<TextBlock>();
