@@ -25,7 +25,7 @@ TextEdit {
 
 // TextEdit's wrap modes.
 constexpr int NoWrap = 0;
-constexpr int WrapAnywhere = 4;
+constexpr int WrapAtWordOrAnywhere = 4;   // breaks long words too, as XAML does
 
 } // namespace
 
@@ -138,7 +138,7 @@ void TextBlock::Update()
     font.setPixelSize(qRound(m_fontSize));
     SetInner("font", font);
     SetInner("color", m_foreground);
-    SetInner("wrapMode", m_wrap ? WrapAnywhere : NoWrap);
+    SetInner("wrapMode", m_wrap ? WrapAtWordOrAnywhere : NoWrap);
     SetInner("selectByMouse", m_selectable);
     SetInner("activeFocusOnPress", m_selectable);   // a selection needs the focus
     SetInner("horizontalAlignment", m_alignment == Center  ? int(Qt::AlignHCenter)
