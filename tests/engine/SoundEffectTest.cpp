@@ -300,6 +300,7 @@ TEST_F(LoopbackSoundTest, PauseAndResume_GoOnFromWhereTheSoundWasPaused)
     // And a later Play starts from the beginning again
     ASSERT_TRUE(instance->Play());
     EXPECT_EQ(Render(10)[5], ramp[5]);
+    instance->Stop();
 }
 
 TEST_F(LoopbackSoundTest, PauseAndResume_KeepALoopOnlyWhileItIsNotLeft)
