@@ -6,7 +6,7 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Control.h"
 #include "runtime/xaml/Element.h"
-#include "runtime/xaml/MediaElement.h"
+#include "runtime/xaml/AudioElement.h"
 #include "runtime/xaml/Panel.h"
 
 namespace Veltrix::Core::Sound {
@@ -24,12 +24,12 @@ QQuickItem* CurrentPagePanel()
 
 } // namespace
 
-MusicPlayer::MusicPlayer(std::shared_ptr<Runtime::Xaml::MediaElement> player) : player(std::move(player))
+MusicPlayer::MusicPlayer(std::shared_ptr<Runtime::Xaml::AudioElement> player) : player(std::move(player))
 {
     Runtime::AssertUiThread();
     if (this->player)
         return;
-    this->player = std::make_shared<Runtime::Xaml::MediaElement>(SoundManager::Instance()->XAudio());
+    this->player = std::make_shared<Runtime::Xaml::AudioElement>(SoundManager::Instance()->XAudio());
     if (QQuickItem* panel = CurrentPagePanel()) {
         Runtime::Xaml::Element::AppendChild(panel, this->player);
         wasMediaElementAddedInternally = true;

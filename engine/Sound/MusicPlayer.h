@@ -8,7 +8,7 @@
 #include <string>
 
 namespace Runtime::Xaml {
-class MediaElement;
+class AudioElement;
 }
 
 namespace Veltrix::Core::Sound {
@@ -22,7 +22,7 @@ namespace Veltrix::Core::Sound {
 class MusicPlayer {
 public:
     // PlatformException when the player makes its element and no output device opens.
-    explicit MusicPlayer(std::shared_ptr<Runtime::Xaml::MediaElement> player = nullptr);
+    explicit MusicPlayer(std::shared_ptr<Runtime::Xaml::AudioElement> player = nullptr);
     ~MusicPlayer();
 
     MusicPlayer(const MusicPlayer&) = delete;
@@ -45,7 +45,7 @@ public:
 private:
     void OnMediaEnded();
 
-    std::shared_ptr<Runtime::Xaml::MediaElement> player;
+    std::shared_ptr<Runtime::Xaml::AudioElement> player;
     bool wasMediaElementAddedInternally = false;
     std::optional<std::string> lastSource;
     bool playing = false;

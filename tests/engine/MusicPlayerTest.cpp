@@ -8,11 +8,11 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/Grid.h"
-#include "runtime/xaml/MediaElement.h"
+#include "runtime/xaml/AudioElement.h"
 
 #include <QTemporaryDir>
 
-using Runtime::Xaml::MediaElement;
+using Runtime::Xaml::AudioElement;
 using SoundTests::LoopbackSoundTest;
 using SoundTests::Ramp;
 using Veltrix::Core::Sound::MusicPlayer;
@@ -104,7 +104,7 @@ TEST_F(MusicPlayerTest, Repeat_PlaysOverAndOver_UntilTurnedOff)
 TEST_F(MusicPlayerTest, Resume_GoesOnAfterTheSharedElementWasPaused)
 {
     // Given a player on an element the caller also holds, paused by the caller mid-file
-    auto element = std::make_shared<MediaElement>(engine);
+    auto element = std::make_shared<AudioElement>(engine);
     MusicPlayer player(element);
     player.Play(path);
     Play(1000);
@@ -134,7 +134,7 @@ TEST_F(MusicPlayerTest, OwnElement_GoesIntoTheCurrentPagesPanel)
         EXPECT_TRUE(player.WasMediaElementAddedInternally());
         const auto children = Runtime::Xaml::Element::Children(&page);
         ASSERT_EQ(children.size(), 1u);
-        EXPECT_NE(dynamic_cast<MediaElement*>(children[0]), nullptr);
+        EXPECT_NE(dynamic_cast<AudioElement*>(children[0]), nullptr);
         EXPECT_FALSE(children[0]->isVisible());
     }
     Runtime::Xaml::Element::ClearChildren(&page);

@@ -17,18 +17,18 @@ class WaveFile;
 
 namespace Runtime::Xaml {
 
-// XAML's media element, for sound: plays a RIFF WAVE file through an audio engine. It is
-// an item so that it can sit in a panel as XAML's does, but it draws nothing and takes no
+// A media element for sound alone (the music player's): plays a RIFF WAVE file through
+// the app's audio engine. It is an item so that it can sit in a panel as XAML's does, but it draws nothing and takes no
 // space. A looping element starts its file again, without a gap, each time it ends.
 //
 // UI thread only; MediaEnded is raised on the UI thread, after the voice's end reaches it.
-class MediaElement : public QQuickItem {
+class AudioElement : public QQuickItem {
 public:
-    explicit MediaElement(std::shared_ptr<Audio::AudioEngine> engine, QQuickItem* parent = nullptr);
-    ~MediaElement() override;
+    explicit AudioElement(std::shared_ptr<Audio::AudioEngine> engine, QQuickItem* parent = nullptr);
+    ~AudioElement() override;
 
-    MediaElement(const MediaElement&) = delete;
-    MediaElement& operator=(const MediaElement&) = delete;
+    AudioElement(const AudioElement&) = delete;
+    AudioElement& operator=(const AudioElement&) = delete;
 
     // Stops what plays and loads the file (no source: nothing to play). PlatformException
     // when the file cannot be read as a RIFF WAVE file, or the engine cannot play its

@@ -1,4 +1,4 @@
-#include "runtime/xaml/MediaElement.h"
+#include "runtime/xaml/AudioElement.h"
 
 #include "runtime/audio/AudioEngine.h"
 #include "runtime/audio/SourceVoice.h"
@@ -9,7 +9,7 @@
 
 namespace Runtime::Xaml {
 
-MediaElement::MediaElement(std::shared_ptr<Audio::AudioEngine> engine, QQuickItem* parent)
+AudioElement::AudioElement(std::shared_ptr<Audio::AudioEngine> engine, QQuickItem* parent)
     : QQuickItem(parent), m_engine(std::move(engine))
 {
     // A media element shows nothing and never takes presses.
@@ -17,12 +17,12 @@ MediaElement::MediaElement(std::shared_ptr<Audio::AudioEngine> engine, QQuickIte
     setEnabled(false);
 }
 
-MediaElement::~MediaElement()
+AudioElement::~AudioElement()
 {
     ReleaseVoice();
 }
 
-void MediaElement::SetSource(std::optional<std::filesystem::path> source)
+void AudioElement::SetSource(std::optional<std::filesystem::path> source)
 {
     AssertUiThread();
     ReleaseVoice();
@@ -34,7 +34,7 @@ void MediaElement::SetSource(std::optional<std::filesystem::path> source)
     m_voice = m_engine->CreateSourceVoice(file->Format());
     // The voice reports its end on the engine's thread; the element hears of it on the
     // UI thread, if it is still there.
-    m_bufferEnd = m_voice->BufferEnd.connect([self = QPointer<MediaElement>(this)](std::uint64_t bufferId) {
+    m_bufferEnd = m_voice->BufferEnd.connect([self = QPointer<AudioElement>(this)](std::uint64_t bufferId) {
         PostToUiThread([self, bufferId] {
             if (self)
                 self->OnEnded(bufferId);
@@ -44,7 +44,7 @@ void MediaElement::SetSource(std::optional<std::filesystem::path> source)
     m_source = std::move(source);
 }
 
-void MediaElement::Play()
+void AudioElement::Play()
 {
     AssertUiThread();
     if (!m_voice || m_playing)
@@ -55,7 +55,7 @@ void MediaElement::Play()
     m_playing = true;
 }
 
-void MediaElement::Pause()
+void AudioElement::Pause()
 {
     AssertUiThread();
     if (!m_playing)
@@ -64,7 +64,7 @@ void MediaElement::Pause()
     m_playing = false;
 }
 
-void MediaElement::SetIsLooping(bool looping)
+void AudioElement::SetIsLooping(bool looping)
 {
     AssertUiThread();
     m_looping = looping;
@@ -74,7 +74,7 @@ void MediaElement::SetIsLooping(bool looping)
     }
 }
 
-void MediaElement::Submit()
+void AudioElement::Submit()
 {
     Audio::AudioBuffer buffer;
     buffer.Data = m_file->Data();
@@ -85,7 +85,7 @@ void MediaElement::Submit()
     m_submitted = true;
 }
 
-void MediaElement::ReleaseVoice()
+void AudioElement::ReleaseVoice()
 {
     m_bufferEnd.disconnect();
     if (m_voice) {
@@ -98,7 +98,7 @@ void MediaElement::ReleaseVoice()
     m_loopSubmitted = false;
 }
 
-void MediaElement::OnEnded(std::uint64_t bufferId)
+void AudioElement::OnEnded(std::uint64_t bufferId)
 {
     // An end reported for a buffer that was stopped or replaced meanwhile.
     if (!m_playing || bufferId != m_bufferId)
