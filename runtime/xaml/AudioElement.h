@@ -18,8 +18,9 @@ class WaveFile;
 namespace Runtime::Xaml {
 
 // A media element for sound alone (the music player's): plays a RIFF WAVE file through
-// the app's audio engine. It is an item so that it can sit in a panel as XAML's does, but it draws nothing and takes no
-// space. A looping element starts its file again, without a gap, each time it ends.
+// the app's audio engine. It is an item so that it can sit in a panel, but it draws
+// nothing and takes no space. A looping element starts its file again, without a gap,
+// each time it ends.
 //
 // UI thread only; MediaEnded is raised on the UI thread, after the voice's end reaches it.
 class AudioElement : public QQuickItem {
