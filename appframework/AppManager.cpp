@@ -599,7 +599,11 @@ QCoro::Task<> AppManager::ShowGridHtmlAsync()
     }
     const auto context = self->Context();
     const bool hasManager = context && context->GridHtmlManager();
-    co_await self->ShowPageAsync(hasManager ? page.value_or(std::string()) : std::string(), GridHtmlReason, false);
+    // Arguments and tasks are built before the co_await: GCC 12 destroys temporaries made
+    // inside one twice.
+    std::string shown = hasManager ? page.value_or(std::string()) : std::string();
+    auto showing = self->ShowPageAsync(std::move(shown), GridHtmlReason, false);
+    co_await showing;
 }
 
 QCoro::Task<> AppManager::ShowNewsAsync()
@@ -612,7 +616,9 @@ QCoro::Task<> AppManager::ShowNewsAsync()
     }
     const auto context = self->Context();
     const bool hasManager = context && context->NewsManager();
-    co_await self->ShowPageAsync(hasManager ? page.value_or(std::string()) : std::string(), NewsReason, true);
+    std::string shown = hasManager ? page.value_or(std::string()) : std::string();
+    auto showing = self->ShowPageAsync(std::move(shown), NewsReason, true);
+    co_await showing;
 }
 
 bool AppManager::TryMarkPageVisible(bool news)
@@ -640,7 +646,9 @@ QCoro::Task<> AppManager::ShowPageAsync(std::string page, const char* reason, bo
 
     if (!Utils::CommonUtils::IsInternetConnectionAvailable()) {
         PreventGamePlayback(GridNoInternetReason);
-        co_await XAML::PopupNotification::Show(Parlora::Localization::LocalizationManager::NoInternetConnection(), -1);
+        std::string text = Parlora::Localization::LocalizationManager::NoInternetConnection();
+        auto notification = XAML::PopupNotification::Show(std::move(text), -1);
+        co_await notification;
         AllowGamePlayback(GridNoInternetReason);
         co_return;
     }
@@ -708,17 +716,23 @@ void AppManager::ShowAppUpdateDialog()
     const auto self = Instance();
     if (!Utils::CommonUtils::IsInternetConnectionAvailable() || Parlora::ParloraApplicationSettings::IsChildMode())
         return;
-    std::lock_guard lock(self->m_mutex);
-    if (self->m_appUpdateDialog || self->m_shownAppUpdateDialog)
-        return;
+    XAML::AppUpdateDialog* dialog = nullptr;
     bool privacyTerms = false;
-    const auto link = self->AppUpdateLink(privacyTerms);
-    if (!link)
-        return;
-    using Kind = XAML::AppUpdateDialog::Kind;
-    self->m_appUpdateDialog = std::make_unique<XAML::AppUpdateDialog>(privacyTerms ? Kind::PrivacyTerms : Kind::AppUpdate, *link);
-    self->m_shownAppUpdateDialog = true;
-    self->m_appUpdateDialog->Show();
+    {
+        std::lock_guard lock(self->m_mutex);
+        if (self->m_appUpdateDialog || self->m_shownAppUpdateDialog)
+            return;
+        const auto link = self->AppUpdateLink(privacyTerms);
+        if (!link)
+            return;
+        using Kind = XAML::AppUpdateDialog::Kind;
+        self->m_appUpdateDialog = std::make_unique<XAML::AppUpdateDialog>(privacyTerms ? Kind::PrivacyTerms : Kind::AppUpdate, *link);
+        self->m_shownAppUpdateDialog = true;
+        dialog = self->m_appUpdateDialog.get();
+    }
+    // Shown outside the lock (the view may hide it at once); only the UI thread, which
+    // runs this, removes the dialog, so it is still there.
+    dialog->Show();
     if (privacyTerms)
         Parlora::ParloraApplicationSettings::SetPrivacyPolicyLastVersion(Gleamnets::Grid::GridManager::Instance().PrivacyPolicyVersion());
 }

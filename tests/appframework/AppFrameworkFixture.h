@@ -23,6 +23,7 @@
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Parlora/ParloraSettings.h"
 #include "platform/WinUtils/Launcher.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "runtime/threading/ThreadPool.h"
 
 #include <QUrl>
@@ -51,6 +52,8 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
+        // The file logger starts again in this test's folder.
+        Veltrix::WinUtils::Log::Logger::Cleanup();
         Veltrix::WinUtils::DeviceManager::SetCurrent(Network);
         setenv("MIMBLET_SERVER_URL", Server.BaseUrl().c_str(), 1);
         setenv("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456", 1);

@@ -66,6 +66,13 @@ TEST(CrashSummaryTest, MessageAndFirstAndLastTraceLines)
 
 class CrashReportsTest : public NetworkTests::NetworkTest {
 protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        // The file logger starts again in this test's folder.
+        Logger::Cleanup();
+    }
+
     std::filesystem::path CrashLog() const { return Runtime::StorageRoots::LocalFolder() / CrashReports::CRASH_LOG_FILENAME; }
 };
 
