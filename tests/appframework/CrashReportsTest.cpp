@@ -164,26 +164,32 @@ TEST_F(CrashReportsTest, CrashLog_KeepsItsNewestMebibyte)
     EXPECT_THAT(log.substr(log.size() - 4096), ::testing::HasSubstr("the newest crash"));
 }
 
-// The app's handler end to end: an exception from a posted Qt event reaches the report, the
-// report is on disk and the process ends.
-TEST_F(CrashReportsTest, PostedEventThrows_ReportWrittenAndProcessAborts)
+// The app's handler end to end: an exception from a posted Qt event, and one that ends in
+// std::terminate, reach the report; the report is on disk and the process ends.
+TEST_F(CrashReportsTest, UncaughtFailure_ReportWrittenAndProcessAborts)
 {
     const auto dataFolder = Runtime::StorageRoots::AppDataFolder();
-    Runtime::SettingsStore::SetCurrent(nullptr);
+    const struct {
+        const char* failure;
+        const char* message;
+    } cases[] = {{"event", "boom from a posted event"}, {"thread", "boom from a thread"}};
+    for (const auto& c : cases) {
+        Runtime::SettingsStore::SetCurrent(nullptr);
+        std::filesystem::remove(CrashLog());
 
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(CRASH_REPORT_CHILD, {QString::fromStdString(dataFolder.string())});
-    ASSERT_TRUE(child.waitForFinished(30000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(CRASH_REPORT_CHILD, {QString::fromStdString(dataFolder.string()), c.failure});
+        ASSERT_TRUE(child.waitForFinished(30000)) << c.failure;
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << c.failure;
 
-    OpenStore();
-    EXPECT_TRUE(CrashReports::ApplicationCrashed());
-    const std::string summary = CrashReports::LastExceptionInfo();
-    EXPECT_TRUE(summary.starts_with("boom from a posted event\nat ")) << summary;
-    EXPECT_THAT(summary, ::testing::HasSubstr("\n...\nat ")) << summary;
-    const std::string log = ReadFile(CrashLog());
-    EXPECT_THAT(log, ::testing::HasSubstr("boom from a posted event"));
+        OpenStore();
+        EXPECT_TRUE(CrashReports::ApplicationCrashed()) << c.failure;
+        const std::string summary = CrashReports::LastExceptionInfo();
+        EXPECT_TRUE(summary.starts_with(std::string(c.message) + "\nat ")) << summary;
+        EXPECT_THAT(summary, ::testing::HasSubstr("\n...\nat ")) << summary;
+        EXPECT_THAT(ReadFile(CrashLog()), ::testing::HasSubstr(c.message)) << c.failure;
+    }
 }
 
 } // namespace

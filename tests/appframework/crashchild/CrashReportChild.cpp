@@ -1,5 +1,6 @@
-// An app whose posted event's handler throws: the crash test runs it and looks at what is
-// left on disk. Argument: the app data folder.
+// An app that fails where nobody catches: the crash test runs it and looks at what is left
+// on disk. Arguments: the app data folder, then "event" (a posted event's handler throws)
+// or "thread" (a thread's function throws, which ends in std::terminate).
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
@@ -11,6 +12,8 @@
 #include <QObject>
 
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -28,13 +31,18 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 3)
         return 2;
+    const std::string failure = argv[2];
     Veltrix::Core::CrashReportingApplication app(argc, argv);
     Runtime::StorageRoots::SetAppDataFolder(argv[1]);
     Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open(Runtime::StorageRoots::SettingsFile()));
     Veltrix::Core::CrashReports::InstallHandler();
 
+    if (failure == "thread") {
+        std::thread([] { throw std::runtime_error("boom from a thread"); }).join();
+        return 0;
+    }
     ThrowingReceiver receiver;
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
     return app.exec();   // not reached: the handler ends the process
