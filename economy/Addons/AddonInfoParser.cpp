@@ -2,8 +2,8 @@
 
 #include "economy/Addons/StoreInventory.h"
 #include "platform/Core/AppConfiguration.h"
-#include "platform/WinUtils/Log/Logger.h"
 #include "platform/Utils/JSONStorageProperty.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Utils/FileNotFoundException.h"
 #include "runtime/Format.h"
 #include "runtime/storage/StorageAddress.h"
@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <set>
