@@ -413,7 +413,7 @@ void AppManager::UpdateStateNow()
     if (leave || prevent) {
         if (m_gameSceneRunning) {
             m_gameSceneRunning = false;
-            StopRecording();
+            StopRecordingNow();
             if (leave) {
                 m_gameSceneEntered = false;
                 app->Stop();
@@ -432,7 +432,7 @@ void AppManager::UpdateStateNow()
         return;
     }
     m_gameSceneRunning = true;
-    StopRecording();
+    StopRecordingNow();
     if (m_gameSceneEntered) {
         app->Resume();
     } else {
@@ -751,13 +751,14 @@ void AppManager::HideAppUpdateDialog()
 
 // Other operations
 
-void AppManager::StopRecording()
+void AppManager::StopRecording() { Instance()->StopRecordingNow(); }
+
+void AppManager::StopRecordingNow()
 {
     std::function<void()> stopper;
     {
-        const auto self = Instance();
-        std::lock_guard lock(self->m_mutex);
-        stopper = self->m_recordingStopper;
+        std::lock_guard lock(m_mutex);
+        stopper = m_recordingStopper;
     }
     if (stopper)
         stopper();

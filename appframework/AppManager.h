@@ -142,6 +142,7 @@ private:
 
     void UpdateStateNow();
     void ApplyTouchSwitch(IApplication& app, bool noTouch);
+    void StopRecordingNow();
     std::shared_ptr<IApplication> App() const;
     std::shared_ptr<AppContext> Context() const;
     void SubscribeServices(AppContext& context);

@@ -172,6 +172,18 @@ TEST_F(AppManagerStateTest, EventsBeforeAfterEngineInitialized_AreNotHeard)
     EXPECT_TRUE(Game->Log->Take().empty());
 }
 
+TEST_F(AppManagerStateTest, RunningChanges_StopTheRecordingFirst)
+{
+    AppManager::SetRecordingStopper([log = Game->Log] { log->Add("StopRecording"); });
+    Attach();
+    Enter("MainPage");
+    EXPECT_EQ(Game->Log->Take(), (Calls{"StopRecording", "Start", "RefreshSize"}));
+    Prevent("a");
+    EXPECT_EQ(Game->Log->Take(), (Calls{"StopRecording", "Pause"}));
+    Leave("Info");
+    EXPECT_EQ(Game->Log->Take(), (Calls{"Stop"})) << "a paused game records nothing";
+}
+
 // Checks that the calls form a valid life of the game object and returns whether it ends
 // running.
 bool EndsRunning(const Calls& calls)
