@@ -5,6 +5,7 @@
 #include "economy/VirtualCurrency/GoldCoins/GoldCoinsPurchaseHelper.h"
 #include "economy/VirtualCurrency/IapPackManager.h"
 #include "network/Promo/Grid/GridManager.h"
+#include "platform/PCL/Platform.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Events/CommonEvents.h"
 #include "platform/Parlora/Events/EventBus.h"
@@ -57,6 +58,16 @@ TEST_F(AppManagerStartupTest, WrongOrder_InvalidOperationWithTheMessages)
     EXPECT_EQ(ErrorOf(AppManager::AfterMainLoaded), apiChanged);
     AppManager::BeforeMainLoadedContinue();
     EXPECT_EQ(ErrorOf(AppManager::AfterMainLoaded), "no error");
+}
+
+TEST_F(AppManagerStartupTest, Setup_StoresTheBuildModeAndRegistersThePortablePlatform)
+{
+    PlatformPCL::Platform::SetInstance(nullptr);
+    AppManager::SetupRelease();
+    EXPECT_EQ(Veltrix::Parlora::ParloraSettings::BuildMode(), "Release");
+    EXPECT_TRUE(PlatformPCL::Platform::Instance());
+    AppManager::SetupDevel();
+    EXPECT_TRUE(Veltrix::Parlora::ParloraSettings::IsDevel());
 }
 
 TEST_F(AppManagerStartupTest, LaunchArguments_DeliveredOnceWhenTheContextIsInitialised)
