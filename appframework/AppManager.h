@@ -140,6 +140,7 @@ public:
 private:
     struct PageGuard;
 
+    // Any thread.
     void UpdateStateNow();
     void ApplyTouchSwitch(IApplication& app, bool noTouch);
     void StopRecordingNow();
@@ -148,12 +149,15 @@ private:
     void SubscribeServices(AppContext& context);
     void StartContextHook(void (AppContext::*hook)(), const char* name);
 
+    // Service handlers: the thread that raised the event (grid handlers: the pool thread
+    // that loaded or downloaded the grid).
     void OnGridData(const nlohmann::json& grid, bool fresh);
     void OnGridHtmlReady(const std::string& page, const std::optional<std::string>& buttonImage);
     void OnNewsReady(const nlohmann::json& news, const std::optional<std::string>& content);
     void OnNewSession();
     void OnPushSubscriptionChanged(bool subscribed);
 
+    // UI thread.
     QCoro::Task<> ShowPageAsync(std::string page, const char* reason, bool news);
     bool TryMarkPageVisible(bool news);
     void ClearPageVisible(bool news);
