@@ -186,5 +186,36 @@ TEST_F(AppManagerPagesTest, AppUpdateDialog_OnceOnlineAndNotInChildMode)
     EXPECT_THAT(shown, ElementsAre("show:https://example.com/update", "hide:https://example.com/update"));
 }
 
+TEST_F(AppManagerPagesTest, AppUpdateDialog_NewPrivacyTermsFirstOrTheUpdateAtTheDefaultAddress)
+{
+    using Kind = Veltrix::XAML::AppUpdateDialog::Kind;
+    const struct {
+        std::int32_t seenPolicy;
+        Kind kind;
+        std::string link;
+    } cases[] = {{2, Kind::PrivacyTerms, "https://example.com/privacy"}, {3, Kind::AppUpdate, AppManager::DefaultAppUpdateUrl}};
+    for (const auto& c : cases) {
+        std::vector<std::pair<Kind, std::string>> shown;
+        Veltrix::XAML::AppUpdateDialog::SetPresenter([&shown](Veltrix::XAML::AppUpdateDialog& dialog, bool visible) {
+            if (visible)
+                shown.emplace_back(dialog.DialogKind(), dialog.Link());
+        });
+        // Given a grid with privacy terms version 3 and an update whose address it leaves empty
+        Veltrix::Parlora::ParloraApplicationSettings::SetPrivacyPolicyLastVersion(c.seenPolicy);
+        Context->GridManager()->OnFreshGridDataDownload(
+            nlohmann::json{{"nUB", {{"id", 3}, {"u", "https://example.com/privacy"}}}, {"updateUrl", ""}}, {});
+
+        AppManager::ShowAppUpdateDialog();
+        AppManager::HideAppUpdateDialog();
+
+        EXPECT_EQ(shown, (std::vector<std::pair<Kind, std::string>>{{c.kind, c.link}})) << c.seenPolicy;
+        EXPECT_EQ(Veltrix::Parlora::ParloraApplicationSettings::PrivacyPolicyLastVersion(), 3) << "remembered once shown";
+        // The next run of the app
+        TearDown();
+        SetUp();
+    }
+    Veltrix::Gleamnets::Grid::GridManager::Instance().ParseJson(nlohmann::json::object());
+}
+
 } // namespace
 } // namespace AppFrameworkTests
