@@ -7,7 +7,6 @@
 #include <boost/signals2/signal.hpp>
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,17 +20,15 @@ namespace Runtime::Xaml {
 // Named elements are the markup's objects by objectName, within the control's name
 // scope: the names inside a nested control belong to that control.
 //
-// Pointer input: a control takes presses on all of its area while it is visible and
-// hit-test visible. Each pointer event is raised on the control, then on its ancestor
-// controls until a handler sets Handled. OriginalSource is the deepest hit-test-visible
-// element under the pointer. A pressed pointer that leaves the control raises
-// PointerExited, and its release is then not the control's (no PointerReleased). A
-// grab taken over by another item raises PointerCaptureLost (mouse) or PointerCanceled
-// (touch). Tapped follows a release on the control without a manipulation or a move
-// beyond the drag distance. With a manipulation mode, a press raises
-// ManipulationStarting, a move beyond the drag distance ManipulationStarted and then
-// ManipulationDelta on each move, and the release ManipulationCompleted (also after a
-// tap, which comes first, and after a cancel).
+// Pointer input reaches a control the way it reaches every element (PointerRouter):
+// the control itself draws nothing and is not hit, its content is. An event whose
+// original source lies inside the control is raised on the control's events (sender the
+// control) as it passes on its way up, as well as on its element events. With a
+// manipulation mode, a press inside the control raises ManipulationStarting, a move
+// beyond the drag distance ManipulationStarted and then ManipulationDelta on each move,
+// and the release ManipulationCompleted (also after a tap, which comes first, and after
+// a cancel). Every handler runs behind a boundary: what it throws goes to the
+// unhandled-exception entry, never into Qt.
 class Control : public QQuickItem {
     Q_OBJECT
 
@@ -84,8 +81,9 @@ public:
     Event<ManipulationRoutedEventArgs> ManipulationStarted;
     Event<ManipulationRoutedEventArgs> ManipulationDelta;
     Event<ManipulationRoutedEventArgs> ManipulationCompleted;
+    // Raised as the control's size changes.
     Event<SizeChangedEventArgs> SizeChanged;
-    boost::signals2::signal<void(Control* sender)> Loaded;     // entered a window
+    boost::signals2::signal<void(Control* sender)> Loaded;     // in a window, after its first layout
     boost::signals2::signal<void(Control* sender)> Unloaded;   // left its window
 
 protected:
@@ -103,50 +101,36 @@ protected:
 
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& data) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseUngrabEvent() override;
-    void touchEvent(QTouchEvent* event) override;
-    void touchUngrabEvent() override;
 
 private:
     friend class VisualStateManager;
+    friend class PointerRouter;
 
-    struct Pointer {
-        PointerDeviceType device = PointerDeviceType::Mouse;
-        bool inside = true;
-    };
     struct Gesture {
         std::uint32_t pointerId = 0;
         QPointF startScene;
         QPointF lastScene;
         bool starting = false;   // ManipulationStarting was raised
         bool started = false;    // ManipulationStarted was raised
-        bool moved = false;      // went beyond the drag distance: no tap
     };
-    enum class EndKind { Released, Canceled, CaptureLost };
 
     QObject* FindObject(std::string_view name) const;
     [[noreturn]] void ThrowMissing(std::string_view name, const QObject* found, const QMetaObject& expected) const;
 
-    bool PointerDown(std::uint32_t id, PointerDeviceType device, QPointF scenePos);
-    void PointerMove(std::uint32_t id, QPointF scenePos);
-    void PointerEnd(std::uint32_t id, QPointF scenePos, EndKind kind);
-    void EndAllPointers(PointerDeviceType device, EndKind kind);
-    void GestureMove(QPointF scenePos);
+    // Whether a press inside the control starts a manipulation of it.
+    bool Manipulates() const;
+    // The steps of a manipulation, driven by the pointer router; a pointer that did not
+    // start the control's manipulation is ignored.
+    void ManipulationPress(std::uint32_t id, QPointF scenePos);
+    void ManipulationMove(std::uint32_t id, QPointF scenePos);
+    void ManipulationEnd(std::uint32_t id, QPointF scenePos);
     void RaiseManipulation(Event<ManipulationRoutedEventArgs> Control::*event,
                            void (Control::*step)(ManipulationRoutedEventArgs&), QPointF scenePos);
     QPointF AxesOf(QPointF translation) const;
-    QQuickItem* HitTest(QPointF scenePos);
-
-    template <typename Args>
-    void Route(Event<Args> Control::*event, Args& args);
 
     QPointer<QQuickItem> m_content;
     std::string m_contentSource;
     ManipulationModes m_manipulationMode = ManipulationModes::System;
-    std::map<std::uint32_t, Pointer> m_pointers;
     std::optional<Gesture> m_gesture;
 };
 

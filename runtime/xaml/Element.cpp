@@ -1,9 +1,13 @@
 #include "runtime/xaml/Element.h"
 
 #include "runtime/Exceptions.h"
+#include "runtime/threading/UnhandledException.h"
+#include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/LayoutEvents.h"
 #include "runtime/xaml/QmlTypes.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <algorithm>
 
@@ -45,6 +49,10 @@ std::shared_ptr<QQuickItem> Element::TakeOwnedChild(QQuickItem* panel, QQuickIte
     owned.erase(it);
     return kept;
 }
+
+ElementAttached::ElementAttached(QObject* element) : QObject(element) {}
+
+ElementAttached::~ElementAttached() = default;
 
 void ElementAttached::SetMargin(Thickness margin)
 {
@@ -112,6 +120,30 @@ bool Element::IsHitTestVisibleInTree(const QQuickItem* element)
             return false;
     }
     return true;
+}
+
+ElementEvents& Element::Events(QQuickItem* element)
+{
+    auto& props = Properties(element);
+    if (props.m_events)
+        return *props.m_events;
+    props.m_events = std::make_unique<ElementEvents>(*element);
+    const auto sized = [element] { LayoutEvents::SizeChanging(*element); };
+    QObject::connect(element, &QQuickItem::widthChanged, &props, sized);
+    QObject::connect(element, &QQuickItem::heightChanged, &props, sized);
+    QObject::connect(element, &QQuickItem::windowChanged, &props, [element, &props](QQuickWindow* window) {
+        if (window)
+            LayoutEvents::Entered(*element);
+        else
+            InvokeReportingFailure([&] { props.m_events->Unloaded(element); });
+    });
+    return *props.m_events;
+}
+
+ElementEvents* Element::FindEvents(const QQuickItem* element)
+{
+    auto* props = FindProperties(element);
+    return props ? props->m_events.get() : nullptr;
 }
 
 void Element::SetVisibility(QQuickItem* element, Visibility visibility)

@@ -25,6 +25,7 @@ namespace Runtime::Xaml {
 enum class Visibility { Visible, Collapsed };
 
 class ElementAttached;
+class ElementEvents;
 
 // Attaching type of the `Xaml.*` attached properties, and the C++ access to them.
 class Element : public QObject {
@@ -55,6 +56,11 @@ public:
     static bool IsHitTestVisible(const QQuickItem* element);
     // Whether the element and all its ancestors are hit-test visible.
     static bool IsHitTestVisibleInTree(const QQuickItem* element);
+
+    // The element's routed pointer events, size, layout and load events, created on
+    // first use; FindEvents is null while nobody asked for them.
+    static ElementEvents& Events(QQuickItem* element);
+    static ElementEvents* FindEvents(const QQuickItem* element);
 
     // Collapsed elements are not drawn and take no space in the panels.
     static void SetVisibility(QQuickItem* element, Visibility visibility);
@@ -95,7 +101,8 @@ class ElementAttached : public QObject {
     Q_PROPERTY(bool hitTestVisible READ HitTestVisible WRITE SetHitTestVisible NOTIFY HitTestVisibleChanged)
 
 public:
-    explicit ElementAttached(QObject* element) : QObject(element) {}
+    explicit ElementAttached(QObject* element);
+    ~ElementAttached() override;
 
     int Row() const { return m_row; }
     void SetRow(int row) { SetLayoutValue(m_row, std::max(0, row)); }
@@ -153,6 +160,7 @@ private:
     bool m_hitTestVisible = true;
     // Children added in code, kept alive while they sit in this panel.
     std::vector<std::shared_ptr<QQuickItem>> m_ownedChildren;
+    std::unique_ptr<ElementEvents> m_events;
 };
 
 } // namespace Runtime::Xaml

@@ -1,5 +1,7 @@
 #include "runtime/xaml/Panel.h"
 
+#include "runtime/xaml/LayoutEvents.h"
+
 #include <QQuickWindow>
 #include <QSGRectangleNode>
 
@@ -12,12 +14,18 @@ void Panel::SetBackground(QColor color)
     if (m_background == color)
         return;
     m_background = color;
-    setFlag(ItemHasContents, m_background.alpha() > 0);
+    setFlag(ItemHasContents, m_background.isValid() && m_background.alpha() > 0);
     update();
     emit BackgroundChanged();
 }
 
-void Panel::UpdateLayout() { Arrange(); }
+void Panel::UpdateLayout() { ArrangeNow(); }
+
+void Panel::ArrangeNow()
+{
+    Arrange();
+    LayoutEvents::Arranged();
+}
 
 QSizeF Panel::DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY)
 {
@@ -104,14 +112,14 @@ void Panel::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 void Panel::componentComplete()
 {
     QQuickItem::componentComplete();
-    Arrange();
+    ArrangeNow();
 }
 
-void Panel::updatePolish() { Arrange(); }
+void Panel::updatePolish() { ArrangeNow(); }
 
 QSGNode* Panel::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
-    if (m_background.alpha() == 0 || !window()) {
+    if (!m_background.isValid() || m_background.alpha() == 0 || !window()) {
         delete old;   // the scene graph hands node ownership back to the item
         return nullptr;
     }

@@ -9,8 +9,9 @@ namespace Runtime::Xaml {
 
 // Base of the layout panels: arranges its visible children whenever they, their
 // attached layout properties or the panel's size change (on the next polish, or at once
-// through UpdateLayout), and fills itself with an optional background colour (an
-// element with a background is where presses land in XAML).
+// through UpdateLayout), and fills itself with an optional background colour. A panel
+// with a background (a transparent one too) takes presses over its whole area; without
+// one (the default) it lets them through to what lies below.
 class Panel : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QColor background READ Background WRITE SetBackground NOTIFY BackgroundChanged)
@@ -19,7 +20,9 @@ public:
     explicit Panel(QQuickItem* parent = nullptr);
 
     QColor Background() const { return m_background; }
+    // An invalid colour removes the background.
     void SetBackground(QColor color);
+    bool HasBackground() const { return m_background.isValid(); }
 
     // Arranges the children now instead of at the next polish.
     void UpdateLayout();
@@ -46,9 +49,10 @@ protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
+    void ArrangeNow();
     void Watch(QQuickItem* child);
 
-    QColor m_background = Qt::transparent;
+    QColor m_background;
 };
 
 } // namespace Runtime::Xaml
