@@ -140,6 +140,7 @@ signals:
 
 private:
     friend class Element;
+    friend class Panel;
 
     template <typename T>
     void SetLayoutValue(T& field, T value)
@@ -158,6 +159,9 @@ private:
     Element::Alignment m_horizontal = Element::Stretch;
     Element::Alignment m_vertical = Element::Stretch;
     bool m_hitTestVisible = true;
+    // Whether the panel gave the element its width or height at the last layout.
+    bool m_sizedWidth = false;
+    bool m_sizedHeight = false;
     // Children added in code, kept alive while they sit in this panel.
     std::vector<std::shared_ptr<QQuickItem>> m_ownedChildren;
     std::unique_ptr<ElementEvents> m_events;

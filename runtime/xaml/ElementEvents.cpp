@@ -6,7 +6,7 @@
 
 namespace Runtime::Xaml {
 
-ElementEvents::ElementEvents(QQuickItem& element) : m_reported(element.size()) { LayoutEvents::Listen(element); }
+ElementEvents::ElementEvents(QQuickItem& element) { LayoutEvents::Listen(element); }
 
 ElementEvents::~ElementEvents() = default;
 

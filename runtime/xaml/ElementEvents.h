@@ -15,8 +15,9 @@ namespace Runtime::Xaml {
 // Pointer events and Tapped are routed: raised on the element under the pointer (the
 // original source), then on each ancestor in turn until a handler sets Handled.
 // PointerExited is raised on each element the pointer leaves, without routing.
-// SizeChanged, LayoutUpdated and Loaded come after a layout pass (LayoutEvents);
-// Loaded once the element is in a window and laid out, Unloaded as it leaves.
+// SizeChanged (once per pass however the size changed, the first time from 0 x 0),
+// LayoutUpdated and Loaded come after a layout pass (LayoutEvents); Loaded once the
+// element is in a window and laid out, Unloaded as it leaves.
 class ElementEvents {
 public:
     template <typename Args>
@@ -40,13 +41,12 @@ public:
     Notification Loaded;
     Notification Unloaded;
 
-    // The size SizeChanged last reported (the size the element had when its events were
-    // first asked for, before any report).
+    // The size SizeChanged last reported (0 x 0 before the first report).
     QSizeF ReportedSize() const { return m_reported; }
     void SetReportedSize(QSizeF size) { m_reported = size; }
 
 private:
-    QSizeF m_reported;
+    QSizeF m_reported{0, 0};
 };
 
 } // namespace Runtime::Xaml

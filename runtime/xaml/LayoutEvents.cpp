@@ -61,7 +61,11 @@ void RaiseLoaded(QQuickItem& item)
 } // namespace
 
 void LayoutEvents::SizeChanging(QQuickItem& element) { AddOnce(State().sized, element); }
-void LayoutEvents::Entered(QQuickItem& element) { AddOnce(State().entered, element); }
+void LayoutEvents::Entered(QQuickItem& element)
+{
+    AddOnce(State().entered, element);
+    AddOnce(State().sized, element);
+}
 void LayoutEvents::Arranged() { State().arranged = true; }
 void LayoutEvents::Listen(QQuickItem& element) { AddOnce(State().listeners, element); }
 

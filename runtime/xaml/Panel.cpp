@@ -29,9 +29,10 @@ void Panel::ArrangeNow()
 
 QSizeF Panel::DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY)
 {
-    const Thickness margin = Element::Margin(child);
-    const double width = stretchedX ? child->implicitWidth() : child->width();
-    const double height = stretchedY ? child->implicitHeight() : child->height();
+    const auto& props = Element::Properties(child);
+    const Thickness margin = props.Margin();
+    const double width = stretchedX || props.m_sizedWidth ? child->implicitWidth() : child->width();
+    const double height = stretchedY || props.m_sizedHeight ? child->implicitHeight() : child->height();
     return {width + margin.Left + margin.Right, height + margin.Top + margin.Bottom};
 }
 
@@ -53,18 +54,38 @@ std::pair<double, double> AlignAxis(Element::Alignment alignment, double start, 
     return {start, own};
 }
 
+// A child that may not stretch on an axis sits at its start there.
+Element::Alignment StartIfStretch(Element::Alignment alignment)
+{
+    return alignment == Element::Stretch ? Element::Start : alignment;
+}
+
 } // namespace
 
-void Panel::Place(QQuickItem* child, const QRectF& slot)
+void Panel::Place(QQuickItem* child, const QRectF& slot, bool stretchableX, bool stretchableY)
 {
     auto& props = Element::Properties(child);
     const Thickness m = props.Margin();
-    const auto [x, width] = AlignAxis(props.HorizontalAlignment(), slot.x() + m.Left,
-                                      slot.width() - m.Left - m.Right, child->width());
-    const auto [y, height] = AlignAxis(props.VerticalAlignment(), slot.y() + m.Top,
-                                       slot.height() - m.Top - m.Bottom, child->height());
+    const bool stretchX = stretchableX && props.HorizontalAlignment() == Element::Stretch;
+    const bool stretchY = stretchableY && props.VerticalAlignment() == Element::Stretch;
+    // An axis the panel stops sizing goes back to following the child's implicit size.
+    if (!stretchX && std::exchange(props.m_sizedWidth, false))
+        child->resetWidth();
+    if (!stretchY && std::exchange(props.m_sizedHeight, false))
+        child->resetHeight();
+    const auto [x, width] = AlignAxis(stretchX ? Element::Stretch : StartIfStretch(props.HorizontalAlignment()),
+                                      slot.x() + m.Left, slot.width() - m.Left - m.Right, child->width());
+    const auto [y, height] = AlignAxis(stretchY ? Element::Stretch : StartIfStretch(props.VerticalAlignment()),
+                                       slot.y() + m.Top, slot.height() - m.Top - m.Bottom, child->height());
     child->setPosition({x, y});
-    child->setSize({width, height});
+    if (stretchX) {
+        props.m_sizedWidth = true;
+        child->setWidth(width);
+    }
+    if (stretchY) {
+        props.m_sizedHeight = true;
+        child->setHeight(height);
+    }
 }
 
 std::vector<QQuickItem*> Panel::VisibleChildren() const

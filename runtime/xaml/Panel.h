@@ -34,12 +34,14 @@ protected:
     // Positions and sizes the visible children and sets the panel's implicit size.
     virtual void Arrange() = 0;
 
-    // The size a child asks for along each axis, margins included: its implicit size
-    // where the panel stretches it (its own size there is the panel's doing), else its
-    // own size.
+    // The size a child asks for along each axis, margins included: its implicit size on
+    // an axis the panel sizes (its own size there is the panel's doing), else its own
+    // size, which follows its implicit size unless something else set it. So a text
+    // whose content grows, or a picture that arrives late, is laid out at its new size.
     static QSizeF DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY);
-    // Puts a child into a slot of the panel: margins taken off, then stretched or aligned.
-    static void Place(QQuickItem* child, const QRectF& slot);
+    // Puts a child into a slot of the panel: margins taken off, then stretched (on an
+    // axis where it may) or aligned at its own size.
+    static void Place(QQuickItem* child, const QRectF& slot, bool stretchableX = true, bool stretchableY = true);
     std::vector<QQuickItem*> VisibleChildren() const;
 
     void itemChange(ItemChange change, const ItemChangeData& data) override;

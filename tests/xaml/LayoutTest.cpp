@@ -3,6 +3,9 @@
 #include "runtime/Exceptions.h"
 #include "runtime/xaml/Canvas.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/ImageProvider.h"
+#include "runtime/xaml/ImageSource.h"
 #include "runtime/xaml/Markup.h"
 #include "runtime/xaml/RenderTransform.h"
 #include "runtime/xaml/ScrollViewer.h"
@@ -120,6 +123,61 @@ TEST_F(LayoutTest, StackPanel_StacksAndSwitchesOrientation)
     stack.SetOrientation(StackPanel::Horizontal);
     stack.UpdateLayout();
     EXPECT_EQ(b->position().x(), a->width());
+}
+
+TEST_F(LayoutTest, UnstretchedChildren_TakeTheirNewSizeAtEveryPass)
+{
+    ImageProvider::SetResolver([](const std::string&) { return QImage(40, 30, QImage::Format_ARGB32_Premultiplied); });
+    auto scene = Markup::CreateInline(R"(
+import QtQuick
+import Runtime.Xaml 1.0
+XGrid {
+    rows: ["Auto", "Auto"]
+    Text { objectName: "text"; text: "ab"; Xaml.horizontalAlignment: Xaml.Center }
+    Image { objectName: "picture"; Xaml.row: 1; Xaml.horizontalAlignment: Xaml.End }
+})");
+    std::shared_ptr<QQuickItem> grid(qobject_cast<QQuickItem*>(scene.release()));
+    Show(grid);
+    auto* text = grid->findChild<QQuickItem*>("text");
+    auto* picture = grid->findChild<QQuickItem*>("picture");
+    const double shortWidth = text->width();
+    EXPECT_EQ(picture->size(), QSizeF(0, 0));
+
+    text->setProperty("text", "a much longer text than before");
+    ImageSource::Set(picture, "late.png");
+    UpdateLayout();
+
+    EXPECT_GT(text->width(), shortWidth * 4);
+    EXPECT_DOUBLE_EQ(text->x(), (DefaultWidth - text->width()) / 2) << "still centred";
+    EXPECT_EQ(QRectF(picture->position(), picture->size()), QRectF(DefaultWidth - 40, text->height(), 40, 30));
+    ImageProvider::SetResolver({});
+}
+
+TEST_F(LayoutTest, SizeChangedAndLoaded_FollowTheLayoutPass)
+{
+    auto grid = std::make_shared<Grid>();
+    auto child = Block(30, 20);
+    Element::AppendChild(grid.get(), child);
+    Element::SetHorizontalAlignment(child.get(), Element::Center);
+    Element::SetVerticalAlignment(child.get(), Element::Start);
+    std::vector<std::string> seen;
+    auto& events = Element::Events(child.get());
+    events.SizeChanged.connect([&](QQuickItem*, SizeChangedEventArgs& e) {
+        seen.push_back("size " + std::to_string(int(e.PreviousSize.width())) + "x" +
+                       std::to_string(int(e.PreviousSize.height())) + " to " + std::to_string(int(e.NewSize.width())) +
+                       "x" + std::to_string(int(e.NewSize.height())));
+    });
+    events.Loaded.connect([&](QQuickItem* e) { seen.push_back("loaded at " + std::to_string(int(e->x()))); });
+    int layoutUpdates = 0;
+    events.LayoutUpdated.connect([&](QQuickItem*) { ++layoutUpdates; });
+
+    Show(grid);
+    child->setImplicitWidth(50);
+    child->setImplicitHeight(40);
+    UpdateLayout();
+
+    EXPECT_THAT(seen, ElementsAre("size 0x0 to 30x20", "loaded at 225", "size 30x20 to 50x40"));
+    EXPECT_GE(layoutUpdates, 2);
 }
 
 TEST_F(LayoutTest, Viewbox_ScalesItsChildToFit)
