@@ -159,9 +159,10 @@ private:
     Element::Alignment m_horizontal = Element::Stretch;
     Element::Alignment m_vertical = Element::Stretch;
     bool m_hitTestVisible = true;
-    // Whether the panel gave the element its width or height at the last layout.
-    bool m_sizedWidth = false;
-    bool m_sizedHeight = false;
+    // The width and height the panel gave the element at the last layout (negative when
+    // it left them to the element).
+    qreal m_placedWidth = -1;
+    qreal m_placedHeight = -1;
     // Children added in code, kept alive while they sit in this panel.
     std::vector<std::shared_ptr<QQuickItem>> m_ownedChildren;
     std::unique_ptr<ElementEvents> m_events;

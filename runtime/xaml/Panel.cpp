@@ -27,12 +27,25 @@ void Panel::ArrangeNow()
     LayoutEvents::Arranged();
 }
 
+namespace {
+
+// Whether a child's length on one axis, which the panel gave it at the last layout, goes
+// back to its implicit length: only a child that has one does, and only while nothing
+// else changed the length since.
+bool FollowsImplicit(double length, double placed, double implicit) { return implicit > 0 && length == placed; }
+
+} // namespace
+
 QSizeF Panel::DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY)
 {
     const auto& props = Element::Properties(child);
     const Thickness margin = props.Margin();
-    const double width = stretchedX || props.m_sizedWidth ? child->implicitWidth() : child->width();
-    const double height = stretchedY || props.m_sizedHeight ? child->implicitHeight() : child->height();
+    const double width = stretchedX || FollowsImplicit(child->width(), props.m_placedWidth, child->implicitWidth())
+        ? child->implicitWidth()
+        : child->width();
+    const double height = stretchedY || FollowsImplicit(child->height(), props.m_placedHeight, child->implicitHeight())
+        ? child->implicitHeight()
+        : child->height();
     return {width + margin.Left + margin.Right, height + margin.Top + margin.Bottom};
 }
 
@@ -68,10 +81,11 @@ void Panel::Place(QQuickItem* child, const QRectF& slot, bool stretchableX, bool
     const Thickness m = props.Margin();
     const bool stretchX = stretchableX && props.HorizontalAlignment() == Element::Stretch;
     const bool stretchY = stretchableY && props.VerticalAlignment() == Element::Stretch;
-    // An axis the panel stops sizing goes back to following the child's implicit size.
-    if (!stretchX && std::exchange(props.m_sizedWidth, false))
+    // An axis the panel stops sizing goes back to following the child's implicit size,
+    // unless something else has sized it since.
+    if (!stretchX && FollowsImplicit(child->width(), std::exchange(props.m_placedWidth, -1), child->implicitWidth()))
         child->resetWidth();
-    if (!stretchY && std::exchange(props.m_sizedHeight, false))
+    if (!stretchY && FollowsImplicit(child->height(), std::exchange(props.m_placedHeight, -1), child->implicitHeight()))
         child->resetHeight();
     const auto [x, width] = AlignAxis(stretchX ? Element::Stretch : StartIfStretch(props.HorizontalAlignment()),
                                       slot.x() + m.Left, slot.width() - m.Left - m.Right, child->width());
@@ -79,12 +93,12 @@ void Panel::Place(QQuickItem* child, const QRectF& slot, bool stretchableX, bool
                                        slot.y() + m.Top, slot.height() - m.Top - m.Bottom, child->height());
     child->setPosition({x, y});
     if (stretchX) {
-        props.m_sizedWidth = true;
         child->setWidth(width);
+        props.m_placedWidth = child->width();
     }
     if (stretchY) {
-        props.m_sizedHeight = true;
         child->setHeight(height);
+        props.m_placedHeight = child->height();
     }
 }
 

@@ -38,6 +38,7 @@ protected:
     // an axis the panel sizes (its own size there is the panel's doing), else its own
     // size, which follows its implicit size unless something else set it. So a text
     // whose content grows, or a picture that arrives late, is laid out at its new size.
+    // A child without an implicit size keeps the size it has.
     static QSizeF DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY);
     // Puts a child into a slot of the panel: margins taken off, then stretched (on an
     // axis where it may) or aligned at its own size.
