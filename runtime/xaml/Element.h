@@ -9,6 +9,7 @@
 //
 // In C++ the static members of Element, Grid and Canvas read and write them.
 
+#include "runtime/xaml/FlowDirection.h"
 #include "runtime/xaml/Thickness.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@
 #include <QtQml/qqml.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QQuickItem;
@@ -37,6 +39,9 @@ public:
     // Start is left or top, End right or bottom; Stretch fills the space.
     enum Alignment { Stretch, Start, Center, End };
     Q_ENUM(Alignment)
+    // FlowDirection in markup: `Xaml.flowDirection: Xaml.RightToLeft`.
+    enum Flow { LeftToRight, RightToLeft };
+    Q_ENUM(Flow)
 
     static ElementAttached* qmlAttachedProperties(QObject* object);
     // The element's attached properties, created on first use.
@@ -56,6 +61,15 @@ public:
     static bool IsHitTestVisible(const QQuickItem* element);
     // Whether the element and all its ancestors are hit-test visible.
     static bool IsHitTestVisibleInTree(const QQuickItem* element);
+
+    // The direction the element's layout and text flow in. It is inherited: an element
+    // without one of its own flows as its parent does (left to right at the root). Right
+    // to left mirrors the panels' arrangement (the first grid column on the right, a
+    // horizontal stack from the right, Start alignment on the right) and the alignment
+    // of texts (Qt's layout mirroring).
+    static void SetFlowDirection(QQuickItem* element, FlowDirection direction);
+    static FlowDirection GetFlowDirection(const QQuickItem* element);
+    static bool IsRightToLeft(const QQuickItem* element) { return GetFlowDirection(element) == FlowDirection::RightToLeft; }
 
     // The element's routed pointer events, size, layout and load events, created on
     // first use; FindEvents is null while nobody asked for them.
@@ -99,6 +113,7 @@ class ElementAttached : public QObject {
     Q_PROPERTY(Runtime::Xaml::Element::Alignment verticalAlignment READ VerticalAlignment
                    WRITE SetVerticalAlignment NOTIFY LayoutChanged)
     Q_PROPERTY(bool hitTestVisible READ HitTestVisible WRITE SetHitTestVisible NOTIFY HitTestVisibleChanged)
+    Q_PROPERTY(Runtime::Xaml::Element::Flow flowDirection READ EffectiveFlow WRITE SetFlow NOTIFY LayoutChanged)
 
 public:
     explicit ElementAttached(QObject* element);
@@ -134,6 +149,9 @@ public:
     bool HitTestVisible() const { return m_hitTestVisible; }
     void SetHitTestVisible(bool visible);
 
+    Element::Flow EffectiveFlow() const;
+    void SetFlow(Element::Flow flow);
+
 signals:
     void LayoutChanged();
     void HitTestVisibleChanged();
@@ -159,6 +177,7 @@ private:
     Element::Alignment m_horizontal = Element::Stretch;
     Element::Alignment m_vertical = Element::Stretch;
     bool m_hitTestVisible = true;
+    std::optional<Element::Flow> m_flow;   // none: as the parent flows
     // The width and height the panel gave the element at the last layout (negative when
     // it left them to the element).
     qreal m_placedWidth = -1;

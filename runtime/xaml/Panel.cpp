@@ -29,27 +29,59 @@ void Panel::ArrangeNow()
 
 namespace {
 
-// Whether a child's length on one axis, which the panel gave it at the last layout, goes
-// back to its implicit length: only a child that has one does, and only while nothing
-// else changed the length since.
-bool FollowsImplicit(double length, double placed, double implicit) { return implicit > 0 && length == placed; }
+// One axis of a child as the panel sees it: its length, its implicit length, and the
+// length the panel gave it at the last layout (negative when it left it to the child).
+class Axis {
+public:
+    Axis(QQuickItem& child, bool horizontal, qreal& placed) : m_child(child), m_horizontal(horizontal), m_placed(placed) {}
 
-} // namespace
+    double Length() const { return m_horizontal ? m_child.width() : m_child.height(); }
+    double Implicit() const { return m_horizontal ? m_child.implicitWidth() : m_child.implicitHeight(); }
 
-QSizeF Panel::DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY)
-{
-    const auto& props = Element::Properties(child);
-    const Thickness margin = props.Margin();
-    const double width = stretchedX || FollowsImplicit(child->width(), props.m_placedWidth, child->implicitWidth())
-        ? child->implicitWidth()
-        : child->width();
-    const double height = stretchedY || FollowsImplicit(child->height(), props.m_placedHeight, child->implicitHeight())
-        ? child->implicitHeight()
-        : child->height();
-    return {width + margin.Left + margin.Right, height + margin.Top + margin.Bottom};
-}
+    // Sized by someone other than the panel (markup, code): the panel keeps that length,
+    // as XAML keeps an explicit Width or Height.
+    bool IsExplicit() const
+    {
+        return m_placed < 0 ? Length() > 0 && Length() != Implicit() : Length() != m_placed;
+    }
 
-namespace {
+    // The length the child asks for when it may stretch, or when it does not.
+    double Desired(bool stretched) const
+    {
+        if (IsExplicit())
+            return Length();
+        return stretched || m_placed >= 0 ? Implicit() : Length();
+    }
+
+    // The panel stops sizing the axis: it follows the child's implicit length again
+    // (a child without one keeps the length it has).
+    void Release()
+    {
+        if (m_placed < 0)
+            return;
+        if (!IsExplicit() && Implicit() > 0) {
+            if (m_horizontal)
+                m_child.resetWidth();
+            else
+                m_child.resetHeight();
+        }
+        m_placed = -1;
+    }
+
+    void Stretch(double length)
+    {
+        if (m_horizontal)
+            m_child.setWidth(length);
+        else
+            m_child.setHeight(length);
+        m_placed = Length();
+    }
+
+private:
+    QQuickItem& m_child;
+    bool m_horizontal;
+    qreal& m_placed;
+};
 
 // Offset and length of a child along one axis of its slot.
 std::pair<double, double> AlignAxis(Element::Alignment alignment, double start, double room, double own)
@@ -67,39 +99,44 @@ std::pair<double, double> AlignAxis(Element::Alignment alignment, double start, 
     return {start, own};
 }
 
-// A child that may not stretch on an axis sits at its start there.
-Element::Alignment StartIfStretch(Element::Alignment alignment)
+// Places a child on one axis: stretched, or aligned at its own length (an explicit
+// length centred where it would stretch; a child that may not stretch at the start).
+std::pair<double, double> PlaceAxis(Axis axis, Element::Alignment alignment, bool stretchable, double start,
+                                    double room)
 {
-    return alignment == Element::Stretch ? Element::Start : alignment;
+    const bool stretch = stretchable && alignment == Element::Stretch && !axis.IsExplicit();
+    if (stretch) {
+        const auto placed = AlignAxis(Element::Stretch, start, room, 0);
+        axis.Stretch(placed.second);
+        return placed;
+    }
+    axis.Release();
+    if (alignment == Element::Stretch)
+        alignment = stretchable ? Element::Center : Element::Start;
+    return AlignAxis(alignment, start, room, axis.Length());
 }
 
 } // namespace
+
+QSizeF Panel::DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY)
+{
+    auto& props = Element::Properties(child);
+    const Thickness margin = props.Margin();
+    const double width = Axis(*child, true, props.m_placedWidth).Desired(stretchedX);
+    const double height = Axis(*child, false, props.m_placedHeight).Desired(stretchedY);
+    return {width + margin.Left + margin.Right, height + margin.Top + margin.Bottom};
+}
 
 void Panel::Place(QQuickItem* child, const QRectF& slot, bool stretchableX, bool stretchableY)
 {
     auto& props = Element::Properties(child);
     const Thickness m = props.Margin();
-    const bool stretchX = stretchableX && props.HorizontalAlignment() == Element::Stretch;
-    const bool stretchY = stretchableY && props.VerticalAlignment() == Element::Stretch;
-    // An axis the panel stops sizing goes back to following the child's implicit size,
-    // unless something else has sized it since.
-    if (!stretchX && FollowsImplicit(child->width(), std::exchange(props.m_placedWidth, -1), child->implicitWidth()))
-        child->resetWidth();
-    if (!stretchY && FollowsImplicit(child->height(), std::exchange(props.m_placedHeight, -1), child->implicitHeight()))
-        child->resetHeight();
-    const auto [x, width] = AlignAxis(stretchX ? Element::Stretch : StartIfStretch(props.HorizontalAlignment()),
-                                      slot.x() + m.Left, slot.width() - m.Left - m.Right, child->width());
-    const auto [y, height] = AlignAxis(stretchY ? Element::Stretch : StartIfStretch(props.VerticalAlignment()),
-                                       slot.y() + m.Top, slot.height() - m.Top - m.Bottom, child->height());
-    child->setPosition({x, y});
-    if (stretchX) {
-        child->setWidth(width);
-        props.m_placedWidth = child->width();
-    }
-    if (stretchY) {
-        child->setHeight(height);
-        props.m_placedHeight = child->height();
-    }
+    const auto [x, width] = PlaceAxis(Axis(*child, true, props.m_placedWidth), props.HorizontalAlignment(), stretchableX,
+                                      slot.x() + m.Left, slot.width() - m.Left - m.Right);
+    const auto [y, height] = PlaceAxis(Axis(*child, false, props.m_placedHeight), props.VerticalAlignment(),
+                                       stretchableY, slot.y() + m.Top, slot.height() - m.Top - m.Bottom);
+    // Right to left, the panel's arrangement is mirrored.
+    child->setPosition({Element::IsRightToLeft(this) ? this->width() - x - width : x, y});
 }
 
 std::vector<QQuickItem*> Panel::VisibleChildren() const

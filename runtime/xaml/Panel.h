@@ -36,13 +36,16 @@ protected:
 
     // The size a child asks for along each axis, margins included: its implicit size on
     // an axis the panel sizes (its own size there is the panel's doing), else its own
-    // size, which follows its implicit size unless something else set it. So a text
-    // whose content grows, or a picture that arrives late, is laid out at its new size.
-    // A child without an implicit size keeps the size it has.
+    // size, which follows its implicit size. So a text whose content grows, or a picture
+    // that arrives late, is laid out at its new size. A size set by markup or code (one
+    // that differs from the implicit size, or from what the panel gave) is explicit: the
+    // panel keeps it, centring the child where it would stretch it, as XAML does with an
+    // explicit Width or Height.
     static QSizeF DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY);
     // Puts a child into a slot of the panel: margins taken off, then stretched (on an
-    // axis where it may) or aligned at its own size.
-    static void Place(QQuickItem* child, const QRectF& slot, bool stretchableX = true, bool stretchableY = true);
+    // axis where it may) or aligned at its own size; mirrored when the panel flows right
+    // to left.
+    void Place(QQuickItem* child, const QRectF& slot, bool stretchableX = true, bool stretchableY = true);
     std::vector<QQuickItem*> VisibleChildren() const;
 
     void itemChange(ItemChange change, const ItemChangeData& data) override;

@@ -180,6 +180,42 @@ TEST_F(LayoutTest, SizeChangedAndLoaded_FollowTheLayoutPass)
     EXPECT_GE(layoutUpdates, 2);
 }
 
+TEST_F(LayoutTest, RightToLeft_MirrorsGridsStacksAndTextsBelowIt)
+{
+    auto scene = Markup::CreateInline(R"(
+import QtQuick
+import Runtime.Xaml 1.0
+XGrid {
+    columns: ["100", "*"]
+    Rectangle { objectName: "first"; color: "red" }
+    StackPanel {
+        objectName: "stack"; orientation: StackPanel.Horizontal; Xaml.column: 1
+        Rectangle { objectName: "a"; width: 30; color: "green" }
+        Rectangle { objectName: "b"; width: 40; color: "blue" }
+    }
+    Text { objectName: "text"; text: "abc"; Xaml.column: 1; Xaml.horizontalAlignment: Xaml.Stretch }
+})");
+    std::shared_ptr<QQuickItem> grid(qobject_cast<QQuickItem*>(scene.release()));
+    Show(grid);
+    const auto find = [&](const char* name) { return grid->findChild<QQuickItem*>(name); };
+    const auto textAlignment = [&] { return find("text")->property("effectiveHorizontalAlignment").toInt(); };
+    EXPECT_EQ(textAlignment(), Qt::AlignLeft);
+
+    Element::SetFlowDirection(grid.get(), Runtime::Xaml::FlowDirection::RightToLeft);
+    UpdateLayout();
+
+    EXPECT_EQ(find("first")->x(), DefaultWidth - 100) << "the first column on the right";
+    EXPECT_EQ(find("stack")->x(), 0);
+    EXPECT_EQ(find("a")->x(), find("stack")->width() - 30) << "the stack begins on the right";
+    EXPECT_EQ(find("b")->x(), find("stack")->width() - 70);
+    EXPECT_EQ(textAlignment(), Qt::AlignRight);
+    EXPECT_TRUE(Element::IsRightToLeft(find("b"))) << "inherited";
+
+    Element::SetFlowDirection(find("stack"), Runtime::Xaml::FlowDirection::LeftToRight);
+    UpdateLayout();
+    EXPECT_EQ(find("a")->x(), 0) << "a descendant may flow its own way";
+}
+
 TEST_F(LayoutTest, Viewbox_ScalesItsChildToFit)
 {
     Viewbox box;
