@@ -1,7 +1,10 @@
 #pragma once
 
+#include "runtime/xaml/Element.h"
 #include "runtime/xaml/PointerEvents.h"
 
+#include <QColor>
+#include <QString>
 #include <QPointer>
 #include <QQuickItem>
 #include <boost/signals2/signal.hpp>
@@ -29,8 +32,29 @@ namespace Runtime::Xaml {
 // and the release ManipulationCompleted (also after a tap, which comes first, and after
 // a cancel). Every handler runs behind a boundary: what it throws goes to the
 // unhandled-exception entry, never into Qt.
+//
+// Appearance: every control carries the same vocabulary for its template to bind
+// (`control.foreground`, `control.fontSize` ...) and for themes to assign: foreground,
+// background and border brush colours, font family, size (pixels) and weight, padding
+// and the alignment of the content inside the padding. The control itself draws none
+// of it; an invalid colour means none.
 class Control : public QQuickItem {
     Q_OBJECT
+    Q_PROPERTY(QColor foreground READ Foreground WRITE SetForeground NOTIFY AppearanceChanged)
+    Q_PROPERTY(QColor background READ Background WRITE SetBackground NOTIFY AppearanceChanged)
+    Q_PROPERTY(QColor borderBrush READ BorderBrush WRITE SetBorderBrush NOTIFY AppearanceChanged)
+    Q_PROPERTY(QString fontFamily READ FontFamily WRITE SetFontFamily NOTIFY AppearanceChanged)
+    Q_PROPERTY(qreal fontSize READ FontSize WRITE SetFontSize NOTIFY AppearanceChanged)
+    Q_PROPERTY(int fontWeight READ FontWeight WRITE SetFontWeight NOTIFY AppearanceChanged)
+    Q_PROPERTY(qreal padding READ UniformPadding WRITE SetUniformPadding NOTIFY AppearanceChanged)
+    Q_PROPERTY(qreal leftPadding READ LeftPadding WRITE SetLeftPadding NOTIFY AppearanceChanged)
+    Q_PROPERTY(qreal topPadding READ TopPadding WRITE SetTopPadding NOTIFY AppearanceChanged)
+    Q_PROPERTY(qreal rightPadding READ RightPadding WRITE SetRightPadding NOTIFY AppearanceChanged)
+    Q_PROPERTY(qreal bottomPadding READ BottomPadding WRITE SetBottomPadding NOTIFY AppearanceChanged)
+    Q_PROPERTY(Runtime::Xaml::Element::Alignment horizontalContentAlignment READ HorizontalContentAlignment WRITE
+                   SetHorizontalContentAlignment NOTIFY AppearanceChanged)
+    Q_PROPERTY(Runtime::Xaml::Element::Alignment verticalContentAlignment READ VerticalContentAlignment WRITE
+                   SetVerticalContentAlignment NOTIFY AppearanceChanged)
 
 public:
     template <typename Args>
@@ -67,6 +91,36 @@ public:
     // The markup file the content came from (for messages).
     const std::string& ContentSource() const { return m_contentSource; }
 
+    QColor Foreground() const { return m_look.foreground; }
+    void SetForeground(QColor color) { Change(m_look.foreground, color); }
+    QColor Background() const { return m_look.background; }
+    void SetBackground(QColor color) { Change(m_look.background, color); }
+    QColor BorderBrush() const { return m_look.borderBrush; }
+    void SetBorderBrush(QColor color) { Change(m_look.borderBrush, color); }
+    QString FontFamily() const { return m_look.fontFamily; }
+    void SetFontFamily(const QString& family) { Change(m_look.fontFamily, family); }
+    qreal FontSize() const { return m_look.fontSize; }
+    void SetFontSize(qreal pixels) { Change(m_look.fontSize, pixels); }
+    // QFont::Weight values: 400 normal, 700 bold.
+    int FontWeight() const { return m_look.fontWeight; }
+    void SetFontWeight(int weight) { Change(m_look.fontWeight, weight); }
+    Thickness Padding() const { return m_look.padding; }
+    void SetPadding(Thickness padding) { Change(m_look.padding, padding); }
+    qreal UniformPadding() const { return m_look.padding.Left; }   // reads back a uniform padding
+    void SetUniformPadding(qreal all) { SetPadding(Thickness::Uniform(all)); }
+    qreal LeftPadding() const { return m_look.padding.Left; }
+    void SetLeftPadding(qreal v) { Change(m_look.padding.Left, v); }
+    qreal TopPadding() const { return m_look.padding.Top; }
+    void SetTopPadding(qreal v) { Change(m_look.padding.Top, v); }
+    qreal RightPadding() const { return m_look.padding.Right; }
+    void SetRightPadding(qreal v) { Change(m_look.padding.Right, v); }
+    qreal BottomPadding() const { return m_look.padding.Bottom; }
+    void SetBottomPadding(qreal v) { Change(m_look.padding.Bottom, v); }
+    Element::Alignment HorizontalContentAlignment() const { return m_look.horizontalContent; }
+    void SetHorizontalContentAlignment(Element::Alignment a) { Change(m_look.horizontalContent, a); }
+    Element::Alignment VerticalContentAlignment() const { return m_look.verticalContent; }
+    void SetVerticalContentAlignment(Element::Alignment a) { Change(m_look.verticalContent, a); }
+
     ManipulationModes ManipulationMode() const { return m_manipulationMode; }
     void SetManipulationMode(ManipulationModes mode) { m_manipulationMode = mode; }
 
@@ -85,6 +139,9 @@ public:
     Event<SizeChangedEventArgs> SizeChanged;
     boost::signals2::signal<void(Control* sender)> Loaded;     // in a window, after its first layout
     boost::signals2::signal<void(Control* sender)> Unloaded;   // left its window
+
+signals:
+    void AppearanceChanged();
 
 protected:
     // Installs the content: it fills the control, and gives the control its size.
@@ -128,6 +185,28 @@ private:
                            void (Control::*step)(ManipulationRoutedEventArgs&), QPointF scenePos);
     QPointF AxesOf(QPointF translation) const;
 
+    struct Appearance {
+        QColor foreground;
+        QColor background;
+        QColor borderBrush;
+        QString fontFamily;
+        qreal fontSize = 14;
+        int fontWeight = 400;
+        Thickness padding;
+        Element::Alignment horizontalContent = Element::Start;
+        Element::Alignment verticalContent = Element::Start;
+    };
+
+    template <typename T>
+    void Change(T& field, T value)
+    {
+        if (field == value)
+            return;
+        field = std::move(value);
+        emit AppearanceChanged();
+    }
+
+    Appearance m_look;
     QPointer<QQuickItem> m_content;
     std::string m_contentSource;
     ManipulationModes m_manipulationMode = ManipulationModes::System;

@@ -11,6 +11,8 @@
 #include <QtQml/qqml.h>
 
 #include <mutex>
+#include <set>
+#include <string>
 
 namespace Runtime::Xaml {
 
@@ -26,6 +28,12 @@ void QmlTypes::Register()
         qmlRegisterType<Style>(Uri, 1, 0, "XStyle");
         qmlRegisterSingletonInstance(Uri, 1, 0, "Theme", &ThemeResources::Instance());
     });
+}
+
+bool QmlTypes::FirstRegistration(const char* name)
+{
+    static std::set<std::string> registered;   // UI thread only
+    return registered.insert(name).second;
 }
 
 } // namespace Runtime::Xaml
