@@ -1,5 +1,7 @@
 #include "runtime/xaml/Control.h"
 
+#include "runtime/xaml/Element.h"
+
 #include "runtime/threading/UnhandledException.h"
 #include "runtime/xaml/LayoutEvents.h"
 #include "runtime/xaml/VisualStateManager.h"
@@ -193,5 +195,7 @@ void Control::ManipulationEnd(std::uint32_t id, QPointF scenePos)
     if (self)
         m_gesture.reset();
 }
+
+QRectF Control::clipRect() const { return Element::ClipRect(*this, QQuickItem::clipRect()); }
 
 } // namespace Runtime::Xaml

@@ -143,6 +143,10 @@ public:
 signals:
     void AppearanceChanged();
 
+public:
+    // The element's clip (Element::SetClip) where it has one.
+    QRectF clipRect() const override;
+
 protected:
     // Installs the content: it fills the control, and gives the control its size.
     void SetContent(QQuickItem* content, std::string source);

@@ -211,6 +211,26 @@ FlowDirection Element::GetFlowDirection(const QQuickItem* element)
     return FlowDirection::LeftToRight;
 }
 
+void Element::SetClip(QQuickItem* element, std::optional<QRectF> clip)
+{
+    auto& props = Properties(element);
+    props.m_clip = clip;
+    // Toggling makes Qt build the clip again from the new rectangle.
+    element->setClip(false);
+    element->setClip(clip.has_value());
+}
+
+std::optional<QRectF> Element::Clip(const QQuickItem* element)
+{
+    const auto* props = FindProperties(element);
+    return props ? props->m_clip : std::nullopt;
+}
+
+QRectF Element::ClipRect(const QQuickItem& element, QRectF bounds)
+{
+    return Clip(&element).value_or(bounds);
+}
+
 void Element::SetVisibility(QQuickItem* element, Visibility visibility)
 {
     if (!element)

@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QtQml/qqml.h>
 
 #include <memory>
@@ -70,6 +71,15 @@ public:
     static void SetFlowDirection(QQuickItem* element, FlowDirection direction);
     static FlowDirection GetFlowDirection(const QQuickItem* element);
     static bool IsRightToLeft(const QQuickItem* element) { return GetFlowDirection(element) == FlowDirection::RightToLeft; }
+
+    // Clips the element (its drawing, its children and where it is hit) to a rectangle in
+    // its own coordinates, or to nothing (an empty rectangle hides it); none removes the
+    // clip. Panels, controls and bitmaps clip to any rectangle, other items to their
+    // bounds.
+    static void SetClip(QQuickItem* element, std::optional<QRectF> clip);
+    static std::optional<QRectF> Clip(const QQuickItem* element);
+    // The rectangle an item clips to: its clip, else `bounds` (for clipRect overrides).
+    static QRectF ClipRect(const QQuickItem& element, QRectF bounds);
 
     // The element's routed pointer events, size, layout and load events, created on
     // first use; FindEvents is null while nobody asked for them.
@@ -178,6 +188,7 @@ private:
     Element::Alignment m_vertical = Element::Stretch;
     bool m_hitTestVisible = true;
     std::optional<Element::Flow> m_flow;   // none: as the parent flows
+    std::optional<QRectF> m_clip;
     // The width and height the panel gave the element at the last layout (negative when
     // it left them to the element).
     qreal m_placedWidth = -1;

@@ -50,7 +50,7 @@ QQuickItem* HitTest::ElementAt(QQuickItem* root, QPointF scenePos)
         return nullptr;
     const QPointF local = root->mapFromScene(scenePos);
     const bool inside = root->contains(local);
-    if (root->clip() && !inside)
+    if (root->clip() && !root->clipRect().contains(local))
         return nullptr;
     auto children = root->childItems();
     std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->z() < b->z(); });

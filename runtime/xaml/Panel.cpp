@@ -1,5 +1,7 @@
 #include "runtime/xaml/Panel.h"
 
+#include "runtime/xaml/Element.h"
+
 #include "runtime/xaml/LayoutEvents.h"
 
 #include <QQuickWindow>
@@ -202,5 +204,7 @@ QSGNode* Panel::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     node->setColor(m_background);
     return node;
 }
+
+QRectF Panel::clipRect() const { return Element::ClipRect(*this, QQuickItem::clipRect()); }
 
 } // namespace Runtime::Xaml

@@ -30,6 +30,10 @@ public:
 signals:
     void BackgroundChanged();
 
+public:
+    // The element's clip (Element::SetClip) where it has one.
+    QRectF clipRect() const override;
+
 protected:
     // Positions and sizes the visible children and sets the panel's implicit size.
     virtual void Arrange() = 0;

@@ -229,5 +229,23 @@ TEST_F(HitTestTest, AnyElement_GetsEveryPointerEvent)
     EXPECT_THAT(seen, ElementsAreArray({"Moved", "Pressed+", "Exited+", "Pressed+", "Canceled"}));
 }
 
+TEST_F(HitTestTest, Clip_HidesAndUnhitsWhatLiesOutsideIt)
+{
+    auto panel = FilledGrid(Qt::red);
+    Show(panel);
+    Element::SetClip(panel.get(), QRectF(0, 0, 100, 50));
+    Layers layers(RootPanel());
+    layers.Track("panel", *panel);
+
+    Click(nullptr, {50, 25});
+    Click(nullptr, {150, 25});
+    const QImage shot = Grab();
+
+    EXPECT_THAT(layers.Pressed, ElementsAreArray({"panel"})) << "only the press inside the clip";
+    EXPECT_EQ(shot.pixelColor(50, 25), QColor(Qt::red));
+    EXPECT_NE(shot.pixelColor(150, 25), QColor(Qt::red));
+    EXPECT_EQ(Element::Clip(panel.get()), QRectF(0, 0, 100, 50));
+}
+
 } // namespace
 } // namespace XamlTests

@@ -216,6 +216,37 @@ XGrid {
     EXPECT_EQ(find("a")->x(), 0) << "a descendant may flow its own way";
 }
 
+TEST_F(LayoutTest, NamedDefinitions_AreResizedByName)
+{
+    Grid grid;
+    grid.setSize({100, 300});
+    grid.SetRowTexts({"*", "100"});
+    grid.SetRowNames({"", "BottomRow"});
+
+    EXPECT_EQ(grid.RowDefinition("BottomRow"), GridLength::Pixels(100));
+    grid.SetRowDefinition("BottomRow", GridLength::Pixels(0));
+    grid.UpdateLayout();
+    EXPECT_THAT(grid.ActualRowHeights(), ElementsAre(300, 0));
+    EXPECT_THROW(grid.SetRowDefinition("", GridLength::Auto()), Runtime::ArgumentException) << "the unnamed row";
+    EXPECT_THROW(grid.ColumnDefinition("BottomRow"), Runtime::ArgumentException);
+}
+
+TEST_F(LayoutTest, Rotation_TurnsAboutItsCentre)
+{
+    auto element = Block(100, 50);
+    Show(element);
+    element->setSize({100, 50});
+
+    auto rotation = RenderTransform::SetRotation(element.get(), 90, 50, 25);
+
+    const QPointF centre = element->mapToScene({50, 25});
+    const QPointF corner = element->mapToScene({0, 0}) - centre;
+    EXPECT_NEAR(corner.x(), 25, 1e-9) << "the top left corner turned to the top right";
+    EXPECT_NEAR(corner.y(), -50, 1e-9);
+    rotation.SetAngle(0);
+    EXPECT_EQ(element->mapToScene({0, 0}) - element->mapToScene({50, 25}), QPointF(-50, -25));
+}
+
 TEST_F(LayoutTest, Viewbox_ScalesItsChildToFit)
 {
     Viewbox box;
