@@ -1,7 +1,5 @@
 #include "runtime/xaml/Control.h"
 
-#include "runtime/xaml/Element.h"
-
 #include "runtime/threading/UnhandledException.h"
 #include "runtime/xaml/LayoutEvents.h"
 #include "runtime/xaml/VisualStateManager.h"

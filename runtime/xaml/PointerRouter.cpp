@@ -75,17 +75,17 @@ bool Contains(const std::vector<QPointer<QQuickItem>>& items, const QQuickItem* 
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-Control* ManipulatedBy(QQuickItem* source)
+} // namespace
+
+// The nearest control around the source that takes part in manipulations.
+Control* PointerRouter::ManipulatedBy(QQuickItem* source)
 {
     for (auto* item = source; item; item = item->parentItem()) {
-        if (auto* control = qobject_cast<Control*>(item); control && control->ManipulationMode() != ManipulationModes::None &&
-                                                            control->ManipulationMode() != ManipulationModes::System)
+        if (auto* control = qobject_cast<Control*>(item); control && control->Manipulates())
             return control;
     }
     return nullptr;
 }
-
-} // namespace
 
 PointerRouter::PointerRouter(QQuickWindow& window) : m_window(window) { m_window.installEventFilter(this); }
 
@@ -202,7 +202,7 @@ void PointerRouter::Down(std::uint32_t id, PointerDeviceType device, QPointF sce
         m_pressed.erase(key);
         return;
     }
-    Press& press = m_pressed[key] = Press{device, source, ManipulatedBy(source), scenePos};
+    Press& press = m_pressed[key] = Press{device, source, ManipulatedBy(source), scenePos, scenePos};
     QPointer<Control> manipulated = press.manipulated;
     PointerRoutedEventArgs args(id, device, true, scenePos, source);
     Route(Kind::Pressed, args);
@@ -222,6 +222,7 @@ void PointerRouter::Move(std::uint32_t id, PointerDeviceType device, QPointF sce
     if (it == m_pressed.end() || it->second.ended)
         return;
     Press& press = it->second;
+    press.lastScene = scenePos;
     const QPointF travel = scenePos - press.startScene;
     press.moved = press.moved || std::hypot(travel.x(), travel.y()) >= DragDistance();
     if (QPointer<Control> manipulated = press.manipulated)
@@ -285,8 +286,7 @@ void PointerRouter::EndAll(PointerDeviceType device, Kind kind)
         const auto it = m_pressed.find(key);
         if (it == m_pressed.end())
             continue;
-        const QPointF at = it->second.source ? it->second.source->mapToScene({-1, -1}) : QPointF(-1, -1);
-        End(key, kind, at);
+        End(key, kind, it->second.lastScene);
         m_pressed.erase(key);
     }
     if (device == PointerDeviceType::Touch)

@@ -51,6 +51,7 @@ private:
         QPointer<QQuickItem> source;
         QPointer<Control> manipulated;
         QPointF startScene;
+        QPointF lastScene;
         bool moved = false;
         bool ended = false;   // canceled or captured away: the rest is ignored
     };
@@ -69,6 +70,7 @@ private:
     void GrabChanged(const QPointingDevice& device, QObject* grabber, int transition, const QEventPoint& point);
 
     QQuickItem* ElementAt(QPointF scenePos) const;
+    static Control* ManipulatedBy(QQuickItem* source);
     // Raises PointerExited on the elements the pointer left for `now`, which it is over.
     void UpdateOver(std::uint32_t id, PointerDeviceType device, QPointF scenePos, QQuickItem* now);
     void Route(Kind kind, PointerRoutedEventArgs& args);
