@@ -1,7 +1,6 @@
 #include "runtime/xaml/Panel.h"
 
 #include "runtime/xaml/Element.h"
-
 #include "runtime/xaml/LayoutEvents.h"
 
 #include <QQuickWindow>
@@ -52,7 +51,7 @@ public:
     {
         if (IsExplicit())
             return Length();
-        return stretched || m_placed >= 0 ? Implicit() : Length();
+        return stretched || (m_placed >= 0 && Implicit() > 0) ? Implicit() : Length();
     }
 
     // The panel stops sizing the axis: it follows the child's implicit length again

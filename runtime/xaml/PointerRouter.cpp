@@ -30,16 +30,17 @@ using ControlEvent = Control::Event<Args> Control::*;
 template <typename Args>
 using ElementEvent = ElementEvents::Event<Args> ElementEvents::*;
 
-std::pair<ControlEvent<PointerRoutedEventArgs>, ElementEvent<PointerRoutedEventArgs>> EventsOf(int kind)
+std::pair<ControlEvent<PointerRoutedEventArgs>, ElementEvent<PointerRoutedEventArgs>> EventsOf(PointerEventKind kind)
 {
     switch (kind) {
-    case 0: return {&Control::PointerPressed, &ElementEvents::PointerPressed};
-    case 1: return {&Control::PointerMoved, &ElementEvents::PointerMoved};
-    case 2: return {&Control::PointerReleased, &ElementEvents::PointerReleased};
-    case 3: return {&Control::PointerExited, &ElementEvents::PointerExited};
-    case 4: return {&Control::PointerCanceled, &ElementEvents::PointerCanceled};
-    default: return {&Control::PointerCaptureLost, &ElementEvents::PointerCaptureLost};
+    case PointerEventKind::Pressed: return {&Control::PointerPressed, &ElementEvents::PointerPressed};
+    case PointerEventKind::Moved: return {&Control::PointerMoved, &ElementEvents::PointerMoved};
+    case PointerEventKind::Released: return {&Control::PointerReleased, &ElementEvents::PointerReleased};
+    case PointerEventKind::Exited: return {&Control::PointerExited, &ElementEvents::PointerExited};
+    case PointerEventKind::Canceled: return {&Control::PointerCanceled, &ElementEvents::PointerCanceled};
+    case PointerEventKind::CaptureLost: break;
     }
+    return {&Control::PointerCaptureLost, &ElementEvents::PointerCaptureLost};
 }
 
 // Raises one event on one element: on its control events when it is a control, then on
@@ -305,14 +306,14 @@ void PointerRouter::UpdateOver(std::uint32_t id, PointerDeviceType device, QPoin
         if (!item || Contains(chain, item))
             continue;
         PointerRoutedEventArgs args(id, device, inContact, scenePos, item);
-        const auto [controlEvent, elementEvent] = EventsOf(static_cast<int>(Kind::Exited));
+        const auto [controlEvent, elementEvent] = EventsOf(Kind::Exited);
         InvokeReportingFailure([&] { RaiseOn(item.data(), controlEvent, elementEvent, args); });
     }
 }
 
 void PointerRouter::Route(Kind kind, PointerRoutedEventArgs& args)
 {
-    const auto [controlEvent, elementEvent] = EventsOf(static_cast<int>(kind));
+    const auto [controlEvent, elementEvent] = EventsOf(kind);
     InvokeReportingFailure([&] { Bubble(controlEvent, elementEvent, args); });
 }
 

@@ -22,6 +22,9 @@ namespace Runtime::Xaml {
 
 class Control;
 
+// The routed pointer events, as the router names them.
+enum class PointerEventKind { Pressed, Moved, Released, Exited, Canceled, CaptureLost };
+
 // Turns a window's mouse and touch input into the routed pointer events of its elements.
 // It sees the input before Qt Quick's own delivery and lets it go on unchanged, so Qt
 // items in the markup (scroll views, text fields) keep working alongside. UI thread only.
@@ -45,7 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Kind { Pressed, Moved, Released, Exited, Canceled, CaptureLost };
+    using Kind = PointerEventKind;
     struct Press {
         PointerDeviceType device = PointerDeviceType::Mouse;
         QPointer<QQuickItem> source;
