@@ -101,6 +101,10 @@ bool PointerRouter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         InvokeReportingFailure([&] { OnMouse(static_cast<const QMouseEvent&>(*event)); });
         break;
+    case QEvent::Leave:
+        // The mouse left the window: it is over nothing of it.
+        InvokeReportingFailure([&] { UpdateOver(MousePointerId, PointerDeviceType::Mouse, {-1, -1}, nullptr); });
+        break;
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:

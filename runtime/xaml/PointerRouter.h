@@ -32,7 +32,8 @@ enum class PointerEventKind { Pressed, Moved, Released, Exited, Canceled, Captur
 // A press hit-tests the window (HitTest) for its original source and raises
 // PointerPressed there and on each ancestor until handled; moves (hovering too) raise
 // PointerMoved on the element under the pointer and PointerExited on each element it
-// left; a release raises PointerReleased on the element under it, then Tapped on the
+// left (on all of them when the mouse leaves the window; a lifted finger is simply
+// gone); a release raises PointerReleased on the element under it, then Tapped on the
 // pressed element when the pointer stayed within the drag distance and is still over
 // it. A touch cancel raises PointerCanceled, and a Qt item taking over the grab of a
 // pressed pointer (a scroll view starting to drag) raises PointerCaptureLost for the

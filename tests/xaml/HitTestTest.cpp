@@ -225,8 +225,11 @@ TEST_F(HitTestTest, AnyElement_GetsEveryPointerEvent)
     QTest::touchEvent(&NativeWindow(), TouchScreen()).press(2, {20, 20});
     QTouchEvent cancel(QEvent::TouchCancel, TouchScreen());
     QCoreApplication::sendEvent(&NativeWindow(), &cancel);
+    MoveTo(nullptr, {60, 60});
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&NativeWindow(), &leave);
 
-    EXPECT_THAT(seen, ElementsAreArray({"Moved", "Pressed+", "Exited+", "Pressed+", "Canceled"}));
+    EXPECT_THAT(seen, ElementsAreArray({"Moved", "Pressed+", "Exited+", "Pressed+", "Canceled", "Moved", "Exited"}));
 }
 
 TEST_F(HitTestTest, Clip_HidesAndUnhitsWhatLiesOutsideIt)
