@@ -102,6 +102,13 @@ void AddButtonLayer(Layers& layers)
     layers.Add("button", button, &layer);
 }
 
+// The same layer as a user control, which in XAML draws nothing of its own either.
+void AddButtonLayerControl(Layers& layers)
+{
+    auto& layer = layers.Add("layerControl", std::make_shared<UserControl>("Samples/ButtonLayer.qml"));
+    layers.Track("layerButton", *layer.GetElement("Button"));
+}
+
 struct LayerCase {
     const char* name;
     std::function<void(Layers&)> build;
@@ -119,6 +126,11 @@ const LayerCase Cases[] = {
      [](Layers& l) { AddCharacter(l); AddButtonLayer(l); }, {240, 400}, "", "character", {"character", "canvas"}},
     {"a transparent button layer over the character, on the button",
      [](Layers& l) { AddCharacter(l); AddButtonLayer(l); }, {30, 30}, "", "button", {"button", "buttons"}},
+    {"a transparent user control over the character, off its button",
+     [](Layers& l) { AddCharacter(l); AddButtonLayerControl(l); }, {240, 400}, "", "character", {"character", "canvas"}},
+    {"a transparent user control over the character, on its button",
+     [](Layers& l) { AddCharacter(l); AddButtonLayerControl(l); }, {30, 30}, "", "layerButton",
+     {"layerButton", "layerControl"}},
     {"the character handling its own press",
      [](Layers& l) { AddCharacter(l); AddButtonLayer(l); }, {240, 400}, "character", "character", {"character"}},
     {"a hit-test-invisible image over a filled panel",
