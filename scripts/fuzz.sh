@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (build-fuzz: clang-16, libFuzzer, ASan + UBSan) and runs them
-# all at once: each first replays its seed corpus (fuzz/<target>/corpus), then fuzzes
-# until its time is up.
+# Installs what is missing, builds the fuzz targets (build-fuzz: clang-16, libFuzzer,
+# ASan + UBSan) and runs them all at once: each first replays its seed corpus
+# (fuzz/<target>/corpus), then fuzzes until its time is up.
 #
 #   scripts/fuzz.sh [seconds per target, default 10] [target ...]   (default: every target)
 #
@@ -23,6 +23,7 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   done
 fi
 
+scripts/deps.sh || exit 1
 CC=clang-16 CXX=clang++-16 scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=Debug -DMIMBLET_FUZZ=ON || exit 1
 
 mkdir -p build-fuzz/artifacts build-fuzz/logs
