@@ -5,9 +5,9 @@
 #include "engine/AnimationIndexReader.h"
 #include "runtime/Exceptions.h"
 
-#include <cstdint>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
