@@ -16,6 +16,8 @@
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <unistd.h>
@@ -35,7 +38,10 @@ using GridOwner = Veltrix::Gleamnet::Promo::Grid::GridManager;
 using GridKeys = Veltrix::Gleamnets::Grid::GridManager;
 namespace fs = std::filesystem;
 
-// The app's data folder for this process.
+constexpr std::string_view FolderPrefix = "mimblet-fuzz-grid-";
+
+// The app's data folder for this process. The folders of processes that ended without
+// removing theirs (a crash) are removed first.
 class DataFolder {
 public:
     DataFolder()
@@ -43,7 +49,8 @@ public:
         std::error_code error;
         const fs::path shm("/dev/shm");
         const fs::path base = fs::is_directory(shm, error) ? shm : fs::temp_directory_path();
-        m_path = base / ("mimblet-fuzz-grid-" + std::to_string(::getpid()));
+        RemoveLeftovers(base);
+        m_path = base / (std::string(FolderPrefix) + std::to_string(::getpid()));
         fs::create_directories(m_path);
     }
     ~DataFolder()
@@ -54,6 +61,21 @@ public:
     const fs::path& Path() const { return m_path; }
 
 private:
+    static void RemoveLeftovers(const fs::path& base)
+    {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(base, ignored)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with(FolderPrefix))
+                continue;
+            const std::string pid = name.substr(FolderPrefix.size());
+            if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+                fs::remove_all(entry.path(), ignored);
+        }
+    }
+
     fs::path m_path;
 };
 
