@@ -810,6 +810,19 @@ void EngineImpl::RenderFrame(const ElementPtr& element)
     DrawElement(*element, bitmaps);
 }
 
+void EngineImpl::RenderVideoFrameFromByteArray(std::span<const uint8_t> pixels)
+{
+    // An element without bitmaps hides the overlays of the frame shown before.
+    BitmapMap none;
+    DrawElement(AnimationElement(), none);
+    if (!wImage)
+        return;
+    const auto bytes = std::min(pixels.size(), static_cast<size_t>(wImage->sizeInBytes()));
+    std::memcpy(wImage->bits(), pixels.data(), bytes);
+    if (image)
+        image->Invalidate();
+}
+
 std::vector<BitmapProxy> EngineImpl::SortedBitmaps(const AnimationElement& element)
 {
     auto proxies = element.Bitmaps();
