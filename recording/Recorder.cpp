@@ -68,7 +68,9 @@ Recorder::Recorder() = default;
 Recorder::~Recorder() = default;
 
 // The sound recorder counts every recordable frame the engine plays, recording or not,
-// so a sound noted at count n starts at recorded frame n.
+// so a sound noted at count n starts at recorded frame n. A frame is counted once it has
+// been played, after the sounds it started were noted: counted as it begins, its sounds
+// would land one frame (100 ms) after its picture.
 void Recorder::FollowEngineFrames()
 {
     auto engine = Engine::Instance();
@@ -78,11 +80,12 @@ void Recorder::FollowEngineFrames()
     if (followedEngine.lock() == engine)
         return;
     followedEngine = engine;
-    frameIncreasedConnection = engine->FrameIncreased.connect(
-        [this](IEngine&, const IEngine::ElementPtr& element) { OnFrameIncreased(element); });
+    auto count = [this](IEngine&, const IEngine::ElementPtr& element) { OnFramePlayed(element); };
+    framePlayedConnections[0] = engine->FrameRendered.connect(count);
+    framePlayedConnections[1] = engine->FrameSkipped.connect(count);
 }
 
-void Recorder::OnFrameIncreased(const IEngine::ElementPtr& element)
+void Recorder::OnFramePlayed(const IEngine::ElementPtr& element)
 {
     if (element && element->IsRecordable())
         SoundRecorder::Instance().IncreaseFrame();
@@ -224,10 +227,11 @@ void Recorder::AddAnimationElements(const std::vector<AnimationElement>& element
         AddNewFrame(&element);
         if (!element.IsRecordable())
             continue;
-        soundRecorder.IncreaseFrame();
+        // As if played: its sounds start with it, then it is counted.
         for (const auto& sound : element.Sounds())
             if (sound && !sound->IsPlaying())
                 soundRecorder.OnSoundPlayed(sound);
+        soundRecorder.IncreaseFrame();
     }
 }
 

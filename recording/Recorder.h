@@ -123,7 +123,7 @@ private:
     };
 
     void FollowEngineFrames();
-    void OnFrameIncreased(const IEngine::ElementPtr& element);
+    void OnFramePlayed(const IEngine::ElementPtr& element);
     int32_t FrameTime() const;
     std::shared_ptr<Recording::IFrameInfo> ClosingFrame() const;
     // Pool thread.
@@ -150,7 +150,7 @@ private:
     mutable std::mutex progressUpdaterLock;
     std::weak_ptr<Recording::IProgress> progressUpdater;
 
-    boost::signals2::scoped_connection frameIncreasedConnection;
+    boost::signals2::scoped_connection framePlayedConnections[2];
     std::weak_ptr<IEngine> followedEngine;
     boost::signals2::scoped_connection frameRenderedConnection;
     boost::signals2::scoped_connection frameSkippedConnection;

@@ -18,6 +18,7 @@ struct ReadVideo {
     std::vector<double> frameTimes; // seconds, in presentation order
     double endTime = 0;            // where the container says the video ends, in seconds
     std::vector<uint8_t> firstPictureRgb; // width x height x 3
+    std::vector<std::vector<uint8_t>> picturesRgb; // the pictures shown at the times asked for
 };
 
 // Empty when the clip has no sound.
@@ -34,5 +35,6 @@ struct ReadClip {
     ReadAudio audio;
 };
 
-// Throws std::runtime_error when the file cannot be read as media.
-ReadClip ReadMp4(const std::filesystem::path& path);
+// Throws std::runtime_error when the file cannot be read as media. The pictures shown at
+// `pictureTimes` (seconds) are kept too.
+ReadClip ReadMp4(const std::filesystem::path& path, const std::vector<double>& pictureTimes = {});

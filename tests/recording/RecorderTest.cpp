@@ -155,10 +155,28 @@ TEST_F(RecorderFixture, StopDuringAReply_AddsItsRemainingFramesAndTheirSounds)
 
     EXPECT_EQ(FirstBytes(recorder->RecordedFrames()), (std::vector<int>{1, 2, 102, 103, 104}));
     EXPECT_EQ(recorder->VideoDuration(), 500);
-    // Frame 102's sound: noted once the sound recorder counted it, 3 frames in (4800 samples each).
+    // Frame 102's sound starts where that frame is in the clip: 2 frames in (4800 samples each).
     const auto sounds = SoundRecorder::Instance().Sounds();
     ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0].Start, 3 * 4800);
+    EXPECT_EQ(sounds[0].Start, 2 * 4800);
+}
+
+// The track is rebuilt from the recorded frames, so a sound started with the third kept
+// frame starts 200 ms into the clip, with its picture.
+TEST_F(RecorderFixture, ASoundStartedWithAFrame_StartsWithItsPictureInTheClip)
+{
+    engine->Play(1);   // before the recording: not counted in the clip
+    recorder->Start();
+    engine->Play(2);
+    engine->Play(3, false);   // listening: cut from picture and sound alike
+    engine->Play(4);
+    engine->Play(5, true, false, Sound(100)->CreateInstance());
+    recorder->Stop();
+
+    EXPECT_EQ(FirstBytes(recorder->RecordedFrames()), (std::vector<int>{2, 4, 5}));
+    const auto sounds = SoundRecorder::Instance().Sounds();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].Start, 2 * 4800);
 }
 
 // The engine stopped (paused game) on a reply it had not begun: the whole reply is added.
@@ -174,7 +192,7 @@ TEST_F(RecorderFixture, StopWithTheEngineStoppedOnAReply_AddsTheWholeReply)
     EXPECT_EQ(FirstBytes(recorder->RecordedFrames()), (std::vector<int>{1, 100, 101, 102}));
     const auto sounds = SoundRecorder::Instance().Sounds();
     ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0].Start, 2 * 4800);
+    EXPECT_EQ(sounds[0].Start, 1 * 4800);
 }
 
 TEST_F(RecorderFixture, Start_DropsThePreviousClipAndItsResult)

@@ -47,12 +47,16 @@ public:
         std::fill(output.begin(), output.end(), static_cast<uint8_t>(element->Bitmaps().front().FrameIndex));
     }
 
-    // Plays stream frame `frame` as the engine's tick does: counted, then shown or skipped.
-    void Play(int32_t frame, bool recordable = true, bool skipped = false)
+    // Plays stream frame `frame` as the engine's tick does: counted, its sound started,
+    // then shown or skipped.
+    void Play(int32_t frame, bool recordable = true, bool skipped = false,
+              const std::shared_ptr<Veltrix::Core::Sound::SoundEffectInstance>& sound = nullptr)
     {
         auto element = std::make_shared<Veltrix::Core::Animations::AnimationElement>("idle", frame);
         element->SetIsRecordable(recordable);
         FrameIncreased(*this, element);
+        if (sound)
+            Veltrix::Core::Sound::SoundRecorder::Instance().OnSoundPlayed(sound);
         if (skipped)
             FrameSkipped(*this, element);
         else
