@@ -910,6 +910,12 @@ void EngineImpl::RenderFrameTo(const ElementPtr& element, std::span<uint8_t> out
     if (width <= 0 || height <= 0)
         return;
     const auto proxies = SortedBitmaps(*element);
+    const auto frameBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    // A frame of the video alone is decoded straight into the output.
+    if (proxies.size() == 1 && proxies.front().Type == BitmapProxyType::VideoFrame && output.size() >= frameBytes) {
+        DecodeInto(proxies.front().AnimationName, proxies.front().FrameIndex, output.first(frameBytes));
+        return;
+    }
     BitmapMap bitmaps;
     LoadBitmaps(proxies, bitmaps);
 

@@ -21,6 +21,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <future>
+#include <span>
 
 namespace Veltrix::Core {
 
@@ -367,6 +369,54 @@ void Recorder::RunEncoding(const std::shared_ptr<EncodingRequest>& request)
     ProcessingComplete(*this);
 }
 
+namespace {
+
+// Draws each frame's picture while the one before it is encoded: drawing (on the UI
+// thread) and encoding (on the caller's) then overlap, two pictures in memory at a time.
+// The drawing of the next picture is always waited for, also when the caller stops early.
+class FramePipeline {
+public:
+    using Frames = std::vector<std::shared_ptr<Recording::IFrameInfo>>;
+
+    FramePipeline(const Frames& frames, size_t pictureBytes)
+        : frames(frames), buffers{std::vector<uint8_t>(pictureBytes), std::vector<uint8_t>(pictureBytes)}
+    {
+    }
+    ~FramePipeline()
+    {
+        if (next.valid())
+            next.wait();
+    }
+    FramePipeline(const FramePipeline&) = delete;
+    FramePipeline& operator=(const FramePipeline&) = delete;
+
+    // The picture of frame i (frames are taken in order); what drawing it threw is rethrown.
+    std::span<const uint8_t> Take(size_t i)
+    {
+        if (!next.valid())
+            next = Draw(i);
+        next.get();
+        if (i + 1 < frames.size())
+            next = Draw(i + 1);
+        return buffers[i % 2];
+    }
+
+private:
+    std::future<void> Draw(size_t i)
+    {
+        auto& buffer = buffers[i % 2];
+        const auto& frame = frames[i];
+        // Its own thread: the drawing waits for the UI thread, never for the pool.
+        return std::async(std::launch::async, [&frame, &buffer] { frame->GetFramePixelBuffer(buffer); });
+    }
+
+    const Frames& frames;
+    std::vector<uint8_t> buffers[2];
+    std::future<void> next;
+};
+
+} // namespace
+
 // Pool thread. The written file, or none when cancelled.
 std::optional<std::filesystem::path> Recorder::Encode(const EncodingRequest& request)
 {
@@ -379,7 +429,7 @@ std::optional<std::filesystem::path> Recorder::Encode(const EncodingRequest& req
     const int32_t height = engine->VideoHeight();
     auto encoder =
         Encodrix::VideoEncoder::CreateVideoEncoder(width, height, AppConfiguration::SharedVideoFilename() + ".mp4");
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    FramePipeline pictures(frames, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
 
     static const std::vector<uint8_t> noTrack;
     const auto& track = data.AudioData ? data.AudioData->SoundBuffer() : noTrack;
@@ -395,7 +445,7 @@ std::optional<std::filesystem::path> Recorder::Encode(const EncodingRequest& req
     const auto count = frames.size();
     for (size_t i = 0; i < count && !request.canceled; ++i) {
         const auto& frame = frames[i];
-        frame->GetFramePixelBuffer(pixels);
+        const auto pixels = pictures.Take(i);
         sum += frame->DurationInMiliseconds();
         if (sum > audioMs) {
             const int32_t gap = sum - audioMs;
