@@ -15,7 +15,7 @@
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/PulseAudioDaemon.h"
 #include "tests/voice/pulse/SpeechFixture.h"
-#include "tests/voice/pulse/VoiceEngine.h"
+#include "tests/voice/pulse/LiveVoiceEngine.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ protected:
     QTemporaryDir dataDir;
     PulseAudioDaemon daemon{{.SourceRate = Rate, .SourceChannels = 1}};
     Tests::TempSettings settings;
-    VoiceTests::VoiceEngine voiceEngine{GeneratedAssets};
+    VoiceTests::LiveVoiceEngine voiceEngine{GeneratedAssets};
     std::shared_ptr<VoiceTests::VoiceState>& state = voiceEngine.state;
     std::shared_ptr<EngineImpl>& engine = voiceEngine.engine;
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();

@@ -23,7 +23,7 @@
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/PulseAudioDaemon.h"
 #include "tests/voice/pulse/SpeechFixture.h"
-#include "tests/voice/pulse/VoiceEngine.h"
+#include "tests/voice/pulse/LiveVoiceEngine.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ protected:
 
     PulseAudioDaemon daemon{{.SourceRate = GetParam().Rate, .SourceChannels = GetParam().Channels}};
     Tests::TempSettings settings;
-    VoiceTests::VoiceEngine voiceEngine{GeneratedAssets};
+    VoiceTests::LiveVoiceEngine voiceEngine{GeneratedAssets};
     std::shared_ptr<VoiceState>& state = voiceEngine.state;
     std::shared_ptr<EngineImpl>& engine = voiceEngine.engine;
 };

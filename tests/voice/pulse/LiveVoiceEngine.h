@@ -25,10 +25,10 @@ namespace VoiceTests {
 // The voice change of the app: 6 semitones up, then 15 % faster.
 inline const double ExpectedPitchRatio = std::pow(2.0, 6.0 / 12.0) * 1.15;
 
-class VoiceEngine {
+class LiveVoiceEngine {
 public:
     // `assets` is the generated package's Assets folder.
-    explicit VoiceEngine(const std::filesystem::path& assets)
+    explicit LiveVoiceEngine(const std::filesystem::path& assets)
     {
         Runtime::StorageRoots::SetPackageFolder(assets.parent_path());
         // The app's output engine opens anew on this test's daemon.
@@ -39,7 +39,7 @@ public:
         Veltrix::Core::Engine::SetInstance(engine);
     }
 
-    ~VoiceEngine()
+    ~LiveVoiceEngine()
     {
         using namespace std::chrono_literals;
         engine->Stop();
@@ -53,8 +53,8 @@ public:
         Runtime::StorageRoots::SetPackageFolder({});
     }
 
-    VoiceEngine(const VoiceEngine&) = delete;
-    VoiceEngine& operator=(const VoiceEngine&) = delete;
+    LiveVoiceEngine(const LiveVoiceEngine&) = delete;
+    LiveVoiceEngine& operator=(const LiveVoiceEngine&) = delete;
 
     // Sets the engine up, starts it and its listener; whether the microphone captures.
     bool Start()
