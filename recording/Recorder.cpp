@@ -106,6 +106,7 @@ int32_t Recorder::FrameTime() const
 
 void Recorder::Start()
 {
+    const auto engine = Engine::Required();
     if (recording.exchange(true))
         return;
     videoDuration = 0;
@@ -117,7 +118,6 @@ void Recorder::Start()
     }
     DropVideoFile();
     FollowEngineFrames();
-    const auto engine = Engine::Required();
     auto handler = [this](IEngine& sender, const IEngine::ElementPtr& element) { OnFrameRendered(sender, element); };
     frameRenderedConnection = engine->FrameRendered.connect(handler);
     frameSkippedConnection = engine->FrameSkipped.connect(handler);
@@ -350,6 +350,11 @@ void Recorder::RunEncoding(const std::shared_ptr<EncodingRequest>& request)
     if (request->canceled)
         return;
     processing = true;
+    std::weak_ptr<Recording::IProgress> progress;
+    {
+        std::lock_guard lock(progressUpdaterLock);
+        progress = progressUpdater;
+    }
     ProcessingStarted(*this);
     ReleaseMemory();
     std::optional<std::filesystem::path> file;
@@ -365,7 +370,12 @@ void Recorder::RunEncoding(const std::shared_ptr<EncodingRequest>& request)
             videoFile.reset();
     }
     processing = false;
-    SetProgressUpdater(nullptr);
+    {
+        // A view set meanwhile for the next request stays.
+        std::lock_guard lock(progressUpdaterLock);
+        if (!progress.owner_before(progressUpdater) && !progressUpdater.owner_before(progress))
+            progressUpdater.reset();
+    }
     ProcessingComplete(*this);
 }
 

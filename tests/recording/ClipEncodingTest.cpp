@@ -110,6 +110,7 @@ TEST_F(RecorderFixture, Cancel_StopsBeforeTheNextFrame_AndARequestAtOnceGetsAFre
 {
     RecordClip(4, 0);
     RunEvents events(*recorder);
+    auto progress = std::make_shared<ProgressLog>();
     std::optional<Recorder::FileResult> cancelled;
     std::optional<Recorder::FileResult> again;
     bool cancelReturned = false;
@@ -120,6 +121,7 @@ TEST_F(RecorderFixture, Cancel_StopsBeforeTheNextFrame_AndARequestAtOnceGetsAFre
         cancelled = recorder->VideoFile();
         cancelReturned = recorder->CancelProcessing();
         // The user exports again at once, while this run is still ending.
+        recorder->SetProgressUpdater(progress);
         recorder->ProcessVideoInBackground();
         again = recorder->VideoFile();
         requestedAgain = true;
@@ -143,6 +145,8 @@ TEST_F(RecorderFixture, Cancel_StopsBeforeTheNextFrame_AndARequestAtOnceGetsAFre
                                      Audio(9600, true), Frame(100, 3), Audio(9600, true), Frame(100, 4), Finalize()};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(component->Created(), 2);
+    // The second run's view is not let go by the first run's end.
+    EXPECT_EQ(progress->values, (std::vector<double>{0.1, 0.1, 0.1 + 0.8 / 4, 0.1 + 2 * 0.8 / 4, 0.1 + 3 * 0.8 / 4, 0.95}));
     EXPECT_EQ(events.starts, 2);
     EXPECT_EQ(events.completions, 2);
     EXPECT_FALSE(recorder->Processing());
