@@ -415,9 +415,15 @@ private:
     std::future<void> Draw(size_t i)
     {
         auto& buffer = buffers[i % 2];
+        const auto* previous = i > 0 ? &buffers[(i - 1) % 2] : nullptr;
         const auto& frame = frames[i];
-        // Its own thread: the drawing waits for the UI thread, never for the pool.
-        return std::async(std::launch::async, [&frame, &buffer] { frame->GetFramePixelBuffer(buffer); });
+        // Its own thread: the drawing waits for the UI thread, never for the pool. A frame
+        // that draws nothing repeats the one before it, as with a single picture.
+        return std::async(std::launch::async, [&frame, &buffer, previous] {
+            if (previous)
+                std::copy(previous->begin(), previous->end(), buffer.begin());
+            frame->GetFramePixelBuffer(buffer);
+        });
     }
 
     const Frames& frames;

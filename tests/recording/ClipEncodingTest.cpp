@@ -195,6 +195,27 @@ TEST_F(RecorderFixture, AComponentThatThrowsOnAFrame_GivesNoFile_ResetsTheFlags_
     EXPECT_EQ(events.completions, 2);
 }
 
+// A frame with nothing to draw shows the picture before it again.
+TEST_F(RecorderFixture, AFrameThatDrawsNothing_RepeatsThePictureBeforeIt)
+{
+    recorder->Start();
+    engine->Play(1);
+    auto empty = std::make_shared<Veltrix::Core::Animations::AnimationElement>();
+    empty->SetIsRecordable(true);
+    engine->FrameRendered(*engine, empty);
+    engine->Play(3);
+    engine->Play(4);
+    recorder->Stop();
+
+    ASSERT_TRUE(Encode());
+    FinishRun();
+    std::vector<int> shown;
+    for (const auto& call : component->Calls())
+        if (call.Kind == "frame")
+            shown.push_back(call.FirstByte);
+    EXPECT_EQ(shown, (std::vector<int>{1, 1, 3, 4}));
+}
+
 TEST_F(RecorderFixture, AClipWithoutFrames_GivesNoFile)
 {
     RecordClip(0, 0);
