@@ -86,6 +86,8 @@ public:
     void OnFrameRendered(IEngine& sender, const IEngine::ElementPtr& element);
     // Counts one played frame: a recordable one is kept. UI thread.
     void AddNewFrame(const Animations::AnimationElement* element);
+    // Adds what the engine's reply has not shown yet: the rest of a running talk
+    // animation, else the whole reply to speech heard but not answered yet. UI thread.
     void FlushRemainingFramesAndSound();
     // Adds elements[startIndex..] as played frames with their sounds. UI thread.
     void AddAnimationElements(const std::vector<Animations::AnimationElement>& elements, size_t startIndex);
@@ -138,7 +140,7 @@ private:
     // Frame time counted for frames that were not kept, which listening may take back.
     std::atomic<int32_t> unkeptDuration = 0;
 
-    std::mutex recorderLock;                 // Stop's test and reset of `recording`
+    std::mutex recorderLock;                 // Stop's test and reset of `recording`, followedEngine
     mutable std::mutex previewLock;          // the frame list and the cached clip
     FrameList recorderAnimationFrames;
     std::optional<Recording::VideoData> cachedPreviewVideo;
