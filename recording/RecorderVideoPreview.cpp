@@ -35,7 +35,14 @@ public:
         auto samples = std::make_shared<const std::vector<uint8_t>>(track->SoundBuffer());
         auto effect = Core::Sound::SoundEffect::Create(std::move(samples), track->SampleRate(), track->ChannelCount(), 16);
         auto instance = effect->CreateInstance();
-        instance->Play();
+        try {
+            instance->Play();
+        } catch (const std::exception& e) {
+            // The pictures still play, timed by the stopwatch.
+            Logger::ErrorT(Tag, e, "The clip's sound cannot be played");
+            effect->Dispose();
+            return nullptr;
+        }
         return std::make_unique<TrackSound>(std::move(effect), std::move(instance));
     }
 

@@ -176,6 +176,32 @@ TEST(RecorderVideoPreview, PlayDefault_DrawsElementsAndPictures_ThenFinishes)
     EXPECT_EQ(finished, 2);
 }
 
+// With a track the sound plays (on OpenAL's null device here, in real time while the
+// stopwatch runs on virtual time, so which frames show in between is not fixed) and the
+// playback ends by itself.
+TEST(RecorderVideoPreview, PlayDefault_WithATrack_PlaysItAndEnds)
+{
+    RuntimeTests::ScopedVirtualClock clock;
+    auto engine = std::make_shared<ShowingEngine>();
+    RecorderVideoPreview preview;
+    preview.VideoData.VideoFrames = Frames(3);
+    preview.VideoData.AudioData =
+        std::make_shared<PlatformPCL::Sound::SoundData>(std::vector<uint8_t>(300 * 96, uint8_t{5}), 1, 48000);
+    int finished = 0;
+    preview.Finished.connect([&](RecorderVideoPreview&) { ++finished; });
+
+    auto playback = preview.PlayDefault(engine);
+    EXPECT_TRUE(RuntimeTests::PumpUntil([&] {
+        clock->Advance(10ms);
+        return playback.isReady();
+    }));
+
+    ASSERT_FALSE(engine->shown.empty());
+    EXPECT_EQ(engine->shown.front(), 1000);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(preview.IsPlaying());
+}
+
 TEST(RecorderVideoPreview, CloseDuringPlayback_StopsTheLoop_AndFinishesOnceItHasEnded)
 {
     RuntimeTests::ScopedVirtualClock clock;
