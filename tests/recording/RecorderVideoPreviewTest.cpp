@@ -142,6 +142,18 @@ public:
     std::vector<int> shown;
 };
 
+// Plays the preview to its end on the pool, the clock moving 10 ms at each look; false
+// when it did not end.
+bool PlayInVirtualTime(RecorderVideoPreview& preview, const std::shared_ptr<Veltrix::Core::IEngine>& engine,
+                       Runtime::VirtualClock& clock)
+{
+    auto playback = preview.PlayDefault(engine);
+    return RuntimeTests::PumpUntil([&] {
+        clock.Advance(10ms);
+        return playback.isReady();
+    });
+}
+
 } // namespace
 
 // A whole playback on the pool in virtual time: the recorded frame is drawn by the engine
@@ -161,11 +173,7 @@ TEST(RecorderVideoPreview, PlayDefault_DrawsElementsAndPictures_ThenFinishes)
     int finished = 0;
     preview.Finished.connect([&](RecorderVideoPreview&) { ++finished; });
 
-    auto playback = preview.PlayDefault(engine);
-    EXPECT_TRUE(RuntimeTests::PumpUntil([&] {
-        clock->Advance(10ms);
-        return playback.isReady();
-    }));
+    EXPECT_TRUE(PlayInVirtualTime(preview, engine, *clock));
 
     EXPECT_EQ(engine->shown, (std::vector<int>{5, 1009, 1009}));
     EXPECT_EQ(finished, 1);
@@ -190,11 +198,7 @@ TEST(RecorderVideoPreview, PlayDefault_WithATrack_PlaysItAndEnds)
     int finished = 0;
     preview.Finished.connect([&](RecorderVideoPreview&) { ++finished; });
 
-    auto playback = preview.PlayDefault(engine);
-    EXPECT_TRUE(RuntimeTests::PumpUntil([&] {
-        clock->Advance(10ms);
-        return playback.isReady();
-    }));
+    EXPECT_TRUE(PlayInVirtualTime(preview, engine, *clock));
 
     ASSERT_FALSE(engine->shown.empty());
     EXPECT_EQ(engine->shown.front(), 1000);
