@@ -13,7 +13,14 @@
 
 namespace VoiceTests {
 
-using namespace Veltrix::Parlora::Animations;
+using Veltrix::Parlora::Animations::DefaultListenAnimation;
+using Veltrix::Parlora::Animations::DefaultSpeechAnimation;
+using Veltrix::Parlora::Animations::DefaultTalkAnimation;
+using Veltrix::Parlora::Animations::IListenAnimation;
+using Veltrix::Parlora::Animations::IListenAnimationFactory;
+using Veltrix::Parlora::Animations::ISpeechAnimation;
+using Veltrix::Parlora::Animations::ITalkAnimation;
+using Veltrix::Parlora::Animations::ITalkAnimationFactory;
 
 // Idles on the closed mouth and answers speech with the default voice animations over the
 // generated "listen" and "talk02_DC" frames; keeps every animation it makes.
