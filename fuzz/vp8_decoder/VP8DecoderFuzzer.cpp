@@ -18,8 +18,8 @@ extern "C" bool MimbletActivateInstance(const char* className, std::shared_ptr<R
 
 namespace {
 
-// Larger pictures are skipped: their buffers (about 1 GB for the largest a key frame can
-// announce) and slow frames would take a run's memory and time from the parsing.
+// Larger pictures are skipped: their buffers (64 MB for the largest the decoder accepts)
+// and slow frames would take a run's memory and time from the parsing.
 constexpr int64_t MaxPixels = 1024 * 1024;
 constexpr int32_t IndexedFrames = 1 << 20;
 
