@@ -13,6 +13,8 @@
 #include "tests/support/UiTestFixture.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QTouchEvent>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -142,6 +144,22 @@ TEST_F(TouchSurfaceTest, FingerLeavingTheSceneEndsItsTouchOnce)
     Touch(4, QEventPoint::Released, {60, 60});
 }
 
+TEST_F(TouchSurfaceTest, CancelledTouchEndsAndFreesItsSlot)
+{
+    // Given the zone tracking the touch, a finger down
+    Track();
+    Touch(5, QEventPoint::Pressed, {30, 30});
+
+    // When the system cancels the touch, and another finger comes down
+    QTouchEvent cancel(QEvent::TouchCancel, TouchScreen());
+    QCoreApplication::sendEvent(&NativeWindow(), &cancel);
+    Touch(6, QEventPoint::Pressed, {60, 60});
+
+    // Then the cancel ended the first touch, and the second is tracked as the first slot's
+    EXPECT_EQ(seen, (std::vector<std::string>{"start 20,20", "stop", "start 40,40"}));
+    Touch(6, QEventPoint::Released, {60, 60});
+}
+
 TEST_F(TouchSurfaceTest, StoppedDispatchIgnoresThePointer)
 {
     // Given a click zone, and dispatch stopped
@@ -177,6 +195,7 @@ TEST_F(TouchSurfaceTest, DebugRectanglesShowTheZonesInDevelopmentBuildsOnly)
     manager->SetDebugBackgroundToAllTouchZones(canvas.get(), true);
     const auto children = canvas->childItems();
     ASSERT_EQ(children.size(), before + 2);
+    SaveScreenshot("touch-zones-debug");
     const auto* last = children.back();
 
     // Then only the development build shows them, once per zone, at the zone's bounds,
