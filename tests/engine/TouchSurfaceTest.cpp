@@ -8,6 +8,7 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/ElementFactory.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/RenderTransform.h"
 #include "tests/support/UiTestFixture.h"
@@ -158,6 +159,41 @@ TEST_F(TouchSurfaceTest, CancelledTouchEndsAndFreesItsSlot)
     // Then the cancel ended the first touch, and the second is tracked as the first slot's
     EXPECT_EQ(seen, (std::vector<std::string>{"start 20,20", "stop", "start 40,40"}));
     Touch(6, QEventPoint::Released, {60, 60});
+}
+
+TEST_F(TouchSurfaceTest, ButtonZoneThatHandlesThePressKeepsItFromTheZones)
+{
+    // Given a click zone and two buttons on the scene: one that only marks presses
+    // handled, one that counts them and lets them on
+    Click();
+    const auto button = [this](double left) {
+        auto item = Runtime::Xaml::ElementFactory::Create("Rectangle");
+        item->setProperty("color", QColor(Qt::red));
+        item->setSize({50, 50});
+        Element::SetHorizontalAlignment(item.get(), Element::Start);
+        Element::SetVerticalAlignment(item.get(), Element::Start);
+        Element::SetMargin(item.get(), {left, 0, 0, 0});
+        Element::AppendChild(scene.get(), item);
+        return item.get();
+    };
+    auto* handling = button(0);
+    auto* counting = button(100);
+    int presses = 0;
+    manager->AddButtonZone(handling, TouchZoneManager::HandleEventOnly, TouchZoneManager::NoAction,
+                           TouchZoneManager::NoAction, false);
+    manager->AddButtonZone(counting, [&] { ++presses; }, nullptr, nullptr, false);
+    UpdateLayout();
+
+    // When the mouse clicks the first button, then the second
+    UiTestFixture::Click(nullptr, {30, 30});
+    const auto afterHandling = seen;
+    UiTestFixture::Click(nullptr, {180, 30});
+
+    // Then the handled press never reached the zone (its release alone is no click); the
+    // other one counted and clicked
+    EXPECT_EQ(afterHandling, (std::vector<std::string>{"release"}));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"release", "click", "release"}));
 }
 
 TEST_F(TouchSurfaceTest, StoppedDispatchIgnoresThePointer)
