@@ -186,6 +186,8 @@ std::string BodyText(std::string body, std::string_view contentType)
 
 std::string UriText(const Url& url)
 {
+    if (url.IsConfidential())
+        return Url::HostOnly(url.UrlString());
     try {
         return url.GetUri();
     } catch (const std::exception&) {
@@ -197,8 +199,9 @@ RestResponse Send(const Url& url, std::string_view userAgent, const std::optiona
                   BodyKind kind)
 {
     const std::string uriText = UriText(url);
+    constexpr std::string_view hidden = "(confidential)";
     if (postData)
-        Logger::DebugT(RestCall::Tag, "REST POST request url='{0}', body='{1}'", uriText, *postData);
+        Logger::DebugT(RestCall::Tag, "REST POST request url='{0}', body='{1}'", uriText, url.IsConfidential() ? hidden : *postData);
     else
         Logger::DebugT(RestCall::Tag, "REST GET request url='{0}'", uriText);
 
@@ -220,7 +223,7 @@ RestResponse Send(const Url& url, std::string_view userAgent, const std::optiona
                        response.ExceptionText());
     else
         Logger::DebugT(RestCall::Tag, "REST response url='{0}', statusCode='{1}', exception='{2}', data='{3}'", uriText,
-                       status, response.ExceptionText(), response.ResponseData.value_or(""));
+                       status, response.ExceptionText(), url.IsConfidential() ? std::string(hidden) : response.ResponseData.value_or(""));
     return response;
 }
 
