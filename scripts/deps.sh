@@ -16,6 +16,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libx264-dev
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libzip-dev zlib1g-dev libssl-dev
   libyuv-dev
+  xdg-utils     # the desktop's mail composer (xdg-email)
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg soundstretch
