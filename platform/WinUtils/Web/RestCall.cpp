@@ -98,10 +98,15 @@ bool HasControlCharacters(std::string_view text)
 
 // Blocks until the whole response has arrived; throws HttpRequestException otherwise.
 // postData: none for GET.
-Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::optional<std::string_view>& postData)
+Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::optional<std::string_view>& postData,
+                 const RestCall::HeaderList& extraHeaders)
 {
     if (HasControlCharacters(userAgent))
         throw HttpRequestException(Reason::InvalidRequest, "The User-Agent value holds a control character");
+    for (const auto& [name, value] : extraHeaders) {
+        if (name.empty() || HasControlCharacters(name) || name.find(':') != std::string::npos || HasControlCharacters(value))
+            throw HttpRequestException(Reason::InvalidRequest, "A header holds a control character or a bad name");
+    }
     EnsureCurlInitialised();
     // A pooled handle: its connection to this server, when an earlier call left one open,
     // carries this request too.
@@ -119,6 +124,10 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
         // An empty POST carries no content, so no content type (curl would add a form one).
         const char* contentType = postData->empty() ? "Content-Type:" : "Content-Type: application/json; charset=utf-8";
         headers.reset(curl_slist_append(headers.release(), contentType));
+    }
+    for (const auto& [name, value] : extraHeaders) {
+        if (headers)
+            headers.reset(curl_slist_append(headers.release(), (name + ": " + value).c_str()));
     }
     if (!headers)
         throw HttpRequestException(Reason::Other, "curl_slist_append failed");
@@ -196,7 +205,7 @@ std::string UriText(const Url& url)
 }
 
 RestResponse Send(const Url& url, std::string_view userAgent, const std::optional<std::string_view>& postData,
-                  BodyKind kind)
+                  BodyKind kind, const RestCall::HeaderList& headers = {})
 {
     const std::string uriText = UriText(url);
     constexpr std::string_view hidden = "(confidential)";
@@ -207,7 +216,7 @@ RestResponse Send(const Url& url, std::string_view userAgent, const std::optiona
 
     RestResponse response(url);
     try {
-        Outcome outcome = Transfer(url.GetUri(), userAgent, postData);
+        Outcome outcome = Transfer(url.GetUri(), userAgent, postData, headers);
         response.StatusCode = outcome.Status;
         if (kind == BodyKind::Stream)
             response.ResponseStream = std::make_shared<Runtime::InMemoryRandomAccessStream>(outcome.Body);
@@ -237,6 +246,11 @@ std::string RestResponse::ExceptionText() const
 RestResponse RestCall::GetString(const Url& requestUrl, std::string_view userAgent)
 {
     return Send(requestUrl, userAgent, std::nullopt, BodyKind::Text);
+}
+
+RestResponse RestCall::GetString(const Url& requestUrl, std::string_view userAgent, const HeaderList& headers)
+{
+    return Send(requestUrl, userAgent, std::nullopt, BodyKind::Text, headers);
 }
 
 RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAgent)
