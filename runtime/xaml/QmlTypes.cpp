@@ -1,5 +1,6 @@
 #include "runtime/xaml/QmlTypes.h"
 
+#include "runtime/xaml/ControlTypes.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/Panel.h"
@@ -11,6 +12,8 @@
 #include <QtQml/qqml.h>
 
 #include <mutex>
+#include <set>
+#include <string>
 
 namespace Runtime::Xaml {
 
@@ -25,7 +28,14 @@ void QmlTypes::Register()
         qmlRegisterType<Viewbox>(Uri, 1, 0, "Viewbox");
         qmlRegisterType<Style>(Uri, 1, 0, "XStyle");
         qmlRegisterSingletonInstance(Uri, 1, 0, "Theme", &ThemeResources::Instance());
+        ControlTypes::Register(Uri);
     });
+}
+
+bool QmlTypes::FirstRegistration(const char* name)
+{
+    static std::set<std::string> registered;   // UI thread only
+    return registered.insert(name).second;
 }
 
 } // namespace Runtime::Xaml
