@@ -352,6 +352,8 @@ TEST_F(PushNotificationTest, OptOutDuringRegistration_StaysOffAndTheAddressIsDel
 TEST_F(PushNotificationTest, ChannelAddress_IsNeverWrittenToTheLog)
 {
     const auto savedLevel = Veltrix::WinUtils::Log::Logger::Level();
+    const std::string savedPath = Veltrix::WinUtils::Log::FileLogger::LogPath();
+    Veltrix::WinUtils::Log::FileLogger::SetLogPath((Runtime::StorageRoots::LocalFolder() / "VxNativeLog.txt").string());
     Veltrix::WinUtils::Log::Logger::SetLevel(Veltrix::WinUtils::Log::Logger::LogLevel::VERBOSE);
     Veltrix::WinUtils::Log::FileLogger::Clear();
     OpenChannelAs("/ch/secret-capability");
@@ -362,6 +364,8 @@ TEST_F(PushNotificationTest, ChannelAddress_IsNeverWrittenToTheLog)
     Settle();
     const std::string log = Veltrix::WinUtils::Log::FileLogger::ReadLog();
     Veltrix::WinUtils::Log::Logger::SetLevel(savedLevel);
+    Veltrix::WinUtils::Log::FileLogger::Stop();
+    Veltrix::WinUtils::Log::FileLogger::SetLogPath(savedPath);
     EXPECT_NE(log.find("Sending push token to server"), std::string::npos);
     EXPECT_EQ(log.find("secret-capability"), std::string::npos) << log;
 }

@@ -4,6 +4,8 @@
 
 #include "network/Social/FacebookManager.h"
 #include "platform/Core/ServiceSettings.h"
+#include "platform/WinUtils/Log/FileLogger.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "tests/support/FakeBackEnd.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +169,27 @@ TEST_F(SocialLoginTest, LogOut_ForgetsTheStoredToken)
     EXPECT_FALSE(Manager->IsLoggedIn());
     EXPECT_FALSE(std::filesystem::exists(FacebookSession::TokenFile()));
     EXPECT_FALSE(Manager->GetUserData().has_value());
+}
+
+TEST_F(SocialLoginTest, NamesAndTheToken_AreNeverWrittenToTheLog)
+{
+    using Veltrix::WinUtils::Log::FileLogger;
+    using Veltrix::WinUtils::Log::Logger;
+    const auto savedLevel = Logger::Level();
+    const std::string savedPath = FileLogger::LogPath();
+    FileLogger::SetLogPath((Runtime::StorageRoots::LocalFolder() / FileLogger::FileName).string());
+    Logger::SetLevel(Logger::LogLevel::VERBOSE);
+    FileLogger::Clear();
+
+    Manager->LogIn();
+    Manager->StartFetchingFriends();
+    Manager->GetUserData();
+    const std::string log = FileLogger::ReadLog();
+    Logger::SetLevel(savedLevel);
+    FileLogger::Stop();
+    FileLogger::SetLogPath(savedPath);
+
+    EXPECT_NE(log.find("LoginCompleted"), std::string::npos);
+    for (const char* secret : {"Eve", "Doe", "Ann", "Bob", "tok-1"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
 }
