@@ -70,15 +70,23 @@ TEST_F(ControlsTest, Button_ClicksByMouseAndTouch)
     auto* button = Page->GetElement<Button>("OkButton");
     int clicks = 0;
     button->Click.connect([&](Button&) { ++clicks; });
+    // The routed events reach the button as well, from what it draws.
+    int taps = 0;
+    button->Tapped.connect([&](Control*, TappedRoutedEventArgs& e) {
+        ++taps;
+        EXPECT_TRUE(button->isAncestorOf(e.OriginalSource()));
+    });
 
     Click(button, Centre(button));
     EXPECT_EQ(clicks, 1);
     Tap(button, Centre(button));
     EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(taps, 2);
 
     button->SetEnabled(false);
     Click(button, Centre(button));
     EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(taps, 2);
 
     button->SetEnabled(true);
     button->Click.connect([](Button&) { throw std::runtime_error("click failed"); });
