@@ -4,10 +4,14 @@
 #include "engine/TouchZones/SlideGesture.h"
 #include "engine/TouchZones/TouchZone.h"
 #include "engine/TouchZones/TouchZoneManager.h"
+#include "platform/WinUtils/Log/FileLogger.h"
+#include "platform/WinUtils/StorageManager.h"
 #include "runtime/clock/VirtualClock.h"
+#include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/threading/UnhandledException.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +25,7 @@ using namespace Veltrix::Core::TouchZones;
 using Veltrix::Core::Gamelogic::State;
 using Veltrix::Core::Gamelogic::StateManager;
 using PlatformPCL::Display::Rectangle;
+using Veltrix::WinUtils::Log::FileLogger;
 
 namespace {
 
@@ -283,15 +288,25 @@ TEST_F(TouchGestureTest, TenPointersClickTheirZonesIndependently)
 
 TEST_F(TouchGestureTest, FailingActionFromAClickTimeOutIsLoggedAndTouchGoesOn)
 {
-    // Given a zone whose click fires an action the game state does not know
+    // Given a log, and a zone whose click fires an action the game state does not know
+    QTemporaryDir data;
+    Runtime::StorageRoots::SetAppDataFolder(data.path().toStdString());
+    Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+    FileLogger::Clear();
     Manager().AddClickZone(AddZone({0, 0, 100, 100}), UnknownAction);
     Manager().AddClickZone(AddZone({100, 0, 100, 100}), 2);
 
     // When a touch is held until its click time-out fires the action
     Run({Down(50, 50), Wait(250), Up(50, 50)});
 
-    // Then the failure stays at the time-out: nothing reaches the crash handler
+    // Then the failure stays at the time-out, logged there: nothing reaches the crash handler
     EXPECT_EQ(unhandled, 0);
+    const std::string log = FileLogger::ReadLog();
+    FileLogger::Stop();
+    Runtime::StorageRoots::SetAppDataFolder({});
+    Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+    EXPECT_NE(log.find("#TouchZones -- A click after the touch's time-out failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("Invalid action 99"), std::string::npos) << log;
 
     // And touches keep working
     Run({Down(150, 50), Wait(50), Up(150, 50)});
