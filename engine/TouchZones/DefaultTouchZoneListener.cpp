@@ -60,9 +60,24 @@ void DefaultTouchZoneListener::StartDispatchingTouches()
 void DefaultTouchZoneListener::StopDispatchingTouches()
 {
     Utils::CommonUtils::RunOnMainThreadAsync([weak = weak_from_this()] {
-        if (const auto self = weak.lock())
+        if (const auto self = weak.lock()) {
             self->Disconnect();
+            self->EndTouches();
+        }
     });
+}
+
+// The touches still down never report their end once the events are off: they end here,
+// without a release, so a pending click does not fire while touch is off and a pointer's
+// next press starts afresh in its zone.
+void DefaultTouchZoneListener::EndTouches()
+{
+    idMapping.clear();
+    slotPointers.fill(-1);
+    for (int32_t id = 0; id < MaxTouches; ++id) {
+        if (const auto zone = std::exchange(currentTouchZones[id], nullptr))
+            zone->CancelEvent(id);
+    }
 }
 
 void DefaultTouchZoneListener::Connect()
@@ -116,6 +131,8 @@ TouchPoint DefaultTouchZoneListener::BuildTouchPoint(int32_t pointerId, TouchAct
 void DefaultTouchZoneListener::ProcessTouches(const std::vector<TouchPoint>& points)
 {
     Runtime::AssertUiThread();
+    // An action may drop the scene, and this listener with it, while its touch is handled.
+    const auto keepAlive = weak_from_this().lock();
     for (const auto& point : points) {
         if (IsSlot(point.Id) && touchZoneManager)
             ProcessTouch(point);
@@ -127,9 +144,9 @@ void DefaultTouchZoneListener::ProcessTouch(const TouchPoint& point)
     const int32_t id = point.Id;
     const int32_t x = point.Position.X;
     const int32_t y = point.Position.Y;
+    // A focused zone stands in for the hit test, so each touch starts afresh there too.
     if (const auto focused = touchZoneManager->FocusedZone()) {
-        const auto& bounds = focused->Bounds();
-        focused->ProcessEvent(id, point.Action, x - bounds.X, y - bounds.Y);
+        EnterOrMove(id, point.Action, x, y, focused);
     } else if (const auto zone = ZoneAt(x, y)) {
         EnterOrMove(id, point.Action, x, y, zone);
     } else {

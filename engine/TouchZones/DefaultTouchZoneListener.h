@@ -22,7 +22,7 @@ class TouchZone;
 class TouchZoneManager;
 
 // Turns the pointer events of one element into touches of the manager's zones. Each
-// pointer in contact holds one of ten touch slotPointers from its press (or its first move in
+// pointer in contact holds one of ten touch slots from its press (or its first move in
 // contact) to its end; release, leaving the element, a cancel and a lost capture all end
 // it. Positions are the element's own coordinates (the scene's, however the element is
 // scaled), truncated to whole pixels. The mouse is pointer 1.
@@ -43,7 +43,8 @@ public:
     // the element's pointer events, on the UI thread. Any thread; calls from several
     // threads take effect in the order they were made.
     void StartDispatchingTouches();
-    // Unsubscribes from the element's pointer events on the UI thread. Any thread.
+    // Unsubscribes from the element's pointer events and ends the touches in progress
+    // (their zones' chains are cancelled without a release), on the UI thread. Any thread.
     void StopDispatchingTouches();
 
     // The touch of one pointer event: Down and Move give a pointer without a slot the
@@ -61,6 +62,7 @@ private:
     void Detach();   // the manager is going
     void Connect();
     void Disconnect();
+    void EndTouches();
     void OnPointer(const Runtime::Xaml::PointerRoutedEventArgs& e, TouchAction action);
     void ProcessTouch(const TouchPoint& point);
     void EnterOrMove(int32_t id, TouchAction action, int32_t x, int32_t y, const std::shared_ptr<TouchZone>& zone);

@@ -4,10 +4,14 @@
 #include "engine/TouchZones/SlideGesture.h"
 #include "engine/TouchZones/TouchZone.h"
 #include "engine/TouchZones/TouchZoneManager.h"
+#include "platform/WinUtils/Log/FileLogger.h"
+#include "platform/WinUtils/StorageManager.h"
 #include "runtime/clock/VirtualClock.h"
+#include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/threading/UnhandledException.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +25,7 @@ using namespace Veltrix::Core::TouchZones;
 using Veltrix::Core::Gamelogic::State;
 using Veltrix::Core::Gamelogic::StateManager;
 using PlatformPCL::Display::Rectangle;
+using Veltrix::WinUtils::Log::FileLogger;
 
 namespace {
 
@@ -283,15 +288,25 @@ TEST_F(TouchGestureTest, TenPointersClickTheirZonesIndependently)
 
 TEST_F(TouchGestureTest, FailingActionFromAClickTimeOutIsLoggedAndTouchGoesOn)
 {
-    // Given a zone whose click fires an action the game state does not know
+    // Given a log, and a zone whose click fires an action the game state does not know
+    QTemporaryDir data;
+    Runtime::StorageRoots::SetAppDataFolder(data.path().toStdString());
+    Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+    FileLogger::Clear();
     Manager().AddClickZone(AddZone({0, 0, 100, 100}), UnknownAction);
     Manager().AddClickZone(AddZone({100, 0, 100, 100}), 2);
 
     // When a touch is held until its click time-out fires the action
     Run({Down(50, 50), Wait(250), Up(50, 50)});
 
-    // Then the failure stays at the time-out: nothing reaches the crash handler
+    // Then the failure stays at the time-out, logged there: nothing reaches the crash handler
     EXPECT_EQ(unhandled, 0);
+    const std::string log = FileLogger::ReadLog();
+    FileLogger::Stop();
+    Runtime::StorageRoots::SetAppDataFolder({});
+    Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+    EXPECT_NE(log.find("#TouchZones -- A click after the touch's time-out failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("Invalid action 99"), std::string::npos) << log;
 
     // And touches keep working
     Run({Down(150, 50), Wait(50), Up(150, 50)});
@@ -340,4 +355,76 @@ TEST_F(TouchGestureTest, FocusedZoneTakesEveryTouchAndAZoneIsAddedOnce)
     EXPECT_EQ(Actions(), (std::vector<int32_t>{2}));
     ASSERT_EQ(Manager().TouchZoneCollection().size(), 2u);
     EXPECT_EQ(first->Bounds(), Rectangle(0, 0, 50, 50));
+}
+
+TEST_F(TouchGestureTest, TouchCutOffByStoppedDispatchEndsThere)
+{
+    struct CutOffCase {
+        std::string name;
+        std::vector<Step> beforeStop;
+        std::vector<Step> afterStart;
+        std::vector<int32_t> expected;
+    };
+    const std::vector<CutOffCase> cases = {
+        {"a press held when dispatch stops does not click while it is stopped", {Down(100, 100), Wait(50)}, {}, {}},
+        {"the pointer's next tap clicks, measured from its own press",
+         {Down(100, 100), Move(117, 100)},
+         {Down(130, 100), Wait(50), Up(130, 100)},
+         {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Given a zone that clicks 1 and slides 7, and a touch on it
+        Reset();
+        const auto zone = AddZone({0, 0, 200, 200});
+        Manager().AddClickZone(zone, 1);
+        Manager().AddHorizontalAndVerticalSlideZone(zone, 7);
+        Run(c.beforeStop);
+
+        // When dispatch stops before the touch ends (its release is never seen), and
+        // starts again later
+        Listener().StopDispatchingTouches();
+        Runtime::RunPendingUiActions();
+        Run({Wait(400)});
+        Listener().StartDispatchingTouches();
+        Runtime::RunPendingUiActions();
+        Run(c.afterStart);
+
+        // Then the cut-off touch fired nothing, and the next one is a touch of its own
+        EXPECT_EQ(Actions(), c.expected);
+    }
+}
+
+TEST_F(TouchGestureTest, ClickThatDropsTheSceneKeepsTheListenerUntilTheTouchIsHandled)
+{
+    // Given a click zone whose click drops the scene: its zones, manager and listener
+    const std::weak_ptr<DefaultTouchZoneListener> listener = Manager().Listener();
+    bool listenerAliveInClick = false;
+    Manager().AddClickZone(AddZone({0, 0, 100, 100}), [&] {
+        rig.reset();
+        listenerAliveInClick = !listener.expired();
+    }, nullptr);
+
+    // When a tap clicks, and the press's pending time-out comes due after the scene is gone
+    Touch(1, TouchAction::Down, 50, 50);
+    Touch(1, TouchAction::Up, 50, 50);
+    clock->Advance(400ms);
+
+    // Then the listener outlived the handling of its touch and went afterwards
+    EXPECT_TRUE(listenerAliveInClick);
+    EXPECT_TRUE(listener.expired());
+}
+
+TEST_F(TouchGestureTest, FocusedZoneClicksEveryTap)
+{
+    // Given a focused click zone
+    const auto focused = AddZone({300, 300, 10, 10});
+    Manager().AddClickZone(focused, 2);
+    Manager().SetFocusedZone(focused);
+
+    // When a touch taps three times, the last one held until its time-out
+    Run({Down(20, 20), Up(20, 20), Wait(50), Down(20, 20), Up(20, 20), Wait(50), Down(20, 20), Wait(250), Up(20, 20)});
+
+    // Then each tap clicks once
+    EXPECT_EQ(Actions(), (std::vector<int32_t>{2, 2, 2}));
 }
