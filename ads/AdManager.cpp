@@ -1,5 +1,6 @@
 #include "ads/AdManager.h"
 
+#include "ads/BannerManager.h"
 #include "ads/InterstitialManager.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/RunOnPool.h"
@@ -34,6 +35,8 @@ QCoro::Task<> AdManager::InitializeAdManagers()
         Logger::InfoT(Tag, "No ad settings: the ad managers stay uninitialized");
         co_return;
     }
+    if (m_bannerManager)
+        m_bannerManager->Initialize(*settings);
     if (m_interstitialManager) {
         m_interstitialManager->Initialize(*settings);
         m_interstitialManager->SetInterstitialsEnabled(true);
@@ -56,7 +59,8 @@ QCoro::Task<> AdManager::NewGridDataReceived(std::shared_ptr<const nlohmann::jso
         co_return;
     const std::string region = settings->ClientCountryCode.value_or(std::string());
     DebugControlLog(Tag, "Region set from grid: " + region, DebugColor::Blue);
-    OnRegionFromGrid(region);
+    if (m_bannerManager)
+        m_bannerManager->GetBannerControl().SetAdLabel(region);
 }
 
 QCoro::Task<> AdManager::SavePreviousInterstitialShown(Runtime::Clock::WallTimePoint time)

@@ -17,6 +17,7 @@ class AppData;
 
 namespace Veltrix::Ads {
 
+class BannerManager;
 class InterstitialManager;
 
 // Owner of the ad managers: loads the stored ad settings, initializes the managers from
@@ -32,6 +33,8 @@ public:
     explicit AdManager(std::shared_ptr<WinUtils::IStorageManager> storage = nullptr);
     ~AdManager();
 
+    const std::shared_ptr<BannerManager>& GetBannerManager() const { return m_bannerManager; }
+    void SetBannerManager(std::shared_ptr<BannerManager> manager) { m_bannerManager = std::move(manager); }
     const std::shared_ptr<InterstitialManager>& GetInterstitialManager() const { return m_interstitialManager; }
     void SetInterstitialManager(std::shared_ptr<InterstitialManager> manager) { m_interstitialManager = std::move(manager); }
     const AdSettingsLoader& SettingsLoader() const { return m_loader; }
@@ -52,13 +55,12 @@ public:
     void DebugControlLog(std::string_view tag, std::string_view message, DebugColor color = DebugColor::Default);
 
     boost::signals2::signal<void(AdManager&, bool)> OnAdManagersInitialized;
-    // The region the grid set (after NewGridDataReceived stored it).
-    boost::signals2::signal<void(const std::string&)> OnRegionFromGrid;
 
 private:
     AdSettingsLoader m_loader;
     bool m_isInitialized = false;
     bool m_initializing = false;
+    std::shared_ptr<BannerManager> m_bannerManager;
     std::shared_ptr<InterstitialManager> m_interstitialManager;
     std::shared_ptr<Gleamnet::Data::AppData> m_appData;
 };

@@ -1,5 +1,6 @@
 #include "ads/GameAdManagerBase.h"
 
+#include "ads/BannerManager.h"
 #include "ads/InterstitialManager.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Parlora/Events/EventTracker.h"
@@ -53,7 +54,7 @@ void GameAdManagerBase::RegisterForGridEvents()
         RegisterGridEvents();
 }
 
-void GameAdManagerBase::InitManager(std::optional<std::string>, bool enableBanners, bool enableInterstitials)
+void GameAdManagerBase::InitManager(std::optional<std::string> offlineBannerUri, bool enableBanners, bool enableInterstitials)
 {
     Runtime::AssertUiThread();
     if (!enableBanners && !enableInterstitials)
@@ -62,9 +63,19 @@ void GameAdManagerBase::InitManager(std::optional<std::string>, bool enableBanne
         Logger::DebugT(TAG, "AdManager already initialized.");
         return;
     }
+    if (enableBanners && offlineBannerUri) {
+        auto banners = std::make_shared<BannerManager>(m_adManager);
+        banners->SetOfflineBannerPath(*offlineBannerUri);
+        SubscribeBannerEvents(*banners);
+        m_adManager->SetBannerManager(std::move(banners));
+    }
     if (enableInterstitials) {
         auto interstitials = std::make_shared<InterstitialManager>(m_adManager);
         SubscribeInterstitialEvents(*interstitials);
+        if (const auto& banners = m_adManager->GetBannerManager()) {
+            m_connections.emplace_back(interstitials->InterstitialVisibilityEvent.connect(
+                [banners = banners.get()](Model::IProvider*, bool visible) { banners->InterstitialManager_InterstitialVisibilityEvent(visible); }));
+        }
         m_adManager->SetInterstitialManager(std::move(interstitials));
     }
     Runtime::Forget(m_adManager->InitializeAdManagers());
@@ -87,7 +98,7 @@ void GameAdManagerBase::OnGridDataLoaded(std::shared_ptr<const nlohmann::json> j
 
 void GameAdManagerBase::ApplyGridData(std::shared_ptr<const nlohmann::json> jsonData)
 {
-    if (!m_adManager->GetInterstitialManager()) {
+    if (!m_adManager->GetInterstitialManager() && !m_adManager->GetBannerManager()) {
         m_pendingGridData = std::move(jsonData);
         return;
     }
@@ -143,6 +154,53 @@ void GameAdManagerBase::SubscribeInterstitialEvents(InterstitialManager& manager
     m_connections.emplace_back(manager.OnInterstitialClick.connect([](auto&, const std::string& p) { Report("interstitial-click", p); }));
     m_connections.emplace_back(manager.OnInterstitialClose.connect([](auto&, const std::string& p) { Report("interstitial-close", p); }));
     m_connections.emplace_back(manager.OnInterstitialFail.connect([](auto&) { Report("interstitial-fail", {}); }));
+}
+
+void GameAdManagerBase::SubscribeBannerEvents(BannerManager& manager)
+{
+    m_connections.emplace_back(manager.OfflineAdClicked.connect([this](auto&) { OfflineAdClicked(*this); }));
+    m_connections.emplace_back(manager.OnBanner.connect([](auto&, const Model::AdBannerBqArgs& args) { ReportBanner(args); }));
+    m_connections.emplace_back(m_adManager->OnAdManagersInitialized.connect([banners = &manager](auto&, bool) {
+        banners->AdManager_OnAdManagersInitialized();
+    }));
+}
+
+BannerControl* GameAdManagerBase::GetBannerControl() const
+{
+    const auto& banners = m_adManager->GetBannerManager();
+    return banners ? &banners->GetBannerControl() : nullptr;
+}
+
+void GameAdManagerBase::OnWindowSizeChanged(double layoutWidth, double)
+{
+    if (BannerControl* control = GetBannerControl()) {
+        control->SetBannerWidth(layoutWidth);
+        control->SetBannerHeight(layoutWidth / 6.4);
+    }
+}
+
+void GameAdManagerBase::ReportBanner(const Model::AdBannerBqArgs& args)
+{
+    const char* status = nullptr;
+    switch (args.Status) {
+    case Model::AdBannerBqStatus::Ok:
+        status = "ok";
+        break;
+    case Model::AdBannerBqStatus::FailNoFill:
+        status = "fail-nofill";
+        break;
+    case Model::AdBannerBqStatus::FailTimeout:
+        status = "fail-timeout";
+        break;
+    case Model::AdBannerBqStatus::FailOther:
+        status = "fail-other";
+        break;
+    }
+    const auto tracker = Parlora::Events::EventTracker::Instance();
+    if (!status || !tracker)
+        return;
+    tracker->AddEvent(AdsGroup, "banner", std::chrono::milliseconds(args.Res), status, args.AdProviderName,
+                      std::optional<std::int64_t>(args.P3), std::nullopt, args.P5);
 }
 
 void GameAdManagerBase::Report(const std::string& eventId, const std::string& provider)

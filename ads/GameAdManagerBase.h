@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ads/AdManager.h"
+#include "ads/BannerControl.h"
+#include "ads/Model/AdEventArgs.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 
 #include <boost/signals2/signal.hpp>
@@ -20,6 +22,8 @@ namespace Veltrix::Ads {
 // game-screen hooks around a shown interstitial. The game app derives from it.
 //
 // One instance per process (Instance). UI thread, except OnGridDataLoaded (any thread).
+class BannerManager;
+
 class GameAdManagerBase {
 public:
     static constexpr std::string_view TAG = "GameAdManager";
@@ -45,6 +49,11 @@ public:
     // A new app session: the per-session count starts again.
     void OnNewSession(double lastSessionDuration = 0, double pauseDuration = 0, const std::string& sessionId = {});
 
+    // The window's layout width: the banner strip keeps the 6.4 : 1 shape across it.
+    void OnWindowSizeChanged(double layoutWidth, double layoutHeight);
+    // The banner strip's state, when banners run.
+    BannerControl* GetBannerControl() const;
+
     const std::shared_ptr<Ads::AdManager>& GetAdManager() const { return m_adManager; }
     bool IsInitialized() const { return m_isInitialized; }
     std::int32_t InterstitialsShownThisSession() const { return m_interstitialsShownThisSession.Value(); }
@@ -65,7 +74,9 @@ protected:
 private:
     void ApplyGridData(std::shared_ptr<const nlohmann::json> jsonData);
     void SubscribeInterstitialEvents(InterstitialManager& manager);
+    void SubscribeBannerEvents(BannerManager& manager);
     static void Report(const std::string& eventId, const std::string& provider);
+    static void ReportBanner(const Model::AdBannerBqArgs& args);
 
     bool m_isInitialized = false;
     std::shared_ptr<const nlohmann::json> m_pendingGridData;

@@ -1,21 +1,31 @@
 #include "ads/Banners/OfflineBanner.h"
 
+#include "ads/Banners/BannerView.h"
+#include "platform/Utils/FileUtils.h"
 #include "runtime/threading/UiThread.h"
 
 #include <QQuickItem>
+#include <QString>
 
 namespace Veltrix::Ads::Banners {
 
 std::shared_ptr<QQuickItem> OfflineBanner::RequestNewElement()
 {
     SetInitialized(true);
+    QUrl source;
+    try {
+        source = QUrl::fromLocalFile(QString::fromStdString(Utils::FileUtils::ResolveNativePath(EffectivePath()).string()));
+    } catch (const std::exception& e) {
+        WriteLog(std::string("The offline image path is refused: ") + e.what());
+    }
+    auto view = BannerView::Create(source);
     // The image is ready as soon as the view exists: report it once the caller has
     // taken the view.
     Runtime::PostToUiThread([weak = weak_from_this()] {
         if (const auto self = std::static_pointer_cast<OfflineBanner>(weak.lock()); self && self->Initialized())
             self->OnAdRecieved();
     });
-    return nullptr;
+    return view;
 }
 
 void OfflineBanner::Clean()

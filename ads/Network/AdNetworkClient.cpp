@@ -1,5 +1,6 @@
 #include "ads/Network/AdNetworkClient.h"
 
+#include "ads/WebAddress.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Launcher.h"
@@ -38,12 +39,6 @@ std::shared_ptr<IInterstitialPresenter> Presenter()
 {
     std::lock_guard lock(PresenterMutex());
     return PresenterSlot();
-}
-
-bool IsWebAddress(const std::string& address)
-{
-    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
 }
 
 // The image's file name: the last segment of the address's path, which must be a plain
