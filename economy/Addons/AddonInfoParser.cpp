@@ -1,7 +1,9 @@
 #include "economy/Addons/AddonInfoParser.h"
 
 #include "economy/Addons/StoreInventory.h"
+#include "platform/Core/AppConfiguration.h"
 #include "platform/Utils/JSONStorageProperty.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Utils/FileNotFoundException.h"
 #include "runtime/Format.h"
 #include "runtime/storage/StorageAddress.h"
@@ -10,8 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string_view>
 
@@ -21,9 +25,26 @@ namespace {
 
 constexpr std::string_view JsonFilenameSuffix = ".zip.json";
 
+constexpr const char* InstalledNamesKey = "InstalledAddonInfoJSONFilenames";
+
 std::set<std::string> InstalledAddonInfoJSONFilenames()
 {
-    return Veltrix::Utils::JSONStorageProperty<std::set<std::string>>("InstalledAddonInfoJSONFilenames", {}).Value();
+    return Veltrix::Utils::JSONStorageProperty<std::set<std::string>>(InstalledNamesKey, {}).Value();
+}
+
+// An info file name: id, asset height, version.
+const std::regex& InfoFilePattern()
+{
+    static const std::regex pattern(R"(([^\.]+)\.([\d]+)\.a\.([\d]+)\.zip\.json)");
+    return pattern;
+}
+
+bool IsBundledId(const std::string& id, const std::regex& bundled)
+{
+    constexpr std::string_view GiftPrefix = "gift_";
+    if (std::regex_search(id, bundled))
+        return true;
+    return id.starts_with(GiftPrefix) && std::regex_search(id.substr(GiftPrefix.size()), bundled);
 }
 
 // "<id>.<height>.a.", what every info file name of the add-on starts with.
@@ -78,6 +99,33 @@ AddonInfo AddonInfoParser::ReadFromFile(const std::string& filename)
     if (!file)
         throw WinUtils::Utils::FileNotFoundException(Runtime::Format("Could not find file '{0}'.", path.string()));
     return nlohmann::json::parse(file).get<AddonInfo>();
+}
+
+void AddonInfoParser::ClearBundledAddonInfoData()
+{
+    using WinUtils::Log::Logger;
+    const auto bundled = Core::AppConfiguration::BundledAddonIdsRegex();
+    if (!bundled)
+        return;
+    Logger::InfoT(TAG, "Clearing bundled addons .zip.json data.");
+    std::set<std::string> remove;
+    std::set<std::string> keep;
+    for (const std::string& name : InstalledAddonInfoJSONFilenames()) {
+        std::smatch match;
+        if (!std::regex_match(name, match, InfoFilePattern()))
+            continue;
+        (IsBundledId(match[1].str(), *bundled) ? remove : keep).insert(name);
+    }
+    Veltrix::Utils::JSONStorageProperty<std::set<std::string>>(InstalledNamesKey, {}).SetValue(keep);
+    for (const auto& entry : std::filesystem::directory_iterator(Runtime::StorageRoots::LocalFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (remove.contains(name)) {
+            Logger::InfoT(TAG, "Deleting .zip.json file: {0}", name);
+            std::filesystem::remove(entry.path());
+        } else {
+            Logger::VerboseT(TAG, "Skipping file: {0}", name);
+        }
+    }
 }
 
 } // namespace Veltrix::Parlora::Addons

@@ -28,6 +28,13 @@ public:
     // The record of the local folder's info file of that name. A missing or unreadable
     // file, or a name that is not a plain file name, throws.
     static AddonInfo ReadFromFile(const std::string& filename);
+
+    // Forgets and deletes the info files of the add-ons that come with the app (ids that
+    // AppConfiguration::BundledAddonIdsRegex matches, also after a "gift_" prefix), so
+    // that they are read from the package again after an app update. Other names are
+    // kept. Nothing without that pattern. Blocking file work: a pool thread. A failure of
+    // the settings or the folder throws.
+    static void ClearBundledAddonInfoData();
 };
 
 } // namespace Veltrix::Parlora::Addons
