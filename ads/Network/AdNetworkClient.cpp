@@ -166,7 +166,6 @@ AdNetworkClient::Outcome AdNetworkClient::Fetch(const std::string& requestUrl)
     return DownloadImage(*outcome.Ad, outcome.Description);
 }
 
-// The image address travels in Description until the image is downloaded.
 AdNetworkClient::Outcome AdNetworkClient::ParseReply(const std::string& text)
 {
     const nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);

@@ -84,17 +84,21 @@ public:
     boost::signals2::signal<void()> Click;
     boost::signals2::signal<void()> Closed;
 
-private:
+    // What a request ended in: an ad, or an error code and its description.
     struct Outcome {
         std::optional<AdNetworkAd> Ad;
         std::string Code;
         std::string Description;
     };
+    // Reads the server's reply text. An image ad comes back without its file name and
+    // with the image's address in Description, for the download. Never throws; any
+    // thread.
+    static Outcome ParseReply(const std::string& text);
 
+private:
     void Request(std::string_view kind);
     // On a pool thread.
     static Outcome Fetch(const std::string& requestUrl);
-    static Outcome ParseReply(const std::string& text);
     static Outcome DownloadImage(AdNetworkAd ad, const std::string& imageUrl);
     void Deliver(std::uint64_t generation, const Outcome& outcome);
     void RaiseClosedLater();
