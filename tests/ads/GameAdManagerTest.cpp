@@ -2,6 +2,7 @@
 
 #include "ads/AdSettingsLoader.h"
 #include "ads/GameAdManagerBase.h"
+#include "ads/BannerManager.h"
 #include "ads/InterstitialManager.h"
 #include "ads/Interstitials/Smaato.h"
 #include "ads/Network/AdNetworkClient.h"
@@ -246,4 +247,42 @@ TEST_F(GameAdManagerTest, FailedShow_StillRaisesClosed)
     Coordinator().ShowInterstitialIfReady();
     ASSERT_TRUE(PumpUntil([&] { return closed == 1; }));
     EXPECT_EQ(Coordinator().Screen.back(), "enter GameAdManager_Interstitial");
+}
+
+// Banner load results reach analytics with their status names; an unknown status sends
+// nothing. The strip follows the window's width.
+TEST_F(GameAdManagerTest, Banners_ReportsAndLayout)
+{
+    Device->Network = false;
+    Coordinator().InitManager(std::string("ms-appx:///Assets/Ads/OfflineBanner.png"), true, false);
+    ASSERT_TRUE(PumpUntil([&] { return Coordinator().GetAdManager()->IsInitialized(); }));
+    auto& banners = *Coordinator().GetAdManager()->GetBannerManager();
+    RuntimeTests::PumpUntil([&] { return banners.ActiveInstance() != nullptr; });
+    EXPECT_TRUE(Coordinator().GetBannerControl()->LayoutVisible());
+
+    Coordinator().OnWindowSizeChanged(480, 800);
+    EXPECT_EQ(Coordinator().GetBannerControl()->BannerWidth(), 480);
+    EXPECT_EQ(Coordinator().GetBannerControl()->BannerHeight(), 75);
+
+    using Veltrix::Ads::Model::AdBannerBqArgs;
+    using Veltrix::Ads::Model::AdBannerBqStatus;
+    for (const int status : {0, 1, 2, 3, 7}) {
+        AdBannerBqArgs args;
+        args.Status = static_cast<AdBannerBqStatus>(status);
+        args.AdProviderName = "Smaato";
+        args.Res = 1500 + status;
+        args.P3 = status;
+        banners.OnBanner(banners, args);
+    }
+    const auto events = Tracker->Events();
+    ASSERT_EQ(events.size(), 4u);
+    const std::vector<std::string> statuses{"ok", "fail-nofill", "fail-timeout", "fail-other"};
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].groupId, "ads");
+        EXPECT_EQ(events[i].eventId, "banner");
+        EXPECT_EQ(events[i].param1, statuses[i]);
+        EXPECT_EQ(events[i].param2, "Smaato");
+        EXPECT_EQ(events[i].param3, static_cast<std::int64_t>(i));
+        EXPECT_EQ(events[i].elapsedTime, std::chrono::milliseconds(1500 + i));
+    }
 }
