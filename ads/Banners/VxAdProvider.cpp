@@ -2,6 +2,7 @@
 
 #include "ads/Banners/BannerView.h"
 #include "ads/Banners/VxImageAd.h"
+#include "ads/Network/HttpDownload.h"
 #include "ads/WebAddress.h"
 #include "network/Data/AppData.h"
 #include "platform/Utils/FileUtils.h"
@@ -27,22 +28,6 @@ namespace {
 std::string PlatformName(WinUtils::Device::WinType type)
 {
     return type == WinUtils::Device::WinType::WindowsPhone ? "WindowsPhone" : "Windows";
-}
-
-// On a pool thread: the image's bytes, or empty when they could not be had.
-std::string DownloadImage(const std::string& imageUrl, const std::string& userAgent)
-{
-    const auto reply = Web::RestCall::GetStream(Web::Url(imageUrl), userAgent);
-    if (reply.Exception || reply.StatusCode != 200 || !reply.ResponseStream)
-        return {};
-    std::string bytes;
-    char buffer[16384];
-    while (const std::size_t read = reply.ResponseStream->Read(buffer, sizeof buffer)) {
-        bytes.append(buffer, read);
-        if (bytes.size() > VxAdProvider::MaxImageBytes)
-            return {};
-    }
-    return bytes;
 }
 
 } // namespace
@@ -130,7 +115,9 @@ QCoro::Task<> VxAdProvider::RequestAd(std::string adId)
         co_return;
     }
     m_actionUrl = ad.ActionUrlString();
-    auto fetchImage = [imageUrl = ad.ImageUrlString(), userAgent] { return DownloadImage(imageUrl, userAgent); };
+    auto fetchImage = [imageUrl = ad.ImageUrlString(), userAgent] {
+        return Network::DownloadBytes(imageUrl, userAgent, MaxImageBytes).value_or(std::string());
+    };
     const std::string bytes = co_await Runtime::RunOnPool(std::move(fetchImage));
     if (!weak.lock() || generation != m_generation)
         co_return;

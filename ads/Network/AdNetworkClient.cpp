@@ -1,5 +1,6 @@
 #include "ads/Network/AdNetworkClient.h"
 
+#include "ads/Network/HttpDownload.h"
 #include "ads/WebAddress.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Utils/FileUtils.h"
@@ -65,21 +66,6 @@ std::string TextMember(const nlohmann::json& object, const char* key)
     if (found->is_number_integer())
         return std::to_string(found->get<std::int64_t>());
     return {};
-}
-
-std::string ReadAll(Runtime::IRandomAccessStream& stream, std::size_t limit, bool& tooLarge)
-{
-    std::string bytes;
-    char buffer[16384];
-    tooLarge = false;
-    while (const std::size_t read = stream.Read(buffer, sizeof buffer)) {
-        bytes.append(buffer, read);
-        if (bytes.size() > limit) {
-            tooLarge = true;
-            break;
-        }
-    }
-    return bytes;
 }
 
 } // namespace
@@ -195,16 +181,12 @@ AdNetworkClient::Outcome AdNetworkClient::DownloadImage(AdNetworkAd ad, const st
     const auto name = ImageBaseName(imageUrl);
     if (!name)
         return {std::nullopt, std::string(BadReplyCode), "The image address names no usable file"};
-    const auto reply = WinUtils::Web::RestCall::GetStream(WinUtils::Web::Url(imageUrl), UserAgent);
-    if (reply.Exception || reply.StatusCode != 200 || !reply.ResponseStream)
+    const auto bytes = DownloadBytes(imageUrl, UserAgent, MaxImageBytes);
+    if (!bytes)
         return {std::nullopt, std::string(ImageFailedCode), "The image could not be downloaded"};
-    bool tooLarge = false;
-    const std::string bytes = ReadAll(*reply.ResponseStream, MaxImageBytes, tooLarge);
-    if (tooLarge)
-        return {std::nullopt, std::string(ImageFailedCode), "The image is too large"};
     try {
         fs::create_directories(ImageFolder());
-        Utils::FileUtils::ReplaceFileContents(ImageFolder() / *name, bytes);
+        Utils::FileUtils::ReplaceFileContents(ImageFolder() / *name, *bytes);
     } catch (const std::exception& e) {
         return {std::nullopt, std::string(ImageFailedCode), std::string("The image could not be stored: ") + e.what()};
     }
