@@ -1,5 +1,6 @@
 #include "AdsTestSupport.h"
 
+#include "ads/AdManagerBase.h"
 #include "ads/AdSettingsLoader.h"
 #include "ads/GameAdManagerBase.h"
 #include "ads/BannerManager.h"
@@ -285,4 +286,22 @@ TEST_F(GameAdManagerTest, Banners_ReportsAndLayout)
         EXPECT_EQ(events[i].param3, static_cast<std::int64_t>(i));
         EXPECT_EQ(events[i].elapsedTime, std::chrono::milliseconds(1500 + i));
     }
+}
+
+// A grid-configured ad component takes the first grid it gets, cached or fresh, once.
+TEST(AdManagerBaseTest, FirstGridOnly)
+{
+    class Component final : public Veltrix::Ads::AdManagerBase {
+    public:
+        std::vector<int> Seen;
+
+    protected:
+        void UpdateData(const nlohmann::json& grid) override { Seen.push_back(grid.at("n").get<int>()); }
+    };
+    Component component;
+    component.InitNewGridData(nlohmann::json{{"n", 1}}, true);
+    component.InitNewGridData(nlohmann::json{{"n", 2}}, false);
+    component.InitNewGridData(nlohmann::json{{"n", 3}}, true);
+    EXPECT_EQ(component.Seen, std::vector<int>{1});
+    EXPECT_TRUE(component.IsGridDataLoaded());
 }
