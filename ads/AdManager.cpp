@@ -1,6 +1,7 @@
 #include "ads/AdManager.h"
 
 #include "ads/BannerManager.h"
+#include "ads/InHouseBannerManager.h"
 #include "ads/InterstitialManager.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/RunOnPool.h"
@@ -37,6 +38,8 @@ QCoro::Task<> AdManager::InitializeAdManagers()
     }
     if (m_bannerManager)
         m_bannerManager->Initialize(*settings);
+    if (m_inHouseBannerManager)
+        m_inHouseBannerManager->Initialize(*settings);
     if (m_interstitialManager) {
         m_interstitialManager->Initialize(*settings);
         m_interstitialManager->SetInterstitialsEnabled(true);
@@ -61,6 +64,8 @@ QCoro::Task<> AdManager::NewGridDataReceived(std::shared_ptr<const nlohmann::jso
     DebugControlLog(Tag, "Region set from grid: " + region, DebugColor::Blue);
     if (m_bannerManager)
         m_bannerManager->GetBannerControl().SetAdLabel(region);
+    if (m_inHouseBannerManager)
+        m_inHouseBannerManager->GetBannerControl().SetAdLabel(region);
 }
 
 QCoro::Task<> AdManager::SavePreviousInterstitialShown(Runtime::Clock::WallTimePoint time)

@@ -18,6 +18,7 @@ class AppData;
 namespace Veltrix::Ads {
 
 class BannerManager;
+class InHouseBannerManager;
 class InterstitialManager;
 
 // Owner of the ad managers: loads the stored ad settings, initializes the managers from
@@ -35,6 +36,8 @@ public:
 
     const std::shared_ptr<BannerManager>& GetBannerManager() const { return m_bannerManager; }
     void SetBannerManager(std::shared_ptr<BannerManager> manager) { m_bannerManager = std::move(manager); }
+    const std::shared_ptr<InHouseBannerManager>& GetInHouseBannerManager() const { return m_inHouseBannerManager; }
+    void SetInHouseBannerManager(std::shared_ptr<InHouseBannerManager> manager) { m_inHouseBannerManager = std::move(manager); }
     const std::shared_ptr<InterstitialManager>& GetInterstitialManager() const { return m_interstitialManager; }
     void SetInterstitialManager(std::shared_ptr<InterstitialManager> manager) { m_interstitialManager = std::move(manager); }
     const AdSettingsLoader& SettingsLoader() const { return m_loader; }
@@ -61,6 +64,7 @@ private:
     bool m_isInitialized = false;
     bool m_initializing = false;
     std::shared_ptr<BannerManager> m_bannerManager;
+    std::shared_ptr<InHouseBannerManager> m_inHouseBannerManager;
     std::shared_ptr<InterstitialManager> m_interstitialManager;
     std::shared_ptr<Gleamnet::Data::AppData> m_appData;
 };

@@ -1,6 +1,9 @@
 #include "AdsTestSupport.h"
 
+#include "ads/AdManager.h"
+#include "ads/AdSettings.h"
 #include "ads/Banners/Smaato.h"
+#include "ads/InHouseBannerManager.h"
 #include "ads/Banners/VxAdProvider.h"
 #include "ads/Banners/VxImageAd.h"
 #include "network/Data/AppData.h"
@@ -222,4 +225,37 @@ TEST_F(BannerProvidersTest, NetworkBanner_AgainstTheFakeNetwork)
     EXPECT_EQ(view->property("source").toUrl().toLocalFile().toStdString(), LocalFile("SOMA/b.png").string());
     banner->Engage();
     EXPECT_EQ(Opened, std::vector<std::string>{"https://example.org/click"});
+}
+
+// The in-house banner manager against the fake back end: an arrived ad goes on screen;
+// a no-fill is not asked again.
+TEST_F(BannerProvidersTest, InHouseManager_ShowsWhatArrives)
+{
+    Server.On("GET", "/primary/ad/ad.jsp")
+        .ReplyOnce({200, R"({"code": "E1"})", "application/json"})
+        .Reply({200, R"({"ad": {"imageURL": ")" + Server.Url("/img/house.png") + R"(", "actionURL": "https://example.org/"}})", "application/json"});
+    Server.On("GET", "/img/house.png").Reply({200, PngBytes(), "image/png"});
+    auto adManager = std::make_shared<Veltrix::Ads::AdManager>();
+    adManager->SetAppData(AppData);
+    Veltrix::Ads::InHouseBannerManager inHouse(adManager);
+    Veltrix::Ads::AdSettings settings;
+    settings.ClientCountryCode = "US";
+    inHouse.Initialize(settings);
+    EXPECT_EQ(inHouse.GetBannerControl().LabelVisibility(), Runtime::Xaml::Visibility::Visible);
+    int received = 0;
+    inHouse.OnAdReceived.connect([&](auto&, const auto&) { ++received; });
+
+    inHouse.RequestAd();
+    ASSERT_TRUE(Server.WaitForRequests(1, std::chrono::seconds(5)));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(Server.RequestCount(), 1u);
+    EXPECT_EQ(inHouse.ActiveInstance(), nullptr);
+
+    inHouse.RequestAd("parlora/0001.jpg");
+    ASSERT_TRUE(PumpUntil([&] { return received == 1; }));
+    ASSERT_NE(inHouse.ActiveInstance(), nullptr);
+    EXPECT_EQ(inHouse.ActiveInstance()->Type(), BannerType::VxAdProvider);
+    EXPECT_FALSE(inHouse.GetBannerControl().OfflineBannerDisplayed());
+    EXPECT_TRUE(inHouse.GetBannerControl().FirstAdShown());
+    EXPECT_EQ(Server.Requests().at(1).QueryValue("puzzleId"), "parlora/0001.jpg");
 }
