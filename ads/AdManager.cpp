@@ -87,4 +87,13 @@ void AdManager::DebugControlLog(std::string_view tag, std::string_view message, 
     Logger::DebugT(tag, "{0}", message);
 }
 
+void AdManager::DebugControlLog(const std::weak_ptr<AdManager>& owner, std::string_view tag, std::string_view message,
+                                DebugColor color)
+{
+    if (const auto self = owner.lock())
+        self->DebugControlLog(tag, message, color);
+    else
+        Logger::DebugT(tag, "{0}", message);
+}
+
 } // namespace Veltrix::Ads

@@ -56,6 +56,9 @@ public:
 
     // A line for the log and the debug overlay.
     void DebugControlLog(std::string_view tag, std::string_view message, DebugColor color = DebugColor::Default);
+    // The same through an owner that may be gone (then only the log gets the line).
+    static void DebugControlLog(const std::weak_ptr<AdManager>& owner, std::string_view tag, std::string_view message,
+                                DebugColor color = DebugColor::Default);
 
     boost::signals2::signal<void(AdManager&, bool)> OnAdManagersInitialized;
 

@@ -1,6 +1,7 @@
 #include "ads/BannerControl.h"
 
 #include "ads/AdManager.h"
+#include "platform/WinUtils/DeviceManager.h"
 
 namespace Veltrix::Ads {
 
@@ -77,8 +78,20 @@ void BannerControl::SetAdLabel(const std::string& twoLetterCountryRegion)
     SetLabelVisibility(twoLetterCountryRegion == "US" ? Visibility::Visible : Visibility::Collapsed);
     const std::string message = "CCC: " + twoLetterCountryRegion + " LabelVisibility: "
         + (m_labelVisibility == Visibility::Visible ? "Visible" : "Collapsed");
-    if (const auto owner = m_adManager.lock())
-        owner->DebugControlLog("BannerMng", message, AdManager::DebugColor::Blue);
+    AdManager::DebugControlLog(m_adManager, "BannerMng", message, AdManager::DebugColor::Blue);
+}
+
+void BannerControl::SetAdLabelFromSettings(const std::optional<std::string>& clientCountryCode, std::string_view debugTag)
+{
+    const std::string country = clientCountryCode.value_or(std::string());
+    if (country.empty()) {
+        const std::string region = WinUtils::DeviceManager::Current()->TwoLetterRegion();
+        AdManager::DebugControlLog(m_adManager, debugTag, "Region set from device: " + region, AdManager::DebugColor::Blue);
+        SetAdLabel(region);
+    } else {
+        AdManager::DebugControlLog(m_adManager, debugTag, "Region set from settings: " + country, AdManager::DebugColor::Blue);
+        SetAdLabel(country);
+    }
 }
 
 void BannerControl::BannerManager_OnNewElement(std::shared_ptr<QQuickItem> view)

@@ -5,6 +5,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,9 @@ public:
 
     // The label shows for the United States only ("US", exact case).
     void SetAdLabel(const std::string& twoLetterCountryRegion);
+    // The label for the settings' country, or the device's region when they name none;
+    // a debug line under `debugTag` says which.
+    void SetAdLabelFromSettings(const std::optional<std::string>& clientCountryCode, std::string_view debugTag);
 
     // A provider's new view goes into the container that is not on screen.
     void BannerManager_OnNewElement(std::shared_ptr<QQuickItem> view);

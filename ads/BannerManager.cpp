@@ -20,26 +20,18 @@ BannerManager::BannerManager(std::weak_ptr<AdManager> adManager)
 {
     m_refreshTimer.SetInterval(std::chrono::seconds(m_refreshInterval));
     m_refreshConnection = m_refreshTimer.Tick.connect([this] {
-        DebugLog("Refresh timer fired.");
+        AdManager::DebugControlLog(m_adManager, DebugTag, "Refresh timer fired.");
         ResetToNextProvider();
     });
 }
 
 BannerManager::~BannerManager() = default;
 
-void BannerManager::DebugLog(std::string_view message, int color)
-{
-    if (const auto owner = m_adManager.lock())
-        owner->DebugControlLog(DebugTag, message, static_cast<Color>(color));
-    else
-        Logger::DebugT(DebugTag, "{0}", message);
-}
-
 void BannerManager::Initialize(const AdSettings& settings)
 {
     if (IsInitialized())
         return;
-    DebugLog("Initializing BannerManager", static_cast<int>(Color::Yellow));
+    AdManager::DebugControlLog(m_adManager, DebugTag, "Initializing BannerManager", Color::Yellow);
     std::vector<std::shared_ptr<Model::IProvider>> providers;
     const auto owner = m_adManager.lock();
     for (const auto& provider : settings.BannerProvidersConfig.value_or(AdSettings::BannerList{})) {
@@ -49,15 +41,7 @@ void BannerManager::Initialize(const AdSettings& settings)
     }
     SetAllProvidersData(std::move(providers));
     SetProviderList(settings.BannerProviderPriority.value_or(AdSettings::NameList{}));
-    const std::string country = settings.ClientCountryCode.value_or(std::string());
-    if (country.empty()) {
-        const std::string region = WinUtils::DeviceManager::Current()->TwoLetterRegion();
-        DebugLog("Region set from device: " + region, static_cast<int>(Color::Blue));
-        m_bannerControl.SetAdLabel(region);
-    } else {
-        DebugLog("Region set from settings: " + country, static_cast<int>(Color::Blue));
-        m_bannerControl.SetAdLabel(country);
-    }
+    m_bannerControl.SetAdLabelFromSettings(settings.ClientCountryCode, DebugTag);
     // A missing or zero interval would make the timers fire at once, over and over:
     // such values keep the defaults.
     if (settings.AdRefreshInterval > 0)
@@ -145,7 +129,7 @@ void BannerManager::InitializeBanner()
     if (!m_tempInstance)
         return;
     const auto instance = m_tempInstance;
-    DebugLog(instance->Name() + ": Requesting new ad.");
+    AdManager::DebugControlLog(m_adManager, DebugTag, instance->Name() + ": Requesting new ad.");
     m_tempConnections.clear();
     m_tempConnections.emplace_back(instance->AdReceived.connect([this](const auto& args) { Banner_AdReceived(args); }));
     m_tempConnections.emplace_back(instance->AdError.connect([this](const auto& args) { Instance_AdError(args); }));
@@ -208,7 +192,7 @@ void BannerManager::Report(AdBannerBqStatus status, std::string_view statusName)
 void BannerManager::Banner_AdReceived(const Model::AdEventArgs& args)
 {
     Report(AdBannerBqStatus::Ok, "ok");
-    DebugLog(args.AdProviderName + ": Ad received.", static_cast<int>(Color::Green));
+    AdManager::DebugControlLog(m_adManager, DebugTag, args.AdProviderName + ": Ad received.", Color::Green);
     if (!Active())
         return;
     CopyToActiveInstance();
@@ -227,7 +211,7 @@ void BannerManager::Banner_AdReceived(const Model::AdEventArgs& args)
 void BannerManager::Instance_NoAd(const Model::AdEventArgs& args)
 {
     Report(AdBannerBqStatus::FailNoFill, "fail-nofill");
-    DebugLog(args.AdProviderName + ": No ad.", static_cast<int>(Color::Red));
+    AdManager::DebugControlLog(m_adManager, DebugTag, args.AdProviderName + ": No ad.", Color::Red);
     Logger::DebugT(ClassTag, "No ad for: {0}", args.AdProviderName);
     ResetToNextProvider();
 }
@@ -235,7 +219,7 @@ void BannerManager::Instance_NoAd(const Model::AdEventArgs& args)
 void BannerManager::Instance_AdError(const Model::AdErrorEventArgs& args)
 {
     Report(AdBannerBqStatus::FailOther, "fail-other");
-    DebugLog(args.AdProviderName + ": Error: " + args.ErrorMessage, static_cast<int>(Color::Red));
+    AdManager::DebugControlLog(m_adManager, DebugTag, args.AdProviderName + ": Error: " + args.ErrorMessage, Color::Red);
     Logger::DebugT(ClassTag, "{0} Error: {1}", args.AdProviderName, args.ErrorMessage);
     CallAdErrorEvent(args);
     ResetToNextProvider();
@@ -245,7 +229,7 @@ void BannerManager::FallbackTimerFired()
 {
     Report(AdBannerBqStatus::FailTimeout, "fail-timeout");
     const std::string name = m_tempInstance ? m_tempInstance->Name() : std::string();
-    DebugLog(name + ": Fallback timer fired.");
+    AdManager::DebugControlLog(m_adManager, DebugTag, name + ": Fallback timer fired.");
     Logger::DebugT(ClassTag, "{0} - Fallback timer fired - fallback to next provider", name);
     Manager::FallbackTimerFired();
 }
@@ -290,7 +274,7 @@ void BannerManager::SetTestMode(bool testMode)
 
 void BannerManager::BannerDebug_OnTestingToggle(bool on)
 {
-    DebugLog(std::string("Testing mode: ") + (on ? "ON." : "OFF."));
+    AdManager::DebugControlLog(m_adManager, DebugTag, std::string("Testing mode: ") + (on ? "ON." : "OFF."));
     SetTestMode(on);
     SetTestMode(on);
 }

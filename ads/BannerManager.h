@@ -68,7 +68,6 @@ private:
     void CopyToActiveInstance();
     void CleanTempInstance();
     void Report(Model::AdBannerBqStatus status, std::string_view statusName);
-    void DebugLog(std::string_view message, int color = 0);
     void ApplyRefreshInterval();
 
     void Banner_AdReceived(const Model::AdEventArgs& args);

@@ -2,7 +2,6 @@
 
 #include "ads/AdManager.h"
 #include "ads/AdSettings.h"
-#include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/Log/Logger.h"
 
 namespace Veltrix::Ads {
@@ -17,30 +16,14 @@ InHouseBannerManager::InHouseBannerManager(std::weak_ptr<AdManager> adManager)
 
 InHouseBannerManager::~InHouseBannerManager() = default;
 
-void InHouseBannerManager::DebugLog(std::string_view message, int color)
-{
-    if (const auto owner = m_adManager.lock())
-        owner->DebugControlLog(DebugTag, message, static_cast<Color>(color));
-    else
-        Logger::DebugT(DebugTag, "{0}", message);
-}
-
 void InHouseBannerManager::Initialize(const AdSettings& settings)
 {
     if (m_isInitialized) {
         Logger::DebugT(Tag, "Already initialized");
         return;
     }
-    DebugLog("Initializing InHouseBannerManager", static_cast<int>(Color::Yellow));
-    const std::string country = settings.ClientCountryCode.value_or(std::string());
-    if (country.empty()) {
-        const std::string region = WinUtils::DeviceManager::Current()->TwoLetterRegion();
-        DebugLog("Region set from device: " + region, static_cast<int>(Color::Blue));
-        m_bannerControl.SetAdLabel(region);
-    } else {
-        DebugLog("Region set from settings: " + country, static_cast<int>(Color::Blue));
-        m_bannerControl.SetAdLabel(country);
-    }
+    AdManager::DebugControlLog(m_adManager, DebugTag, "Initializing InHouseBannerManager", Color::Yellow);
+    m_bannerControl.SetAdLabelFromSettings(settings.ClientCountryCode, DebugTag);
     m_isInitialized = true;
 }
 
@@ -51,14 +34,14 @@ void InHouseBannerManager::RequestAd(const std::string& adId)
     if (const auto owner = m_adManager.lock())
         m_tempInstance->SetAppData(owner->AppData());
     const std::string name = m_tempInstance->Name();
-    DebugLog(name + ": Requesting new ad.");
+    AdManager::DebugControlLog(m_adManager, DebugTag, name + ": Requesting new ad.");
     m_tempConnections.emplace_back(m_tempInstance->AdReceived.connect([this](const auto& args) { Banner_AdReceived(args); }));
     m_tempConnections.emplace_back(m_tempInstance->AdError.connect([this](const Model::AdErrorEventArgs& args) {
-        DebugLog(args.AdProviderName + ": Error: " + args.ErrorMessage, static_cast<int>(Color::Red));
+        AdManager::DebugControlLog(m_adManager, DebugTag, args.AdProviderName + ": Error: " + args.ErrorMessage, Color::Red);
         Logger::DebugT(Tag, "{0} Error: {1}", args.AdProviderName, args.ErrorMessage);
     }));
     m_tempConnections.emplace_back(m_tempInstance->NoAd.connect([this](const Model::AdEventArgs& args) {
-        DebugLog(args.AdProviderName + ": No ad.", static_cast<int>(Color::Red));
+        AdManager::DebugControlLog(m_adManager, DebugTag, args.AdProviderName + ": No ad.", Color::Red);
         Logger::DebugT(Tag, "No ad for: {0}", args.AdProviderName);
     }));
     auto view = m_tempInstance->RequestNewElement(adId);
@@ -71,7 +54,7 @@ void InHouseBannerManager::RequestAd(const std::string& adId)
 
 void InHouseBannerManager::Banner_AdReceived(const Model::AdEventArgs& args)
 {
-    DebugLog(args.AdProviderName + ": Ad received.", static_cast<int>(Color::Green));
+    AdManager::DebugControlLog(m_adManager, DebugTag, args.AdProviderName + ": Ad received.", Color::Green);
     if (!m_activeInstance || m_activeInstance->Type() != m_tempInstance->Type()) {
         if (m_activeInstance)
             m_activeInstance->Clean();
@@ -86,7 +69,7 @@ void InHouseBannerManager::Banner_AdReceived(const Model::AdEventArgs& args)
 
 void InHouseBannerManager::DebugControl_OnTestingToggle(bool on)
 {
-    DebugLog(std::string("Testing mode: ") + (on ? "ON." : "OFF."));
+    AdManager::DebugControlLog(m_adManager, DebugTag, std::string("Testing mode: ") + (on ? "ON." : "OFF."));
     m_testMode = on;
 }
 

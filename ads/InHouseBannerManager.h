@@ -43,7 +43,6 @@ public:
 
 private:
     void Banner_AdReceived(const Model::AdEventArgs& args);
-    void DebugLog(std::string_view message, int color = 0);
 
     std::weak_ptr<AdManager> m_adManager;
     bool m_isInitialized = false;

@@ -26,14 +26,6 @@ InterstitialManager::InterstitialManager(std::weak_ptr<AdManager> adManager)
 
 InterstitialManager::~InterstitialManager() = default;
 
-void InterstitialManager::DebugLog(std::string_view message, int color)
-{
-    if (const auto owner = m_adManager.lock())
-        owner->DebugControlLog(DebugTag, message, static_cast<Color>(color));
-    else
-        Logger::DebugT(DebugTag, "{0}", message);
-}
-
 void InterstitialManager::Initialize(const AdSettings& settings)
 {
     std::vector<std::shared_ptr<Model::IProvider>> providers;
@@ -51,7 +43,7 @@ void InterstitialManager::ApplySpacingRule()
     const auto now = Runtime::Clock::Current()->WallTime();
     // Far past times stand for "never"; adding the limit to them cannot overflow.
     m_interstitialWasShown = m_previousInterstitialShown + std::chrono::seconds(INTERSTITIAL_SESSION_LIMIT) > now;
-    DebugLog(m_interstitialWasShown ? "Interstitials will NOT be shown." : "Interstitials will be shown.");
+    AdManager::DebugControlLog(m_adManager, DebugTag, m_interstitialWasShown ? "Interstitials will NOT be shown." : "Interstitials will be shown.");
 }
 
 void InterstitialManager::IsNewInterstitialSession()
@@ -92,7 +84,7 @@ void InterstitialManager::InitializeInterstitial()
         Logger::DebugT(ClassTag, "Triggering event: interstitial-request");
         OnInterstitialRequest(*this, name);
     }
-    DebugLog(name + ": Requesting new interstitial.");
+    AdManager::DebugControlLog(m_adManager, DebugTag, name + ": Requesting new interstitial.");
     m_instanceConnections.clear();
     m_instanceConnections.emplace_back(m_instance->AdReceived.connect([this](const auto& args) { Instance_AdReceived(args); }));
     m_instanceConnections.emplace_back(m_instance->AdEngaged.connect([this](const auto& args) { Instance_AdEngaged(args); }));
@@ -125,7 +117,7 @@ void InterstitialManager::Instance_AdReceived(const Model::AdEventArgs& args)
         Logger::DebugT(ClassTag, "Triggering event: interstitial-loaded");
         OnInterstitialLoaded(*this, args.AdProviderName);
     }
-    DebugLog(args.AdProviderName + ": Interstitial received.", static_cast<int>(Color::Green));
+    AdManager::DebugControlLog(m_adManager, DebugTag, args.AdProviderName + ": Interstitial received.", Color::Green);
     FallbackTimer().Stop();
     m_providerWasActive = true;
     CallAdRecievedEvent(args);
@@ -138,7 +130,7 @@ void InterstitialManager::Instance_AdError(const Model::AdErrorEventArgs& args)
         Logger::DebugT(ClassTag, "Triggering event: interstitial-load-failed");
         OnInterstitialLoadFail(*this, args.AdProviderName);
     }
-    DebugLog(args.AdProviderName + ": No interstitial.", static_cast<int>(Color::Red));
+    AdManager::DebugControlLog(m_adManager, DebugTag, args.AdProviderName + ": No interstitial.", Color::Red);
     CallAdErrorEvent(args);
     ResetToNextProvider();
 }
@@ -167,7 +159,7 @@ void InterstitialManager::Instance_AdClosed(const Model::AdEventArgs& args)
 bool InterstitialManager::ShowInterstitial()
 {
     if (m_interstitialWasShown && !TestMode()) {
-        DebugLog("Interstitial was already shown this session.");
+        AdManager::DebugControlLog(m_adManager, DebugTag, "Interstitial was already shown this session.");
         return false;
     }
     if (!m_instance || !m_instance->InterstitialReady()) {
@@ -175,7 +167,7 @@ bool InterstitialManager::ShowInterstitial()
             Logger::DebugT(ClassTag, "Triggering event: interstitial-fail");
             OnInterstitialFail(*this);
         }
-        DebugLog("Interstitial wasn't ready.");
+        AdManager::DebugControlLog(m_adManager, DebugTag, "Interstitial wasn't ready.");
         return false;
     }
     const std::string name = m_instance->Name();
@@ -183,7 +175,7 @@ bool InterstitialManager::ShowInterstitial()
         Logger::DebugT(ClassTag, "Triggering event: interstitial-show");
         OnInterstitialShow(*this, name);
     }
-    DebugLog("Showing Interstitial.");
+    AdManager::DebugControlLog(m_adManager, DebugTag, "Showing Interstitial.");
     // Keep the provider: a show that fails raises its close later, not inside this call.
     const auto instance = m_instance;
     instance->ShowInterstitial();
@@ -204,7 +196,7 @@ void InterstitialManager::StartTimers()
 
 void InterstitialManager::DebugControl_OnTestingToggle(bool on)
 {
-    DebugLog(std::string("Testing mode: ") + (on ? "ON." : "OFF."));
+    AdManager::DebugControlLog(m_adManager, DebugTag, std::string("Testing mode: ") + (on ? "ON." : "OFF."));
     SetTestMode(on);
     SetTestMode(on);
 }

@@ -58,7 +58,6 @@ private:
     void CleanCurrentInstance();
     void CallInterstitialReadyEvent(bool ready);
     void ApplySpacingRule();
-    void DebugLog(std::string_view message, int color = 0);
 
     void Instance_AdReceived(const Model::AdEventArgs& args);
     void Instance_AdError(const Model::AdErrorEventArgs& args);
