@@ -11,6 +11,7 @@
 #include "ads/Banners/VxImageAd.h"
 #include "ads/Network/AdNetworkClient.h"
 #include "ads/WebAddress.h"
+#include "fuzz/common/FuzzDataFolder.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/storage/StorageRoots.h"
 
@@ -19,52 +20,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cerrno>
-#include <csignal>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
-
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr std::string_view FolderPrefix = "mimblet-fuzz-ad-reply-";
-
-class DataFolder {
-public:
-    DataFolder()
+// The log of the grid merge goes to the folder's local folder; only errors are written.
+struct App {
+    App()
     {
-        std::error_code error;
-        const fs::path shm("/dev/shm");
-        const fs::path base = fs::is_directory(shm, error) ? shm : fs::temp_directory_path();
-        for (const auto& entry : fs::directory_iterator(base, error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(FolderPrefix, 0) != 0)
-                continue;
-            const long pid = std::strtol(name.c_str() + FolderPrefix.size(), nullptr, 10);
-            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-                fs::remove_all(entry.path(), error);
-        }
-        m_path = base / (std::string(FolderPrefix) + std::to_string(::getpid()));
-        fs::create_directories(m_path);
-        Runtime::StorageRoots::SetAppDataFolder(m_path);
+        Runtime::StorageRoots::SetAppDataFolder(folder.Path());
         Veltrix::WinUtils::Log::Logger::SetLevel(Veltrix::WinUtils::Log::Logger::LogLevel::ERROR);
     }
-    ~DataFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-
-private:
-    fs::path m_path;
+    Fuzz::FuzzDataFolder folder{"mimblet-fuzz-ad-reply-"};
 };
 
-const DataFolder folder;
+const App app;
 
 } // namespace
 
