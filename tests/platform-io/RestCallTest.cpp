@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <thread>
 #include <utility>
@@ -158,6 +159,25 @@ TEST_F(RestCallTest, GetStream_HoldsTheBodyBytesAtPositionZero)
     std::string read(response.ResponseStream->Size(), '\0');
     EXPECT_EQ(response.ResponseStream->Read(read.data(), read.size()), bytes.size());
     EXPECT_EQ(read, bytes);
+}
+
+TEST_F(RestCallTest, GetStreamWithALimit_KeepsNoMoreThanTheLimit_CountedAfterDecoding)
+{
+    constexpr std::uint64_t limit = 4096;
+    const std::string packedBomb = Gzip(std::string(1024 * 1024, '\0'));
+    ASSERT_LT(packedBomb.size(), limit);
+    m_server.On("GET", "/fits").Reply({200, std::string(limit, 'a'), "image/png"});
+    m_server.On("GET", "/over").Reply({200, std::string(limit + 1, 'a'), "image/png"});
+    m_server.On("GET", "/bomb").Reply(FakeReply(200, packedBomb, "image/png").WithHeader("Content-Encoding", "gzip"));
+    // Cut off after more than the limit: the limit ends the transfer first.
+    m_server.On("GET", "/cut").Reply(FakeReply(200, std::string(4 * limit, 'a'), "image/png").DroppingMidBody());
+
+    const RestResponse fits = RestCall::GetStream(Url(m_server.Url("/fits")), Agent, limit);
+    ASSERT_TRUE(fits.ResponseStream) << fits.ExceptionText();
+    EXPECT_EQ(fits.ResponseStream->Size(), limit);
+
+    for (const char* path : {"/over", "/bomb", "/cut"})
+        ExpectFailure(RestCall::GetStream(Url(m_server.Url(path)), Agent, limit), HttpRequestException::Reason::ResponseTooLarge);
 }
 
 TEST_F(RestCallTest, TextInAnotherCharset_IsConvertedToUtf8)

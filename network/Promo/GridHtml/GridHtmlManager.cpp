@@ -122,17 +122,13 @@ void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, bool fromCach
 void GridHtmlManager::DownloadButton(const std::string& page, const std::string& imageUrl)
 {
     Logger::InfoT(Tag, "Downloading grid button image from {0}...", imageUrl);
-    const RestResponse response = RestCall::GetStream(Url("{0}", imageUrl), m_appData ? m_appData->UserAgent() : std::string());
+    // Capped while it arrives: a larger reply is not read further.
+    const RestResponse response =
+        RestCall::GetStream(Url("{0}", imageUrl), m_appData ? m_appData->UserAgent() : std::string(), MaxButtonImageBytes);
     const bool success = !response.Exception && response.StatusCode && *response.StatusCode >= 200 && *response.StatusCode < 300
                          && response.ResponseStream && response.ResponseStream->Size() > 0;
     if (!success) {
         Logger::ErrorT(Tag, "Error while loading grid button {0}", response.Exception ? response.ExceptionText() : std::to_string(response.StatusCode.value_or(0)));
-        DeleteCache();
-        return;
-    }
-    if (response.ResponseStream->Size() > MaxButtonImageBytes) {
-        Logger::ErrorT(Tag, "Error while loading grid button: the image has {0} bytes, more than a button image can have",
-                       response.ResponseStream->Size());
         DeleteCache();
         return;
     }

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace Veltrix::WinUtils::Web {
@@ -81,11 +83,25 @@ Reason ReasonOf(CURLcode code)
     }
 }
 
-// On the transfer's thread.
-size_t AppendBody(char* data, size_t size, size_t count, void* body)
+// Where the body goes: at most Limit bytes (after any Content-Encoding is undone), so a
+// large or endless reply never fills the memory.
+struct BodySink {
+    std::string* Body = nullptr;
+    std::uint64_t Limit = 0;
+    bool Exceeded = false;
+};
+
+// On the transfer's thread. Returning less than it was given ends the transfer.
+size_t AppendBody(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(target);
+    const size_t bytes = size * count;
+    if (sink->Body->size() + bytes > sink->Limit) {
+        sink->Exceeded = true;
+        return 0;
+    }
+    sink->Body->append(data, bytes);
+    return bytes;
 }
 
 bool HasControlCharacters(std::string_view text)
@@ -98,8 +114,9 @@ bool HasControlCharacters(std::string_view text)
 
 // Blocks until the whole response has arrived; throws HttpRequestException otherwise.
 // postData: none for GET.
+// maxBodyBytes: the most body bytes kept; more fail the transfer.
 Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::optional<std::string_view>& postData,
-                 const RestCall::HeaderList& extraHeaders)
+                 const RestCall::HeaderList& extraHeaders, std::uint64_t maxBodyBytes)
 {
     if (HasControlCharacters(userAgent))
         throw HttpRequestException(Reason::InvalidRequest, "The User-Agent value holds a control character");
@@ -116,6 +133,7 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     CURL* easy = handle.get();
 
     Outcome outcome;
+    BodySink sink{&outcome.Body, maxBodyBytes};
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string agent(userAgent);
     // No "Expect: 100-continue" round trip before a body.
@@ -146,7 +164,7 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     SetOption(easy, CURLOPT_USERAGENT, agent.c_str());
     SetOption(easy, CURLOPT_HTTPHEADER, headers.get());
     SetOption(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-    SetOption(easy, CURLOPT_WRITEDATA, &outcome.Body);
+    SetOption(easy, CURLOPT_WRITEDATA, &sink);
     if (postData) {
         SetOption(easy, CURLOPT_POST, 1L);
         SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData->size()));
@@ -155,6 +173,9 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     }
 
     const CURLcode result = curl_easy_perform(easy);
+    if (sink.Exceeded)
+        throw HttpRequestException(Reason::ResponseTooLarge,
+                                   "The response body is larger than " + std::to_string(maxBodyBytes) + " bytes");
     if (result != CURLE_OK)
         throw HttpRequestException(ReasonOf(result), std::string("curl_easy_perform: ")
                                                          + (errorText[0] ? errorText : curl_easy_strerror(result)));
@@ -205,7 +226,8 @@ std::string UriText(const Url& url)
 }
 
 RestResponse Send(const Url& url, std::string_view userAgent, const std::optional<std::string_view>& postData,
-                  BodyKind kind, const RestCall::HeaderList& headers = {})
+                  BodyKind kind, const RestCall::HeaderList& headers = {},
+                  std::uint64_t maxBodyBytes = std::numeric_limits<std::uint64_t>::max())
 {
     const std::string uriText = UriText(url);
     constexpr std::string_view hidden = "(confidential)";
@@ -216,7 +238,7 @@ RestResponse Send(const Url& url, std::string_view userAgent, const std::optiona
 
     RestResponse response(url);
     try {
-        Outcome outcome = Transfer(url.GetUri(), userAgent, postData, headers);
+        Outcome outcome = Transfer(url.GetUri(), userAgent, postData, headers, maxBodyBytes);
         response.StatusCode = outcome.Status;
         if (kind == BodyKind::Stream)
             response.ResponseStream = std::make_shared<Runtime::InMemoryRandomAccessStream>(outcome.Body);
@@ -256,6 +278,11 @@ RestResponse RestCall::GetString(const Url& requestUrl, std::string_view userAge
 RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAgent)
 {
     return Send(requestUrl, userAgent, std::nullopt, BodyKind::Stream);
+}
+
+RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAgent, std::uint64_t maxBodyBytes)
+{
+    return Send(requestUrl, userAgent, std::nullopt, BodyKind::Stream, {}, maxBodyBytes);
 }
 
 RestResponse RestCall::Post(const Url& requestUrl, std::string_view userAgent, std::string_view postData)
