@@ -145,6 +145,12 @@ TEST_F(NewsTest, Close_SendsTheTimingsFromTheClock_AndNothingWithoutAnOpen)
     EXPECT_EQ(request.RawQuery, "id=9&dtClose=5000&dtWait=2000&dtLoad=0");
     EXPECT_FALSE(Manager->IsNewsReady());
     EXPECT_FALSE(Ready.back().has_value());
+
+    // A second close has no open of its own: nothing more is sent.
+    Clock->Advance(5s);
+    Manager->OnNewsClose();
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(10s));
+    EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 TEST_F(NewsTest, AppUpdate_ClearsTheStoredShownState)

@@ -223,6 +223,8 @@ void NewsManager::OnNewsClose()
         item = m_newsJson;
         news = m_news;
         shown = m_newsShownMs;
+        // One open gives one close notification: a second close has no open to time.
+        m_newsShownMs = 0;
         started = m_startedPreloadingMs;
         finished = m_finishedPreloadingMs;
     }
