@@ -274,14 +274,20 @@ void PushNotificationManager::OnChannelOpened(const std::shared_ptr<PushNotifica
     if (!channel) {
         Logger::InfoT(Tag, "Push channel not opened");
         bool report = false;
+        bool remove = false;
         {
             std::lock_guard lock(Lock());
             report = !IsSubscribed();
+            // A renewal that failed after the user opted out still removes the address
+            // registered before.
+            remove = !report && !m_shouldSubscribe.Value();
             // Never left marked as under way: the next check tries again.
-            if (!report)
+            if (!report && !remove)
                 m_registrationInProgress = false;
         }
-        if (report)
+        if (remove)
+            RemovePushToken();
+        else if (report)
             HandlePushSubscriptionEvent(false);
         return;
     }
@@ -378,26 +384,25 @@ void PushNotificationManager::ForgetPushData()
 
 void PushNotificationManager::HandlePushSubscriptionEvent(bool registered)
 {
-    if (registered) {
-        bool optedOut = false;
-        {
-            std::lock_guard lock(Lock());
-            optedOut = !m_shouldSubscribe.Value();
+    bool optedOut = false;
+    {
+        // The opt-out check and the end of the registration under one lock: an opt-out
+        // in between would otherwise find no registration under way and be lost.
+        std::lock_guard lock(Lock());
+        optedOut = registered && !m_shouldSubscribe.Value();
+        if (!optedOut) {
+            m_registrationInProgress = false;
+            WinUtils::Storage::IsolatedStorageProperty<bool>(std::string(SubscribedKey), false).SetValue(registered);
         }
-        if (optedOut) {
-            // The user opted out while this registration was under way: the address is
-            // removed again instead of being reported registered.
-            Logger::InfoT(Tag, "Push was turned off during the registration; removing the push token");
-            RemovePushToken();
-            return;
-        }
+    }
+    if (optedOut) {
+        // The user opted out while this registration was under way: the address is
+        // removed again instead of being reported registered.
+        Logger::InfoT(Tag, "Push was turned off during the registration; removing the push token");
+        RemovePushToken();
+        return;
     }
     Logger::InfoT(Tag, "HandlePushSubscriptionEvent: registred={0}", registered);
-    {
-        std::lock_guard lock(Lock());
-        m_registrationInProgress = false;
-        WinUtils::Storage::IsolatedStorageProperty<bool>(std::string(SubscribedKey), false).SetValue(registered);
-    }
     OnSubscribedToPushNotifications(registered);
 }
 

@@ -349,6 +349,27 @@ TEST_F(PushNotificationTest, OptOutDuringRegistration_StaysOffAndTheAddressIsDel
     EXPECT_EQ(RequestsTo("GET", DeletePath).size(), 1u);
 }
 
+TEST_F(PushNotificationTest, OptOutWhileARenewalFails_StaysOffAndTheRegisteredAddressIsDeleted)
+{
+    Register();
+    Inbox<bool> opening;
+    Server.On("POST", "/channels").Respond([&](const TestSupport::RecordedRequest&) {
+        opening.Put(true);
+        return TestSupport::FakeReply(500, "relay down").Delayed(300ms);
+    });
+    Clock->Advance(49h);
+    Manager->CheckAndReloadPushChannel();
+    ASSERT_TRUE(opening.Take());   // the renewal under way
+
+    Manager->UnSubscribeFromPushNotifications();
+
+    EXPECT_EQ(Outcomes.Take(), false);
+    Settle();
+    EXPECT_FALSE(PushNotificationManager::IsSubscribed());
+    EXPECT_EQ(RequestsTo("GET", DeletePath).size(), 1u);
+    EXPECT_EQ(RequestsTo("POST", "/ch/first/close").size(), 1u);
+}
+
 TEST_F(PushNotificationTest, ChannelAddress_IsNeverWrittenToTheLog)
 {
     const auto savedLevel = Veltrix::WinUtils::Log::Logger::Level();
