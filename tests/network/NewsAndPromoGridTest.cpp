@@ -186,9 +186,9 @@ protected:
         NetworkTest::TearDown();
     }
 
-    nlohmann::json PromoGrid(const std::string& button) const
+    nlohmann::json PromoGrid(const std::string& button, const std::string& page = "https://promo.example/") const
     {
-        return {{"grid", {{"fullScreenNewsHtmlUrl", "https://promo.example/"}, {"buttons", {button}}}}};
+        return {{"grid", {{"fullScreenNewsHtmlUrl", page}, {"buttons", {button}}}}};
     }
     void Apply(const nlohmann::json& grid)
     {
@@ -258,6 +258,9 @@ TEST_F(PromoGridTest, MissingOrInvalidGridData_DeletesTheCache)
 {
     for (const nlohmann::json& grid : {nlohmann::json{{"x", 1}}, nlohmann::json{{"grid", {{"fullScreenNewsHtmlUrl", ""}}}},
                                        nlohmann::json{{"grid", {{"fullScreenNewsHtmlUrl", "not a uri"}}}},
+                                       // Pages the web view must not open, with a good button.
+                                       PromoGrid(Server.Url("/img/button60.png"), "file:///etc/passwd"),
+                                       PromoGrid(Server.Url("/img/button60.png"), "javascript:alert(1)"),
                                        nlohmann::json{{"grid", {{"fullScreenNewsHtmlUrl", "https://p/"}, {"buttons", nlohmann::json::array()}}}},
                                        nlohmann::json{{"grid", {{"fullScreenNewsHtmlUrl", "https://p/"}, {"buttons", {""}}}}}}) {
         Apply(PromoGrid(Server.Url("/img/button60.png")));

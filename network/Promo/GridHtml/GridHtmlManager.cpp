@@ -7,8 +7,6 @@
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/threading/ThreadPool.h"
 
-#include <QUrl>
-
 namespace Veltrix::Gleamnet::Promo::GridHtml {
 
 using WinUtils::Log::Logger;
@@ -17,12 +15,6 @@ using WinUtils::Web::RestResponse;
 using WinUtils::Web::Url;
 
 namespace {
-
-bool IsAbsoluteUri(const std::string& text)
-{
-    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
-    return url.isValid() && !url.isRelative();
-}
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
 {
@@ -80,7 +72,9 @@ void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, bool fromCach
         return;
     }
     const std::string pageUri = page->get<std::string>();
-    if (!IsAbsoluteUri(pageUri)) {
+    // The page opens in the app's web view: only an http(s) address, never a local file
+    // or a script address.
+    if (!Url::IsWebPageAddress(pageUri)) {
         Logger::ErrorT(Tag, "Grid HTML URL is invalid: {0}", pageUri);
         DeleteCache();
         return;

@@ -10,8 +10,6 @@
 #include "runtime/clock/Clock.h"
 #include "runtime/threading/ThreadPool.h"
 
-#include <QUrl>
-
 namespace Veltrix::Gleamnet::Promo::News {
 
 using WinUtils::Log::Logger;
@@ -29,10 +27,7 @@ std::int64_t NowMs() { return Runtime::Clock::Current()->WallTimeMs(); }
 // app's web view, which must not be pointed at local files or scripts by the grid.
 std::optional<std::string> PageAddress(const std::string& text)
 {
-    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return std::nullopt;
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+    if (!Url::IsWebPageAddress(text))
         return std::nullopt;
     return text;
 }

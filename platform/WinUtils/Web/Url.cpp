@@ -3,6 +3,9 @@
 #include "runtime/Ascii.h"
 #include "runtime/Exceptions.h"
 
+#include <QString>
+#include <QUrl>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -120,6 +123,14 @@ std::string Url::HostOnly(std::string_view address)
     if (pathStart == std::string_view::npos)
         return std::string(address);
     return std::string(address.substr(0, pathStart)) + "/...";
+}
+
+bool Url::IsWebPageAddress(std::string_view text)
+{
+    const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return false;
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
 } // namespace Veltrix::WinUtils::Web

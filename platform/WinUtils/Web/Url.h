@@ -77,6 +77,9 @@ public:
     bool IsConfidential() const { return m_confidential; }
     // The address with everything after its host replaced by "/...".
     static std::string HostOnly(std::string_view address);
+    // True for an absolute http or https address with a host: one a web view may be
+    // pointed at (never a local file or a script address).
+    static bool IsWebPageAddress(std::string_view text);
 
 private:
     std::vector<std::pair<std::string, std::string>> m_parameters;
