@@ -216,7 +216,6 @@ TEST_F(PushNotificationTest, Unsubscribe_DeletesAtTheBackEndAndClosesTheChannel)
     Register();
     Manager->UnSubscribeFromPushNotifications();
     EXPECT_EQ(Outcomes.Take(), false);
-    ASSERT_TRUE(Server.WaitForRequests(Server.RequestCount() + 0, 1s));
     Settle();
 
     const auto deletes = RequestsTo("GET", DeletePath);
