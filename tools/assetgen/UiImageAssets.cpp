@@ -102,33 +102,40 @@ QImage SwitchHandle()
     return image;
 }
 
-// A candy-striped strip that slides in the masked progress bar.
+// The strip that slides in the masked progress bar: its left half the candy-striped fill
+// (rounded at its leading end), its right half the empty track. The bar shows the right
+// half at 0 and the left half at 1.
 QImage ProgressStrip()
 {
     QImage image(472, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(214, 226, 238));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath fill;
+    fill.addRoundedRect(QRectF(-24, 0, 236 + 24, 48), 24, 24);
+    p.setClipPath(fill);
     QLinearGradient shade(0, 0, 0, 48);
     shade.setColorAt(0, Leaf.lighter(118));
     shade.setColorAt(1, LeafDark);
     p.fillRect(image.rect(), shade);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 50));
-    for (int x = -48; x < 472; x += 32) {
+    for (int x = -48; x < 236; x += 32) {
         const QPointF stripe[] = {{double(x), 48}, {x + 16.0, 48}, {x + 64.0, 0}, {x + 48.0, 0}};
         p.drawPolygon(stripe, 4);
     }
     return image;
 }
 
-// The frame over the masked bar: opaque around a rounded window of 242 x 40.
+// The frame over the masked bar: opaque around a rounded window of 242 x 40, with corners
+// tight enough to cover the square ends of the strip beneath.
 QImage ProgressOverlay()
 {
     QImage image = Blank(252, 48);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath frame;
-    frame.addRoundedRect(QRectF(0, 0, 252, 48), 24, 24);
+    frame.addRoundedRect(QRectF(0, 0, 252, 48), 6, 6);
     QPainterPath window;
     window.addRoundedRect(QRectF(5, 4, 242, 40), 20, 20);
     p.setPen(Qt::NoPen);

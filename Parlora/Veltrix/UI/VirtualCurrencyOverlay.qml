@@ -17,6 +17,8 @@ Viewbox {
 
         NinePatchButton {
             objectName: "NumberNinePatchButton"
+            width: 140
+            height: 56
             foreground: "white"
             fontSize: 26
             Xaml.hitTestVisible: false

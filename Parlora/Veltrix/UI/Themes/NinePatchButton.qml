@@ -29,7 +29,7 @@ XGrid {
             objectName: "text"
             text: control.text
             color: control.foreground
-            font.family: control.fontFamily
+            font.family: control.fontFamily !== "" ? control.fontFamily : Qt.application.font.family
             font.pixelSize: control.fontSize
             font.weight: control.fontWeight
         }
