@@ -5,7 +5,9 @@
 #include "Parlora/Veltrix/UI/NinePatchImage.h"
 #include "Parlora/Veltrix/UI/ProgressBar.h"
 #include "Parlora/Veltrix/UI/RectangleButton.h"
+#include "Parlora/Veltrix/UI/ISlidePanelItemProvider.h"
 #include "Parlora/Veltrix/UI/RectangleIconButton.h"
+#include "Parlora/Veltrix/UI/SlidePanel.h"
 #include "Parlora/Veltrix/UI/SwitchButton.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/UI/VirtualCurrencyButton.h"
@@ -32,6 +34,34 @@ using Runtime::Xaml::Element;
 using namespace Veltrix::UI;
 using Themes::UITheme;
 
+// Three labelled pages for the slide panel.
+class Pages : public ISlidePanelItemProvider {
+public:
+    std::shared_ptr<QQuickItem> ItemAtIndex(int index) override
+    {
+        if (index < 0 || index > 2)
+            return nullptr;
+        auto& page = m_pages[index];
+        if (!page) {
+            auto text = std::make_shared<Runtime::Xaml::TextBlock>();
+            text->SetText(QString("Page %1").arg(index + 1));
+            text->SetFontSize(20);
+            text->SetForeground(Qt::white);
+            Element::SetHorizontalAlignment(text.get(), Element::Center);
+            Element::SetVerticalAlignment(text.get(), Element::Center);
+            auto grid = std::make_shared<Runtime::Xaml::Grid>();
+            grid->SetBackground(QColor::fromHsv(200 + index * 50, 120, 200));
+            Element::SetMargin(grid.get(), {4, 0, 4, 0});
+            Element::AppendChild(grid.get(), text);
+            page = grid;
+        }
+        return page;
+    }
+
+private:
+    std::shared_ptr<QQuickItem> m_pages[3];
+};
+
 // Every control in its states on one page, drawn with the generated pictures.
 class ControlGalleryTest : public UiControlsTest {
 protected:
@@ -54,6 +84,8 @@ protected:
         UITheme::Values() = {};
         UiControlsTest::TearDown();
     }
+
+    Pages GalleryPages;   // outlives the panel, which the fixture's window holds
 
     static std::string Ui(const char* file) { return std::string("ms-appx:///Assets/UI/") + file; }
 
@@ -182,6 +214,13 @@ TEST_F(ControlGalleryTest, EveryControlInItsStates)
     hiddenCounter->SetSource(Ui("currency_button.png"));
     hiddenCounter->SetHideCounter(true);
     Place(hiddenCounter, 340, 594, 128, 51);
+
+    Caption("Slide panel on page 2, unclipped: its neighbours beside it", 664);
+    auto slide = std::make_shared<SlidePanel>();
+    Place(slide, 165, 688, 150, 100);
+    slide->SetClipToBounds(false);   // shows the neighbours beside the window
+    slide->SetItemProvider(&GalleryPages);
+    slide->SetSelectedIndex(1);
 
     UpdateLayout();
     Advance(50ms);
