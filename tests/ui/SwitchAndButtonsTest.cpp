@@ -2,6 +2,7 @@
 #include "Parlora/Veltrix/UI/RectangleButton.h"
 #include "Parlora/Veltrix/UI/SwitchButton.h"
 #include "Parlora/Veltrix/XAML/Info.h"
+#include "Parlora/Veltrix/XAML/PopupNotification.h"
 #include "UiControlsFixture.h"
 
 #include "appframework/AppManager.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace UiTests {
 namespace {
@@ -22,6 +25,10 @@ using namespace std::chrono_literals;
 using Runtime::Xaml::Element;
 using Veltrix::Parlora::ParloraApplicationSettings;
 using Veltrix::UI::SwitchButton;
+
+// A finished task. The fake presenters do their work before returning it: coroutine
+// lambdas with captures are not safe with this compiler.
+QCoro::Task<> Done() { co_return; }
 
 class SwitchButtonTest : public UiControlsTest {
 protected:
@@ -119,9 +126,9 @@ protected:
     {
         UiControlsTest::SetUp();
         ParloraApplicationSettings::ResetProperties();
-        Veltrix::XAML::Info::SetPresenter([this]() -> QCoro::Task<> {
+        Veltrix::XAML::Info::SetPresenter([this] {
             ++MenuShown;
-            co_return;
+            return Done();
         });
         Button = std::make_shared<Veltrix::UI::InfoButton>();
         Button->setWidth(60);
@@ -173,6 +180,32 @@ TEST_F(InfoButtonTest, TwoQuickPressesOpenTheMenuOnce)
     Click(Button.get(), {10, 10});
     Advance(200ms);
     EXPECT_EQ(MenuShown, 2) << "the menu opens again once it closed";
+}
+
+TEST_F(InfoButtonTest, ChildModeTurnedOnInTheMenuShowsTheBubbleAfterwards)
+{
+    std::vector<std::string> bubbles;
+    Veltrix::XAML::PopupNotification::SetPresenter([&bubbles](const std::string&, std::int32_t durationMs) {
+        bubbles.push_back(std::to_string(durationMs));
+        return Done();
+    });
+    Veltrix::XAML::Info::SetPresenter([] {
+        ParloraApplicationSettings::SetIsChildMode(true);
+        return Done();
+    });
+    Click(Button.get(), {10, 10});
+    Advance(200ms);
+    EXPECT_EQ(bubbles, std::vector<std::string>{"10000"});
+
+    // Turning it off inside the menu shows nothing.
+    Veltrix::XAML::Info::SetPresenter([] {
+        ParloraApplicationSettings::SetIsChildMode(false);
+        return Done();
+    });
+    Click(Button.get(), {10, 10});
+    Advance(200ms);
+    EXPECT_EQ(bubbles.size(), 1u);
+    Veltrix::XAML::PopupNotification::SetPresenter(nullptr);
 }
 
 } // namespace

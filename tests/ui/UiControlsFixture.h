@@ -1,8 +1,10 @@
 #pragma once
 
-// The UI fixture over a private package folder: the controls' default templates copied
-// from the built package, and pictures the tests draw into it.
+// The UI fixture over a private package folder (the controls' default templates copied
+// from the built package, and pictures the tests draw into it) and a private app data
+// folder for the settings.
 
+#include "platform/Parlora/ParloraApplicationSettings.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/support/UiTestFixture.h"
 
@@ -22,11 +24,17 @@ protected:
         const std::filesystem::path built = Runtime::StorageRoots::PackageFolder();
         std::filesystem::copy(built / "Parlora", Package() / "Parlora", std::filesystem::copy_options::recursive);
         Runtime::StorageRoots::SetPackageFolder(Package());
+        // Settings the controls read (child mode) live in a private app data folder.
+        Runtime::StorageRoots::SetAppDataFolder(std::filesystem::path(m_appData.path().toStdString()));
+        Veltrix::Parlora::ParloraApplicationSettings::ResetProperties();
+        Veltrix::Parlora::ParloraApplicationSettings::SetIsChildMode(false);   // the store outlives a test
         UiTestFixture::SetUp();
     }
     void TearDown() override
     {
         UiTestFixture::TearDown();
+        Veltrix::Parlora::ParloraApplicationSettings::ResetProperties();
+        Runtime::StorageRoots::SetAppDataFolder({});
         Runtime::StorageRoots::SetPackageFolder({});
     }
 
@@ -48,6 +56,7 @@ protected:
 
 private:
     QTemporaryDir m_package;
+    QTemporaryDir m_appData;
 };
 
 } // namespace UiTests

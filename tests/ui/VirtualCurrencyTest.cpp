@@ -27,6 +27,15 @@ using Veltrix::Parlora::VirtualCurrency::VcaBalanceChangeEvent;
 using Veltrix::UI::VirtualCurrencyButton;
 using Veltrix::UI::VirtualCurrencyOverlay;
 
+// Fake screens do their work before returning one of these: coroutine lambdas with
+// captures are not safe with this compiler.
+QCoro::Task<> Done() { co_return; }
+QCoro::Task<Veltrix::XAML::ChildLockResult> StaysUp()
+{
+    co_await Runtime::Delay(std::chrono::hours(1));   // the lock stays up for the test
+    co_return Veltrix::XAML::ChildLockResult::Success;
+}
+
 class VirtualCurrencyTest : public UiControlsTest {
 protected:
     void TearDown() override
@@ -91,14 +100,13 @@ TEST_F(VirtualCurrencyTest, TwoQuickPressesInChildModeOpenOneLock)
     ParloraApplicationSettings::SetIsChildMode(true);
     int locks = 0;
     int screens = 0;
-    Veltrix::XAML::ChildLockControl::SetPresenter([&](Veltrix::XAML::ChildLockControl&) -> QCoro::Task<Veltrix::XAML::ChildLockResult> {
+    Veltrix::XAML::ChildLockControl::SetPresenter([&locks](Veltrix::XAML::ChildLockControl&) {
         ++locks;
-        co_await Runtime::Delay(std::chrono::hours(1));   // the lock stays up
-        co_return Veltrix::XAML::ChildLockResult::Success;
+        return StaysUp();
     });
-    Veltrix::XAML::BuyIapControl::SetPresenter([&](const std::string&, bool, auto) -> QCoro::Task<> {
+    Veltrix::XAML::BuyIapControl::SetPresenter([&screens](const std::string&, bool, auto) {
         ++screens;
-        co_return;
+        return Done();
     });
     auto button = std::make_shared<VirtualCurrencyButton>("10");
     button->setWidth(160);

@@ -64,6 +64,7 @@ QCoro::Task<> InfoButton::OpenInfoMenu()
         co_return;
     m_pressed = true;
     QPointer<InfoButton> self(this);
+    bool childModeTurnedOn = false;
     try {
         co_await Runtime::Delay(200ms);
         const bool wasChildMode = ParloraApplicationSettings::IsChildMode();
@@ -73,15 +74,18 @@ QCoro::Task<> InfoButton::OpenInfoMenu()
         Track("screen-exit");
         Core::AppManager::EnterGameScreen(Reason);
         Core::AppManager::InfoMenuClosed();
-        if (self)
-            self->m_pressed = false;
-        if (ParloraApplicationSettings::IsChildMode() && !wasChildMode)
-            co_await XAML::PopupNotification::Show(GameClient::Localization::LocalizationManager::GetString("ChildmodeBubble"), 10000);
+        childModeTurnedOn = ParloraApplicationSettings::IsChildMode() && !wasChildMode;
     } catch (const std::exception& e) {
         WinUtils::Log::Logger::ErrorT("InfoButton", e, "The info menu failed");
-        if (self)
-            self->m_pressed = false;
     }
+    if (self)
+        self->m_pressed = false;
+    if (!childModeTurnedOn)
+        co_return;
+    // Made in its own statement: a temporary inside a co_await expression is not safe
+    // with this compiler.
+    auto bubble = XAML::PopupNotification::Show(GameClient::Localization::LocalizationManager::GetString("ChildmodeBubble"), 10000);
+    co_await std::move(bubble);
 }
 
 } // namespace Veltrix::UI
