@@ -129,5 +129,15 @@ TEST_F(VirtualCurrencyTest, HideCounterCollapsesOnlyTheCounter)
     EXPECT_EQ(Runtime::Xaml::Element::GetVisibility(&button), Runtime::Xaml::Visibility::Collapsed);
 }
 
+TEST_F(VirtualCurrencyTest, CoinStylesComeFromTheMarkup)
+{
+    VirtualCurrencyOverlay overlay("5", true);
+    auto* label = overlay.FindName<QQuickItem>("NumberNinePatchButton");
+    const double portrait = label->property("fontSize").toDouble();
+    EXPECT_TRUE(portrait == 24 || portrait == 20) << "one of the two coin styles applied";
+    overlay.SetNumberLabelUri("ms-appx:///Pictures/label.9.png");
+    EXPECT_EQ(overlay.NumberLabelUri(), "ms-appx:///Pictures/label.9.png");
+}
+
 } // namespace
 } // namespace UiTests

@@ -39,6 +39,7 @@ public:
     QColor TintColor() const { return m_tintColor; }
     void SetTintColor(QColor tint) { m_tintColor = tint; }
 
+    // Kept for callers that choose a loader; both load the same way here.
     bool ResolveSourceUri() const { return m_resolveSourceUri; }
     void SetResolveSourceUri(bool resolve) { m_resolveSourceUri = resolve; }
     // Hidden collapses the button whatever visibility is requested.
