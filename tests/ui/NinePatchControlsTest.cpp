@@ -82,7 +82,14 @@ TEST_F(NinePatchControlsTest, ButtonCountsEveryPressAndTakesThePadding)
     button->Pressed.connect([&](NinePatchButton*, PressedEventArgs& e) { log.push_back("pressed " + std::to_string(int(e.DeltaX))); });
     Show(button);
 
-    EXPECT_EQ(Element::Margin(button->FindName<QQuickItem>("textViewbox")), (Runtime::Xaml::Thickness{3, 2, 3, 3}));
+    QQuickItem* text = button->FindName<QQuickItem>("textViewbox");
+    EXPECT_EQ(Element::Margin(text), (Runtime::Xaml::Thickness{3, 2, 3, 3}));
+    button->HorizontalTextAlignment = Element::Start;
+    button->Refresh();
+    UpdateLayout();
+    EXPECT_EQ(text->x(), 3) << "the text starts after the left padding";
+    button->SetPriceTextLineHeight(30, false);
+    EXPECT_EQ(button->FindName<QQuickItem>("text")->property("lineHeight").toDouble(), 30);
     Press(button.get(), {10, 10});
     EXPECT_EQ(button->CurrentState("CommonStates"), "Pressed");
     Release(button.get(), {60, 10});

@@ -50,6 +50,14 @@ QUrl NinePatchButton::IconUrl() const
     return m_iconSource.empty() ? QUrl() : Runtime::Xaml::ImageSource::Of(m_iconSource);
 }
 
+void NinePatchButton::SetPriceTextLineHeight(double lineHeight, bool proportional)
+{
+    if (QQuickItem* text = GetTemplateChild("text")) {
+        text->setProperty("lineHeightMode", proportional ? 0 : 1);   // Text.ProportionalHeight, Text.FixedHeight
+        text->setProperty("lineHeight", lineHeight);
+    }
+}
+
 void NinePatchButton::SetIconMargin(Runtime::Xaml::Thickness margin)
 {
     m_iconMargin = margin;

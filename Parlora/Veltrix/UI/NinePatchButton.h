@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Parlora/Veltrix/UI/PressedEventArgs.h"
+#include "runtime/xaml/Element.h"
 #include "runtime/xaml/TemplatedControl.h"
 #include "runtime/xaml/Thickness.h"
 
@@ -26,6 +27,11 @@ class NinePatchButton : public Runtime::Xaml::TemplatedControl {
     Q_OBJECT
     Q_PROPERTY(QString text READ QText NOTIFY TextChanged)
     Q_PROPERTY(QUrl iconSource READ IconUrl NOTIFY IconSourceChanged)
+    Q_PROPERTY(Runtime::Xaml::Element::Alignment horizontalTextAlignment MEMBER HorizontalTextAlignment NOTIFY LayoutChanged)
+    Q_PROPERTY(Runtime::Xaml::Element::Alignment verticalTextAlignment MEMBER VerticalTextAlignment NOTIFY LayoutChanged)
+    Q_PROPERTY(Runtime::Xaml::Element::Alignment horizontalIconAlignment MEMBER HorizontalIconAlignment NOTIFY LayoutChanged)
+    Q_PROPERTY(Runtime::Xaml::Element::Alignment verticalIconAlignment MEMBER VerticalIconAlignment NOTIFY LayoutChanged)
+    Q_PROPERTY(int textAlignment MEMBER TextAlignment NOTIFY LayoutChanged)
 
 public:
     using PressedEvent = boost::signals2::signal<void(NinePatchButton* sender, PressedEventArgs& e)>;
@@ -53,10 +59,23 @@ public:
     // True fits the text into the button; false shows it at its size.
     void SetAutoDownscaleText(bool downscale);
 
+    // Where the text and the icon sit (the text centred by default), and how lines of the
+    // text align (Qt::AlignHCenter and friends); Refresh after changing them.
+    Runtime::Xaml::Element::Alignment HorizontalTextAlignment = Runtime::Xaml::Element::Center;
+    Runtime::Xaml::Element::Alignment VerticalTextAlignment = Runtime::Xaml::Element::Center;
+    Runtime::Xaml::Element::Alignment HorizontalIconAlignment = Runtime::Xaml::Element::Start;
+    Runtime::Xaml::Element::Alignment VerticalIconAlignment = Runtime::Xaml::Element::Center;
+    int TextAlignment = Qt::AlignHCenter;
+    void Refresh() { emit LayoutChanged(); }
+
+    // The text's line height in pixels; `proportional` reads it as a factor of the font's.
+    void SetPriceTextLineHeight(double lineHeight, bool proportional);
+
     PressedEvent PressedDown;
     PressedEvent Pressed;
 
 signals:
+    void LayoutChanged();
     void TextChanged();
     void IconSourceChanged();
 

@@ -16,18 +16,21 @@ XGrid {
         source: control.iconSource
         visible: source != ""
         fillMode: Image.PreserveAspectFit
-        Xaml.horizontalAlignment: Xaml.Start
-        Xaml.verticalAlignment: Xaml.Center
+        Xaml.horizontalAlignment: control.horizontalIconAlignment
+        Xaml.verticalAlignment: control.verticalIconAlignment
         Xaml.hitTestVisible: false
     }
 
     Viewbox {
         objectName: "textViewbox"
         stretch: Viewbox.None
+        Xaml.horizontalAlignment: control.horizontalTextAlignment
+        Xaml.verticalAlignment: control.verticalTextAlignment
         Xaml.hitTestVisible: false
         Text {
             objectName: "text"
             text: control.text
+            horizontalAlignment: control.textAlignment
             color: control.foreground
             font.family: control.fontFamily !== "" ? control.fontFamily : Qt.application.font.family
             font.pixelSize: control.fontSize
