@@ -4,10 +4,14 @@
 #include "UiControlsFixture.h"
 
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/Style.h"
 #include "runtime/xaml/TextBlock.h"
 #include "runtime/xaml/ThemeResources.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace UiTests {
 namespace {
@@ -69,6 +73,23 @@ TEST_F(UIThemeTest, AssignSetsOnlyWhatIsSet)
     EXPECT_EQ(control.width(), 252.0);
     EXPECT_EQ(Runtime::Xaml::Element::Margin(&control), (Runtime::Xaml::Thickness{1, 2, 3, 4}));
     EXPECT_EQ(radius, 40.0);
+}
+
+TEST_F(UIThemeTest, StylesComeFromTheApplicationsResources)
+{
+    std::filesystem::create_directories(Package() / "Pictures");
+    QFile file(QString::fromStdString((Package() / "Pictures" / "AppStyles.qml").string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nimport Runtime.Xaml 1.0\nItem { XStyle { key: \"Big\"; setters: ({ \"fontSize\": 40 }) } }\n");
+    file.close();
+    Runtime::Xaml::Style::LoadApplicationResources("Pictures/AppStyles.qml");
+
+    Runtime::Xaml::TextBlock text;
+    EXPECT_FALSE(UITheme::AssignApplicationStyle(&text, "Missing"));
+    EXPECT_FALSE(UITheme::AssignApplicationStyle(&text, ""));
+    EXPECT_TRUE(UITheme::AssignApplicationStyle(&text, "Big"));
+    EXPECT_EQ(text.FontSize(), 40);
+    Runtime::Xaml::Style::LoadApplicationResources("");
 }
 
 TEST_F(UIThemeTest, PublishesTheSixColours)

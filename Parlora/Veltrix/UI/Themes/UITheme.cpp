@@ -8,6 +8,7 @@
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ImageSource.h"
 #include "runtime/xaml/Panel.h"
+#include "runtime/xaml/Style.h"
 #include "runtime/xaml/TextBlock.h"
 #include "runtime/xaml/ThemeResources.h"
 
@@ -63,6 +64,21 @@ std::array<std::pair<const char*, std::optional<QColor>*>, 6> PublishedColors(UI
 UITheme::Overrides& UITheme::Values() { return TheState().values; }
 
 std::optional<std::string>& UITheme::PhoneFontFamilyNormal() { return TheState().phoneFont; }
+
+bool UITheme::AssignApplicationStyle(QQuickItem* target, std::string_view key)
+{
+    const Runtime::Xaml::Style* style = Runtime::Xaml::Style::Find(nullptr, key);
+    if (!style)
+        return false;
+    Runtime::Xaml::Style::Apply(target, style);
+    return true;
+}
+
+void UITheme::AssignStyle(QQuickItem* target, const Runtime::Xaml::Style* style)
+{
+    if (style)
+        Runtime::Xaml::Style::Apply(target, style);
+}
 
 void UITheme::AssignMargin(QQuickItem* target, const std::optional<Runtime::Xaml::Thickness>& value)
 {

@@ -16,6 +16,7 @@ class QQuickItem;
 namespace Runtime::Xaml {
 class Control;
 class Panel;
+class Style;
 class TextBlock;
 } // namespace Runtime::Xaml
 
@@ -169,6 +170,10 @@ public:
     // The process's values; the defaults above until the app changes them.
     static Overrides& Values();
 
+    // The style under the key in the application's resources; true when the element was
+    // restyled (a missing key leaves its style).
+    static bool AssignApplicationStyle(QQuickItem* target, std::string_view key);
+    static void AssignStyle(QQuickItem* target, const Runtime::Xaml::Style* style);
     static void AssignMargin(QQuickItem* target, const std::optional<Runtime::Xaml::Thickness>& value);
     static void AssignWidth(QQuickItem* target, const std::optional<std::int32_t>& value);
     static void AssignHeight(QQuickItem* target, const std::optional<std::int32_t>& value);
