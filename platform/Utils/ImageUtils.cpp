@@ -1,5 +1,7 @@
 #include "platform/Utils/ImageUtils.h"
 
+#include "platform/UI/NinePatch.h"
+#include "platform/Utils/NinePatchInfo.h"
 #include "platform/Windows/UI/Xaml/Media/Imaging/WriteableBitmapCustomExtensions.h"
 #include "runtime/tasks/AsyncSemaphore.h"
 #include "runtime/tasks/RunOnPool.h"
@@ -7,6 +9,7 @@
 
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace Veltrix::Utils {
@@ -24,7 +27,14 @@ struct Caches {
     std::mutex imageCacheLock;
     std::map<std::string, ImageUtils::BitmapImage, std::less<>> imageCache;
     Runtime::AsyncSemaphore imageRead;   // one plain-image load at a time
+
+    std::mutex rawNinePatchAccesLock;
+    std::unordered_map<NinePatchInfo, std::shared_ptr<const UI::NinePatch>> rawNinePatchBitmaps;
+    std::mutex finalNinePatchWriteLock;
+    std::unordered_map<NinePatchInfo, ImageUtils::WriteableBitmap> finalNinePatchBitmaps;
 };
+
+bool IsWhite(const QColor& tint) { return tint.rgba() == QColor(Qt::white).rgba(); }
 
 Caches& TheCaches()
 {
@@ -70,7 +80,7 @@ ImageUtils::WriteableBitmap ImageUtils::GetCachedWriteableBitmap(std::string_vie
     WriteableBitmap bitmap = GetWriteableBitmap(source);
     if (!bitmap)
         return nullptr;
-    if (tint.rgba() != QColor(Qt::white).rgba())
+    if (!IsWhite(tint))
         WriteableBitmapCustomExtensions::Tint(*bitmap, tint);
     caches.writeableBitmapCache.emplace(std::move(key), bitmap);
     return bitmap;
@@ -110,10 +120,51 @@ QCoro::Task<> ImageUtils::CacheImagesFromUrisAsync(std::vector<std::string> uris
         co_await GetCachedBitmapImageAsync(std::move(uri));
 }
 
-void ImageUtils::ClearImageCache(bool bitmapImages, bool /*ninePatches*/, bool /*generatedWriteableBitmaps*/,
+std::shared_ptr<const UI::NinePatch> ImageUtils::GetNinePatchBitmap(std::string_view source, const QColor& tint)
+{
+    Caches& caches = TheCaches();
+    std::lock_guard lock(caches.rawNinePatchAccesLock);
+    NinePatchInfo key{std::string(source), 0, 0, tint};
+    if (const auto cached = caches.rawNinePatchBitmaps.find(key); cached != caches.rawNinePatchBitmaps.end())
+        return cached->second;
+    WriteableBitmap bitmap = GetWriteableBitmap(source);
+    if (!bitmap)
+        return nullptr;
+    auto ninePatch = std::make_shared<UI::NinePatch>(std::move(bitmap));
+    if (!IsWhite(tint))
+        WriteableBitmapCustomExtensions::Tint(*ninePatch->Bitmap(), tint);
+    caches.rawNinePatchBitmaps.emplace(std::move(key), ninePatch);
+    return ninePatch;
+}
+
+ImageUtils::WriteableBitmap ImageUtils::CreateImageFromNinePatch(std::string_view source, int width, int height,
+                                                                 const QColor& tint)
+{
+    Caches& caches = TheCaches();
+    std::lock_guard lock(caches.finalNinePatchWriteLock);
+    NinePatchInfo key{std::string(source), width, height, tint};
+    if (const auto cached = caches.finalNinePatchBitmaps.find(key); cached != caches.finalNinePatchBitmaps.end())
+        return cached->second;
+    const auto ninePatch = GetNinePatchBitmap(source, tint);
+    if (!ninePatch)
+        return nullptr;
+    WriteableBitmap stretched = ninePatch->Create9Patch(width, height);
+    caches.finalNinePatchBitmaps.emplace(std::move(key), stretched);
+    return stretched;
+}
+
+void ImageUtils::ClearImageCache(bool bitmapImages, bool ninePatches, bool generatedWriteableBitmaps,
                                  bool cachedWriteableBitmaps)
 {
     Caches& caches = TheCaches();
+    if (ninePatches) {
+        std::lock_guard lock(caches.rawNinePatchAccesLock);
+        caches.rawNinePatchBitmaps.clear();
+    }
+    if (generatedWriteableBitmaps) {
+        std::lock_guard lock(caches.finalNinePatchWriteLock);
+        caches.finalNinePatchBitmaps.clear();
+    }
     if (bitmapImages) {
         std::lock_guard lock(caches.imageCacheLock);
         caches.imageCache.clear();

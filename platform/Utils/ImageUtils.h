@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Veltrix::UI {
+class NinePatch;
+}
+
 namespace Veltrix::Utils {
 
 // The UI's pictures: decoding package pictures into writeable bitmaps (QImages of
@@ -46,8 +50,16 @@ public:
     // Loads each address into the plain-image cache in turn.
     static QCoro::Task<> CacheImagesFromUrisAsync(std::vector<std::string> uris);
 
-    // Empties the plain-image cache, the nine-patch caches and the decoded-picture
-    // cache, each when its flag is set. The nine-patch caches come with the nine-patch.
+    // The shared nine-patch of the picture in a tint (its bitmap tinted once unless the
+    // tint is opaque white); null when the picture cannot be decoded.
+    static std::shared_ptr<const UI::NinePatch> GetNinePatchBitmap(std::string_view source, const QColor& tint = Qt::white);
+    // The shared picture of that nine-patch stretched to width x height (never below its
+    // own size); null when the picture cannot be decoded.
+    static WriteableBitmap CreateImageFromNinePatch(std::string_view source, int width, int height,
+                                                    const QColor& tint = Qt::white);
+
+    // Empties the plain-image cache, the nine-patch caches (unstretched, stretched) and
+    // the decoded-picture cache, each when its flag is set.
     static void ClearImageCache(bool bitmapImages, bool ninePatches, bool generatedWriteableBitmaps,
                                 bool cachedWriteableBitmaps);
 

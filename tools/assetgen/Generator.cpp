@@ -3,6 +3,7 @@
 #include "tools/assetgen/FileOutput.h"
 #include "tools/assetgen/I420Image.h"
 #include "tools/assetgen/ImageAssets.h"
+#include "tools/assetgen/UiImageAssets.h"
 #include "tools/assetgen/PuppetRenderer.h"
 #include "tools/assetgen/SoundLibrary.h"
 #include "tools/assetgen/Vp8IvfWriter.h"
@@ -178,6 +179,9 @@ uintmax_t Generator::WriteImages() const
     bytes += SaveImage(folder / "splash_screen_wide.png", ImageAssets::SplashWide(), "png");
     bytes += SaveImage(folder / "padding.jpg", ImageAssets::ClosingStill(SharedRenderer()), "jpg", 90);
     bytes += SaveImage(folder / "Listen200x200.png", ImageAssets::ListenBadge(), "png");
+    std::filesystem::create_directories(folder / "UI");
+    for (const auto& picture : UiImageAssets::All())
+        bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
     return bytes;
 }
 
