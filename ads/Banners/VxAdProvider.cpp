@@ -13,6 +13,7 @@
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
+#include "runtime/threading/UiThread.h"
 
 #include <QImage>
 #include <QQuickItem>
@@ -83,9 +84,15 @@ QCoro::Task<> VxAdProvider::RequestAd(std::string adId)
             .SetParameter("h", "50");
         requestUrl = url.GetUri();
     } catch (const std::exception& e) {
-        // No server base (a plain install): the request cannot be made.
+        // No server base (a plain install): the request cannot be made. The failure is
+        // reported after the caller has taken the view, as a failed download would be:
+        // the rotation must not hear of it inside its own request.
         Logger::DebugT(Tag, e, "JSON download request failed");
-        OnAdError(std::string("JSON download request failed: ") + e.what());
+        Runtime::PostToUiThread([weak, generation, message = std::string("JSON download request failed: ") + e.what()] {
+            const auto self = std::static_pointer_cast<VxAdProvider>(weak.lock());
+            if (self && generation == self->m_generation)
+                self->OnAdError(message);
+        });
         co_return;
     }
     auto fetchReply = [requestUrl, userAgent] { return Web::RestCall::GetString(Web::Url(requestUrl), userAgent); };
