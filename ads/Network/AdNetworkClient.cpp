@@ -223,6 +223,9 @@ void AdNetworkClient::ShowInterstitial()
     const std::uint64_t showId = ++m_showId;
     std::weak_ptr<AdNetworkClient> weak = weak_from_this();
     m_shown = true;
+    // An overlay that goes away inside Show still ends the show after it: our callers
+    // treat the show as under way until this call returns.
+    m_presenting = true;
     const bool shown = presenter->Show(
         *m_loaded, ImageFolder() / m_loaded->ImageFileName,
         [weak] {
@@ -233,6 +236,7 @@ void AdNetworkClient::ShowInterstitial()
             if (const auto self = weak.lock())
                 self->OnPresenterClosed(showId);
         });
+    m_presenting = false;
     if (!shown && m_shown && showId == m_showId) {
         m_shown = false;
         RaiseClosedLater();
@@ -265,7 +269,10 @@ void AdNetworkClient::OnPresenterClosed(std::uint64_t showId)
         return;
     m_shown = false;
     m_loaded.reset();
-    Closed();
+    if (m_presenting)
+        RaiseClosedLater();
+    else
+        Closed();
 }
 
 void AdNetworkClient::RaiseClosedLater()
