@@ -106,6 +106,15 @@ protected:
         AdsTest::TearDown();
     }
 
+    // The ad network serves one image interstitial for ever.
+    static void ServeInterstitials(TestSupport::FakeBackEnd& server)
+    {
+        server.On("GET", "/v1/interstitial").Reply({200, R"({"type": "IMG", "image": ")" + server.Url("/img/full.png") + "\"}", "application/json"});
+        server.On("GET", "/img/full.png").Reply({200, "png"});
+        setenv("MIMBLET_AD_NETWORK_URL", server.BaseUrl().c_str(), 1);
+        Veltrix::Core::ServiceSettings::Reload();
+    }
+
     Veltrix::Ads::InterstitialManager& Interstitials() { return *Coordinator().GetAdManager()->GetInterstitialManager(); }
 
     std::shared_ptr<Tests::RecordingEventTracker> Tracker = std::make_shared<Tests::RecordingEventTracker>();
@@ -248,10 +257,7 @@ TEST_F(GameAdManagerTest, Interstitial_ShowAndBackKey_EndToEnd)
 TEST_F(GameAdManagerTest, FailedShow_StillRaisesClosed)
 {
     TestSupport::FakeBackEnd server;
-    server.On("GET", "/v1/interstitial").Reply({200, R"({"type": "IMG", "image": ")" + server.Url("/img/full.png") + "\"}", "application/json"});
-    server.On("GET", "/img/full.png").Reply({200, "png"});
-    setenv("MIMBLET_AD_NETWORK_URL", server.BaseUrl().c_str(), 1);
-    Veltrix::Core::ServiceSettings::Reload();
+    ServeInterstitials(server);
     int closed = 0;
     Coordinator().InterstitialClosed.connect([&](auto&) { ++closed; });
     Coordinator().InitManager(std::nullopt, false, true);
@@ -267,10 +273,7 @@ TEST_F(GameAdManagerTest, FailedShow_StillRaisesClosed)
 TEST_F(GameAdManagerTest, OverlayClosingAtOnce_EndsTheShowAfterIt)
 {
     TestSupport::FakeBackEnd server;
-    server.On("GET", "/v1/interstitial").Reply({200, R"({"type": "IMG", "image": ")" + server.Url("/img/full.png") + "\"}", "application/json"});
-    server.On("GET", "/img/full.png").Reply({200, "png"});
-    setenv("MIMBLET_AD_NETWORK_URL", server.BaseUrl().c_str(), 1);
-    Veltrix::Core::ServiceSettings::Reload();
+    ServeInterstitials(server);
     Veltrix::Ads::Network::AdNetworkClient::SetInterstitialPresenter(std::make_shared<VanishingPresenter>());
     int closed = 0;
     Coordinator().InterstitialClosed.connect([&](auto&) { ++closed; });
