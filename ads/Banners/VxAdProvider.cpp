@@ -95,7 +95,7 @@ QCoro::Task<> VxAdProvider::RequestAd(std::string adId)
         });
         co_return;
     }
-    auto fetchReply = [requestUrl, userAgent] { return Web::RestCall::GetString(Web::Url(requestUrl), userAgent); };
+    auto fetchReply = [requestUrl, userAgent] { return Web::RestCall::GetString(Web::Url(requestUrl), userAgent, MaxReplyBytes); };
     const Web::RestResponse reply = co_await Runtime::RunOnPool(std::move(fetchReply));
     if (!weak.lock() || generation != m_generation)
         co_return;
@@ -123,7 +123,7 @@ QCoro::Task<> VxAdProvider::RequestAd(std::string adId)
     }
     m_actionUrl = ad.ActionUrlString();
     auto fetchImage = [imageUrl = ad.ImageUrlString(), userAgent] {
-        return Network::DownloadBytes(imageUrl, userAgent, MaxImageBytes).value_or(std::string());
+        return Network::DownloadBytes(imageUrl, userAgent, MaxImageBytes).Bytes.value_or(std::string());
     };
     const std::string bytes = co_await Runtime::RunOnPool(std::move(fetchImage));
     if (!weak.lock() || generation != m_generation)

@@ -138,14 +138,14 @@ void AdNetworkClient::Request(std::string_view kind)
 
 AdNetworkClient::Outcome AdNetworkClient::Fetch(const std::string& requestUrl)
 {
-    const auto reply = WinUtils::Web::RestCall::GetString(WinUtils::Web::Url(requestUrl), UserAgent);
+    const auto reply = WinUtils::Web::RestCall::GetString(WinUtils::Web::Url(requestUrl), UserAgent, MaxReplyBytes);
+    if (IsTooLarge(reply))
+        return {std::nullopt, std::string(BadReplyCode), "The reply is too large"};
     if (reply.Exception)
         return {std::nullopt, std::string(RequestFailedCode), "Request failed: " + reply.ExceptionText()};
     if (reply.StatusCode != 200)
         return {std::nullopt, std::string(RequestFailedCode), "Server replied " + std::to_string(reply.StatusCode.value_or(0))};
     const std::string& text = reply.ResponseData.value_or(std::string());
-    if (text.size() > MaxReplyBytes)
-        return {std::nullopt, std::string(BadReplyCode), "The reply is too large"};
     Outcome outcome = ParseReply(text);
     if (!outcome.Ad || outcome.Ad->AdType != "IMG")
         return outcome;
@@ -181,7 +181,10 @@ AdNetworkClient::Outcome AdNetworkClient::DownloadImage(AdNetworkAd ad, const st
     const auto name = ImageBaseName(imageUrl);
     if (!name)
         return {std::nullopt, std::string(BadReplyCode), "The image address names no usable file"};
-    const auto bytes = DownloadBytes(imageUrl, UserAgent, MaxImageBytes);
+    const auto download = DownloadBytes(imageUrl, UserAgent, MaxImageBytes);
+    if (download.TooLarge)
+        return {std::nullopt, std::string(ImageFailedCode), "The image is too large"};
+    const auto& bytes = download.Bytes;
     if (!bytes)
         return {std::nullopt, std::string(ImageFailedCode), "The image could not be downloaded"};
     try {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 namespace Veltrix::WinUtils::Web {
@@ -81,11 +82,24 @@ Reason ReasonOf(CURLcode code)
     }
 }
 
-// On the transfer's thread.
-size_t AppendBody(char* data, size_t size, size_t count, void* body)
+// Where the body goes, and how large it may grow.
+struct BodySink {
+    std::string* Body;
+    size_t MaxBytes;
+    bool Overflowed = false;
+};
+
+// On the transfer's thread. A body growing past its limit ends the transfer there.
+size_t AppendBody(char* data, size_t size, size_t count, void* sink)
 {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
+    auto& target = *static_cast<BodySink*>(sink);
+    const size_t bytes = size * count;
+    if (bytes > target.MaxBytes - target.Body->size()) {
+        target.Overflowed = true;
+        return 0;
+    }
+    target.Body->append(data, bytes);
+    return bytes;
 }
 
 bool HasControlCharacters(std::string_view text)
@@ -99,7 +113,7 @@ bool HasControlCharacters(std::string_view text)
 // Blocks until the whole response has arrived; throws HttpRequestException otherwise.
 // postData: none for GET.
 Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::optional<std::string_view>& postData,
-                 const RestCall::HeaderList& extraHeaders)
+                 const RestCall::HeaderList& extraHeaders, size_t maxBodyBytes)
 {
     if (HasControlCharacters(userAgent))
         throw HttpRequestException(Reason::InvalidRequest, "The User-Agent value holds a control character");
@@ -145,8 +159,12 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     SetOption(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding this curl can decode
     SetOption(easy, CURLOPT_USERAGENT, agent.c_str());
     SetOption(easy, CURLOPT_HTTPHEADER, headers.get());
+    BodySink sink{&outcome.Body, maxBodyBytes};
     SetOption(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-    SetOption(easy, CURLOPT_WRITEDATA, &outcome.Body);
+    SetOption(easy, CURLOPT_WRITEDATA, &sink);
+    // A body announced larger than the limit is refused before it arrives.
+    SetOption(easy, CURLOPT_MAXFILESIZE_LARGE,
+              static_cast<curl_off_t>(std::min<size_t>(maxBodyBytes, std::numeric_limits<curl_off_t>::max())));
     if (postData) {
         SetOption(easy, CURLOPT_POST, 1L);
         SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData->size()));
@@ -155,6 +173,9 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     }
 
     const CURLcode result = curl_easy_perform(easy);
+    if (sink.Overflowed || result == CURLE_FILESIZE_EXCEEDED)
+        throw HttpRequestException(Reason::ResponseTooLarge,
+                                   "The response is larger than " + std::to_string(maxBodyBytes) + " bytes");
     if (result != CURLE_OK)
         throw HttpRequestException(ReasonOf(result), std::string("curl_easy_perform: ")
                                                          + (errorText[0] ? errorText : curl_easy_strerror(result)));
@@ -205,7 +226,8 @@ std::string UriText(const Url& url)
 }
 
 RestResponse Send(const Url& url, std::string_view userAgent, const std::optional<std::string_view>& postData,
-                  BodyKind kind, const RestCall::HeaderList& headers = {})
+                  BodyKind kind, const RestCall::HeaderList& headers = {},
+                  size_t maxBodyBytes = std::numeric_limits<size_t>::max())
 {
     const std::string uriText = UriText(url);
     constexpr std::string_view hidden = "(confidential)";
@@ -216,7 +238,7 @@ RestResponse Send(const Url& url, std::string_view userAgent, const std::optiona
 
     RestResponse response(url);
     try {
-        Outcome outcome = Transfer(url.GetUri(), userAgent, postData, headers);
+        Outcome outcome = Transfer(url.GetUri(), userAgent, postData, headers, maxBodyBytes);
         response.StatusCode = outcome.Status;
         if (kind == BodyKind::Stream)
             response.ResponseStream = std::make_shared<Runtime::InMemoryRandomAccessStream>(outcome.Body);
@@ -256,6 +278,16 @@ RestResponse RestCall::GetString(const Url& requestUrl, std::string_view userAge
 RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAgent)
 {
     return Send(requestUrl, userAgent, std::nullopt, BodyKind::Stream);
+}
+
+RestResponse RestCall::GetString(const Url& requestUrl, std::string_view userAgent, size_t maxBodyBytes)
+{
+    return Send(requestUrl, userAgent, std::nullopt, BodyKind::Text, {}, maxBodyBytes);
+}
+
+RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAgent, size_t maxBodyBytes)
+{
+    return Send(requestUrl, userAgent, std::nullopt, BodyKind::Stream, {}, maxBodyBytes);
 }
 
 RestResponse RestCall::Post(const Url& requestUrl, std::string_view userAgent, std::string_view postData)
