@@ -162,9 +162,11 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     BodySink sink{&outcome.Body, maxBodyBytes};
     SetOption(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
     SetOption(easy, CURLOPT_WRITEDATA, &sink);
-    // A body announced larger than the limit is refused before it arrives.
+    // A body announced larger than the limit is refused before it arrives (0: no limit).
+    const bool unlimited = maxBodyBytes == std::numeric_limits<size_t>::max();
     SetOption(easy, CURLOPT_MAXFILESIZE_LARGE,
-              static_cast<curl_off_t>(std::min<size_t>(maxBodyBytes, std::numeric_limits<curl_off_t>::max())));
+              unlimited ? curl_off_t{0}
+                        : static_cast<curl_off_t>(std::min<size_t>(maxBodyBytes, std::numeric_limits<curl_off_t>::max())));
     if (postData) {
         SetOption(easy, CURLOPT_POST, 1L);
         SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData->size()));
