@@ -41,8 +41,9 @@ void InterstitialManager::Initialize(const AdSettings& settings)
 void InterstitialManager::ApplySpacingRule()
 {
     const auto now = Runtime::Clock::Current()->WallTime();
-    // Far past times stand for "never"; adding the limit to them cannot overflow.
-    m_interstitialWasShown = m_previousInterstitialShown + std::chrono::seconds(INTERSTITIAL_SESSION_LIMIT) > now;
+    // Compared as "after now less the limit": the stored time may be the earliest or the
+    // latest the clock holds (never, or a damaged file), and adding to it could overflow.
+    m_interstitialWasShown = m_previousInterstitialShown > now - std::chrono::seconds(INTERSTITIAL_SESSION_LIMIT);
     AdManager::DebugControlLog(m_adManager, DebugTag, m_interstitialWasShown ? "Interstitials will NOT be shown." : "Interstitials will be shown.");
 }
 

@@ -12,6 +12,9 @@ std::shared_ptr<QQuickItem> BannerView::Create(const QUrl& source)
     try {
         auto view = Runtime::Xaml::ElementFactory::Create("Image");
         view->setProperty("fillMode", 0); // Image.Stretch: fill the strip
+        // Banner files are replaced under the same name by the next ad: always read the
+        // file, never a picture kept for that name.
+        view->setProperty("cache", false);
         SetSource(view.get(), source);
         return view;
     } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
+#include "runtime/threading/UiThread.h"
 
 #include <QImage>
 #include <QQuickItem>
@@ -83,12 +84,18 @@ QCoro::Task<> VxAdProvider::RequestAd(std::string adId)
             .SetParameter("h", "50");
         requestUrl = url.GetUri();
     } catch (const std::exception& e) {
-        // No server base (a plain install): the request cannot be made.
+        // No server base (a plain install): the request cannot be made. The failure is
+        // reported after the caller has taken the view, as a failed download would be:
+        // the rotation must not hear of it inside its own request.
         Logger::DebugT(Tag, e, "JSON download request failed");
-        OnAdError(std::string("JSON download request failed: ") + e.what());
+        Runtime::PostToUiThread([weak, generation, message = std::string("JSON download request failed: ") + e.what()] {
+            const auto self = std::static_pointer_cast<VxAdProvider>(weak.lock());
+            if (self && generation == self->m_generation)
+                self->OnAdError(message);
+        });
         co_return;
     }
-    auto fetchReply = [requestUrl, userAgent] { return Web::RestCall::GetString(Web::Url(requestUrl), userAgent); };
+    auto fetchReply = [requestUrl, userAgent] { return Web::RestCall::GetString(Web::Url(requestUrl), userAgent, MaxReplyBytes); };
     const Web::RestResponse reply = co_await Runtime::RunOnPool(std::move(fetchReply));
     if (!weak.lock() || generation != m_generation)
         co_return;
@@ -116,7 +123,7 @@ QCoro::Task<> VxAdProvider::RequestAd(std::string adId)
     }
     m_actionUrl = ad.ActionUrlString();
     auto fetchImage = [imageUrl = ad.ImageUrlString(), userAgent] {
-        return Network::DownloadBytes(imageUrl, userAgent, MaxImageBytes).value_or(std::string());
+        return Network::DownloadBytes(imageUrl, userAgent, MaxImageBytes).Bytes.value_or(std::string());
     };
     const std::string bytes = co_await Runtime::RunOnPool(std::move(fetchImage));
     if (!weak.lock() || generation != m_generation)

@@ -26,6 +26,7 @@ public:
     // The downloaded image, in the temporary folder.
     static constexpr std::string_view ImageFileName = "InHouseBanner.img";
     static constexpr std::size_t MaxImageBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t MaxReplyBytes = 64 * 1024;
 
     VxAdProvider();
     ~VxAdProvider() override;

@@ -138,14 +138,14 @@ void AdNetworkClient::Request(std::string_view kind)
 
 AdNetworkClient::Outcome AdNetworkClient::Fetch(const std::string& requestUrl)
 {
-    const auto reply = WinUtils::Web::RestCall::GetString(WinUtils::Web::Url(requestUrl), UserAgent);
+    const auto reply = WinUtils::Web::RestCall::GetString(WinUtils::Web::Url(requestUrl), UserAgent, MaxReplyBytes);
+    if (IsTooLarge(reply))
+        return {std::nullopt, std::string(BadReplyCode), "The reply is too large"};
     if (reply.Exception)
         return {std::nullopt, std::string(RequestFailedCode), "Request failed: " + reply.ExceptionText()};
     if (reply.StatusCode != 200)
         return {std::nullopt, std::string(RequestFailedCode), "Server replied " + std::to_string(reply.StatusCode.value_or(0))};
     const std::string& text = reply.ResponseData.value_or(std::string());
-    if (text.size() > MaxReplyBytes)
-        return {std::nullopt, std::string(BadReplyCode), "The reply is too large"};
     Outcome outcome = ParseReply(text);
     if (!outcome.Ad || outcome.Ad->AdType != "IMG")
         return outcome;
@@ -181,7 +181,10 @@ AdNetworkClient::Outcome AdNetworkClient::DownloadImage(AdNetworkAd ad, const st
     const auto name = ImageBaseName(imageUrl);
     if (!name)
         return {std::nullopt, std::string(BadReplyCode), "The image address names no usable file"};
-    const auto bytes = DownloadBytes(imageUrl, UserAgent, MaxImageBytes);
+    const auto download = DownloadBytes(imageUrl, UserAgent, MaxImageBytes);
+    if (download.TooLarge)
+        return {std::nullopt, std::string(ImageFailedCode), "The image is too large"};
+    const auto& bytes = download.Bytes;
     if (!bytes)
         return {std::nullopt, std::string(ImageFailedCode), "The image could not be downloaded"};
     try {
@@ -223,6 +226,9 @@ void AdNetworkClient::ShowInterstitial()
     const std::uint64_t showId = ++m_showId;
     std::weak_ptr<AdNetworkClient> weak = weak_from_this();
     m_shown = true;
+    // An overlay that goes away inside Show still ends the show after it: our callers
+    // treat the show as under way until this call returns.
+    m_presenting = true;
     const bool shown = presenter->Show(
         *m_loaded, ImageFolder() / m_loaded->ImageFileName,
         [weak] {
@@ -233,6 +239,7 @@ void AdNetworkClient::ShowInterstitial()
             if (const auto self = weak.lock())
                 self->OnPresenterClosed(showId);
         });
+    m_presenting = false;
     if (!shown && m_shown && showId == m_showId) {
         m_shown = false;
         RaiseClosedLater();
@@ -265,7 +272,10 @@ void AdNetworkClient::OnPresenterClosed(std::uint64_t showId)
         return;
     m_shown = false;
     m_loaded.reset();
-    Closed();
+    if (m_presenting)
+        RaiseClosedLater();
+    else
+        Closed();
 }
 
 void AdNetworkClient::RaiseClosedLater()

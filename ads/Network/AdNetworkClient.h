@@ -68,7 +68,7 @@ public:
     // Loads an interstitial: NewAd or Error follows.
     void LoadInterstitial();
     // Shows the loaded interstitial through the presenter. Closed follows every ending,
-    // a failed show included.
+    // a failed show included, and is never raised inside this call.
     void ShowInterstitial();
     // Closes a shown interstitial (Closed follows).
     void CloseInterstitial();
@@ -115,6 +115,8 @@ private:
     std::uint64_t m_generation = 0;
     std::optional<AdNetworkAd> m_loaded;
     bool m_shown = false;
+    // Inside the presenter's Show.
+    bool m_presenting = false;
     std::uint64_t m_showId = 0;
 };
 

@@ -1,22 +1,33 @@
 #include "ads/Network/HttpDownload.h"
 
+#include "platform/WinUtils/Web/HttpRequestException.h"
 #include "platform/WinUtils/Web/RestCall.h"
 
 namespace Veltrix::Ads::Network {
 
-std::optional<std::string> DownloadBytes(const std::string& url, std::string_view userAgent, std::size_t maxBytes)
+Download DownloadBytes(const std::string& url, std::string_view userAgent, std::size_t maxBytes)
 {
-    const auto reply = WinUtils::Web::RestCall::GetStream(WinUtils::Web::Url(url), userAgent);
+    const auto reply = WinUtils::Web::RestCall::GetStream(WinUtils::Web::Url(url), userAgent, maxBytes);
     if (reply.Exception || reply.StatusCode != 200 || !reply.ResponseStream)
-        return std::nullopt;
+        return {std::nullopt, IsTooLarge(reply)};
     std::string bytes;
     char buffer[16384];
-    while (const std::size_t read = reply.ResponseStream->Read(buffer, sizeof buffer)) {
+    while (const std::size_t read = reply.ResponseStream->Read(buffer, sizeof buffer))
         bytes.append(buffer, read);
-        if (bytes.size() > maxBytes)
-            return std::nullopt;
+    return {std::move(bytes), false};
+}
+
+bool IsTooLarge(const WinUtils::Web::RestResponse& reply)
+{
+    if (!reply.Exception)
+        return false;
+    try {
+        std::rethrow_exception(reply.Exception);
+    } catch (const WinUtils::Web::HttpRequestException& e) {
+        return e.GetReason() == WinUtils::Web::HttpRequestException::Reason::ResponseTooLarge;
+    } catch (...) {
+        return false;
     }
-    return bytes;
 }
 
 } // namespace Veltrix::Ads::Network

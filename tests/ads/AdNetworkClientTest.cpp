@@ -159,6 +159,27 @@ TEST_F(AdNetworkClientTest, Failures_Table)
     EXPECT_FALSE(std::filesystem::exists(LocalFile("SOMA")) && !std::filesystem::is_empty(LocalFile("SOMA")));
 }
 
+// Replies and images past their size caps are refused while they arrive: the client
+// stops reading there (these bodies are cut off half-way, which only a client that
+// read on would notice).
+TEST_F(AdNetworkClientTest, OversizedBodies_AreRefusedAtTheirCap)
+{
+    Server.On("GET", "/v1/banner").Reply(FakeReply(200, std::string(AdNetworkClient::MaxReplyBytes * 2, ' ')).DroppingMidBody());
+    Result result = Request();
+    ASSERT_TRUE(result.Error);
+    EXPECT_EQ(result.Error->first, "-3");
+    EXPECT_EQ(result.Error->second, "The reply is too large");
+
+    Server.ClearRoutes();
+    ServeAd("/img/huge.png");
+    Server.On("GET", "/img/huge.png").Reply(FakeReply(200, std::string(AdNetworkClient::MaxImageBytes * 2, 'x')).DroppingMidBody());
+    result = Request();
+    ASSERT_TRUE(result.Error);
+    EXPECT_EQ(result.Error->first, "-4");
+    EXPECT_EQ(result.Error->second, "The image is too large");
+    EXPECT_FALSE(std::filesystem::exists(LocalFile("SOMA/huge.png")));
+}
+
 TEST_F(AdNetworkClientTest, ClickAddressesOtherThanWeb_AreDropped)
 {
     for (const std::string click : {"javascript:alert(1)", "file:///etc/passwd", "vx-123://open", "mailto:a@b"}) {

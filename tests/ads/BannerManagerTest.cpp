@@ -4,6 +4,7 @@
 #include "ads/AdSettings.h"
 #include "ads/BannerManager.h"
 #include "ads/Banners/OfflineBanner.h"
+#include "ads/Banners/VxAdProvider.h"
 #include "ads/GameAdManagerBase.h"
 #include "runtime/threading/UiThread.h"
 #include "tests/runtime/TaskTestSupport.h"
@@ -167,6 +168,33 @@ TEST_F(BannerManagerTest, Interstitial_CollapsesTheStripUntilItCloses)
     EXPECT_EQ(B->Asked, 0);
     Clock->Advance(10s);
     EXPECT_EQ(B->Asked, 1);
+}
+
+// A provider whose request fails before it is even sent (the in-house banner without a
+// server address, as on a plain install) ends the pass like any other failure: the
+// next pass waits for the refresh tick, and no time-out is reported for it.
+TEST_F(BannerManagerTest, RequestFailingAtOnce_NextPassWaitsForTheRefreshTick)
+{
+    auto inHouse = std::make_shared<Veltrix::Ads::Banners::VxAdProvider>();
+    int errors = 0;
+    inHouse->AdError.connect([&](const auto&) { ++errors; });
+    AdSettings settings = Settings();
+    settings.BannerProvidersConfig = AdSettings::BannerList{inHouse};
+    settings.BannerProviderPriority = AdSettings::NameList{"VxAdProvider"};
+    Banners->Initialize(settings);
+    Banners->AdManager_OnAdManagersInitialized();
+    Runtime::RunPendingUiActions();
+    Runtime::RunPendingUiActions();
+    ASSERT_EQ(errors, 1);
+
+    Clock->Advance(59s);
+    EXPECT_EQ(errors, 1);
+    Clock->Advance(1s);
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(errors, 2);
+    for (const AdBannerBqArgs& report : Reports)
+        EXPECT_EQ(report.Status, AdBannerBqStatus::FailOther);
+    EXPECT_EQ(Banners->ActiveInstance()->Type(), BannerType::OfflineBanner);
 }
 
 TEST_F(BannerManagerTest, AdLabel_RegionTable)

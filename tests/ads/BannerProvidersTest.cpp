@@ -28,9 +28,9 @@ using namespace Veltrix::Ads::Banners;
 
 namespace {
 
-std::string PngBytes()
+std::string PngBytes(int width = 4, int height = 2)
 {
-    QImage image(4, 2, QImage::Format_ARGB32);
+    QImage image(width, height, QImage::Format_ARGB32);
     image.fill(Qt::red);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -169,6 +169,28 @@ TEST_F(BannerProvidersTest, InHouseBanner_AgainstTheBackEnd)
         EXPECT_EQ(outcome.noAd, c.noAd) << c.reply;
         EXPECT_EQ(outcome.errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error}) << c.reply;
     }
+}
+
+// Each in-house ad shows its own picture, while the previous one is still on screen.
+TEST_F(BannerProvidersTest, InHouseBanner_NextAdShowsItsOwnPicture)
+{
+    Server.On("GET", "/primary/ad/ad.jsp").Reply({200, R"({"ad": {"imageURL": ")" + Server.Url("/img/house.png") + R"(", "actionURL": "https://example.org/shop"}})",
+                                                   "application/json"});
+    Server.On("GET", "/img/house.png").ReplyOnce({200, PngBytes(4, 2), "image/png"}).Reply({200, PngBytes(8, 6), "image/png"});
+    auto provider = std::make_shared<VxAdProvider>();
+    provider->SetAppData(AppData);
+    Outcome outcome;
+    Watch(*provider, outcome);
+
+    const auto first = provider->RequestNewElement();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.received == 1; }));
+    const auto second = provider->RequestNewElement();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.received == 2; }));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return second->property("status").toInt() == 1; })); // Image.Ready
+    EXPECT_EQ(first->property("implicitWidth").toDouble(), 4);
+    EXPECT_EQ(second->property("implicitWidth").toDouble(), 8);
 }
 
 TEST_F(BannerProvidersTest, InHouseBanner_ServerChoice)

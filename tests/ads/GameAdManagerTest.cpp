@@ -55,6 +55,18 @@ public:
     std::function<void()> Closed;
 };
 
+// An overlay that goes away as soon as it is shown (its picture cannot be drawn, say).
+class VanishingPresenter final : public Veltrix::Ads::Network::IInterstitialPresenter {
+public:
+    bool Show(const Veltrix::Ads::Network::AdNetworkAd&, const std::filesystem::path&, std::function<void()>,
+              std::function<void()> closed) override
+    {
+        closed();
+        return true;
+    }
+    void Close() override {}
+};
+
 AdSettings InterstitialSettings()
 {
     AdSettings settings;
@@ -92,6 +104,15 @@ protected:
         unsetenv("MIMBLET_AD_NETWORK_URL");
         Veltrix::Core::ServiceSettings::Reload();
         AdsTest::TearDown();
+    }
+
+    // The ad network serves one image interstitial for ever.
+    static void ServeInterstitials(TestSupport::FakeBackEnd& server)
+    {
+        server.On("GET", "/v1/interstitial").Reply({200, R"({"type": "IMG", "image": ")" + server.Url("/img/full.png") + "\"}", "application/json"});
+        server.On("GET", "/img/full.png").Reply({200, "png"});
+        setenv("MIMBLET_AD_NETWORK_URL", server.BaseUrl().c_str(), 1);
+        Veltrix::Core::ServiceSettings::Reload();
     }
 
     Veltrix::Ads::InterstitialManager& Interstitials() { return *Coordinator().GetAdManager()->GetInterstitialManager(); }
@@ -236,10 +257,7 @@ TEST_F(GameAdManagerTest, Interstitial_ShowAndBackKey_EndToEnd)
 TEST_F(GameAdManagerTest, FailedShow_StillRaisesClosed)
 {
     TestSupport::FakeBackEnd server;
-    server.On("GET", "/v1/interstitial").Reply({200, R"({"type": "IMG", "image": ")" + server.Url("/img/full.png") + "\"}", "application/json"});
-    server.On("GET", "/img/full.png").Reply({200, "png"});
-    setenv("MIMBLET_AD_NETWORK_URL", server.BaseUrl().c_str(), 1);
-    Veltrix::Core::ServiceSettings::Reload();
+    ServeInterstitials(server);
     int closed = 0;
     Coordinator().InterstitialClosed.connect([&](auto&) { ++closed; });
     Coordinator().InitManager(std::nullopt, false, true);
@@ -248,6 +266,28 @@ TEST_F(GameAdManagerTest, FailedShow_StillRaisesClosed)
     Coordinator().ShowInterstitialIfReady();
     ASSERT_TRUE(PumpUntil([&] { return closed == 1; }));
     EXPECT_EQ(Coordinator().Screen.back(), "enter GameAdManager_Interstitial");
+}
+
+// An overlay that closes inside its own show: the close still comes after the show, so
+// the game screen is entered again last and the banner strip comes back.
+TEST_F(GameAdManagerTest, OverlayClosingAtOnce_EndsTheShowAfterIt)
+{
+    TestSupport::FakeBackEnd server;
+    ServeInterstitials(server);
+    Veltrix::Ads::Network::AdNetworkClient::SetInterstitialPresenter(std::make_shared<VanishingPresenter>());
+    int closed = 0;
+    Coordinator().InterstitialClosed.connect([&](auto&) { ++closed; });
+    Coordinator().InitManager(std::string("ms-appx:///Assets/Ads/OfflineBanner.png"), true, true);
+    ASSERT_TRUE(PumpUntil([&] { return Interstitials().Instance() && Interstitials().Instance()->InterstitialReady(); }));
+    auto& banners = *Coordinator().GetAdManager()->GetBannerManager();
+    ASSERT_TRUE(PumpUntil([&] { return banners.Active(); }));
+
+    Coordinator().AllowNextInterstitial();
+    Coordinator().ShowInterstitialIfReady();
+    ASSERT_TRUE(PumpUntil([&] { return closed == 1; }));
+    EXPECT_EQ(Coordinator().Screen, (std::vector<std::string>{"leave GameAdManager_Interstitial", "enter GameAdManager_Interstitial"}));
+    EXPECT_TRUE(Coordinator().GetBannerControl()->LayoutVisible());
+    EXPECT_TRUE(banners.Active());
 }
 
 // Banner load results reach analytics with their status names; an unknown status sends

@@ -189,6 +189,15 @@ TEST_F(InterstitialRotationTest, SpacingRule_Table)
     InterstitialManager fresh{std::weak_ptr<Veltrix::Ads::AdManager>()};
     fresh.Initialize(Settings());
     EXPECT_FALSE(fresh.InterstitialWasShown());
+    // A stored time beyond the clock's reach (a damaged file) is later than now, as a
+    // time in the near future is: refused
+    for (const std::int64_t ticks : {AdSettings::LocalTicks(Clock->WallTime() + 24h), std::numeric_limits<std::int64_t>::max()}) {
+        AdSettings settings = Settings();
+        settings.PreviousInterstitialTicks = ticks;
+        InterstitialManager manager{std::weak_ptr<Veltrix::Ads::AdManager>()};
+        manager.Initialize(settings);
+        EXPECT_TRUE(manager.InterstitialWasShown()) << ticks;
+    }
 }
 
 // A show stores its time in the settings file, which the next run reads.

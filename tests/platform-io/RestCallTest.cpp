@@ -209,6 +209,26 @@ TEST_F(RestCallTest, ConnectionDroppedMidBody_IsAFailure)
     ExpectFailure(response, HttpRequestException::Reason::ResponseIncomplete);
 }
 
+// A body limit stops the transfer once the body passes it, whether the size is announced
+// or only shows while a compressed body is unpacked; a body of exactly the limit arrives.
+TEST_F(RestCallTest, BodyLimit_StopsALargerBody)
+{
+    constexpr size_t limit = 1000;
+    const std::string exact(limit, 'a');
+    const std::string larger(limit + 1, 'b');
+    m_server.On("GET", "/exact").Reply({200, exact});
+    m_server.On("GET", "/larger").Reply({200, larger});
+    m_server.On("GET", "/announced").Reply(FakeReply(200, std::string(100000, 'c')).DroppingMidBody());
+    m_server.On("GET", "/packed").Reply(FakeReply(200, Gzip(std::string(1000000, 'd'))).WithHeader("Content-Encoding", "gzip"));
+
+    EXPECT_EQ(RestCall::GetString(Url(m_server.Url("/exact")), Agent, limit).ResponseData, exact);
+    for (const char* path : {"/larger", "/announced", "/packed"}) {
+        SCOPED_TRACE(path);
+        ExpectFailure(RestCall::GetString(Url(m_server.Url(path)), Agent, limit), HttpRequestException::Reason::ResponseTooLarge);
+        ExpectFailure(RestCall::GetStream(Url(m_server.Url(path)), Agent, limit), HttpRequestException::Reason::ResponseTooLarge);
+    }
+}
+
 TEST_F(RestCallTest, ClosedPort_IsAConnectFailure)
 {
     // Given a port nobody listens on any more

@@ -15,7 +15,7 @@ public:
         ConnectFailed,      // no connection (unknown host, refused, TLS failure)
         Timeout,            // no complete response within the time allowed
         ResponseIncomplete, // the connection failed while the response was arriving
-        ResponseTooLarge,   // the body (once decoded) passed the size the caller allowed
+        ResponseTooLarge,   // the body grew past the limit the caller set
         Other,
     };
 

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -83,24 +82,23 @@ Reason ReasonOf(CURLcode code)
     }
 }
 
-// Where the body goes: at most Limit bytes (after any Content-Encoding is undone), so a
-// large or endless reply never fills the memory.
+// Where the body goes, and how large it may grow.
 struct BodySink {
-    std::string* Body = nullptr;
-    std::uint64_t Limit = 0;
-    bool Exceeded = false;
+    std::string* Body;
+    size_t MaxBytes;
+    bool Overflowed = false;
 };
 
-// On the transfer's thread. Returning less than it was given ends the transfer.
-size_t AppendBody(char* data, size_t size, size_t count, void* target)
+// On the transfer's thread. A body growing past its limit ends the transfer there.
+size_t AppendBody(char* data, size_t size, size_t count, void* sink)
 {
-    auto* sink = static_cast<BodySink*>(target);
+    auto& target = *static_cast<BodySink*>(sink);
     const size_t bytes = size * count;
-    if (sink->Body->size() + bytes > sink->Limit) {
-        sink->Exceeded = true;
+    if (bytes > target.MaxBytes - target.Body->size()) {
+        target.Overflowed = true;
         return 0;
     }
-    sink->Body->append(data, bytes);
+    target.Body->append(data, bytes);
     return bytes;
 }
 
@@ -114,9 +112,8 @@ bool HasControlCharacters(std::string_view text)
 
 // Blocks until the whole response has arrived; throws HttpRequestException otherwise.
 // postData: none for GET.
-// maxBodyBytes: the most body bytes kept; more fail the transfer.
 Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::optional<std::string_view>& postData,
-                 const RestCall::HeaderList& extraHeaders, std::uint64_t maxBodyBytes)
+                 const RestCall::HeaderList& extraHeaders, size_t maxBodyBytes)
 {
     if (HasControlCharacters(userAgent))
         throw HttpRequestException(Reason::InvalidRequest, "The User-Agent value holds a control character");
@@ -133,7 +130,6 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     CURL* easy = handle.get();
 
     Outcome outcome;
-    BodySink sink{&outcome.Body, maxBodyBytes};
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string agent(userAgent);
     // No "Expect: 100-continue" round trip before a body.
@@ -163,8 +159,14 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     SetOption(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding this curl can decode
     SetOption(easy, CURLOPT_USERAGENT, agent.c_str());
     SetOption(easy, CURLOPT_HTTPHEADER, headers.get());
+    BodySink sink{&outcome.Body, maxBodyBytes};
     SetOption(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
     SetOption(easy, CURLOPT_WRITEDATA, &sink);
+    // A body announced larger than the limit is refused before it arrives (0: no limit).
+    const bool unlimited = maxBodyBytes == std::numeric_limits<size_t>::max();
+    SetOption(easy, CURLOPT_MAXFILESIZE_LARGE,
+              unlimited ? curl_off_t{0}
+                        : static_cast<curl_off_t>(std::min<size_t>(maxBodyBytes, std::numeric_limits<curl_off_t>::max())));
     if (postData) {
         SetOption(easy, CURLOPT_POST, 1L);
         SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData->size()));
@@ -173,9 +175,9 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     }
 
     const CURLcode result = curl_easy_perform(easy);
-    if (sink.Exceeded)
+    if (sink.Overflowed || result == CURLE_FILESIZE_EXCEEDED)
         throw HttpRequestException(Reason::ResponseTooLarge,
-                                   "The response body is larger than " + std::to_string(maxBodyBytes) + " bytes");
+                                   "The response is larger than " + std::to_string(maxBodyBytes) + " bytes");
     if (result != CURLE_OK)
         throw HttpRequestException(ReasonOf(result), std::string("curl_easy_perform: ")
                                                          + (errorText[0] ? errorText : curl_easy_strerror(result)));
@@ -227,7 +229,7 @@ std::string UriText(const Url& url)
 
 RestResponse Send(const Url& url, std::string_view userAgent, const std::optional<std::string_view>& postData,
                   BodyKind kind, const RestCall::HeaderList& headers = {},
-                  std::uint64_t maxBodyBytes = std::numeric_limits<std::uint64_t>::max())
+                  size_t maxBodyBytes = std::numeric_limits<size_t>::max())
 {
     const std::string uriText = UriText(url);
     constexpr std::string_view hidden = "(confidential)";
@@ -280,7 +282,12 @@ RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAge
     return Send(requestUrl, userAgent, std::nullopt, BodyKind::Stream);
 }
 
-RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAgent, std::uint64_t maxBodyBytes)
+RestResponse RestCall::GetString(const Url& requestUrl, std::string_view userAgent, size_t maxBodyBytes)
+{
+    return Send(requestUrl, userAgent, std::nullopt, BodyKind::Text, {}, maxBodyBytes);
+}
+
+RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAgent, size_t maxBodyBytes)
 {
     return Send(requestUrl, userAgent, std::nullopt, BodyKind::Stream, {}, maxBodyBytes);
 }

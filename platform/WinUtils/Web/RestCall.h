@@ -6,7 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,10 +43,10 @@ public:
     static RestResponse GetString(const Url& requestUrl, std::string_view userAgent, const HeaderList& headers);
     // GET; the body in ResponseStream.
     static RestResponse GetStream(const Url& requestUrl, std::string_view userAgent);
-    // GET; the body in ResponseStream when it has at most `maxBodyBytes` bytes (counted
-    // after any Content-Encoding is undone). A longer one is not read further: the
-    // response fails with HttpRequestException::Reason::ResponseTooLarge.
-    static RestResponse GetStream(const Url& requestUrl, std::string_view userAgent, std::uint64_t maxBodyBytes);
+    // The same for a body of at most `maxBodyBytes` (after decoding): a larger one fails
+    // with ResponseTooLarge as soon as it grows past the limit, and is not kept.
+    static RestResponse GetString(const Url& requestUrl, std::string_view userAgent, size_t maxBodyBytes);
+    static RestResponse GetStream(const Url& requestUrl, std::string_view userAgent, size_t maxBodyBytes);
     // POST of `postData` as "application/json" UTF-8 text; an empty postData sends no body.
     // The response body as text in ResponseData.
     static RestResponse Post(const Url& requestUrl, std::string_view userAgent, std::string_view postData);
