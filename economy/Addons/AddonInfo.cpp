@@ -1,6 +1,10 @@
 #include "economy/Addons/AddonInfo.h"
 
+#include "runtime/Exceptions.h"
+
 #include <nlohmann/json.hpp>
+
+#include <string_view>
 
 namespace Veltrix::Parlora::Addons {
 
@@ -38,7 +42,51 @@ void ReadIfPresent(const nlohmann::json& json, const char* key, T& target)
         it->get_to(target);
 }
 
+// The first name of an entry path.
+std::string FirstName(const std::string& entryPath)
+{
+    return entryPath.substr(0, entryPath.find('/'));
+}
+
 } // namespace
+
+QUrl AddonInfo::UriOfEntry(const std::string& entryPath) const
+{
+    return QUrl::fromLocalFile(QString::fromStdString(RootFolderPath + "/" + entryPath));
+}
+
+void AddonInfo::AddAnimationFrameUri(const std::string& entryPath)
+{
+    const QUrl uri = UriOfEntry(entryPath);
+    const std::string key = FirstName(entryPath);
+    if (key == "default")
+        DefaultFrameUri = uri;
+    AddonAnimations[key].UnalignedFrameUris.push_back(uri);
+}
+
+void AddonInfo::AddAnimationFrameCoords(const std::string& entryPath, const AddonAnimationCoords& coords)
+{
+    const auto first = entryPath.find('/');
+    if (first == std::string::npos || entryPath.find('/', first + 1) == std::string::npos)
+        throw Runtime::FormatException("Add-on coordinates outside an animation's add-on folder: " + entryPath);
+    AddonAnimations[FirstName(entryPath)].AddonAnimationFrameCoords.push_back(coords);
+}
+
+void AddonInfo::CreateSoundUriFromEntry(const std::string& entryPath)
+{
+    SoundUri = UriOfEntry(entryPath);
+}
+
+void AddonInfo::CreateResponsesUriFromEntry(const std::string& entryPath)
+{
+    ResponsesUri = UriOfEntry(entryPath);
+}
+
+void AddonInfo::FinishUp()
+{
+    for (auto& [name, animation] : AddonAnimations)
+        animation.SyncCoordsAndUris(DefaultFrameUri, DefaultFrameCoords);
+}
 
 void to_json(nlohmann::json& json, const AddonAnimationCoords& coords)
 {

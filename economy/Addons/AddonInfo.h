@@ -30,6 +30,20 @@ struct AddonInfo {
     // Character animation name -> the add-on's frames for it.
     std::map<std::string, AddonAnimationInfo> AddonAnimations;
     std::string RootFolderPath;
+
+    // The file URI of an entry of the add-on's archive: RootFolderPath, "/", the entry path.
+    QUrl UriOfEntry(const std::string& entryPath) const;
+    // A frame image of the animation named by the path's first folder ("default" also
+    // makes it the default frame).
+    void AddAnimationFrameUri(const std::string& entryPath);
+    // One coordinate line of the animation named by the path's first folder. The path
+    // needs at least three names (animation, add-on, file); throws
+    // Runtime::FormatException otherwise.
+    void AddAnimationFrameCoords(const std::string& entryPath, const AddonAnimationCoords& coords);
+    void CreateSoundUriFromEntry(const std::string& entryPath);
+    void CreateResponsesUriFromEntry(const std::string& entryPath);
+    // Aligns every animation's images with its coordinates, once after the last entry.
+    void FinishUp();
 };
 
 // The add-on's info file: one JSON object with the members named as the fields above

@@ -1,0 +1,32 @@
+#include "economy/Addons/AddonAnimationInfo.h"
+
+#include "runtime/Exceptions.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Veltrix::Parlora::Addons {
+
+void AddonAnimationInfo::SyncCoordsAndUris(const QUrl& defaultFrameUri, const AddonAnimationCoords& defaultFrameCoords)
+{
+    // Frame images are named so that their path order is their frame order.
+    std::ranges::sort(UnalignedFrameUris, [](const QUrl& a, const QUrl& b) {
+        return a.toLocalFile().toStdString() < b.toLocalFile().toStdString();
+    });
+    AddonAnimationFrameUris.clear();
+    std::size_t image = 0;
+    for (AddonAnimationCoords& coords : AddonAnimationFrameCoords) {
+        if (coords == AddonAnimationCoords::PlaceholderForDefault()) {
+            coords = defaultFrameCoords;
+            AddonAnimationFrameUris.push_back(defaultFrameUri);
+            continue;
+        }
+        if (UnalignedFrameUris.empty())
+            throw Runtime::FormatException("Add-on animation has coordinates but no frame images");
+        AddonAnimationFrameUris.push_back(UnalignedFrameUris[std::min(image, UnalignedFrameUris.size() - 1)]);
+        image = std::min(image + 1, UnalignedFrameUris.size());
+    }
+    UnalignedFrameUris.clear();
+}
+
+} // namespace Veltrix::Parlora::Addons
