@@ -1,10 +1,19 @@
 #include "economy/Addons/StoreInventory.h"
 
+#include "economy/Addons/AddOn.h"
+#include "economy/Addons/AddOnCategory.h"
+#include "engine/Engine.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/Utils/JsonExtensions.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
+#include "platform/WinUtils/Utils/Assert.h"
 #include "runtime/Format.h"
 
+#include <algorithm>
+
 namespace Veltrix::Parlora::Addons {
+
+using Veltrix::Utils::JsonExtensions;
 
 StoreInventory& StoreInventory::Instance()
 {
@@ -24,7 +33,21 @@ void StoreInventory::SetDlBaseUrl(std::optional<std::string> value)
     m_dlBaseUrl = std::move(value);
 }
 
-void StoreInventory::Setup(const nlohmann::json&) {}
+void StoreInventory::Setup(const nlohmann::json& grid)
+{
+    SetHeight(MeasureAssets(true));
+    const auto limit = JsonExtensions::ParseProperty<std::int32_t>(grid, "storeInventory.addOnNumberLimit",
+                                                                   DefaultAddOnNumberLimit);
+    SetDlBaseUrl(JsonExtensions::ParseProperty<std::optional<std::string>>(grid, "storeInventory.dlBaseUrl"));
+    SetAddOnNumberLimit(std::clamp(limit, 0, MaxAddOnNumberLimit));
+}
+
+std::int32_t StoreInventory::MeasureAssets(bool wantHeight)
+{
+    const auto engine = Core::Engine::Instance();
+    WinUtils::Utils::Assert::NotNull(engine, "Engine instance is null");
+    return wantHeight ? engine->VideoHeight() : engine->VideoWidth();
+}
 
 std::string StoreInventory::GetAnimationUrl(const std::string& addOnId, const std::string& folder,
                                             const std::string& version) const
@@ -37,6 +60,65 @@ std::string StoreInventory::GetAnimationUrl(const std::string& addOnId, const st
         base = stored.Value().value_or(Core::AppConfiguration::AssetsURLPrefixFallback());
     }
     return Runtime::Format("{0}{1}/{2}.{3}.a.{4}", base, folder, addOnId, Height(), version);
+}
+
+std::string StoreInventory::PreviewPath(const AddOn& addOn, const std::string& last) const
+{
+    return Runtime::Format("{0}/{1}.on.{2}.a.{3}", addOn.PreviewFolder(), addOn.Id(), Height(), last);
+}
+
+std::string StoreInventory::GetPreviewOnUrl(const AddOn& addOn) const
+{
+    return Base() + PreviewPath(addOn, addOn.PreviewOnUrl());
+}
+
+std::string StoreInventory::GetPreviewOffUrl(const AddOn& addOn) const
+{
+    return Base() + PreviewPath(addOn, addOn.PreviewOffUrl());
+}
+
+std::string StoreInventory::GetThumbnailnUrl(const AddOn& addOn) const
+{
+    return Base() + PreviewPath(addOn, addOn.ThumbnailUrl());
+}
+
+std::string StoreInventory::GetPreviewOnFilepath(const AddOn& addOn) const
+{
+    return std::string(LocalBaseUri) + "/" + PreviewPath(addOn, addOn.PreviewOnUrl());
+}
+
+std::string StoreInventory::GetIconUrl(const AddOn& addOn) const
+{
+    return Runtime::Format("{0}{1}/{2}.{3}.{4}", Base(), addOn.IconFolder(), addOn.Id(), IconSize(), addOn.IconUrl());
+}
+
+std::string StoreInventory::GetIconFilepath(const AddOn& addOn) const
+{
+    return Runtime::Format("{0}/{1}/{2}.{3}.{4}", LocalBaseUri, addOn.IconFolder(), addOn.Id(), IconSize(), addOn.IconUrl());
+}
+
+std::string StoreInventory::GetCategoryIconUrl(const AddOnCategory& category) const
+{
+    return Base() + category.Folder + "/" + category.Id + ".148." + category.IconUrl;
+}
+
+std::string StoreInventory::GetCategoryIconFilepath(const AddOnCategory& category) const
+{
+    return std::string(LocalBaseUri) + "/" + category.Folder + "/" + category.Id + ".148." + category.IconUrl;
+}
+
+std::string StoreInventory::GetAdditionalBackgroundFilename(const std::string& name, bool fixedSize, bool noSize) const
+{
+    if (noSize)
+        return name + ".jpg";
+    if (fixedSize)
+        return name + ".480.a.jpg";
+    return Runtime::Format("{0}.{1}.a.jpg", name, Height());
+}
+
+std::string StoreInventory::GetAdditionalBackgroundUrl(const std::string& filename) const
+{
+    return Base() + "background/" + filename;
 }
 
 } // namespace Veltrix::Parlora::Addons
