@@ -11,6 +11,19 @@ void CurlSupport::EnsureInitialised()
         throw HttpRequestException(Reason::Other, std::string("curl_global_init: ") + curl_easy_strerror(initialised));
 }
 
+void CurlSupport::SetRequest(CURL* easy, const std::string& uri, char* errorText)
+{
+    SetOption(easy, CURLOPT_URL, uri.c_str());
+    SetOption(easy, CURLOPT_ERRORBUFFER, errorText);
+    SetOption(easy, CURLOPT_NOSIGNAL, 1L); // time-outs without SIGALRM: we run on worker threads
+    SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    SetOption(easy, CURLOPT_MAXREDIRS, 10L);
+    SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+}
+
 Reason CurlSupport::ReasonOf(CURLcode code)
 {
     switch (code) {

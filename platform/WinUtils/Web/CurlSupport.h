@@ -26,6 +26,11 @@ public:
                                        std::string("curl_easy_setopt: ") + curl_easy_strerror(result));
     }
 
+    // The address, the error text buffer (CURL_ERROR_SIZE bytes) and what every request of
+    // ours has: http and https only, redirects included (at most 10), TLS certificates and
+    // host names verified, no signals (time-outs on any thread).
+    static void SetRequest(CURL* easy, const std::string& uri, char* errorText);
+
     // Why a transfer that ended with `code` got no complete response.
     static HttpRequestException::Reason ReasonOf(CURLcode code);
 };

@@ -82,15 +82,7 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     if (!headers)
         throw HttpRequestException(Reason::Other, "curl_slist_append failed");
 
-    CurlSupport::SetOption(easy, CURLOPT_URL, uri.c_str());
-    CurlSupport::SetOption(easy, CURLOPT_ERRORBUFFER, errorText);
-    CurlSupport::SetOption(easy, CURLOPT_NOSIGNAL, 1L); // time-outs without SIGALRM: we run on pool threads
-    CurlSupport::SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    CurlSupport::SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    CurlSupport::SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    CurlSupport::SetOption(easy, CURLOPT_MAXREDIRS, 10L);
-    CurlSupport::SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    CurlSupport::SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    CurlSupport::SetRequest(easy, uri, errorText);
     CurlSupport::SetOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(RestCall::Timeout().count()));
     CurlSupport::SetOption(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding this curl can decode
     CurlSupport::SetOption(easy, CURLOPT_USERAGENT, agent.c_str());

@@ -227,15 +227,7 @@ void TransferWorker::Begin(std::unique_ptr<Transfer> transfer)
             throw HttpRequestException(Reason::Other, "curl_easy_init failed");
         CURL* easy = transfer->Easy.get();
         Transfer* self = transfer.get();
-        CurlSupport::SetOption(easy, CURLOPT_URL, transfer->Operation->RequestedUri().c_str());
-        CurlSupport::SetOption(easy, CURLOPT_ERRORBUFFER, transfer->ErrorText);
-        CurlSupport::SetOption(easy, CURLOPT_NOSIGNAL, 1L);
-        CurlSupport::SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        CurlSupport::SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        CurlSupport::SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        CurlSupport::SetOption(easy, CURLOPT_MAXREDIRS, 10L);
-        CurlSupport::SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        CurlSupport::SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        CurlSupport::SetRequest(easy, transfer->Operation->RequestedUri(), transfer->ErrorText);
         CurlSupport::SetOption(easy, CURLOPT_CONNECTTIMEOUT, 30L);
         // A connection that carries nothing for a minute is given up (and resumed later).
         CurlSupport::SetOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
