@@ -4,7 +4,6 @@
 #include "platform/WinUtils/Web/internal/DownloadJournal.h"
 #include "platform/WinUtils/Web/internal/TransferWorker.h"
 #include "runtime/Ascii.h"
-#include "runtime/storage/StorageRoots.h"
 
 #include <QUuid>
 
@@ -17,12 +16,6 @@ BackgroundDownloader::BackgroundDownloader(std::filesystem::path journalFolder)
 }
 
 BackgroundDownloader::~BackgroundDownloader() = default;
-
-std::shared_ptr<BackgroundDownloader> BackgroundDownloader::Instance()
-{
-    static const auto instance = std::make_shared<BackgroundDownloader>(Runtime::StorageRoots::LocalFolder());
-    return instance;
-}
 
 std::shared_ptr<DownloadOperation> BackgroundDownloader::CreateDownload(const std::string& uri,
                                                                         const std::filesystem::path& resultFile)

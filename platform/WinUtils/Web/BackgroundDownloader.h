@@ -28,13 +28,11 @@ public:
 
     // Journal in `journalFolder` (the local folder for the app's downloader).
     explicit BackgroundDownloader(std::filesystem::path journalFolder);
-    // Stops the worker: transfers under way end for this run and stay in the journal.
+    // Stops the worker: transfers under way end for this run (their waiters get
+    // HttpRequestException) and stay in the journal.
     ~BackgroundDownloader();
     BackgroundDownloader(const BackgroundDownloader&) = delete;
     BackgroundDownloader& operator=(const BackgroundDownloader&) = delete;
-
-    // The app's downloader, journaling in the local folder.
-    static std::shared_ptr<BackgroundDownloader> Instance();
 
     // A new download of `uri` into `resultFile`, entered in the journal (not started).
     // Throws for an address that is not http or https.
