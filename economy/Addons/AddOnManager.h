@@ -23,6 +23,7 @@ class VcaManager;
 namespace Veltrix::Parlora::Addons {
 
 class StoreInventory;
+class AddOnManagerTestAccess;
 
 // The add-on store's owner: the catalogue from the grid, the owned and worn add-ons,
 // buying and recycling through the gold-coin manager, installations through the
@@ -87,6 +88,8 @@ public:
     bool IsDeleteInProgress(const std::string& id) const;
 
 private:
+    friend class AddOnManagerTestAccess;
+
     void Initialize(const nlohmann::json& grid, std::map<std::string, std::shared_ptr<AddOnCategory>> categories,
                     std::map<std::string, std::shared_ptr<AddOn>> addOns);
     void Merge(const std::map<std::string, std::shared_ptr<AddOnCategory>>& categories,

@@ -7,10 +7,11 @@
 
 namespace Veltrix::Parlora::Addons {
 
-void AddonAnimationInfo::SyncCoordsAndUris(const QUrl& defaultFrameUri, const AddonAnimationCoords& defaultFrameCoords)
+void AddonAnimationInfo::SyncCoordsAndUris(std::vector<QUrl>& images, const QUrl& defaultFrameUri,
+                                           const AddonAnimationCoords& defaultFrameCoords)
 {
     // Frame images are named so that their path order is their frame order.
-    std::ranges::sort(UnalignedFrameUris, [](const QUrl& a, const QUrl& b) {
+    std::ranges::sort(images, [](const QUrl& a, const QUrl& b) {
         return a.toLocalFile().toStdString() < b.toLocalFile().toStdString();
     });
     AddonAnimationFrameUris.clear();
@@ -21,12 +22,12 @@ void AddonAnimationInfo::SyncCoordsAndUris(const QUrl& defaultFrameUri, const Ad
             AddonAnimationFrameUris.push_back(defaultFrameUri);
             continue;
         }
-        if (UnalignedFrameUris.empty())
+        if (images.empty())
             throw Runtime::FormatException("Add-on animation has coordinates but no frame images");
-        AddonAnimationFrameUris.push_back(UnalignedFrameUris[std::min(image, UnalignedFrameUris.size() - 1)]);
-        image = std::min(image + 1, UnalignedFrameUris.size());
+        AddonAnimationFrameUris.push_back(images[std::min(image, images.size() - 1)]);
+        image = std::min(image + 1, images.size());
     }
-    UnalignedFrameUris.clear();
+    images.clear();
 }
 
 } // namespace Veltrix::Parlora::Addons

@@ -61,7 +61,8 @@ void AddonInfo::AddAnimationFrameUri(const std::string& entryPath)
     const std::string key = FirstName(entryPath);
     if (key == "default")
         DefaultFrameUri = uri;
-    AddonAnimations[key].UnalignedFrameUris.push_back(uri);
+    AddonAnimations[key];
+    UnalignedFrameUris[key].push_back(uri);
 }
 
 void AddonInfo::AddAnimationFrameCoords(const std::string& entryPath, const AddonAnimationCoords& coords)
@@ -85,7 +86,8 @@ void AddonInfo::CreateResponsesUriFromEntry(const std::string& entryPath)
 void AddonInfo::FinishUp()
 {
     for (auto& [name, animation] : AddonAnimations)
-        animation.SyncCoordsAndUris(DefaultFrameUri, DefaultFrameCoords);
+        animation.SyncCoordsAndUris(UnalignedFrameUris[name], DefaultFrameUri, DefaultFrameCoords);
+    UnalignedFrameUris.clear();
 }
 
 void to_json(nlohmann::json& json, const AddonAnimationCoords& coords)

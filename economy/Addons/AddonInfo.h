@@ -30,6 +30,9 @@ struct AddonInfo {
     // Character animation name -> the add-on's frames for it.
     std::map<std::string, AddonAnimationInfo> AddonAnimations;
     std::string RootFolderPath;
+    // Animation name -> its frame images as the archive listed them, until FinishUp
+    // aligns them; never stored.
+    std::map<std::string, std::vector<QUrl>> UnalignedFrameUris;
 
     // The file URI of an entry of the add-on's archive: RootFolderPath, "/", the entry path.
     QUrl UriOfEntry(const std::string& entryPath) const;

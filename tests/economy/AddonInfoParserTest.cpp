@@ -84,16 +84,17 @@ TEST_F(AddonInfoParserTest, Alignment)
         SCOPED_TRACE(c.what);
         AddonAnimationInfo info;
         info.AddonAnimationFrameCoords = c.coords;
-        info.UnalignedFrameUris = c.images;
-        info.SyncCoordsAndUris(defaultUri, d);
+        auto images = c.images;
+        info.SyncCoordsAndUris(images, defaultUri, d);
         EXPECT_EQ(info.AddonAnimationFrameUris, c.expected);
-        EXPECT_TRUE(info.UnalignedFrameUris.empty());
+        EXPECT_TRUE(images.empty());
         for (const auto& coords : info.AddonAnimationFrameCoords)
             EXPECT_NE(coords, p);
     }
     AddonAnimationInfo noImages;
     noImages.AddonAnimationFrameCoords = {{1}};
-    EXPECT_ANY_THROW(noImages.SyncCoordsAndUris(defaultUri, d));
+    std::vector<QUrl> none;
+    EXPECT_ANY_THROW(noImages.SyncCoordsAndUris(none, defaultUri, d));
 }
 
 TEST_F(AddonInfoParserTest, Names)
