@@ -28,6 +28,9 @@ public:
 
     // `debug`: offer simulated clips besides the network's (the app's "debugAds" setting).
     void Init(bool debug);
+    // Starts loading a clip for the next offer. Nothing to load yet: clips come with the
+    // clip manager.
+    void StartLoadingVideoClip() {}
     bool InTestMode() const;
 
 private:

@@ -1,7 +1,10 @@
 #pragma once
 
 // The small exception hierarchy that stands for the platform's error kinds. Each kind
-// derives from the matching std:: exception so that generic handlers still catch it.
+// derives from the matching std:: exception so that generic handlers still catch it, and
+// from ExceptionTrace, which keeps the stack of the code that threw it.
+
+#include "runtime/diagnostics/ExceptionTrace.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -10,7 +13,7 @@
 namespace Runtime {
 
 // Argument errors keep the name of the offending parameter beside the message.
-class ArgumentException : public std::invalid_argument {
+class ArgumentException : public std::invalid_argument, public ExceptionTrace {
 public:
     explicit ArgumentException(const std::string& message, std::string paramName = {})
         : std::invalid_argument(message), m_paramName(std::move(paramName)) {}
@@ -33,7 +36,7 @@ public:
         : ArgumentException(message, std::move(paramName)) {}
 };
 
-class InvalidOperationException : public std::logic_error {
+class InvalidOperationException : public std::logic_error, public ExceptionTrace {
 public:
     explicit InvalidOperationException(const std::string& message) : std::logic_error(message) {}
 };
@@ -44,37 +47,37 @@ public:
         : InvalidOperationException("Cannot access a disposed object. Object name: '" + objectName + "'.") {}
 };
 
-class NotSupportedException : public std::logic_error {
+class NotSupportedException : public std::logic_error, public ExceptionTrace {
 public:
     explicit NotSupportedException(const std::string& message) : std::logic_error(message) {}
 };
 
-class FormatException : public std::invalid_argument {
+class FormatException : public std::invalid_argument, public ExceptionTrace {
 public:
     explicit FormatException(const std::string& message) : std::invalid_argument(message) {}
 };
 
-class OverflowException : public std::overflow_error {
+class OverflowException : public std::overflow_error, public ExceptionTrace {
 public:
     explicit OverflowException(const std::string& message = "Arithmetic operation resulted in an overflow.")
         : std::overflow_error(message) {}
 };
 
-class DivideByZeroException : public std::domain_error {
+class DivideByZeroException : public std::domain_error, public ExceptionTrace {
 public:
     explicit DivideByZeroException(const std::string& message = "Attempted to divide by zero.")
         : std::domain_error(message) {}
 };
 
 // A value that cannot be converted to the type asked for (a stored setting of another type).
-class InvalidCastException : public std::runtime_error {
+class InvalidCastException : public std::runtime_error, public ExceptionTrace {
 public:
     explicit InvalidCastException(const std::string& message = "Specified cast is not valid.")
         : std::runtime_error(message) {}
 };
 
 // Work that was stopped through its cancellation token before it finished.
-class OperationCanceledException : public std::runtime_error {
+class OperationCanceledException : public std::runtime_error, public ExceptionTrace {
 public:
     explicit OperationCanceledException(const std::string& message = "The operation was canceled.")
         : std::runtime_error(message) {}
@@ -83,18 +86,18 @@ public:
 // An input/output failure of the file system (an item that already exists, a folder that
 // is gone). Storage code throws it with the platform's failure nested inside
 // (std::throw_with_nested), as the inner error.
-class IOException : public std::runtime_error {
+class IOException : public std::runtime_error, public ExceptionTrace {
 public:
     explicit IOException(const std::string& message) : std::runtime_error(message) {}
 };
 
-class NotFoundException : public std::runtime_error {
+class NotFoundException : public std::runtime_error, public ExceptionTrace {
 public:
     explicit NotFoundException(const std::string& message) : std::runtime_error(message) {}
 };
 
 // A failure reported by the platform or by a component, carrying its 32-bit result code.
-class PlatformException : public std::runtime_error {
+class PlatformException : public std::runtime_error, public ExceptionTrace {
 public:
     PlatformException(int32_t hresult, const std::string& message)
         : std::runtime_error(message), m_hresult(hresult) {}

@@ -11,14 +11,20 @@ PACKAGES=(
   qt6-base-dev qt6-declarative-dev qcoro-qt6-dev libqt6svg6-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates
+  # the web view and the media element (Qt Multimedia plays through GStreamer)
+  qt6-webengine-dev qml6-module-qtwebengine qt6-multimedia-dev qml6-module-qtmultimedia
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # libraries
   libboost-dev libsqlite3-dev libopenal-dev libpulse-dev libvpx-dev libsoundtouch-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libx264-dev
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libzip-dev zlib1g-dev libssl-dev
   libyuv-dev
+  # the theme's condensed font
+  fonts-roboto-unhinted
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg soundstretch
+  dbus-daemon   # a private session bus for the display-request tests
 )
 
 missing=()

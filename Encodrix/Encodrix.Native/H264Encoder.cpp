@@ -49,6 +49,14 @@ H264Encoder::H264Encoder(int width, int height, Mp4Muxer& muxer)
     // Without B-frames packets leave in frame order, so every frame's own duration
     // reaches the file (a long closing frame keeps its length).
     codec.max_b_frames = 0;
+    // Tag the colours as swscale converts them below (the BT.601 matrix into the limited
+    // range), so players turn them back into the same RGB. The frames are sRGB, whose
+    // primaries and transfer are BT.709's. libx264 writes the tags into the stream and
+    // the muxer into the track's colour box.
+    codec.colorspace = AVCOL_SPC_SMPTE170M;
+    codec.color_range = AVCOL_RANGE_MPEG;
+    codec.color_primaries = AVCOL_PRI_BT709;
+    codec.color_trc = AVCOL_TRC_BT709;
     if (muxer.NeedsGlobalHeader())
         codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     CheckFfmpeg("av_opt_set(preset)", av_opt_set(codec.priv_data, "preset", kPreset, 0));
@@ -59,6 +67,11 @@ H264Encoder::H264Encoder(int width, int height, Mp4Muxer& muxer)
                                  SWS_BILINEAR, /*srcFilter*/ nullptr, /*dstFilter*/ nullptr, /*param*/ nullptr));
     if (!m_scale)
         ThrowFfmpegError("sws_getContext", AVERROR(EINVAL));
+    // The conversion the tags above describe, stated rather than left to the defaults.
+    const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
+    CheckFfmpeg("sws_setColorspaceDetails",
+                sws_setColorspaceDetails(m_scale.get(), bt601, /*srcRange full*/ 1, bt601, /*dstRange limited*/ 0,
+                                         /*brightness*/ 0, /*contrast*/ 1 << 16, /*saturation*/ 1 << 16));
     m_frame->format = AV_PIX_FMT_YUV420P;
     m_frame->width = width;
     m_frame->height = height;

@@ -101,6 +101,17 @@ struct VocaptCapture::Callbacks {
     static void StreamState(pa_stream*, void* userdata) { Wake(userdata); }
     static void StreamRead(pa_stream*, size_t, void* userdata) { Wake(userdata); }
 
+    // Called when the source is suspended and again when it resumes. What the stream
+    // holds at the suspension came before the gap; the next byte after it comes after.
+    static void StreamSuspended(pa_stream* stream, void* userdata)
+    {
+        auto& engine = Engine(userdata);
+        if (pa_stream_is_suspended(stream) != 1 || engine.m_gapAt)
+            return;
+        const size_t waiting = pa_stream_readable_size(stream);
+        engine.m_gapAt = engine.m_bytesTaken + (waiting == static_cast<size_t>(-1) ? 0 : waiting);
+    }
+
     static void ConnectTimedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
     {
         Engine(userdata).m_timedOut = true;
@@ -142,6 +153,7 @@ void VocaptCapture::StreamDeleter::operator()(pa_stream* stream) const
 {
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pa_stream_set_suspended_callback(stream, nullptr, nullptr);
     pa_stream_disconnect(stream);
     pa_stream_unref(stream);
 }
@@ -375,6 +387,9 @@ void VocaptCapture::OpenStream(LoopLock& lock)
     }
     pa_stream_set_state_callback(m_stream.get(), &Callbacks::StreamState, this);
     pa_stream_set_read_callback(m_stream.get(), &Callbacks::StreamRead, this);
+    pa_stream_set_suspended_callback(m_stream.get(), &Callbacks::StreamSuspended, this);
+    m_bytesTaken = 0;
+    m_gapAt.reset();
 
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1); // server default
@@ -413,35 +428,45 @@ bool VocaptCapture::ReadPackets(LoopLock& lock)
         return true;
     }
     std::vector<Packet> packets;
-    while (TakePacket(packets)) {
+    const int32_t result = TakePackets(packets);
+    if (!packets.empty()) {
+        // Copied under the lock; raised without it, so handlers may call back into the engine.
+        lock.Unlock();
+        Deliver(packets);
+        lock.Lock();
     }
-    if (packets.empty())
-        return false;
-    // Copied under the lock; raised without it, so handlers may call back into the engine.
-    lock.Unlock();
-    Deliver(packets);
-    lock.Lock();
-    return true;
+    // A read that fails ends capture with its code; what was read before it is delivered.
+    if (result != CaptureResults::Ok) {
+        Fail(lock, result);
+        return true;
+    }
+    return !packets.empty();
 }
 
-// Lock held: moves the next packet out of the stream's buffer. False when it is empty.
-bool VocaptCapture::TakePacket(std::vector<Packet>& packets)
+// Lock held: moves the packets waiting in the stream's buffer into `packets`. Returns the
+// result code of a failed read, after which nothing more is taken.
+int32_t VocaptCapture::TakePackets(std::vector<Packet>& packets)
 {
-    const void* data = nullptr;
-    size_t bytes = 0;
-    if (pa_stream_peek(m_stream.get(), &data, &bytes) < 0) {
-        LibraryFailure("pa_stream_peek");
-        return false;
+    for (;;) {
+        const void* data = nullptr;
+        size_t bytes = 0;
+        if (pa_stream_peek(m_stream.get(), &data, &bytes) < 0)
+            return LibraryFailure("pa_stream_peek");
+        if (bytes == 0)
+            return CaptureResults::Ok;
+        // A hole (no data for `bytes`) is a gap in the capture, and so is the first packet
+        // after a suspension: either is reported as a discontinuity. A hole is delivered
+        // as silence of its length, so the timeline stays whole.
+        const bool afterGap = m_gapAt && m_bytesTaken >= *m_gapAt;
+        if (afterGap)
+            m_gapAt.reset();
+        packets.push_back({FirstChannel(static_cast<const uint8_t*>(data), bytes / (m_source.Channels * BytesPerSample),
+                                        m_source.Channels),
+                           data == nullptr || afterGap});
+        m_bytesTaken += bytes;
+        if (pa_stream_drop(m_stream.get()) < 0)
+            return LibraryFailure("pa_stream_drop");
     }
-    if (bytes == 0)
-        return false;
-    // A hole (no data for `bytes`) is a gap in the capture: reported as a discontinuity
-    // and delivered as silence of its length so the timeline stays whole.
-    packets.push_back({FirstChannel(static_cast<const uint8_t*>(data), bytes / (m_source.Channels * BytesPerSample),
-                                    m_source.Channels),
-                       data == nullptr});
-    pa_stream_drop(m_stream.get());
-    return true;
 }
 
 // Capture thread, lock released.

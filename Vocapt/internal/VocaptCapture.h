@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,7 +98,7 @@ private:
     void OpenStream(LoopLock& lock);
     bool AwaitStreamReady(LoopLock& lock);
     bool ReadPackets(LoopLock& lock);
-    bool TakePacket(std::vector<Packet>& packets);
+    int32_t TakePackets(std::vector<Packet>& packets);
     void Deliver(std::vector<Packet>& packets);
     void FinishStop(LoopLock& lock);
     void Fail(LoopLock& lock, int32_t code);
@@ -121,6 +122,11 @@ private:
     bool m_stopPending = false;
     bool m_timedOut = false;
     SourceFormat m_source;
+    // Bytes taken from the record stream since it opened, and where in that count the
+    // gap left by a suspended source lies (the server sends no data while the source
+    // sleeps, so what follows does not join on to what came before).
+    uint64_t m_bytesTaken = 0;
+    std::optional<uint64_t> m_gapAt;
 
     mutable std::mutex m_formatMutex;
     MixFormat m_format;

@@ -4,6 +4,7 @@
 #include "economy/Addons/AddOnGift.h"
 #include "economy/Addons/AddOnGiftExtensions.h"
 #include "economy/Addons/StoreInventory.h"
+#include "platform/Core/AppConfiguration.h"
 #include "platform/Utils/JSONStorageProperty.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Utils/FileNotFoundException.h"
@@ -17,8 +18,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string_view>
@@ -52,6 +55,14 @@ void ChangeInstalledNames(const std::function<void(std::set<std::string>&)>& cha
     auto names = property.Value();
     change(names);
     property.SetValue(std::move(names));
+}
+
+bool IsBundledId(const std::string& id, const std::regex& bundled)
+{
+    constexpr std::string_view GiftPrefix = "gift_";
+    if (std::regex_search(id, bundled))
+        return true;
+    return id.starts_with(GiftPrefix) && std::regex_search(id.substr(GiftPrefix.size()), bundled);
 }
 
 // "<id>.<height>.a.", what every info file name of the add-on starts with.
@@ -384,6 +395,33 @@ void AddonInfoParser::ClearAddonInfoData()
             fs::remove(entry.path(), error);
         } else {
             Logger::DebugT(TAG, "Skipping file: {0}", name);
+        }
+    }
+}
+
+void AddonInfoParser::ClearBundledAddonInfoData()
+{
+    const auto bundled = Core::AppConfiguration::BundledAddonIdsRegex();
+    if (!bundled)
+        return;
+    Logger::InfoT(TAG, "Clearing bundled addons .zip.json data.");
+    std::set<std::string> remove;
+    ChangeInstalledNames([&](std::set<std::string>& names) {
+        std::set<std::string> keep;
+        for (const std::string& name : names) {
+            const auto parts = MatchJsonFilename(name);
+            if (parts)
+                (IsBundledId(parts->Id, *bundled) ? remove : keep).insert(name);
+        }
+        names = std::move(keep);
+    });
+    for (const auto& entry : fs::directory_iterator(Runtime::StorageRoots::LocalFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (remove.contains(name)) {
+            Logger::InfoT(TAG, "Deleting .zip.json file: {0}", name);
+            fs::remove(entry.path());
+        } else {
+            Logger::VerboseT(TAG, "Skipping file: {0}", name);
         }
     }
 }

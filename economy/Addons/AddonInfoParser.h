@@ -98,6 +98,12 @@ public:
 
     // Forgets every info file and deletes those of the local folder.
     static void ClearAddonInfoData();
+    // Forgets and deletes the info files of the add-ons that come with the app (ids that
+    // AppConfiguration::BundledAddonIdsRegex matches, also after a "gift_" prefix), so
+    // that they are read from the package again after an app update. Other names are
+    // kept. Nothing without that pattern. Blocking file work: a pool thread. A failure of
+    // the settings or the folder throws.
+    static void ClearBundledAddonInfoData();
 
     // The local folder's extraction folder, "Addons".
     static std::filesystem::path ExtractedAddonsFolder();

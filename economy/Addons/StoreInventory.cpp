@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Utils/JsonExtensions.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "platform/WinUtils/Utils/Assert.h"
 #include "runtime/Format.h"
@@ -35,7 +36,12 @@ void StoreInventory::SetDlBaseUrl(std::optional<std::string> value)
 
 void StoreInventory::Setup(const nlohmann::json& grid)
 {
-    SetHeight(MeasureAssets(true));
+    // The grid can arrive before the engine is set up: the height stays as it was then
+    // (set again by the next grid), and the store's other settings are still read.
+    if (Core::Engine::Instance())
+        SetHeight(MeasureAssets(true));
+    else
+        WinUtils::Log::Logger::WarnT("StoreInventory", "No engine yet; the add-on asset height stays {0}", Height());
     const auto limit = JsonExtensions::ParseProperty<std::int32_t>(grid, "storeInventory.addOnNumberLimit",
                                                                    DefaultAddOnNumberLimit);
     SetDlBaseUrl(JsonExtensions::ParseProperty<std::optional<std::string>>(grid, "storeInventory.dlBaseUrl"));

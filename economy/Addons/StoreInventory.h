@@ -41,7 +41,8 @@ public:
 
     // Reads the store keys of a grid (a JSON object): the engine's frame height, the
     // limit ("storeInventory.addOnNumberLimit", 2 when missing, kept within 0..9) and
-    // the base ("storeInventory.dlBaseUrl"). Needs the engine to be set up.
+    // the base ("storeInventory.dlBaseUrl"). Before the engine is set up the height stays
+    // as it was (logged).
     void Setup(const nlohmann::json& grid);
     // The running engine's video height (wantHeight) or width. Throws
     // ArgumentNullException "Engine instance is null" before the engine is set up.

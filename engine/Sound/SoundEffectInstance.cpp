@@ -12,6 +12,7 @@
 #include <chrono>
 #include <deque>
 #include <unordered_map>
+#include <utility>
 
 namespace Veltrix::Core::Sound {
 
@@ -55,21 +56,43 @@ std::shared_ptr<SoundEffectInstance> SoundEffectInstance::Create(std::shared_ptr
 
 bool SoundEffectInstance::Play()
 {
+    return StartAndRaise(/*resume*/ false, OnPlay);
+}
+
+bool SoundEffectInstance::Resume()
+{
+    return StartAndRaise(/*resume*/ true, OnResume);
+}
+
+bool SoundEffectInstance::StartAndRaise(bool resume, SoundEffectInstanceDelegate& event)
+{
+    {
+        std::lock_guard operation(operationMutex);
+        if (!Start(resume))
+            return false;
+    }
+    Raise(event);
+    return true;
+}
+
+bool SoundEffectInstance::Start(bool resume)
+{
     std::shared_ptr<SoundEffect> playing;
     Runtime::Audio::AudioBuffer buffer;
     float playVolume = 1.0f;
     {
         std::lock_guard lock(mutex);
-        if (isPlaying)
+        if (isPlaying || (resume && !isPaused))
             return false;
         if (!effect)
             throw Runtime::InvalidOperationException("Invalid state, SoundEffectInstance has no soundeffect");
         isPlaying = true;
         isPaused = false;
-        isLooping = loopDuration > 0;
+        // A sound that had left its loop before the pause must not go back into it.
+        isLooping = loopDuration > 0 && (!resume || loopingAtPause);
         playing = effect;
         buffer = playing->Buffer();
-        buffer.PlayBegin = static_cast<std::uint32_t>(playStart);
+        buffer.PlayBegin = resume ? std::exchange(pausePosition, 0u) : static_cast<std::uint32_t>(playStart);
         buffer.LoopBegin = static_cast<std::uint32_t>(loopStart);
         buffer.LoopLength = static_cast<std::uint32_t>(loopDuration);
         buffer.LoopCount = isLooping ? Runtime::Audio::AudioBuffer::LoopInfinite : 0;
@@ -93,38 +116,59 @@ bool SoundEffectInstance::Play()
         isLooping = false;
         throw;
     }
-    Raise(OnPlay);
     return true;
 }
 
 void SoundEffectInstance::Stop()
 {
+    std::lock_guard operation(operationMutex);
     {
         std::lock_guard lock(mutex);
-        if (!isPlaying)
+        // A handler of OnStop that stops the instance again finds it stopping.
+        if (!isPlaying || stopping)
             return;
-        isPlaying = false;
-        isLooping = false;
-        pausePosition = 0;
     }
     bool held = false;
     {
         std::lock_guard pool(voicePoolMutex);
-        held = PoolVoice();
+        held = voice != nullptr;
     }
-    if (held)
-        Raise(OnStop);
+    // Listeners hear of the stop while the sound still plays, then it is silenced.
+    if (held) {
+        stopping = true;
+        try {
+            Raise(OnStop);
+        } catch (...) {
+            stopping = false;
+            throw;
+        }
+        stopping = false;
+    }
+    {
+        std::lock_guard pool(voicePoolMutex);
+        if (voice)
+            voice->Stop();
+    }
+    {
+        std::lock_guard lock(mutex);
+        pausePosition = 0;
+        isPlaying = false;
+        isLooping = false;
+    }
+    std::lock_guard pool(voicePoolMutex);
+    PoolVoice();
 }
 
 void SoundEffectInstance::StopLooping()
 {
     {
-        std::lock_guard lock(mutex);
-        if (!isPlaying || !isLooping)
-            return;
-        isLooping = false;
-    }
-    {
+        std::lock_guard operation(operationMutex);
+        {
+            std::lock_guard lock(mutex);
+            if (!isPlaying || !isLooping)
+                return;
+            isLooping = false;
+        }
         std::lock_guard pool(voicePoolMutex);
         if (voice)
             voice->ExitLoop();
@@ -135,28 +179,35 @@ void SoundEffectInstance::StopLooping()
 void SoundEffectInstance::Pause()
 {
     {
+        std::lock_guard operation(operationMutex);
+        bool looping = false;
+        {
+            std::lock_guard lock(mutex);
+            if (!isPlaying)
+                return;
+            isPlaying = false;
+            isPaused = true;
+            looping = isLooping;
+        }
+        // Where the voice stands in the sound's data, loop repeats included, is where a
+        // resumed play goes on from (the start again if it had just played out).
+        std::uint32_t position = 0;
+        {
+            std::lock_guard pool(voicePoolMutex);
+            if (voice)
+                position = voice->GetState().BufferPosition;
+            PoolVoice();
+        }
         std::lock_guard lock(mutex);
-        if (!isPlaying)
-            return;
-        isPlaying = false;
-        isPaused = true;
-    }
-    std::uint64_t played = 0;
-    {
-        std::lock_guard pool(voicePoolMutex);
-        if (voice)
-            played = voice->GetState().SamplesPlayed;
-        PoolVoice();
-    }
-    {
-        std::lock_guard lock(mutex);
-        pausePosition = played;
+        pausePosition = position;
+        loopingAtPause = looping;
     }
     Raise(OnPause);
 }
 
 void SoundEffectInstance::Dispose()
 {
+    std::lock_guard operation(operationMutex);
     {
         std::lock_guard pool(voicePoolMutex);
         PoolVoice();
@@ -192,6 +243,13 @@ bool SoundEffectInstance::PoolVoice()
     voice->ExitLoop();
     voice->Stop();
     voice->FlushSourceBuffers();
+    // A voice may still hold buffers the flush did not drop: one more round clears them,
+    // so the next sound on this voice starts alone.
+    if (voice->GetState().BuffersQueued > 0) {
+        voice->Start();
+        voice->Stop();
+        voice->FlushSourceBuffers();
+    }
     Runtime::Clock::Current()->ScheduleAfter(VoiceReturnDelay, [resting = std::move(voice)]() mutable {
         Runtime::ThreadPool::Post([resting = std::move(resting)]() mutable {
             std::lock_guard pool(voicePoolMutex);
@@ -217,14 +275,16 @@ void SoundEffectInstance::OnBufferEnd(const SourceVoice* endedVoice, std::uint64
             return;
         PoolVoice();
     }
+    std::lock_guard operation(operationMutex);
     {
         std::lock_guard lock(mutex);
         if (!isPlaying)
             return;
-        isPlaying = false;
-        isPaused = false;
     }
     Raise(OnStop);
+    std::lock_guard lock(mutex);
+    isPlaying = false;
+    isPaused = false;
 }
 
 void SoundEffectInstance::Raise(SoundEffectInstanceDelegate& event)

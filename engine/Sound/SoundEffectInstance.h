@@ -26,9 +26,12 @@ using SoundEffectInstanceDelegate = boost::signals2::signal<void(SoundEffectInst
 // a stopped voice rejoins the pool 100 ms later. Made by SoundEffect::CreateInstance; a
 // playing instance stays alive until it stops, also when nobody else holds it.
 //
-// Thread-safe. The events are raised on the calling thread, except OnStop at the natural
-// end of the sound, which comes from the audio engine's service thread; no lock is held
-// while they run.
+// Thread-safe: one lock of the instance serialises Play, Resume, Stop, StopLooping, Pause,
+// Dispose and the end of the sound. The events are raised on the calling thread, except
+// OnStop at the natural end of the sound, which comes from the audio engine's service
+// thread. OnStop is raised while the instance still reads as playing (with Stop, its
+// voice still sounding), and under that lock, so handlers may call back into the
+// instance from the same thread; the other events are raised after it is released.
 class SoundEffectInstance : public std::enable_shared_from_this<SoundEffectInstance> {
 public:
     static std::shared_ptr<SoundEffectInstance> Create(std::shared_ptr<SoundEffect> effect);
@@ -38,9 +41,13 @@ public:
     // without an effect, and with the engine's PlatformException when the sound cannot
     // be played; the instance is then not playing.
     bool Play();
+    // Plays a paused instance on from where it was paused and raises OnResume; false (and
+    // no event) when it is not paused. It loops again only when it was looping at the pause.
+    bool Resume();
     void Stop();
     // Leaves the loop; the rest of the sound after the loop plays out.
     void StopLooping();
+    // Silences a playing instance and keeps its place in the sound for Resume.
     void Pause();
     void Dispose();
 
@@ -90,6 +97,11 @@ private:
     std::shared_ptr<Runtime::Audio::SourceVoice> HeldVoice() const;
 
     int SampleRate() const;
+    // Starts the effect (below) and then raises `event`.
+    bool StartAndRaise(bool resume, SoundEffectInstanceDelegate& event);
+    // Under the instance lock: starts the effect from PlayStart, or from the pause
+    // position when resuming; false when that is not possible now.
+    bool Start(bool resume);
     // Under the pool lock: a voice for the effect's format, from the pool or new.
     void EnsureVoice(const Runtime::Audio::WaveFormat& format);
     // Under the pool lock: silences the held voice and returns it to the pool after the
@@ -98,6 +110,10 @@ private:
     // Audio engine's service thread.
     void OnBufferEnd(const Runtime::Audio::SourceVoice* endedVoice, std::uint64_t bufferId);
     void Raise(SoundEffectInstanceDelegate& event);
+
+    // The instance lock; it is re-entered by OnStop handlers that call back.
+    std::recursive_mutex operationMutex;
+    bool stopping = false;
 
     // Guarded by mutex.
     mutable std::mutex mutex;
@@ -108,7 +124,8 @@ private:
     float volume = 1.0f;
     int loopStart = 0;
     int loopDuration = 0;
-    std::uint64_t pausePosition = 0;
+    std::uint32_t pausePosition = 0;
+    bool loopingAtPause = false;
     int audioSamples = 0;
     int playStart = 0;
     int playDuration = 0;

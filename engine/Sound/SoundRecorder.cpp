@@ -40,19 +40,35 @@ std::int32_t SecondsToSamples(const SoundEffect& effect, float seconds)
 }
 
 // Where a noted sound ends, relative to its start; none while that is not known yet.
-std::optional<std::int32_t> EndOf(const SoundInfo& info)
+//
+// A looping sound whose loop was left ends once the rest of its data has played from
+// where it stood at that moment, so every pass it completed counts in full: a 1.5 s sound
+// looping from 0.5 s to 1.0 s whose loop is left 2.2 s after it started stands at 0.7 s
+// then and ends at 3.0 s. One pass fewer would end it at 2.5 s and cut its last half
+// second, and a loop left in its first pass would end at the loop's end instead of the
+// sound's. The reading follows the buffer built from the note (CreateSoundBufferFromInfo),
+// which also holds for a sound that joined a recording part of the way through.
+std::optional<std::int64_t> EndOf(const SoundInfo& info)
 {
-    const std::int32_t full = FullLength(*info.Effect);
+    const std::int64_t full = FullLength(*info.Effect);
     if (info.LoopDuration <= 0)
         return full;
     if (info.LoopStopped < 0)
         return std::nullopt;
-    // The loop repeats that finished before it was left add to the sound's length.
-    const double repeats = std::floor(static_cast<double>(info.LoopStopped - info.LoopStart - info.PlayStart) /
-                                      info.LoopDuration);
-    return full + info.LoopDuration * static_cast<std::int32_t>(std::max(repeats, 0.0));
+    const std::int64_t begin = info.PlayStart;
+    const std::int64_t loopLength = info.LoopDuration;
+    const std::int64_t loopEnd = static_cast<std::int64_t>(info.LoopStart) + loopLength;
+    // Read from past its loop's end, it plays straight out.
+    if (begin >= loopEnd)
+        return std::max<std::int64_t>(full - begin, 0);
+    // Until the first loop end the reading runs straight on; after it, round the loop. A
+    // loop left just as a pass ends stands at the loop's end.
+    const std::int64_t firstPass = loopEnd - begin;
+    const std::int64_t left = info.LoopStopped;
+    const std::int64_t position =
+        left <= firstPass ? begin + left : info.LoopStart + (left - firstPass - 1) % loopLength + 1;
+    return left + std::max<std::int64_t>(full - position, 0);
 }
-
 } // namespace
 
 SoundRecorder& SoundRecorder::Instance()
@@ -123,7 +139,7 @@ void SoundRecorder::IncreaseFrame()
         const auto end = EndOf(info);
         if (!end || NowLocked(*info.Effect) - info.Start < *end)
             return false;
-        info.Duration = *end;
+        info.Duration = static_cast<std::int32_t>(*end);
         return true;
     });
 }

@@ -33,6 +33,8 @@ public:
     static constexpr std::string_view EventSignatureKey = "EventSignature";
     // The salt of the currency save-state signature (11 characters).
     static constexpr std::string_view VcaStateSaltKey = "VcaStateSalt";
+    // The recipient of crash-report mails until the grid names one.
+    static constexpr std::string_view CrashReportEmailAddressKey = "CrashReportEmailAddress";
 
     static std::optional<std::string> Find(std::string_view key);
     static std::string Get(std::string_view key, std::string_view defaultValue = {});

@@ -1,5 +1,6 @@
 #include "platform/Utils/NumberFormatter.h"
 
+#include "platform/Parlora/Localization/LocalizationLookup.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 
 #include <QLocale>
@@ -19,7 +20,7 @@ std::string NumberFormatter::Format(std::int32_t value)
         std::erase(text, '.');
         return text;
     }
-    const QLocale culture(QString::fromStdString(LocalizationManager::CurrentLocale()));
+    const QLocale culture(QString::fromStdString(Parlora::Localization::LocalizationLookup::CurrentUiCulture()));
     return culture.toString(value).toStdString();
 }
 

@@ -10,10 +10,12 @@
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/UiThread.h"
+#include "runtime/xaml/Window.h"
 
 #include <QGuiApplication>
 #include <QLocale>
 #include <QNetworkInformation>
+#include <QQuickWindow>
 #include <QScreen>
 
 #include <algorithm>
@@ -293,11 +295,14 @@ WinRTDeviceManager::ScreenInfo WinRTDeviceManager::ReadScreen()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return {};
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    // The bounds are the app's window's; before there is one only the screen is known.
+    const Runtime::Xaml::Window* window = Runtime::Xaml::Window::Current();
+    const QScreen* screen = window ? window->Native().screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    return {QRectF(screen->geometry()), screen->devicePixelRatio(), static_cast<float>(screen->physicalDotsPerInchX()),
-            static_cast<float>(screen->physicalDotsPerInchY())};
+    const QRectF bounds = window ? QRectF(window->Native().geometry()) : QRectF();
+    const double scale = window ? window->Native().devicePixelRatio() : screen->devicePixelRatio();
+    return {bounds, scale, static_cast<float>(screen->physicalDotsPerInchX()), static_cast<float>(screen->physicalDotsPerInchY())};
 }
 
 void WinRTDeviceManager::ApplyScreen(const ScreenInfo& screen)
@@ -319,8 +324,9 @@ Size WinRTDeviceManager::PhysicalScreenResolution()
     std::unique_lock lock(m_mutex);
     if (m_size)
         return *m_size;
-    // Not initialised yet: the screen can only be asked on the UI thread.
-    if (m_scale <= 0 && Runtime::IsUiThread()) {
+    // Not initialised yet, or without a window then: the window can only be asked on the
+    // UI thread.
+    if ((m_scale <= 0 || m_displayBounds.isEmpty()) && Runtime::IsUiThread()) {
         lock.unlock();
         const ScreenInfo screen = ReadScreen();
         lock.lock();
@@ -390,8 +396,14 @@ void WinRTDeviceManager::ResetSleepIdleTimer()
 void WinRTDeviceManager::ApplyIdleMode(bool enabled)
 {
     try {
-        if (!m_displayRequest)
+        if (!m_displayRequest) {
             m_displayRequest = CreateDisplayRequest();
+            // The desktop answers later; a refused request leaves the screen free to sleep.
+            m_displayRequest->Failed.connect([this](const Runtime::PlatformException& e) {
+                Logger::ErrorT(Tag, e, "Error creating DisplayRequest");
+                m_displayActive = m_displayRequest->IsActive();
+            });
+        }
         if (enabled && m_displayActive) {
             m_displayRequest->RequestRelease();
             m_displayActive = false;

@@ -18,9 +18,10 @@ class QObject;
 namespace Veltrix::WinUtils {
 
 // The device service of this platform. Device facts come from the machine itself (see
-// SystemFacts), the screen from Qt's primary screen, the network state from
-// QNetworkInformation when a backend is available (else from the default route), the
-// identifiers from the local settings. The identity texts the back end keys on (OS type
+// SystemFacts), the physical resolution from the app's window (Runtime::Xaml::Window) at
+// Initialize times its pixel ratio (at the first query after Initialize when there was
+// no window yet), the network state from QNetworkInformation when a backend is
+// available (else from the default route), the identifiers from the local settings. The identity texts the back end keys on (OS type
 // and framework) keep the values it knows. A desktop is never a phone: the phone-only
 // answers (installed sibling apps) are those of a desktop.
 //
@@ -99,12 +100,13 @@ public:
 
 protected:
     struct ScreenInfo {
-        QRectF bounds;      // in view pixels
+        QRectF bounds;      // the app window's, in view pixels; empty without a window
         double scale = 0;   // physical pixels per view pixel
         float rawDpiX = 0;
         float rawDpiY = 0;
     };
-    // The primary screen; UI thread only.
+    // The app's window and its screen (the primary screen before there is a window); UI
+    // thread only.
     virtual ScreenInfo ReadScreen();
     virtual std::unique_ptr<Runtime::DisplayRequest> CreateDisplayRequest();
 

@@ -50,6 +50,9 @@ struct VoiceState {
     // Frames the voice has played since its last buffer ended (counting loop repeats);
     // stopping and flushing keep the count.
     std::uint64_t SamplesPlayed = 0;
+    // The frame of the queued buffer that plays next (where a stopped voice would go on
+    // from); 0 when no buffer is queued.
+    std::uint32_t BufferPosition = 0;
 };
 
 } // namespace Runtime::Audio

@@ -132,7 +132,7 @@ VoiceState SourceVoice::GetState()
 {
     AudioDevice::Lock lock(*m_device);
     UpdateLocked();
-    return {m_queued ? 1u : 0u, m_samplesPlayed};
+    return {m_queued ? 1u : 0u, m_samplesPlayed, m_queued ? m_lastOffset : 0u};
 }
 
 void SourceVoice::UpdateLocked()

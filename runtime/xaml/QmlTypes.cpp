@@ -1,5 +1,6 @@
 #include "runtime/xaml/QmlTypes.h"
 
+#include "runtime/xaml/ControlTypes.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/Panel.h"
@@ -25,6 +26,7 @@ void QmlTypes::Register()
         qmlRegisterType<Viewbox>(Uri, 1, 0, "Viewbox");
         qmlRegisterType<Style>(Uri, 1, 0, "XStyle");
         qmlRegisterSingletonInstance(Uri, 1, 0, "Theme", &ThemeResources::Instance());
+        ControlTypes::Register(Uri);
     });
 }
 

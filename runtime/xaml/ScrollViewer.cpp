@@ -1,15 +1,28 @@
 #include "runtime/xaml/ScrollViewer.h"
 
 #include "runtime/Exceptions.h"
+#include "runtime/xaml/SignalRelay.h"
 
 #include <algorithm>
 
 namespace Runtime::Xaml {
 
-ScrollViewer::ScrollViewer(QQuickItem* flickable) : m_flickable(flickable)
+ScrollViewer::ScrollViewer(QQuickItem* flickable) : m_flickable(flickable), m_connections(std::make_unique<QObject>())
 {
     if (!flickable || !flickable->inherits("QQuickFlickable"))
         throw InvalidOperationException("A scroll viewer needs a Flickable element.");
+    const auto changed = [this] { RaiseViewChanged(false); };
+    SignalRelay::Connect(flickable, SIGNAL(contentXChanged()), changed, m_connections.get());
+    SignalRelay::Connect(flickable, SIGNAL(contentYChanged()), changed, m_connections.get());
+    SignalRelay::Connect(flickable, SIGNAL(movementEnded()), [this] { RaiseViewChanged(true); }, m_connections.get());
+}
+
+ScrollViewer::~ScrollViewer() = default;
+
+void ScrollViewer::RaiseViewChanged(bool ended)
+{
+    const bool moving = m_flickable && m_flickable->property("moving").toBool();
+    ViewChanged(*this, ScrollViewerViewChangedEventArgs{!ended && moving});
 }
 
 double ScrollViewer::Read(const char* property) const

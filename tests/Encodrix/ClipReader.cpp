@@ -1,6 +1,8 @@
 #include "tests/Encodrix/ClipReader.h"
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -52,6 +54,7 @@ void KeepPicture(const AVFrame& picture, ReadVideo& video)
 {
     if (!video.firstPictureRgb.empty())
         return;
+    video.streamColours = {picture.colorspace, picture.color_range, picture.color_primaries, picture.color_trc};
     video.firstPictureRgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
     SwsContext* scale = sws_getContext(picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
                                        picture.width, picture.height, AV_PIX_FMT_RGB24, SWS_BILINEAR,
@@ -98,6 +101,8 @@ ReadClip ReadMp4(const std::filesystem::path& path)
     clip.video.frameRate = av_q2d(videoStream.avg_frame_rate);
     clip.video.duration = Seconds(videoStream.duration, videoStream.time_base);
     clip.video.endTime = Seconds(videoStream.start_time, videoStream.time_base) + clip.video.duration;
+    const AVCodecParameters& tags = *videoStream.codecpar;
+    clip.video.containerColours = {tags.color_space, tags.color_range, tags.color_primaries, tags.color_trc};
     Decoder video;
     OpenDecoder(video, videoStream);
 
@@ -131,4 +136,33 @@ ReadClip ReadMp4(const std::filesystem::path& path)
         Decode(audio.context, nullptr, frame.frame, keepSamples);
     std::sort(clip.video.frameTimes.begin(), clip.video.frameTimes.end());
     return clip;
+}
+
+std::vector<std::string> TopLevelBoxes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const auto fileSize = static_cast<uint64_t>(std::filesystem::file_size(path));
+    std::vector<std::string> boxes;
+    uint64_t at = 0;
+    while (at + 8 <= fileSize) {
+        std::array<unsigned char, 16> header{};
+        file.seekg(static_cast<std::streamoff>(at));
+        file.read(reinterpret_cast<char*>(header.data()), 16);
+        const auto bigEndian = [&](size_t from, size_t bytes) {
+            uint64_t value = 0;
+            for (size_t i = from; i < from + bytes; ++i)
+                value = value << 8 | header[i];
+            return value;
+        };
+        uint64_t size = bigEndian(0, 4);
+        if (size == 1)
+            size = bigEndian(8, 8); // a 64-bit size follows the type
+        else if (size == 0)
+            size = fileSize - at; // the box runs to the end of the file
+        if (size < 8 || at + size > fileSize)
+            throw std::runtime_error("a box runs past the end of the file");
+        boxes.emplace_back(reinterpret_cast<const char*>(&header[4]), 4);
+        at += size;
+    }
+    return boxes;
 }

@@ -6,11 +6,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -74,7 +80,8 @@ int32_t HResultOf(const std::function<void()>& action)
     return 0;
 }
 
-// An in-memory stream that refuses to grow past a capacity, as a full disk does.
+// An in-memory stream that cannot be read back and refuses to grow past a capacity, as
+// a full disk does.
 class FullDiskStream final : public Runtime::IRandomAccessStream {
 public:
     static constexpr int32_t kDiskFull = static_cast<int32_t>(0x80070070); // ERROR_DISK_FULL
@@ -96,6 +103,11 @@ public:
     void SetSize(uint64_t size) override { m_bytes.resize(size); }
     void Flush() override {}
     bool CanRead() const override { return false; }
+
+    void SaveTo(const std::filesystem::path& path) const
+    {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(m_bytes.data()), std::streamsize(m_bytes.size()));
+    }
     bool CanWrite() const override { return true; }
 
 private:
@@ -160,6 +172,54 @@ TEST_F(VideoEncoderTest, Finalize_WritesH264AndAacStreamsAtTheirClocks)
     EXPECT_EQ(clip.audio.sampleRate, 48000);
     EXPECT_EQ(clip.audio.channels, 1);
     EXPECT_NEAR(clip.audio.duration, 0.1, 1e-9);
+}
+
+TEST_F(VideoEncoderTest, Finalize_PutsTheIndexFirstAndTagsTheColours)
+{
+    // Given a clip of a few frames with sound, written to a file
+    const auto clip = Encode(320, 480, [](IVideoEncoder& encoder) {
+        encoder.AddAudioSample(Tone(9600, 440));
+        for (int i = 0; i < 3; ++i)
+            encoder.AddFrame(std::span<const uint8_t>(Frame(320, 480, [i](int x, int y) {
+                                 return 0xFF000000u | static_cast<uint32_t>((x + i * 20) % 256) << 16 | static_cast<uint32_t>(y % 256);
+                             })), 100);
+    });
+
+    // Then the index (moov) comes before the media (mdat), so playback can start at once
+    const auto boxes = TopLevelBoxes(PathOf("clip.mp4"));
+    const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+    const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+    ASSERT_NE(moov, boxes.end());
+    ASSERT_NE(mdat, boxes.end());
+    EXPECT_LT(moov, mdat);
+    EXPECT_EQ(boxes.front(), "ftyp");
+
+    // And the track and the stream both say how the colours were converted: the BT.601
+    // matrix in the limited range, from sRGB (BT.709 primaries and transfer)
+    const ColourTags expected{AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG, AVCOL_PRI_BT709, AVCOL_TRC_BT709};
+    EXPECT_EQ(clip.video.containerColours, expected);
+    EXPECT_EQ(clip.video.streamColours, expected);
+
+    // And the moved media still plays: every frame and all the sound are there
+    EXPECT_EQ(clip.video.frameTimes, (std::vector<double>{0.0, 0.1, 0.2}));
+    EXPECT_NEAR(clip.audio.duration, 0.2, 1e-9);
+}
+
+TEST_F(VideoEncoderTest, Finalize_LeavesTheIndexLastOnAStreamThatCannotBeRead)
+{
+    // Given a stream that can be written and sought but not read back
+    const auto stream = std::make_shared<FullDiskStream>(std::numeric_limits<size_t>::max() / 2);
+    const auto encoder = Factory()->Create(64, 48, stream);
+    encoder->AddAudioSample(Tone(4800, 440));
+    encoder->AddFrame(std::span<const uint8_t>(Grey(64, 48)), 100);
+
+    // When it is finalized, the file is complete, with its index after the media
+    encoder->Finalize();
+    const auto path = PathOf("unreadable.mp4");
+    stream->SaveTo(path);
+    const auto boxes = TopLevelBoxes(path);
+    EXPECT_EQ(boxes.back(), "moov");
+    EXPECT_EQ(ReadMp4(path).video.frameTimes, std::vector<double>{0.0});
 }
 
 TEST_F(VideoEncoderTest, AddFrame_TimesFramesByTheVideoClock)

@@ -4,6 +4,7 @@
 #include "Vocapt/CaptureResults.h"
 #include "Vocapt/IMicrophoneCapture.h"
 #include "runtime/activation/Activator.h"
+#include "tests/Vocapt/StreamReadFault.h"
 #include "tests/support/PulseAudioDaemon.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,6 +51,7 @@ public:
         : m_state(capture.StateChanged.connect([this](IMicrophoneCapture&, const Vocapt::DeviceStateChangedEventArgs& args) {
             std::lock_guard lock(m_mutex);
             m_states.push_back(args.State());
+            m_bytesAtState.push_back(m_bytes.size());
             m_lastErrorCode = args.ErrorCode();
             m_changed.notify_all();
         }))
@@ -80,6 +83,15 @@ public:
         std::lock_guard lock(m_mutex);
         return m_states;
     }
+    // The bytes delivered before `state` was first raised.
+    std::optional<size_t> BytesBefore(DeviceState state)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = std::find(m_states.begin(), m_states.end(), state);
+        if (it == m_states.end())
+            return std::nullopt;
+        return m_bytesAtState[static_cast<size_t>(it - m_states.begin())];
+    }
     int32_t LastErrorCode()
     {
         std::lock_guard lock(m_mutex);
@@ -105,6 +117,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<DeviceState> m_states;
+    std::vector<size_t> m_bytesAtState;
     int32_t m_lastErrorCode = 0;
     std::vector<uint8_t> m_bytes;
     bool m_packetsWellFormed = true;
@@ -120,6 +133,11 @@ struct Pattern {
     std::vector<int16_t> Interleaved;
     std::vector<uint8_t> FirstChannelBytes;
 };
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t to)
+{
+    return std::vector<uint8_t>(bytes.begin() + long(from), bytes.begin() + long(to));
+}
 
 Pattern MakePattern(size_t frames, uint32_t channels)
 {
@@ -365,4 +383,116 @@ TEST(MicrophoneCapture, ServerDyingWhileCapturingIsAnError)
     EXPECT_NE(diagnostics.find("ERROR: Endpoint Lost Access To Resources (0x88890026)\n"), std::string::npos) << diagnostics;
     EXPECT_FALSE(capture->IsInitialized());
     EXPECT_EQ(capture->GetSampleRate(), 0u);
+}
+
+TEST(MicrophoneCapture, GapAfterASuspendedSourceIsOneDiscontinuity)
+{
+    // Given capture running on a mono source and three 100 ms parts of known PCM
+    PulseAudioDaemon daemon;
+    const Pattern pattern = MakePattern(3 * 4800, 1);
+    const auto part = [&](size_t index) {
+        return std::span<const int16_t>(pattern.Interleaved).subspan(index * 4800, 4800);
+    };
+    constexpr size_t PartBytes = 4800 * 2;
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateCapturing));
+    daemon.FeedSamples(part(0));
+    ASSERT_TRUE(probe.WaitForBytes(PartBytes));
+
+    // When the source sleeps and wakes between the first part and the second, and the
+    // third follows without a break
+    daemon.Pactl({"suspend-source", PulseAudioDaemon::SourceName, "1"});
+    daemon.Pactl({"suspend-source", PulseAudioDaemon::SourceName, "0"});
+    daemon.FeedSamples(part(1));
+    ASSERT_TRUE(probe.WaitForBytes(2 * PartBytes));
+    daemon.FeedSamples(part(2));
+    ASSERT_TRUE(probe.WaitForBytes(3 * PartBytes));
+    capture->Stop();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateStopped));
+
+    // Then one discontinuity is raised, just before the second part, capture goes on in
+    // Capturing without another event (Stop is accepted from there), and nothing is lost
+    EXPECT_EQ(probe.States(), (std::vector{DeviceStateInitialized, DeviceStateStarting, DeviceStateCapturing,
+                                           DeviceStateDiscontinuity, DeviceStateStopping, DeviceStateFlushing,
+                                           DeviceStateStopped}));
+    EXPECT_EQ(probe.BytesBefore(DeviceStateDiscontinuity), PartBytes);
+    EXPECT_TRUE(probe.Bytes() == pattern.FirstChannelBytes);
+}
+
+TEST(MicrophoneCapture, MutedSourceDeliversZerosOfTheRightLength)
+{
+    // Given capture on a stereo 44100 Hz source that is muted
+    PulseAudioDaemon daemon({.SourceRate = 44100, .SourceChannels = 2});
+    const Pattern pattern = MakePattern(4410, 2);
+    const size_t partBytes = pattern.FirstChannelBytes.size();
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateCapturing));
+    daemon.Pactl({"set-source-mute", PulseAudioDaemon::SourceName, "1"});
+
+    // When 0.1 s of sound is captured muted, then again unmuted
+    daemon.FeedSamples(pattern.Interleaved);
+    ASSERT_TRUE(probe.WaitForBytes(partBytes));
+    daemon.Pactl({"set-source-mute", PulseAudioDaemon::SourceName, "0"});
+    daemon.FeedSamples(pattern.Interleaved);
+    ASSERT_TRUE(probe.WaitForBytes(2 * partBytes));
+    capture->Stop();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateStopped));
+
+    // Then the muted part arrives as zeros, one sample per frame, and the rest intact
+    const std::vector<uint8_t> bytes = probe.Bytes();
+    ASSERT_EQ(bytes.size(), 2 * partBytes);
+    EXPECT_TRUE(Slice(bytes, 0, partBytes) == std::vector<uint8_t>(partBytes, 0));
+    EXPECT_TRUE(Slice(bytes, partBytes, 2 * partBytes) == pattern.FirstChannelBytes);
+    EXPECT_EQ(probe.BytesBefore(DeviceStateDiscontinuity), std::nullopt);
+}
+
+namespace {
+
+// Starts capture, lets `cause` break it while it runs, and checks that capture ends in
+// an error with `code` and its diagnostic line, and that the component forgets the device.
+void ExpectCaptureEndsWith(const std::function<void()>& cause, int32_t code, const std::string& diagnostic)
+{
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateCapturing));
+
+    testing::internal::CaptureStderr();
+    cause();
+    const bool failed = probe.WaitFor(DeviceStateInError);
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(failed);
+
+    EXPECT_EQ(probe.States(), (std::vector{DeviceStateInitialized, DeviceStateStarting, DeviceStateCapturing,
+                                           DeviceStateInError}));
+    EXPECT_EQ(probe.LastErrorCode(), code);
+    EXPECT_NE(diagnostics.find(diagnostic + "\n"), std::string::npos) << diagnostics;
+    EXPECT_FALSE(capture->IsInitialized());
+    EXPECT_EQ(capture->GetSampleRate(), 0u);
+}
+
+} // namespace
+
+TEST(MicrophoneCapture, UnpluggedMicrophoneIsAnErrorForLostResources)
+{
+    PulseAudioDaemon daemon;
+    ExpectCaptureEndsWith([&] { daemon.Pactl({"unload-module", "module-pipe-source"}); },
+                          Results::ResourcesInvalidated, "ERROR: Endpoint Lost Access To Resources (0x88890026)");
+}
+
+TEST(MicrophoneCapture, FailedReadIsAnErrorWithItsCode)
+{
+    PulseAudioDaemon daemon;
+    std::optional<VocaptTests::StreamReadFault> fault;
+    ExpectCaptureEndsWith(
+        [&] {
+            fault.emplace();
+            daemon.FeedSamples(std::vector<int16_t>(4800, 1000));
+        },
+        Results::Fail, "ERROR: 0x80004005 has occurred.");
+    EXPECT_GE(VocaptTests::StreamReadFault::FailedReads(), 1);
 }

@@ -64,7 +64,11 @@ TEST_F(StoreInventoryTest, Setup_ClampsTheLimitAndReadsTheBase)
     }
     EXPECT_EQ(StoreInventory::MeasureAssets(false), 640);
     Veltrix::Core::Engine::SetInstance(nullptr);
-    EXPECT_THROW(inventory.Setup(nlohmann::json::object()), Runtime::ArgumentNullException);
+    EXPECT_THROW(StoreInventory::MeasureAssets(true), Runtime::ArgumentNullException);
+    // A grid before the engine: the height stays, the rest is read
+    inventory.Setup({{"storeInventory", {{"addOnNumberLimit", 5}}}});
+    EXPECT_EQ(inventory.Height(), 960);
+    EXPECT_EQ(inventory.AddOnNumberLimit(), 5);
 }
 
 TEST_F(StoreInventoryTest, Addresses)

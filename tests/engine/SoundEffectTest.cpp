@@ -14,6 +14,10 @@ using SoundTests::Samples;
 
 namespace {
 
+// A voice that starts inside a sound is faded in over the first block the engine mixes
+// (no click); tests render such a start in a short block of its own and skip it.
+constexpr std::size_t FadeIn = 64;
+
 std::shared_ptr<SoundEffect> MonoEffect(const std::vector<std::int16_t>& samples)
 {
     return SoundEffect::Create(Pcm16(samples), 48000, 1, 16);
@@ -258,3 +262,119 @@ TEST(SoundEffect, Create_RefusesMissingAndDamagedFiles_WithoutCaching)
     // Package paths stay inside the package
     EXPECT_THROW(SoundEffect::Create("./Assets/../../etc/passwd"), Runtime::ArgumentException);
 }
+
+TEST_F(LoopbackSoundTest, PauseAndResume_GoOnFromWhereTheSoundWasPaused)
+{
+    // Given a ramp of 0.2 s playing, its events counted
+    const auto ramp = Ramp(9600);
+    auto instance = MonoEffect(ramp)->CreateInstance();
+    int plays = 0, pauses = 0, resumes = 0, stops = 0;
+    instance->OnPlay.connect([&](SoundEffectInstance&) { ++plays; });
+    instance->OnPause.connect([&](SoundEffectInstance&) { ++pauses; });
+    instance->OnResume.connect([&](SoundEffectInstance&) { ++resumes; });
+    instance->OnStop.connect([&](SoundEffectInstance&) { ++stops; });
+    EXPECT_FALSE(instance->Resume());   // nothing to resume yet
+    ASSERT_TRUE(instance->Play());
+    Render(1000);
+
+    // When it is paused, the output goes silent at once
+    instance->Pause();
+    EXPECT_FALSE(instance->IsPlaying());
+    EXPECT_EQ(Render(500), std::vector<int>(500, 0));
+    EXPECT_EQ(pauses, 1);
+
+    // When it resumes, it goes on from sample 1000 to its end, then stops once
+    ASSERT_TRUE(instance->Resume());
+    EXPECT_FALSE(instance->Resume());   // already playing
+    EXPECT_TRUE(instance->IsPlaying());
+    Render(FadeIn);
+    const auto out = Render(9000);
+    for (std::size_t t = 0; t < 8600 - FadeIn; ++t)
+        ASSERT_EQ(out[t], ramp[1000 + FadeIn + t]) << "at " << t;
+    EXPECT_EQ(out[8600 - FadeIn], 0);
+    EXPECT_EQ(resumes, 1);
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(instance->Resume());   // it ended: nothing left to resume
+
+    // And a later Play starts from the beginning again
+    ASSERT_TRUE(instance->Play());
+    EXPECT_EQ(Render(10)[5], ramp[5]);
+    instance->Stop();
+}
+
+TEST_F(LoopbackSoundTest, PauseAndResume_KeepALoopOnlyWhileItIsNotLeft)
+{
+    // Given a 1.5 s ramp that loops from 1 s for 0.5 s, 0.25 s into its second pass
+    const auto ramp = Ramp(72000);
+    auto instance = MonoEffect(ramp)->CreateInstance();
+    instance->SetLoopStart(1.0f);
+    instance->SetLoopDuration(0.5f);
+    ASSERT_TRUE(instance->Play());
+    Render(84000);
+
+    // When it is paused and resumed, it goes on round the loop from there
+    instance->Pause();
+    ASSERT_TRUE(instance->Resume());
+    EXPECT_TRUE(instance->IsLooping());
+    Render(FadeIn);
+    const auto looped = Render(24000);
+    for (std::size_t t = 0; t < looped.size(); ++t)
+        ASSERT_EQ(looped[t], ramp[48000 + (60000 - 48000 + FadeIn + t) % 24000]) << "at " << t;
+
+    // When the loop is left and the sound paused and resumed before its end, it plays out
+    // to the end of the data and stops instead of going back into the loop
+    instance->StopLooping();
+    Render(6000 - FadeIn);   // now at 66000
+    instance->Pause();
+    ASSERT_TRUE(instance->Resume());
+    EXPECT_FALSE(instance->IsLooping());
+    Render(FadeIn);
+    const auto rest = Render(7000);
+    for (std::size_t t = 0; t < 6000 - FadeIn; ++t)
+        ASSERT_EQ(rest[t], ramp[66000 + FadeIn + t]) << "at " << t;
+    EXPECT_EQ(rest[6000 - FadeIn], 0);
+    EXPECT_FALSE(instance->IsPlaying());
+}
+
+TEST_F(LoopbackSoundTest, OnStop_ComesWhileTheInstanceStillPlays)
+{
+    // What a handler of OnStop sees of the instance and of the output.
+    struct Seen {
+        bool playing = false;
+        float played = 0;
+        int sounding = 0;
+    };
+    const auto constant = Samples(48000, [](std::size_t) { return std::int16_t{1200}; });
+
+    // When Stop is called, handlers hear it before the sound is silenced: the voice still
+    // plays, and a handler that stops the instance again changes nothing
+    auto stopped = MonoEffect(constant)->CreateInstance();
+    std::vector<Seen> onStop;
+    stopped->OnStop.connect([&](SoundEffectInstance& instance) {
+        onStop.push_back({instance.IsPlaying(), instance.PlayedDuration(), Render(10)[9]});
+        instance.Stop();
+    });
+    stopped->Play();
+    Render(480);
+    stopped->Stop();
+    ASSERT_EQ(onStop.size(), 1u);
+    EXPECT_TRUE(onStop[0].playing);
+    EXPECT_FLOAT_EQ(onStop[0].played, 0.01f);
+    EXPECT_EQ(onStop[0].sounding, 1200);
+    EXPECT_FALSE(stopped->IsPlaying());
+    EXPECT_EQ(Render(10), std::vector<int>(10, 0));
+
+    // When the sound ends by itself, its voice is already given back, but the instance
+    // still reads as playing while the handlers run
+    auto ended = MonoEffect(Samples(100, [](std::size_t) { return std::int16_t{1}; }))->CreateInstance();
+    std::vector<Seen> onEnd;
+    ended->OnStop.connect([&](SoundEffectInstance& instance) { onEnd.push_back({instance.IsPlaying(), instance.PlayedDuration(), 0}); });
+    ended->Play();
+    Render(200);
+    ASSERT_EQ(onEnd.size(), 1u);
+    EXPECT_TRUE(onEnd[0].playing);
+    EXPECT_FLOAT_EQ(onEnd[0].played, -1.0f);
+    EXPECT_FALSE(ended->IsPlaying());
+}
+

@@ -145,6 +145,54 @@ TEST(SoundRecorder, ALeftLoop_IsRebuiltFromTheLoopPassesAndTheRestOfTheData)
     }
 }
 
+TEST(SoundRecorder, ALeftLoop_EndsWhenTheRestOfTheDataHasPlayed)
+{
+    // A 1.5 s ramp looping from 1.0 s to 1.5 s (or 0.5 s to 1.0 s), played `framesBefore`
+    // frames before the recording starts, its loop left `framesToLeave` frames into the
+    // recording: it ends where the reading of the rest of its data ends.
+    struct Case {
+        const char* name;
+        float loopStart;
+        int framesBefore;
+        int framesToLeave;
+        std::int32_t duration;
+    };
+    const std::vector<Case> cases{
+        // stands at 0.7 s when left, after two full passes and part of a third
+        {"left in its third pass", 0.5f, 0, 22, 144000},
+        // never went round: it plays straight on to the end of the data
+        {"left in its first pass", 0.5f, 0, 8, 72000},
+        {"left just at the loop's end", 0.5f, 0, 10, 72000},
+        // joined 0.2 s into its first pass (at 1.2 s), left 0.5 s later at 1.2 s again
+        {"joined the recording while looping", 1.0f, 12, 5, 38400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundRecorder recorder;
+        auto instance = MonoEffect(Ramp(72000))->CreateInstance();
+        instance->SetLoopStart(c.loopStart);
+        instance->SetLoopDuration(0.5f);
+        recorder.OnSoundPlayed(instance);
+        for (int i = 0; i < c.framesBefore; ++i)
+            recorder.IncreaseFrame();
+        recorder.StartRecording();
+        recorder.OnSoundPlayed(instance);
+        for (int i = 0; i < c.framesToLeave; ++i)
+            recorder.IncreaseFrame();
+        recorder.OnSoundLoopingStopped(instance);
+        int frames = 0;
+        while (recorder.Sounds()[0].Duration < 0 && frames++ < 100)
+            recorder.IncreaseFrame();
+
+        const auto info = recorder.Sounds()[0];
+        EXPECT_EQ(info.Duration, c.duration);
+        // The buffer built from the note ends with the last sample of the data
+        const auto buffer = SoundRecorder::CreateSoundBufferFromInfo(info);
+        ASSERT_EQ(buffer->SampleCount(), c.duration);
+        EXPECT_EQ(buffer->SampleAt(c.duration - 1), Ramp(72000).back());
+    }
+}
+
 TEST(SoundRecorder, ALoopReadFromPastItsEnd_PlaysOutAndEnds)
 {
     // A looping sound whose reading starts beyond its loop: it plays to the data's end

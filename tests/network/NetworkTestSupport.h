@@ -25,7 +25,7 @@
 namespace NetworkTests {
 
 // A device whose back-end facts are fixed.
-class FixedDevice final : public Veltrix::WinUtils::WinRTDeviceManager {
+class FixedDevice : public Veltrix::WinUtils::WinRTDeviceManager {
 public:
     std::string UID() override { return "uid-1"; }
     std::string DeviceModel() override { return "Model X"; }

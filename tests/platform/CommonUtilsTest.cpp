@@ -3,6 +3,8 @@
 #include "platform/Utils/CommonUtils.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "platform/Utils/UIUtils.h"
+#include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/WinRTDeviceManager.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/Exceptions.h"
 #include "runtime/threading/ThreadPool.h"
@@ -85,6 +87,39 @@ TEST(UIUtilsTest, ChildModeQuestion_OnlyOnceAndOnlyWhileChildModeIsOff)
     Veltrix::Parlora::ParloraApplicationSettings::SetIsChildMode(false);
     Veltrix::WinUtils::Storage::IsolatedStorageProperty<bool>("didShowChildMode", false).SetValue(true);
     EXPECT_FALSE(UIUtils::CanShowChildModesPopup());
+}
+
+// A device that is online or not, as the test says.
+class NetworkDevice : public Veltrix::WinUtils::WinRTDeviceManager {
+public:
+    bool online = true;
+    bool IsNetworkAvaliable() override { return online; }
+};
+
+TEST(UIUtilsTest, PushNotice_OnlyOnlineAndOnlyUntilItWasShown)
+{
+    Tests::TempSettings settings;
+    const auto device = std::make_shared<NetworkDevice>();
+    Veltrix::WinUtils::DeviceManager::SetCurrent(device);
+
+    // Online and never shown: the notice may be shown, also as the start-up popup
+    EXPECT_TRUE(UIUtils::CanShowPushNotifications());
+    EXPECT_TRUE(UIUtils::CanShowStartupPopups(true, false));
+
+    // Offline: not now
+    device->online = false;
+    EXPECT_FALSE(UIUtils::CanShowPushNotifications());
+    EXPECT_FALSE(UIUtils::CanShowStartupPopups(true, false));
+
+    // Once the stored key says it was shown: never again, and the start-up popup falls
+    // through to the child-mode question
+    device->online = true;
+    Veltrix::WinUtils::Storage::IsolatedStorageProperty<bool>("didShowPushNotification", false).SetValue(true);
+    EXPECT_FALSE(UIUtils::CanShowPushNotifications());
+    EXPECT_FALSE(UIUtils::CanShowStartupPopups(true, false));
+    EXPECT_TRUE(UIUtils::CanShowStartupPopups(true, true));
+
+    Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
 }
 
 class LayoutHelpersTest : public TestSupport::UiTestFixture {};

@@ -6,13 +6,16 @@
 #include "runtime/Exceptions.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
+#include "runtime/xaml/Window.h"
 #include "tests/runtime/TaskTestSupport.h"
 
 #include <QLocale>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <latch>
@@ -27,21 +30,42 @@ using PlatformPCL::Display::Size;
 namespace {
 
 // What the fake display requests saw, shared with the test.
+class FakeDisplayRequest;
+
 struct DisplayLog {
     int created = 0;
     int active = 0;
     int released = 0;
     bool failNextCreate = false;
+    FakeDisplayRequest* request = nullptr;   // the last one created
 };
 
 class FakeDisplayRequest : public Runtime::DisplayRequest {
 public:
-    explicit FakeDisplayRequest(DisplayLog& log) : m_log(log) {}
-    void RequestActive() override { ++m_log.active; }
-    void RequestRelease() override { ++m_log.released; }
+    explicit FakeDisplayRequest(DisplayLog& log) : m_log(log) { m_log.request = this; }
+    ~FakeDisplayRequest() override { m_log.request = nullptr; }
+    void RequestActive() override
+    {
+        ++m_log.active;
+        ++m_held;
+    }
+    void RequestRelease() override
+    {
+        ++m_log.released;
+        --m_held;
+    }
+    bool IsActive() const override { return m_held > 0; }
+
+    // The desktop refuses the newest request after the call returned.
+    void Refuse()
+    {
+        --m_held;
+        Failed(Runtime::PlatformException(Runtime::HResults::Fail, "Inhibit: refused"));
+    }
 
 private:
     DisplayLog& m_log;
+    int m_held = 0;
 };
 
 // The device manager with its platform seams replaced: a chosen screen, a fake display
@@ -313,14 +337,28 @@ TEST(DeviceManager_Screen, ResolutionIsTakenOnceAndNotBeforeTheScreenIsKnown)
     EXPECT_EQ(manager->ScaleFactor(), 1.0);
 }
 
-TEST(DeviceManager_Screen, RealScreenAfterInitialize)
+TEST(DeviceManager_Screen, TheAppWindowAtInitialize)
 {
+    // Given a manager initialised before the app has a window: only the scale is known
+    WinRTDeviceManager early;
+    early.Initialize();
+    EXPECT_GT(early.ScaleFactor(), 0);
+    EXPECT_EQ(early.PhysicalScreenResolution(), Size(0, 0));
+
+    // Given the app's window, 480 x 800 view pixels, when a manager is initialised
+    QQuickWindow native;
+    native.resize(480, 800);
+    const Runtime::Xaml::Window window(native);
     WinRTDeviceManager manager;
     manager.Initialize();
-    const Size size = manager.PhysicalScreenResolution();
-    EXPECT_GT(size.Width, 0);
-    EXPECT_GT(size.Height, 0);
-    EXPECT_GT(manager.ScaleFactor(), 0);
+    const double scale = native.devicePixelRatio();
+
+    // Then a later change of the window does not change the resolution
+    native.resize(1000, 700);
+    EXPECT_EQ(manager.PhysicalScreenResolution(), Size(std::floor(480 * scale), std::floor(800 * scale)));
+    EXPECT_EQ(manager.ScaleFactor(), scale);
+    // and the early manager takes the window as it is at its first query after it came
+    EXPECT_EQ(early.PhysicalScreenResolution(), Size(std::floor(1000 * scale), std::floor(700 * scale)));
 }
 
 // Device facts
@@ -456,6 +494,23 @@ TEST_F(DeviceManagerTest, IdleMode_AFailedRequestIsLoggedAndMadeAgainNextTime)
 
     manager->SetIdleMode(false);
     EXPECT_EQ(manager->display.created, 1);
+    EXPECT_FALSE(manager->IdleModeEnabled());
+}
+
+TEST_F(DeviceManagerTest, IdleMode_ARefusalThatArrivesLaterIsLoggedAndFreesTheScreen)
+{
+    auto manager = std::make_shared<TestDeviceManager>();
+    manager->SetIdleMode(false);
+    ASSERT_FALSE(manager->IdleModeEnabled());
+
+    // When the desktop refuses the request after the call returned
+    manager->display.request->Refuse();
+
+    // Then the failure is logged, idle mode is back, and the next call asks again
+    EXPECT_NE(LogText().find("Error creating DisplayRequest"), std::string::npos);
+    EXPECT_TRUE(manager->IdleModeEnabled());
+    manager->SetIdleMode(false);
+    EXPECT_EQ(manager->display.active, 2);
     EXPECT_FALSE(manager->IdleModeEnabled());
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -85,25 +86,43 @@ static_assert(!TakesBracesAfterEventId<IEventTracker>);
 
 TEST_F(EventTrackerTest, Instance_CanBeReadAndReplacedFromManyThreads)
 {
-    // Given threads reporting through Instance while others replace it
-    auto recorder = std::make_shared<RecordingEventTracker>();
+    // Given threads reporting numbered events through Instance while others switch it
+    // between two recorders
+    constexpr int reporters = 4;
+    constexpr int perReporter = 500;
+    auto first = std::make_shared<RecordingEventTracker>();
+    auto second = std::make_shared<RecordingEventTracker>();
+    EventTracker::SetInstance(first);
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([] {
-            for (int i = 0; i < 500; ++i)
-                EventTracker::Instance()->AddEvent("g", "e");
+    for (int t = 0; t < reporters; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < perReporter; ++i)
+                EventTracker::Instance()->AddEvent("g", std::to_string(t), std::to_string(i));
         });
-        threads.emplace_back([&recorder] {
-            for (int i = 0; i < 500; ++i)
-                EventTracker::SetInstance(i % 2 ? nullptr : recorder);
+        threads.emplace_back([&first, &second] {
+            for (int i = 0; i < perReporter; ++i)
+                EventTracker::SetInstance(i % 2 ? first : second);
         });
     }
     for (auto& thread : threads)
         thread.join();
 
-    // Then every report reached a tracker that was installed (the recorder got no more than were made)
-    EXPECT_LE(recorder->Events().size(), 2000u);
-    EXPECT_NE(EventTracker::Instance(), nullptr);
+    // Then every report reached exactly one of them, and each reporter's reports reached
+    // each recorder in the order they were made
+    std::vector<std::vector<int>> seen(reporters, std::vector<int>(perReporter, 0));
+    for (const auto& recorder : {first, second}) {
+        std::vector<int> last(reporters, -1);
+        for (const auto& event : recorder->Events()) {
+            const int t = std::stoi(event.eventId);
+            const int i = std::stoi(event.param1);
+            ASSERT_TRUE(t >= 0 && t < reporters && i >= 0 && i < perReporter) << event;
+            EXPECT_GT(i, last[t]) << event;
+            last[t] = i;
+            ++seen[t][i];
+        }
+    }
+    for (int t = 0; t < reporters; ++t)
+        EXPECT_EQ(seen[t], std::vector<int>(perReporter, 1)) << "reporter " << t;
 }
 
 } // namespace

@@ -177,10 +177,83 @@ TEST_F(LocalizationTest, CultureParts_AndNumberFormats)
 
         EXPECT_EQ(LocalizationManager::LanguageCode(), c.languageCode) << c.culture;
         EXPECT_EQ(LocalizationManager::CountryCode(), c.countryCode) << c.culture;
-        EXPECT_EQ(LocalizationManager::CurrentLocale(), c.culture);
         EXPECT_EQ(NumberFormatter::Format(1234567), c.formatted) << c.culture;
     }
     EXPECT_EQ(NumberFormatter::Format(-5), "-5");
+}
+
+namespace {
+
+// Sets the locale variables for the life of the object (null: unset) and puts the
+// previous values back.
+class LocaleEnvironment {
+public:
+    LocaleEnvironment(const char* all, const char* numeric, const char* measurement, const char* lang)
+    {
+        Set("LC_ALL", all);
+        Set("LC_NUMERIC", numeric);
+        Set("LC_MEASUREMENT", measurement);
+        Set("LANG", lang);
+    }
+    ~LocaleEnvironment()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+private:
+    void Set(const char* name, const char* value)
+    {
+        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
+};
+
+} // namespace
+
+TEST_F(LocalizationTest, CurrentLocaleAndIsMetric_FollowTheRegionNotTheTextLanguage)
+{
+    struct Case {
+        const char* all;
+        const char* numeric;
+        const char* measurement;
+        const char* lang;
+        std::string locale;
+        bool metric;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, "de_AT.UTF-8", "de-AT", true},
+        {nullptr, nullptr, nullptr, "en_US.UTF-8", "en-US", false},
+        {nullptr, nullptr, nullptr, "en_GB.UTF-8", "en-GB", true},     // the UK counts as metric
+        {nullptr, nullptr, nullptr, "my_MM.UTF-8", "my-MM", false},
+        {nullptr, nullptr, nullptr, "en_LR", "en-LR", false},
+        {nullptr, "fr_CA.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "fr-CA", false},   // each category its own
+        {nullptr, nullptr, "de_DE.UTF-8", "en_US.UTF-8", "en-US", true},
+        {"en_US.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", "en-US", false},   // LC_ALL wins
+        {"", "sr_RS.UTF-8@latin", nullptr, "sr_RS.UTF-8@latin", "sr-RS", true},      // an empty one is unset
+        {nullptr, nullptr, nullptr, "C.UTF-8", "en-US", false},
+        {nullptr, nullptr, nullptr, nullptr, "en-US", false},
+    };
+    // The texts are in Brazilian Portuguese whatever the region
+    Use({"pt-BR"});
+    for (const auto& c : cases) {
+        const LocaleEnvironment environment(c.all, c.numeric, c.measurement, c.lang);
+
+        EXPECT_EQ(LocalizationManager::CurrentLocale(), c.locale) << (c.lang ? c.lang : "(no LANG)");
+        EXPECT_EQ(GameStrings::CurrentLocale(), c.locale);
+        EXPECT_EQ(LocalizationManager::IsMetric(), c.metric) << c.locale;
+        EXPECT_EQ(LocalizationManager::LanguageCode(), "pt");
+        EXPECT_EQ(NumberFormatter::Format(1234567), "1.234.567");
+    }
 }
 
 TEST_F(LocalizationTest, PackageTables_HaveAnEnglishTextForEveryKey)

@@ -3,18 +3,24 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Log/LoggerDispatcher.h"
 #include "platform/WinUtils/StorageManager.h"
+#include "runtime/Exceptions.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/TextLines.h"
 
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -29,14 +35,8 @@ using LogLevel = Logger::LogLevel;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using TestSupport::LineWith;
+using TestSupport::Lines;
 
 const std::string Header(FileLogger::Header);
 
@@ -51,6 +51,18 @@ QRegularExpression LinePattern(const std::string& level, const std::string& rest
 QRegularExpressionMatch Match(const QRegularExpression& pattern, const std::string& line)
 {
     return pattern.match(QString::fromStdString(line));
+}
+
+// The lines of the last entry of a log: its line and the stack trace lines after it.
+std::vector<std::string> LastEntry(const std::string& text)
+{
+    const auto lines = Lines(text);
+    const QRegularExpression start(R"(^(VERBOSE|DEBUG|INFO|WARN|ERROR) \d{4}-)");
+    for (size_t i = lines.size(); i-- > 0;) {
+        if (Match(start, lines[i]).hasMatch())
+            return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end()};
+    }
+    return {};
 }
 
 } // namespace
@@ -151,10 +163,84 @@ TEST_F(LoggerTest, LineFormat_TagsArgumentsExceptionsAndBadTemplates)
     };
     for (const auto& c : cases) {
         EXPECT_NO_THROW(c.log());
-        const auto lines = Lines(FileLogger::ReadLog());
-        ASSERT_FALSE(lines.empty());
-        EXPECT_TRUE(Match(LinePattern(c.level, c.rest), lines.back()).hasMatch()) << lines.back();
+        const auto entry = LastEntry(FileLogger::ReadLog());
+        ASSERT_FALSE(entry.empty());
+        // An exception's stack trace follows on lines of its own, and the entry closes it
+        std::string rest = c.rest;
+        const bool withException = rest.ends_with(">");
+        if (withException)
+            rest.pop_back();
+        EXPECT_TRUE(Match(LinePattern(c.level, rest), entry[0]).hasMatch()) << entry[0];
+        EXPECT_EQ(entry.size() > 1, withException) << entry[0];
+        for (size_t i = 1; i < entry.size(); ++i)
+            EXPECT_TRUE(entry[i].starts_with("   ")) << entry[i];
+        if (withException) {
+            EXPECT_TRUE(entry.back().ends_with(">")) << entry.back();
+        }
     }
+}
+
+namespace {
+
+volatile int g_calls = 0;
+
+[[gnu::noinline]] void SaveTheGame()
+{
+    g_calls = g_calls + 1;
+    throw Runtime::IOException("disk full");
+}
+
+[[gnu::noinline]] void ReportTheFailure(const std::exception& e)
+{
+    Logger::ErrorT("Store", e, "Save failed");
+    g_calls = g_calls + 1;
+}
+
+} // namespace
+
+TEST_F(LoggerTest, ExceptionText_CarriesWhereItWasThrown_OrElseWhereItWasLogged)
+{
+    Logger::SetLevel(LogLevel::ERROR);
+
+    // Given one of our exceptions, thrown in one function and logged in another
+    try {
+        SaveTheGame();
+    } catch (const std::exception& e) {
+        ReportTheFailure(e);
+    }
+    // Then its trace starts where it was thrown
+    auto entry = LastEntry(FileLogger::ReadLog());
+    ASSERT_GE(entry.size(), 2u);
+    EXPECT_TRUE(entry[0].ends_with("#Store -- Save failed <Runtime::IOException: disk full")) << entry[0];
+    EXPECT_NE(entry[1].find("SaveTheGame"), std::string::npos) << entry[1];
+    EXPECT_EQ(LineWith(entry, "logged from"), -1);
+
+    // Given a std:: exception, which keeps no trace of its own
+    ReportTheFailure(std::runtime_error("bad reply"));
+    // Then the trace shows where it was logged, without the logger's own frames
+    entry = LastEntry(FileLogger::ReadLog());
+    ASSERT_GE(entry.size(), 3u);
+    EXPECT_EQ(entry[1], "   --- logged from ---");
+    EXPECT_NE(entry[2].find("ReportTheFailure"), std::string::npos) << entry[2];
+    EXPECT_EQ(LineWith(entry, "Log::Logger::"), -1);
+
+    // Given an exception nested in another, both ours: the inner trace comes first
+    try {
+        try {
+            SaveTheGame();
+        } catch (...) {
+            std::throw_with_nested(Runtime::InvalidOperationException("cannot save"));
+        }
+    } catch (const std::exception& e) {
+        Logger::Error(e, "nested");
+    }
+    entry = LastEntry(FileLogger::ReadLog());
+    EXPECT_TRUE(entry[0].ends_with("<Runtime::InvalidOperationException: cannot save ---> Runtime::IOException: disk full"))
+        << entry[0];
+    const int end = LineWith(entry, "   --- End of inner exception stack trace ---");
+    ASSERT_GT(end, 0);
+    EXPECT_LT(LineWith(entry, "SaveTheGame"), end);
+    EXPECT_TRUE(entry.back().ends_with(">"));
 }
 
 TEST_F(LoggerTest, ReadLog_StopsTheWriter_NextLineFollowsASecondHeader)
@@ -290,6 +376,69 @@ TEST_F(LoggerTest, EmailReport_DefaultComments_AndTheLogCannotAddMailFields)
         EXPECT_EQ(body, "User Comments:\n<Add any extra detail you'd like to here>\n" + Logger::GetCrashLog(true));
         EXPECT_NE(body.find("&bcc=evil@example.com#frag+more"), std::string::npos);
     }
+}
+
+TEST_F(LoggerTest, EmailAddress_TheGridsElseTheConfiguredDefault)
+{
+    std::vector<QUrl> opened;
+    Launcher::SetOpener([&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+
+    // Given a default recipient in the service configuration, the mail goes to it
+    qputenv("MIMBLET_CRASH_REPORT_EMAIL_ADDRESS", "support@example.com");
+    EXPECT_EQ(LoggerDispatcher::EmailAddress(), "support@example.com");
+    LoggerDispatcher::EmailReport();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].path(), "support@example.com");
+
+    // When the grid names one, it replaces the default; the empty text goes back to it
+    Logger::SetEmailAddress("grid@example.com");
+    EXPECT_EQ(LoggerDispatcher::EmailAddress(), "grid@example.com");
+    Logger::SetEmailAddress("");
+    EXPECT_EQ(LoggerDispatcher::EmailAddress(), "support@example.com");
+
+    // The repository's configuration names nobody
+    qunsetenv("MIMBLET_CRASH_REPORT_EMAIL_ADDRESS");
+    EXPECT_EQ(LoggerDispatcher::EmailAddress(), "");
+}
+
+TEST_F(LoggerTest, QtMessages_ReachTheLogAtTheirLevels)
+{
+    // Given the log started (which routes Qt's messages into it)
+    Logger::SetLevel(LogLevel::VERBOSE);
+    Logger::Info("started");
+
+    // When Qt and QML speak
+    qDebug("a debug note");
+    qInfo("an info {0}");
+    qWarning("a warning");
+    qCritical("a critical");
+    const QLoggingCategory category("mimblet.test");
+    qCWarning(category, "categorised");
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nQtObject { property int size: noSuchValue }", QUrl("file:///Broken.qml"));
+        const std::unique_ptr<QObject> object(component.create());
+    }
+    Logger::SetLevel(LogLevel::WARN);
+    qInfo("below the level");
+
+    // Then each is a line at its level, tagged with its category
+    const auto lines = Lines(FileText());
+    const auto logged = [&lines](const std::string& level, const std::string& rest) {
+        const QRegularExpression pattern = LinePattern(level, rest);
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return Match(pattern, line).hasMatch(); });
+    };
+    EXPECT_TRUE(logged("DEBUG", "#Qt -- a debug note"));
+    EXPECT_TRUE(logged("INFO", R"(#Qt -- an info \{0\})"));
+    EXPECT_TRUE(logged("WARN", "#Qt -- a warning"));
+    EXPECT_TRUE(logged("ERROR", "#Qt -- a critical"));
+    EXPECT_TRUE(logged("WARN", R"(#mimblet\.test -- categorised)"));
+    EXPECT_TRUE(logged("WARN", "#.* -- .*Broken\\.qml.*noSuchValue is not defined.*")) << FileText();
+    EXPECT_FALSE(logged("INFO", ".*below the level"));
 }
 
 TEST_F(LoggerTest, EmailReport_LongLogKeepsItsEnd)

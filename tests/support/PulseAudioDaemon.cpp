@@ -295,6 +295,14 @@ void PulseAudioDaemon::StartRecordingOutput()
                         "--latency-msec=10", "--raw", "--format=s16le", "--rate=" + std::to_string(m_options.SinkRate),
                         "--channels=" + std::to_string(m_options.SinkChannels)},
                        EnvironmentWith({}, {}), m_recordingPath, m_folder + "/parec.log");
+    // The recorder connects in its own time; on a busy machine a playback started before
+    // its stream exists would be missed. Its stream is listed once it records.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Pactl({"list", "short", "source-outputs"}).empty()) {
+        if (Clock::now() >= deadline)
+            throw std::runtime_error("the output recorder did not connect within 10 s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 size_t PulseAudioDaemon::RecordedOutputBytes() const

@@ -10,10 +10,12 @@
 // show as races (Qt Gui's image scaling and software rendering hand buffers to Qt's pool
 // too). Suppress reports that involve Qt's code; our cross-thread hand-overs
 // go through our own queues and locks. The same holds for Debian's cpp-httplib, whose
-// server threads (the fake back end's) hand requests over inside the library.
+// server threads (the fake back end's) hand requests over inside the library. Qt's event
+// dispatcher and its D-Bus thread wake each other through GLib's event descriptors, also
+// uninstrumented.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:libQt6Core.so.6\nrace:libQt6Gui.so.6\nrace:libcpp-httplib.so\n";
+    return "race:libQt6Core.so.6\nrace:libQt6Gui.so.6\nrace:libcpp-httplib.so\nrace:libglib-2.0.so.0\n";
 }
 #endif
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <boost/signals2/signal.hpp>
+
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -29,6 +33,10 @@ public:
 
     // Nothing to set up yet: no page is read from the grid.
     void Init() {}
+
+    // A promotion page is ready: (page address, button image address or none). Raised on
+    // the thread that read the grid.
+    boost::signals2::signal<void(const std::string& page, const std::optional<std::string>& buttonImage)> OnGridHtmlReady;
 
 private:
     std::shared_ptr<Data::AppData> m_appData;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <boost/signals2/signal.hpp>
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace Veltrix::Gleamnet::Data {
@@ -35,6 +40,15 @@ public:
 
     // Nothing to set up yet: no news item is read from the grid.
     void Init() {}
+
+    // The news page is on screen / was closed. Nothing to note yet: the shown time is
+    // recorded once news items are read from the grid.
+    void OnNewsOpen() {}
+    void OnNewsClose() {}
+
+    // A news item is ready: (the item, its page address or none). Raised on the thread
+    // that read the grid.
+    boost::signals2::signal<void(const nlohmann::json& news, const std::optional<std::string>& content)> OnNewsReady;
 
 private:
     std::shared_ptr<Data::AppData> m_appData;

@@ -1,6 +1,7 @@
 #include "platform/GameClient/Localization/LocalizationManager.h"
 
 #include "platform/Parlora/Localization/LocalizationLookup.h"
+#include "runtime/globalization/RegionalSettings.h"
 
 namespace Veltrix::GameClient::Localization {
 
@@ -43,7 +44,7 @@ std::optional<std::string> LocalizationManager::CountryCode()
 
 std::string LocalizationManager::CurrentLocale()
 {
-    return LocalizationLookup::CurrentUiCulture();
+    return Runtime::RegionalSettings::Culture();
 }
 
 } // namespace Veltrix::GameClient::Localization

@@ -31,6 +31,7 @@ public:
     static Runtime::Xaml::FlowDirection FlowDirection();
     static std::string LanguageCode();
     static std::optional<std::string> CountryCode();
+    // The culture of the user's regional formats (Runtime::RegionalSettings).
     static std::string CurrentLocale();
 
 #define VELTRIX_STRING_PROPERTY(key) \

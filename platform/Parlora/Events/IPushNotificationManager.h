@@ -1,5 +1,9 @@
 #pragma once
 
+#include <boost/signals2/signal.hpp>
+
+#include <string>
+
 namespace Veltrix::Core {
 class AppContext;
 }
@@ -25,6 +29,16 @@ public:
     virtual void OnAppResume() = 0;
     virtual void OnAppSuspend() = 0;
     virtual void OnNetworkAvailable() = 0;
+
+    // The app was launched from a notification with these arguments. UI thread. A manager
+    // that reads no launch arguments ignores them.
+    virtual void ParseLaunchArguments(const std::string& arguments) { static_cast<void>(arguments); }
+    // A fresh grid was applied. Pool thread. Ignored by a manager without grid keys.
+    virtual void OnFreshGridDownloaded() {}
+
+    // The device's push subscription changed (true: subscribed). Raised on the thread that
+    // learned it.
+    boost::signals2::signal<void(bool subscribed)> SubscriptionChanged;
 };
 
 } // namespace Veltrix::Parlora::Events

@@ -1,9 +1,7 @@
 #include "platform/Parlora/Localization/LocalizationManager.h"
 
 #include "platform/Parlora/Localization/LocalizationLookup.h"
-
-#include <QLocale>
-#include <QString>
+#include "runtime/globalization/RegionalSettings.h"
 
 #include <atomic>
 
@@ -61,13 +59,12 @@ std::optional<std::string> LocalizationManager::CountryCode()
 
 std::string LocalizationManager::CurrentLocale()
 {
-    return LocalizationLookup::CurrentUiCulture();
+    return Runtime::RegionalSettings::Culture();
 }
 
 bool LocalizationManager::IsMetric()
 {
-    const QLocale locale(QString::fromStdString(CurrentLocale()));
-    return locale.measurementSystem() == QLocale::MetricSystem;
+    return Runtime::RegionalSettings::IsMetric();
 }
 
 } // namespace Veltrix::Parlora::Localization

@@ -38,11 +38,13 @@ public:
     // From the key "ResourceFlowDirection": right to left only for "RightToLeft".
     static Runtime::Xaml::FlowDirection FlowDirection();
     // The current user-interface culture's language ("pt" for pt-BR) and second part
-    // ("BR" for pt-BR, nullopt for "en"), and its full name.
+    // ("BR" for pt-BR, nullopt for "en").
     static std::string LanguageCode();
     static std::optional<std::string> CountryCode();
+    // The culture of the user's regional formats ("de-AT"), which may differ from the
+    // language of the texts (Runtime::RegionalSettings).
     static std::string CurrentLocale();
-    // The current region measures in metric units.
+    // The user's region measures in metric units (Runtime::RegionalSettings).
     static bool IsMetric();
 
     // One property per key: GetString of the property's own name.

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "runtime/diagnostics/ExceptionTrace.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace Veltrix::WinUtils::Database {
 
 // A failed SQLite call: the call, SQLite's message, and its (extended) result code.
-class SQLiteException : public std::runtime_error {
+class SQLiteException : public std::runtime_error, public Runtime::ExceptionTrace {
 public:
     // SQLite's code for a value of the wrong type (SQLITE_MISMATCH), also used when a
     // stored value does not fit the member it is read into.

@@ -1,5 +1,6 @@
 #include "platform/WinUtils/Log/FileLogger.h"
 
+#include "platform/WinUtils/Log/QtMessageRouter.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/Exceptions.h"
 
@@ -78,6 +79,7 @@ void FileLogger::Start()
     std::lock_guard lock(state.lock);
     if (state.file)
         return;
+    QtMessageRouter::Install();
     auto file = LocalFolder()->CreateFile(FileName, Storage::CreationCollisionOption::OpenIfExists);
     state.file = file->Open(Storage::FileAccess::ReadAndWrite);
     try {

@@ -28,6 +28,7 @@ public:
 
     // Opens the file (creating it when missing) for appending and writes the header;
     // nothing when started. Throws what storage throws; the writer then stays stopped.
+    // The first start also routes Qt's own messages into the log (QtMessageRouter).
     static void Start();
     // Closes the file, making what was written durable. Nothing when stopped.
     static void Stop() noexcept;

@@ -4,6 +4,7 @@
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/LoggerDispatcher.h"
 #include "platform/WinUtils/WinUtilsBuildConfig.h"
+#include "runtime/diagnostics/ExceptionTrace.h"
 #include "runtime/tasks/TaskPolicies.h"
 
 #include <cxxabi.h>
@@ -38,18 +39,63 @@ std::string TypeName(const std::type_info& type)
     return name;
 }
 
-// "<type>: <what>", then each nested (inner) exception after " ---> ".
-std::string Describe(const std::exception& e)
+// One exception of a chain: its text and, for our own kinds, where it was thrown.
+struct ChainLink {
+    std::string text;
+    Runtime::StackTrace trace;
+};
+
+// The exception and each nested (inner) one after it.
+void CollectChain(const std::exception& e, std::vector<ChainLink>& chain)
 {
-    std::string text = TypeName(typeid(e)) + ": " + e.what();
+    const auto* thrown = dynamic_cast<const Runtime::ExceptionTrace*>(&e);
+    chain.push_back({TypeName(typeid(e)) + ": " + e.what(), thrown ? thrown->ThrowTrace() : Runtime::StackTrace()});
     try {
         std::rethrow_if_nested(e);
     } catch (const std::exception& inner) {
-        text += " ---> " + Describe(inner);
+        CollectChain(inner, chain);
     } catch (...) {
-        text += " ---> unknown exception";
+        chain.push_back({"unknown exception", {}});
     }
+}
+
+// The stack of the code that logs, without the logger's own frames.
+std::string LoggingTrace(const Runtime::StackTrace& here)
+{
+    return "   --- logged from ---\n" + here.ToString({"Veltrix::WinUtils::Log::Logger::"});
+}
+
+// "<type>: <what>", each nested exception after " ---> ", then the stack traces as the
+// exceptions carry them, innermost first, each on lines of its own. An exception that
+// carries none (a std:: or library one) shows the stack of the code that logs it instead.
+std::string Describe(const std::vector<ChainLink>& chain, const Runtime::StackTrace& here)
+{
+    std::string text;
+    for (const ChainLink& link : chain) {
+        if (!text.empty())
+            text += " ---> ";
+        text += link.text;
+    }
+    bool traced = false;
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        const std::string trace = link->trace.ToString();
+        if (trace.empty())
+            continue;
+        if (traced)
+            text += "\n   --- End of inner exception stack trace ---";
+        text += '\n' + trace;
+        traced = true;
+    }
+    if (!traced)
+        text += '\n' + LoggingTrace(here);
     return text;
+}
+
+std::string Describe(const std::exception& e, const Runtime::StackTrace& here)
+{
+    std::vector<ChainLink> chain;
+    CollectChain(e, chain);
+    return Describe(chain, here);
 }
 
 // The calling thread's kernel id, as tools such as top and gdb show it.
@@ -109,16 +155,19 @@ void AppendMessage(std::string& line, std::string_view format, const std::vector
 
 std::string Logger::ExceptionArg::Text() const
 {
+    // Taken here, in a member of the logger, so that the logger's frames can be told
+    // from the caller's by name.
+    const Runtime::StackTrace here = Runtime::StackTrace::Capture();
     if (m_exception)
-        return Describe(*m_exception);
+        return Describe(*m_exception, here);
     if (!m_pointer || !*m_pointer)
         return {};
     try {
         std::rethrow_exception(*m_pointer);
     } catch (const std::exception& e) {
-        return Describe(e);
+        return Describe(e, here);
     } catch (...) {
-        return "unknown exception";
+        return "unknown exception\n" + LoggingTrace(here);
     }
 }
 

@@ -15,10 +15,14 @@ namespace Veltrix::WinUtils::Log {
 // The app's one diagnostic log: lines at or above Level() are appended to
 // "VxNativeLog.txt" in the local folder (FileLogger), one line each:
 //
-//   ERROR 2024-05-01 12:00:00.123 (t4711)  (1234/567)  -- #Tag -- message <type: what>
+//   ERROR 2024-05-01 12:00:00.123 (t4711)  (1234/567)  -- #Tag -- message <type: what
+//      at Some::Function() in /path/File.cpp:12
+//      at ...>
 //
 // the level, the local time, the id of the calling thread, the memory figures of the
-// process, the tag when there is one, the message, and the exception when there is one.
+// process, the tag when there is one, the message, and the exception when there is one,
+// with its stack trace on the lines that follow (Runtime::StackTrace): where it was thrown
+// for our own exception kinds (Runtime::ExceptionTrace), else where it was logged.
 // A message with arguments is a "{0}"-style template (Runtime::Format); one without is
 // written as it is, braces and all.
 //
@@ -44,7 +48,7 @@ public:
     public:
         ExceptionArg(const std::exception& e) : m_exception(&e) {}
         ExceptionArg(const std::exception_ptr& e) : m_pointer(&e) {}
-        // "<type>: <what>", with nested exceptions after " ---> ".
+        // "<type>: <what>", with nested exceptions after " ---> ", then the stack trace.
         std::string Text() const;
 
     private:

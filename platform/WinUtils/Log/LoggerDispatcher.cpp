@@ -1,5 +1,6 @@
 #include "platform/WinUtils/Log/LoggerDispatcher.h"
 
+#include "platform/Core/ServiceSettings.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/FileLogger.h"
@@ -102,7 +103,11 @@ std::optional<std::string> LoggerDispatcher::AppVersion() { return Read(&Fields:
 
 void LoggerDispatcher::SetAppVersion(std::optional<std::string> appVersion) { Write(&Fields::appVersion, std::move(appVersion)); }
 
-std::string LoggerDispatcher::EmailAddress() { return Read(&Fields::emailAddress); }
+std::string LoggerDispatcher::EmailAddress()
+{
+    std::string address = Read(&Fields::emailAddress);
+    return address.empty() ? Core::ServiceSettings::Get(Core::ServiceSettings::CrashReportEmailAddressKey) : address;
+}
 
 void LoggerDispatcher::SetEmailAddress(std::string emailAddress) { Write(&Fields::emailAddress, std::move(emailAddress)); }
 

@@ -26,7 +26,9 @@ public:
     static void SetAppName(std::optional<std::string> appName);
     static std::optional<std::string> AppVersion();
     static void SetAppVersion(std::optional<std::string> appVersion);
-    // The crash-report recipient: none until the app's configuration sets one.
+    // The crash-report recipient: the one set last (the grid's), else the default of the
+    // service settings (Core::ServiceSettings::CrashReportEmailAddressKey). Setting the
+    // empty text goes back to the default.
     static std::string EmailAddress();
     static void SetEmailAddress(std::string emailAddress);
 

@@ -1,0 +1,789 @@
+#include "appframework/AppManager.h"
+
+#include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
+#include "Parlora/Veltrix/XAML/ChildLockControl.h"
+#include "Parlora/Veltrix/XAML/NewsControl.h"
+#include "Parlora/Veltrix/XAML/PopupNotification.h"
+#include "ads/VideoClipProvider.h"
+#include "appframework/AppContext.h"
+#include "appframework/IApplication.h"
+#include "appframework/IGridDataConsumer.h"
+#include "economy/Addons/AddonInfoParser.h"
+#include "economy/VirtualCurrency/VirtualCurrencyPurchaseHelper.h"
+#include "engine/PCL/PlatformExt.h"
+#include "network/Data/AppData.h"
+#include "network/Data/EventingAppSession.h"
+#include "network/Gleamnets/Grid/GridManager.h"
+#include "network/Promo/Grid/GridManager.h"
+#include "network/Promo/GridHtml/GridHtmlManager.h"
+#include "network/Promo/News/NewsManager.h"
+#include "platform/Core/AppConfiguration.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "platform/Parlora/Events/CommonEvents.h"
+#include "platform/Parlora/Events/EventBus.h"
+#include "platform/Parlora/Events/IPushNotificationManager.h"
+#include "platform/Parlora/Localization/LocalizationManager.h"
+#include "platform/Parlora/ParloraApplicationSettings.h"
+#include "platform/Parlora/ParloraSettings.h"
+#include "platform/Utils/CommonUtils.h"
+#include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/IDeviceManager.h"
+#include "platform/WinUtils/Launcher.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "runtime/Exceptions.h"
+#include "runtime/tasks/RunOnPool.h"
+#include "runtime/tasks/TaskPolicies.h"
+#include "runtime/threading/ThreadPool.h"
+
+#include <QNetworkInformation>
+
+#include <array>
+
+namespace Veltrix::Core {
+
+using Parlora::Events::CommonEvents;
+using WinUtils::Log::Logger;
+
+namespace {
+
+constexpr const char* NoContextMessage = "AppContext must be initialized in Main.Init after AppConfiguration.";
+constexpr const char* ApiChangedMessage =
+    "AppManager API has changed to support AppContext implementation. Make sure to call both "
+    "AppManager.BeforeMainLoaded(IApplication app) and AppManager.BeforeMainLoadedContinue.";
+
+constexpr std::array ListenedEvents = {CommonEvents::ApplicationLaunching,  CommonEvents::ApplicationInitialized,
+                                       CommonEvents::ApplicationClosing,    CommonEvents::ApplicationActivated,
+                                       CommonEvents::ApplicationDeactivated, CommonEvents::PopupClosing};
+
+struct InstanceHolder {
+    std::mutex mutex;
+    std::shared_ptr<AppManager> manager;
+};
+
+InstanceHolder& TheInstance()
+{
+    static InstanceHolder holder;
+    return holder;
+}
+
+WinUtils::Storage::IsolatedStorageProperty<std::optional<std::string>> PreviousAppVersionProperty()
+{
+    return {"AppManager_PreviousAppVersion", std::nullopt};
+}
+
+// The first occurrence of `marker` replaced by `replacement`; none when it does not occur.
+std::optional<std::string> ReplaceFirst(const std::string& text, std::string_view marker, std::string_view replacement)
+{
+    const auto at = text.find(marker);
+    if (at == std::string::npos)
+        return std::nullopt;
+    std::string result = text;
+    result.replace(at, marker.size(), replacement);
+    return result;
+}
+
+std::optional<std::string> OptionalText(const nlohmann::json& grid, const char* key)
+{
+    const auto found = grid.find(key);
+    if (found == grid.end() || !found->is_string())
+        return std::nullopt;
+    return found->get<std::string>();
+}
+
+} // namespace
+
+// Marks one page (grid or news) as on screen for the life of the guard.
+struct AppManager::PageGuard {
+    std::shared_ptr<AppManager> manager;
+    bool news;
+    ~PageGuard() { manager->ClearPageVisible(news); }
+};
+
+std::shared_ptr<AppManager> AppManager::Instance()
+{
+    InstanceHolder& holder = TheInstance();
+    std::lock_guard lock(holder.mutex);
+    if (!holder.manager)
+        holder.manager = std::make_shared<AppManager>();
+    return holder.manager;
+}
+
+void AppManager::ResetInstance()
+{
+    std::shared_ptr<AppManager> previous;
+    {
+        InstanceHolder& holder = TheInstance();
+        std::lock_guard lock(holder.mutex);
+        std::swap(previous, holder.manager);
+    }
+    if (previous && previous->m_listening) {
+        for (const std::int32_t id : ListenedEvents)
+            Parlora::Events::EventBus::Instance().RemoveListener(id, previous);
+    }
+}
+
+AppManager::AppManager() = default;
+
+AppManager::~AppManager()
+{
+    QObject::disconnect(m_networkConnection);
+}
+
+std::shared_ptr<IApplication> AppManager::App() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_app;
+}
+
+std::shared_ptr<AppContext> AppManager::Context() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_appContext;
+}
+
+// Start-up steps
+
+void AppManager::SetupRelease() { Setup("Release"); }
+void AppManager::SetupProd() { Setup("Prod"); }
+void AppManager::SetupDevel() { Setup("Devel"); }
+
+void AppManager::Setup(const std::string& mode)
+{
+    Parlora::ParloraSettings::SetBuildMode(mode);
+    ExtendPortableLibs();
+}
+
+void AppManager::ExtendPortableLibs() { PlatformPCL::PlatformExt::Extend(); }
+
+void AppManager::BeforeAppInit()
+{
+    auto context = AppContext::Instance();
+    if (!context)
+        throw Runtime::InvalidOperationException(NoContextMessage);
+    {
+        const auto self = Instance();
+        std::lock_guard lock(self->m_mutex);
+        self->m_appContext = std::move(context);
+    }
+    // Daily and push rewards wait until the context has set its services up.
+    Parlora::VirtualCurrency::VirtualCurrencyPurchaseHelper::SetAppInitializedQuery([] {
+        const auto current = AppContext::Instance();
+        return current && current->Initialized();
+    });
+    Parlora::ParloraApplicationSettings::ApplyLanguage();
+    //! NOTE: the theme's resource loader and the settings menu's recorded-videos entry are
+    //! set here once the theme and the settings menu exist.
+}
+
+void AppManager::ParseLaunchArguments(const std::string& arguments)
+{
+    {
+        const auto self = Instance();
+        std::lock_guard lock(self->m_mutex);
+        self->m_launchArgs = arguments;
+    }
+    ParseLaunchArguments();
+}
+
+void AppManager::ParseLaunchArguments()
+{
+    const auto self = Instance();
+    std::optional<std::string> arguments;
+    std::shared_ptr<Parlora::Events::IPushNotificationManager> push;
+    {
+        std::lock_guard lock(self->m_mutex);
+        if (!self->m_launchArgs || !self->m_appContext || !self->m_appContext->Initialized())
+            return;
+        push = self->m_appContext->PushNotificationManager();
+        std::swap(arguments, self->m_launchArgs);
+    }
+    if (push)
+        push->ParseLaunchArguments(*arguments);
+}
+
+QCoro::Task<> AppManager::AfterAppInit()
+{
+    const auto self = Instance();
+    WinUtils::DeviceManager::Current()->Initialize();
+    {
+        std::lock_guard lock(self->m_mutex);
+        self->m_connections.emplace_back(Navigation::NavigationManager::ApplicationClosing.connect([] { ApplicationClosing(); }));
+    }
+
+    const auto context = self->Context();
+    const std::string current = context && context->AppData() ? context->AppData()->ApplicationVersion() : std::string();
+    const bool changed = PreviousAppVersion() != current;
+    if (AppConfiguration::HasBundledAddons() && changed) {
+        Logger::InfoT(TAG, "The app has been updated. Cleaning .zip.json data for prebundled addons.");
+        try {
+            auto clear = [] { Parlora::Addons::AddonInfoParser::ClearBundledAddonInfoData(); };
+            co_await Runtime::RunOnPool(std::move(clear));
+        } catch (const std::exception& e) {
+            Logger::ErrorT(TAG, e, "Exception when clearing .zip.json data.");
+        }
+    }
+    if (changed)
+        SetPreviousAppVersion(current);
+}
+
+void AppManager::BeforeMainLoaded(std::shared_ptr<IApplication> app)
+{
+    const auto self = Instance();
+    {
+        std::lock_guard lock(self->m_mutex);
+        self->m_app = std::move(app);
+    }
+    const auto context = self->Context();
+    if (!context)
+        return;
+    std::lock_guard contextLock(context->Lock());
+    if (context->PropertiesApplied())
+        return;
+    context->ApplyProperties();
+    context->SetPropertiesApplied(true);
+    self->SubscribeServices(*context);
+}
+
+void AppManager::SubscribeServices(AppContext& context)
+{
+    const std::weak_ptr<AppManager> weak = weak_from_this();
+    auto call = [weak](auto member) {
+        return [weak, member](auto&&... args) {
+            if (const auto self = weak.lock())
+                ((*self).*member)(std::forward<decltype(args)>(args)...);
+        };
+    };
+    std::vector<boost::signals2::scoped_connection> connections;
+    if (const auto& session = context.AppSession())
+        connections.emplace_back(session->OnNewSession.connect([weak](auto, auto, auto) {
+            if (const auto self = weak.lock())
+                self->OnNewSession();
+        }));
+    if (const auto& grid = context.GridManager()) {
+        connections.emplace_back(grid->OnGridDataLoad.connect([weak](const nlohmann::json& data, auto) {
+            if (const auto self = weak.lock())
+                self->OnGridData(data, false);
+        }));
+        connections.emplace_back(grid->OnFreshGridDataDownload.connect([weak](const nlohmann::json& data, auto) {
+            if (const auto self = weak.lock())
+                self->OnGridData(data, true);
+        }));
+    }
+    if (const auto& gridHtml = context.GridHtmlManager())
+        connections.emplace_back(gridHtml->OnGridHtmlReady.connect(call(&AppManager::OnGridHtmlReady)));
+    if (const auto& news = context.NewsManager())
+        connections.emplace_back(news->OnNewsReady.connect(call(&AppManager::OnNewsReady)));
+    if (const auto& push = context.PushNotificationManager())
+        connections.emplace_back(push->SubscriptionChanged.connect(call(&AppManager::OnPushSubscriptionChanged)));
+
+    std::lock_guard lock(m_mutex);
+    for (auto& connection : connections)
+        m_connections.push_back(std::move(connection));
+}
+
+void AppManager::BeforeMainLoadedContinue()
+{
+    const auto self = Instance();
+    if (const auto context = self->Context()) {
+        std::lock_guard contextLock(context->Lock());
+        if (!context->Initialized()) {
+            context->InitObjects();
+            context->SetInitialized(true);
+            if (QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance()) {
+                self->m_networkConnection = QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged,
+                                                             [] { OnNetworkStatusChanged(); });
+            }
+        }
+    }
+    ParseLaunchArguments();
+}
+
+void AppManager::AfterEngineInitialized()
+{
+    const auto self = Instance();
+    {
+        std::lock_guard lock(self->m_mutex);
+        if (self->m_listening)
+            return;
+        self->m_listening = true;
+    }
+    for (const std::int32_t id : ListenedEvents)
+        Parlora::Events::EventBus::Instance().AddListener(id, self);
+}
+
+void AppManager::AfterMainLoaded()
+{
+    const auto self = Instance();
+    const auto context = self->Context();
+    // The app version is read by BeforeMainLoaded's set-up of the context; without both
+    // set-up steps the services were never wired or initialised.
+    if (!context || !context->PropertiesApplied() || !context->Initialized() || !context->AppData()
+        || context->AppData()->ApplicationVersion().empty())
+        throw Runtime::InvalidOperationException(ApiChangedMessage);
+
+    if (const auto app = self->App()) {
+        std::optional<std::string> button;
+        {
+            std::lock_guard lock(self->m_mutex);
+            button = self->m_gridButtonUri;
+        }
+        UpdateGridButtonState(button);
+    }
+    bool start = false;
+    {
+        std::lock_guard lock(self->m_mutex);
+        start = !std::exchange(self->m_appStarted, true);
+    }
+    if (start)
+        self->StartContextHook(&AppContext::OnAppStart, "OnAppStart");
+}
+
+void AppManager::StartContextHook(void (AppContext::*hook)(), const char* name)
+{
+    const auto context = Context();
+    if (!context)
+        return;
+    // A pool thread; a failing hook is logged, the app goes on.
+    Runtime::ThreadPool::Post([context, hook, name] {
+        try {
+            ((*context).*hook)();
+        } catch (const std::exception& e) {
+            Logger::ErrorT(TAG, e, "App context {0} failed", name);
+        }
+    });
+}
+
+// Reason switches
+
+void AppManager::LeaveGameScreen(const std::string& reason)
+{
+    Instance()->m_outsideGameSceneSwitch.Set(reason);
+    UpdateState();
+}
+
+void AppManager::EnterGameScreen(const std::string& reason)
+{
+    const auto self = Instance();
+    self->m_outsideGameSceneSwitch.Reset(reason);
+    UpdateState();
+    if (const auto app = self->App())
+        app->RefreshSize();
+}
+
+void AppManager::PreventGamePlayback(const std::string& reason)
+{
+    Instance()->m_preventGamePlaybackSwitch.Set(reason);
+    UpdateState();
+}
+
+void AppManager::AllowGamePlayback(const std::string& reason)
+{
+    Instance()->m_preventGamePlaybackSwitch.Reset(reason);
+    UpdateState();
+}
+
+void AppManager::StopTouchProcessing(const std::string& reason)
+{
+    Instance()->m_preventGameTouchesSwitch.Set(reason);
+    UpdateState();
+}
+
+void AppManager::StartTouchProcessing(const std::string& reason)
+{
+    Instance()->m_preventGameTouchesSwitch.Reset(reason);
+    UpdateState();
+}
+
+bool AppManager::InGameState() { return !Instance()->m_outsideGameSceneSwitch.IsSet(); }
+
+void AppManager::UpdateState() { Instance()->UpdateStateNow(); }
+
+void AppManager::UpdateStateNow()
+{
+    const auto app = App();
+    if (!app)
+        return;
+    // The switches are read under the running lock: two threads changing reasons at once
+    // then act in turn, and the one that acts last sees the latest reasons (read before
+    // the lock, a stale reading could pause the game after a later allow had resumed it).
+    std::lock_guard lock(m_runningLock);
+    const bool leave = m_outsideGameSceneSwitch.IsSet();
+    const bool prevent = m_preventGamePlaybackSwitch.IsSet();
+    const bool noTouch = m_preventGameTouchesSwitch.IsSet();
+    if (leave || prevent) {
+        if (m_gameSceneRunning) {
+            m_gameSceneRunning = false;
+            StopRecordingNow();
+            if (leave) {
+                m_gameSceneEntered = false;
+                app->Stop();
+            } else {
+                app->Pause();
+            }
+        } else if (leave && m_gameSceneEntered) {
+            // Paused: stop it, so that the return starts it again rather than resuming.
+            m_gameSceneEntered = false;
+            app->Stop();
+        }
+        return;
+    }
+    if (m_gameSceneRunning) {
+        ApplyTouchSwitch(*app, noTouch);
+        return;
+    }
+    m_gameSceneRunning = true;
+    StopRecordingNow();
+    if (m_gameSceneEntered) {
+        app->Resume();
+    } else {
+        m_gameSceneEntered = true;
+        app->Start();
+    }
+    // Start and Resume turn touches on: a touch reason set meanwhile applies again.
+    if (noTouch)
+        app->StopTouchProcessing();
+}
+
+void AppManager::ApplyTouchSwitch(IApplication& app, bool noTouch)
+{
+    if (noTouch)
+        app.StopTouchProcessing();
+    else
+        app.StartTouchProcessing();
+}
+
+// Events
+
+void AppManager::OnEvent(std::int32_t eventId, const Parlora::Events::EventData&)
+{
+    switch (eventId) {
+    case CommonEvents::ApplicationActivated:
+    case CommonEvents::ApplicationInitialized:
+        StartContextHook(&AppContext::OnAppResume, "OnAppResume");
+        AllowGamePlayback(OnEventReason);
+        break;
+    case CommonEvents::ApplicationDeactivated:
+    case CommonEvents::ApplicationClosing:
+        m_preventGamePlaybackSwitch.Set(OnEventReason);
+        UpdateStateNow();
+        if (const auto context = Context())
+            context->OnAppSuspend();
+        break;
+    case CommonEvents::PopupClosing:
+        if (const auto app = App())
+            app->OnPopupClosing();
+        break;
+    default:
+        break;
+    }
+}
+
+void AppManager::ApplicationClosing()
+{
+    Parlora::Events::EventBus::Instance().FireEvent(CommonEvents::ApplicationClosing);
+    // Uploads and storage steps started by the suspend hooks write to the log; the logger
+    // must outlive them.
+    if (!Runtime::ThreadPool::WaitForIdle(ClosingDrainTimeout))
+        Logger::WarnT(TAG, "Background work still running while the app closes");
+    Logger::Cleanup();
+}
+
+void AppManager::OnNetworkStatusChanged()
+{
+    if (Utils::CommonUtils::IsInternetConnectionAvailable())
+        Instance()->StartContextHook(&AppContext::OnNetworkAvailable, "OnNetworkAvailable");
+}
+
+// Grid, news, push and session
+
+void AppManager::OnGridData(const nlohmann::json& grid, bool fresh)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_appUpdateUrl = OptionalText(grid, "updateUrl");
+    }
+    // Sets up the app's own keys, the currency packs and the store inventory.
+    Gleamnets::Grid::GridManager::Instance().ParseJson(grid);
+    VideoClipProvider::Instance()->StartLoadingVideoClip();
+    const auto consumer = std::dynamic_pointer_cast<IGridDataConsumer>(App());
+    if (consumer)
+        consumer->OnGridDataAvailable(grid);
+    m_onGridDataReady();
+    if (!fresh)
+        return;
+    if (consumer)
+        consumer->OnNewGridDownloaded(grid);
+    m_onNewGridDataDownloaded();
+    if (const auto context = Context(); context && context->PushNotificationManager())
+        context->PushNotificationManager()->OnFreshGridDownloaded();
+}
+
+void AppManager::OnGridHtmlReady(const std::string& page, const std::optional<std::string>& buttonImage)
+{
+    bool changed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_gridHtmlUri = page;
+        changed = m_gridButtonUri != buttonImage;
+        m_gridButtonUri = buttonImage;
+    }
+    if (changed)
+        UpdateGridButtonState(buttonImage);
+}
+
+void AppManager::OnNewsReady(const nlohmann::json& news, const std::optional<std::string>& content)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_isNewsVisible || !content)
+        return;
+    m_currentNewsData = news;
+    m_currentNewsContent = content;
+}
+
+void AppManager::OnNewSession()
+{
+    //! NOTE: the game's ad manager hears of the session here first once it exists.
+    if (const auto app = App())
+        app->OnNewSession();
+}
+
+void AppManager::OnPushSubscriptionChanged(bool subscribed)
+{
+    if (const auto app = App())
+        app->OnPushNotificationSubscriptionChanged(subscribed);
+}
+
+void AppManager::UpdateGridButtonState(const std::optional<std::string>& uri)
+{
+    const auto app = Instance()->App();
+    if (!app)
+        return;
+    Utils::CommonUtils::RunOnMainThreadAsync([app, uri] {
+        app->UpdateGridButtonUri(uri);
+        app->UpdateGridButtonState(uri.has_value());
+    });
+}
+
+bool AppManager::IsNewsReady()
+{
+    const auto self = Instance();
+    {
+        std::lock_guard lock(self->m_mutex);
+        if (!self->m_currentNewsContent)
+            return false;
+    }
+    return Utils::CommonUtils::IsInternetConnectionAvailable();
+}
+
+bool AppManager::IsGridHtmlReady()
+{
+    const auto self = Instance();
+    std::lock_guard lock(self->m_mutex);
+    return self->m_gridButtonUri && self->m_gridHtmlUri;
+}
+
+// Pages
+
+void AppManager::ShowGridHtml()
+{
+    Utils::CommonUtils::RunOnMainThreadAsync([] { Runtime::Forget(Runtime::FailOnException(ShowGridHtmlAsync())); });
+}
+
+QCoro::Task<> AppManager::ShowGridHtmlAsync()
+{
+    const auto self = Instance();
+    std::optional<std::string> page;
+    {
+        std::lock_guard lock(self->m_mutex);
+        page = self->m_gridHtmlUri;
+    }
+    const auto context = self->Context();
+    const bool hasManager = context && context->GridHtmlManager();
+    // Arguments and tasks are built before the co_await: GCC 12 destroys temporaries made
+    // inside one twice.
+    std::string shown = hasManager ? page.value_or(std::string()) : std::string();
+    auto showing = self->ShowPageAsync(std::move(shown), GridHtmlReason, false);
+    co_await showing;
+}
+
+QCoro::Task<> AppManager::ShowNewsAsync()
+{
+    const auto self = Instance();
+    std::optional<std::string> page;
+    {
+        std::lock_guard lock(self->m_mutex);
+        page = self->m_currentNewsContent;
+    }
+    const auto context = self->Context();
+    const bool hasManager = context && context->NewsManager();
+    std::string shown = hasManager ? page.value_or(std::string()) : std::string();
+    auto showing = self->ShowPageAsync(std::move(shown), NewsReason, true);
+    co_await showing;
+}
+
+bool AppManager::TryMarkPageVisible(bool news)
+{
+    std::lock_guard lock(m_mutex);
+    bool& visible = news ? m_isNewsVisible : m_isGridHtmlVisible;
+    if (visible)
+        return false;
+    visible = true;
+    return true;
+}
+
+void AppManager::ClearPageVisible(bool news)
+{
+    std::lock_guard lock(m_mutex);
+    (news ? m_isNewsVisible : m_isGridHtmlVisible) = false;
+}
+
+// `page` empty: no page or no manager to show it with. UI thread.
+QCoro::Task<> AppManager::ShowPageAsync(std::string page, const char* reason, bool news)
+{
+    if (!TryMarkPageVisible(news))
+        co_return;
+    const PageGuard guard{shared_from_this(), news};
+
+    if (!Utils::CommonUtils::IsInternetConnectionAvailable()) {
+        PreventGamePlayback(GridNoInternetReason);
+        std::string text = Parlora::Localization::LocalizationManager::NoInternetConnection();
+        auto notification = XAML::PopupNotification::Show(std::move(text), -1);
+        co_await notification;
+        AllowGamePlayback(GridNoInternetReason);
+        co_return;
+    }
+    const auto context = Context();
+    if (!context || page.empty())
+        co_return;
+
+    LeaveGameScreen(reason);
+    if (news)
+        context->NewsManager()->OnNewsOpen();
+    XAML::NewsControl control(page);
+    co_await control.ShowAsPopupAsync();
+    if (news) {
+        context->NewsManager()->OnNewsClose();
+        // Shown once: the next news item replaces it.
+        std::lock_guard lock(m_mutex);
+        if (m_currentNewsContent == page)
+            m_currentNewsContent.reset();
+    }
+    if (const auto link = control.ClickedUri()) {
+        bool open = true;
+        if (Parlora::ParloraApplicationSettings::IsChildMode()) {
+            XAML::ChildLockControl gate;
+            open = co_await gate.ShowAsPopupAsync() == XAML::ChildLockResult::Success;
+        }
+        if (open)
+            LaunchUri(*link);
+    }
+    EnterGameScreen(reason);
+}
+
+void AppManager::LaunchUri(const std::string& uri)
+{
+    Logger::VerboseT(TAG, "News web browser was clicked inside, checking URI {0}...", uri);
+    auto target = ReplaceFirst(uri, "://vxurl", "://");
+    if (!target)
+        target = ReplaceFirst(uri, "vxurlhttp://", "http://");
+    if (!target)
+        return;
+    Logger::DebugT(TAG, "Launching external URI {0}...", *target);
+    if (!WinUtils::Launcher::LaunchUri(*target))
+        Logger::WarnT(TAG, "Link refused, not opened: {0}", *target);
+}
+
+// App-update dialog
+
+std::optional<std::string> AppManager::AppUpdateLink(bool& privacyTerms) const
+{
+    const auto& keys = Gleamnets::Grid::GridManager::Instance();
+    const std::int32_t policyVersion = keys.PrivacyPolicyVersion();
+    if (policyVersion > Parlora::ParloraApplicationSettings::PrivacyPolicyLastVersion()) {
+        if (const auto policy = keys.PrivacyPolicyUri()) {
+            privacyTerms = true;
+            return policy;
+        }
+    }
+    privacyTerms = false;
+    if (!m_appUpdateUrl)
+        return std::nullopt;
+    return m_appUpdateUrl->empty() ? std::string(DefaultAppUpdateUrl) : *m_appUpdateUrl;
+}
+
+void AppManager::ShowAppUpdateDialog()
+{
+    const auto self = Instance();
+    if (!Utils::CommonUtils::IsInternetConnectionAvailable() || Parlora::ParloraApplicationSettings::IsChildMode())
+        return;
+    XAML::AppUpdateDialog* dialog = nullptr;
+    bool privacyTerms = false;
+    {
+        std::lock_guard lock(self->m_mutex);
+        if (self->m_appUpdateDialog || self->m_shownAppUpdateDialog)
+            return;
+        const auto link = self->AppUpdateLink(privacyTerms);
+        if (!link)
+            return;
+        using Kind = XAML::AppUpdateDialog::Kind;
+        self->m_appUpdateDialog = std::make_unique<XAML::AppUpdateDialog>(privacyTerms ? Kind::PrivacyTerms : Kind::AppUpdate, *link);
+        self->m_shownAppUpdateDialog = true;
+        dialog = self->m_appUpdateDialog.get();
+    }
+    // Shown outside the lock (the view may hide it at once); only the UI thread, which
+    // runs this, removes the dialog, so it is still there.
+    dialog->Show();
+    if (privacyTerms)
+        Parlora::ParloraApplicationSettings::SetPrivacyPolicyLastVersion(Gleamnets::Grid::GridManager::Instance().PrivacyPolicyVersion());
+}
+
+void AppManager::HideAppUpdateDialog()
+{
+    const auto self = Instance();
+    std::unique_ptr<XAML::AppUpdateDialog> dialog;
+    {
+        std::lock_guard lock(self->m_mutex);
+        dialog = std::move(self->m_appUpdateDialog);
+    }
+    if (dialog)
+        dialog->Hide();
+}
+
+// Other operations
+
+void AppManager::StopRecording() { Instance()->StopRecordingNow(); }
+
+void AppManager::StopRecordingNow()
+{
+    std::function<void()> stopper;
+    {
+        std::lock_guard lock(m_mutex);
+        stopper = m_recordingStopper;
+    }
+    if (stopper)
+        stopper();
+}
+
+void AppManager::SetRecordingStopper(std::function<void()> stopper)
+{
+    const auto self = Instance();
+    std::lock_guard lock(self->m_mutex);
+    self->m_recordingStopper = std::move(stopper);
+}
+
+void AppManager::InfoMenuClosed() { Instance()->m_onInfoMenuClose(); }
+void AppManager::RecorderSharingListClosed() { Instance()->m_onRecorderSharingListClose(); }
+bool AppManager::IsVideoGalleryReady() { return Instance()->m_isVideoGalleryReady.load(); }
+void AppManager::SetIsVideoGalleryReady(bool value) { Instance()->m_isVideoGalleryReady.store(value); }
+
+std::optional<std::string> AppManager::PreviousAppVersion() { return PreviousAppVersionProperty().Value(); }
+void AppManager::SetPreviousAppVersion(const std::optional<std::string>& value) { PreviousAppVersionProperty().SetValue(value); }
+
+AppManager::Notification& AppManager::OnNewGridDataDownloaded() { return Instance()->m_onNewGridDataDownloaded; }
+AppManager::Notification& AppManager::OnGridDataReady() { return Instance()->m_onGridDataReady; }
+AppManager::Notification& AppManager::OnVideoGalleryReady() { return Instance()->m_onVideoGalleryReady; }
+AppManager::Notification& AppManager::OnInfoMenuClose() { return Instance()->m_onInfoMenuClose; }
+AppManager::Notification& AppManager::OnRecorderSharingListClose() { return Instance()->m_onRecorderSharingListClose; }
+AppManager::Notification& AppManager::OnScreenTransition() { return Instance()->m_onScreenTransition; }
+
+} // namespace Veltrix::Core

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Veltrix::Core {
+
+// Records an unhandled exception before the process ends: marks the crash in the stored
+// settings, logs the exception, appends the run's log to "crash_log.txt" in the local
+// folder (keeping the file's newest MaxCrashLogBytes), stops the file logger and stores a
+// short summary of the exception.
+//
+// The handler runs on the thread that reports the failure (the UI thread for failures
+// reported through Runtime::ReportUnhandledException) while the process is ending. Nothing
+// it does throws out of it.
+class CrashReports {
+public:
+    static constexpr std::string_view TAG = "CrashReports";
+    static constexpr const char* CRASH_LOG_FILENAME = "crash_log.txt";
+    static constexpr std::size_t MaxCrashLogBytes = 1024 * 1024;
+    static constexpr std::size_t SummaryMessageChars = 150;
+    static constexpr std::size_t SummaryChars = 300;
+
+    CrashReports() = delete;
+
+    // Writes the report of `exception` (null: a report that says so). `stackTrace`: the
+    // stack of the failure as "   at ..." lines; none leaves the trace out of the summary.
+    static void OnUnhandledException(std::exception_ptr exception, const std::optional<std::string>& stackTrace = std::nullopt) noexcept;
+    // Appends the log of this run to the crash-log file. Throws when it cannot be written.
+    static void SaveCrashReport();
+
+    // The stored crash mark ("applicationCrashed").
+    static bool ApplicationCrashed();
+    static void SetApplicationCrashed(bool value);
+    // The stored summary of the latest crash ("lastExceptionInfo").
+    static std::string LastExceptionInfo();
+
+    // The summary: the message and a line break, cut to SummaryMessageChars characters;
+    // then, when the trace has an "at " line that ends in a line break, that line, "\n...\n"
+    // and the trace from its last "at " to its end; all cut to SummaryChars characters.
+    // Characters are UTF-8 code points: a cut never splits one.
+    static std::string ExceptionSummary(std::string_view message, const std::optional<std::string>& stackTrace);
+
+    // Makes OnUnhandledException the end of every failure nobody caught: the runtime's
+    // unhandled-exception handler and std::terminate write the report, then the process
+    // aborts. Call once at start-up, on the UI thread.
+    static void InstallHandler();
+};
+
+} // namespace Veltrix::Core

@@ -1,0 +1,56 @@
+#include "platform/WinUtils/Log/QtMessageRouter.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace Veltrix::WinUtils::Log {
+
+namespace {
+
+std::atomic<QtMessageHandler> s_previous {nullptr};
+
+// Set while this thread hands a message to the logger.
+thread_local bool t_routing = false;
+
+} // namespace
+
+void QtMessageRouter::Install()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { s_previous.store(qInstallMessageHandler(&QtMessageRouter::Handle)); });
+}
+
+Logger::LogLevel QtMessageRouter::LevelOf(QtMsgType type) noexcept
+{
+    switch (type) {
+    case QtDebugMsg: return Logger::LogLevel::DEBUG;
+    case QtInfoMsg: return Logger::LogLevel::INFO;
+    case QtWarningMsg: return Logger::LogLevel::WARN;
+    case QtCriticalMsg:
+    case QtFatalMsg: return Logger::LogLevel::ERROR;
+    }
+    return Logger::LogLevel::ERROR;
+}
+
+// The thread Qt raised the message on.
+void QtMessageRouter::Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const Logger::LogLevel level = LevelOf(type);
+    // Whatever the logger does (storage, the device manager) may itself make Qt speak.
+    if (!t_routing && level >= Logger::Level()) {
+        t_routing = true;
+        const bool named = context.category && std::strcmp(context.category, "default") != 0;
+        Logger::Log(level, named ? std::string_view(context.category) : std::string_view("Qt"), message.toStdString());
+        t_routing = false;
+    }
+    if (const QtMessageHandler previous = s_previous.load())
+        previous(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace Veltrix::WinUtils::Log

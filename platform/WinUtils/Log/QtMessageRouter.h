@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/WinUtils/Log/Logger.h"
+
+#include <QtGlobal>
+
+namespace Veltrix::WinUtils::Log {
+
+// Sends Qt's own messages (qDebug to qFatal, QML and JavaScript warnings) into the app's
+// log as well: debug -> DEBUG, info -> INFO, warning -> WARN, critical and fatal ->
+// ERROR, tagged with the message's logging category ("Qt" for the default one). Each
+// message still goes on to the handler that was installed before (Qt's prints it on
+// stderr). FileLogger installs it when the log starts. A message that Qt raises while the
+// logger itself is writing only goes on to the earlier handler. Any thread.
+class QtMessageRouter {
+public:
+    QtMessageRouter() = delete;
+
+    // Installs the handler once per process; later calls do nothing.
+    static void Install();
+
+    // The log level of a Qt message type.
+    static Logger::LogLevel LevelOf(QtMsgType type) noexcept;
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
+};
+
+} // namespace Veltrix::WinUtils::Log

@@ -1,0 +1,7 @@
+#include "runtime/xaml/DeclaredDoubleAnimation.h"
+
+namespace Runtime::Xaml {
+
+DeclaredDoubleAnimation::~DeclaredDoubleAnimation() = default;
+
+} // namespace Runtime::Xaml

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+#include <string_view>
+
+namespace Runtime::Xaml {
+
+// Font addresses as markup and the theme give them: a family name ("Segoe UI") or a font
+// file of the package with the family it holds ("ms-appx:///Assets/Fonts/X.ttf#Family",
+// also "/Assets/Fonts/X.ttf#Family"). A file is loaded into the application's font
+// database once. When the file holds the named family, that family is used; otherwise
+// the file's own face stands in for it (the package ships free faces under the file
+// names the theme was written with), with the file's weight. A file that is missing or
+// does not load leaves the family name to the system's font matching, with one warning.
+//
+// In markup the singleton `Fonts` resolves them:
+//     Text { font: Fonts.font(control.fontFamily, 20) }
+// UI thread only.
+class FontFamily : public QObject {
+    Q_OBJECT
+
+public:
+    static FontFamily& Instance();
+
+    // The font for an address (pixel size left unset).
+    static QFont Resolve(std::string_view source);
+
+    Q_INVOKABLE QFont font(const QString& source, qreal pixelSize) const;
+    Q_INVOKABLE QString family(const QString& source) const;
+
+private:
+    FontFamily() = default;
+};
+
+} // namespace Runtime::Xaml

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "runtime/xaml/QuickControl.h"
+
+namespace Runtime::Xaml {
+
+// A spinning ring that shows work going on (Qt Quick Controls' BusyIndicator), drawn
+// while IsActive. In markup: `ProgressRing { isActive: true }`. UI thread only.
+class ProgressRing : public QuickControl {
+    Q_OBJECT
+    Q_PROPERTY(bool isActive READ IsActive WRITE SetActive NOTIFY ActiveChanged)
+
+public:
+    explicit ProgressRing(QQuickItem* parent = nullptr);
+
+    bool IsActive() const;
+    void SetActive(bool active);
+
+signals:
+    void ActiveChanged();
+};
+
+} // namespace Runtime::Xaml

@@ -1,0 +1,112 @@
+#include "AppFrameworkFixture.h"
+
+#include "appframework/WindowVisibilityPublisher.h"
+#include "network/Data/EventingAppSession.h"
+#include "platform/Parlora/Events/CommonEvents.h"
+#include "platform/Parlora/Events/EventBus.h"
+
+#include <QWindow>
+#include <gmock/gmock.h>
+
+using Veltrix::Core::AppManager;
+using Veltrix::Parlora::Events::CommonEvents;
+using Veltrix::Parlora::Events::EventBus;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace AppFrameworkTests {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Notes the lifecycle calls the app context hands on, into the game's log.
+class LoggedPushManager final : public Veltrix::Parlora::Events::IPushNotificationManager {
+public:
+    explicit LoggedPushManager(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
+    bool IsRewardPushPending() override { return false; }
+    void RewardPushFulfilled() override {}
+    void Init(Veltrix::Core::AppContext&) override {}
+    void OnAppStart() override { m_log->Add("push.OnAppStart"); }
+    void OnAppResume() override { m_log->Add("push.OnAppResume"); }
+    void OnAppSuspend() override { m_log->Add("push.OnAppSuspend"); }
+    void OnNetworkAvailable() override { m_log->Add("push.OnNetworkAvailable"); }
+    void OnFreshGridDownloaded() override { m_log->Add("push.OnFreshGridDownloaded"); }
+
+private:
+    std::shared_ptr<CallLog> m_log;
+};
+
+class AppManagerLifecycleTest : public AppFrameworkTest {
+protected:
+    void SetUp() override
+    {
+        AppFrameworkTest::SetUp();
+        Server.On("POST", GridPath).Reply(TestSupport::FakeReply(200, "{}", "application/json"));
+        Veltrix::Parlora::Events::PushNotificationManager::SetInstance(std::make_shared<LoggedPushManager>(Game->Log));
+        StartApp();
+        Settle();
+    }
+    // Lets the background hooks and posted work finish; returns what they logged.
+    Calls Settle()
+    {
+        EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        RuntimeTests::PumpUntil([] { return false; }, 1ms);
+        EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        auto calls = Game->Log->Take();
+        // The back end's grid requests and their answers are not what these tests follow
+        std::erase_if(calls, [](const std::string& call) {
+            return call == "OnGridDataAvailable" || call == "OnNewGridDownloaded" || call == "push.OnFreshGridDownloaded";
+        });
+        return calls;
+    }
+};
+
+TEST_F(AppManagerLifecycleTest, Events_DriveTheGameAndTheContextHooks)
+{
+    EventBus::Instance().FireEvent(CommonEvents::ApplicationDeactivated);
+    EXPECT_THAT(Settle(), ElementsAre("Pause", "push.OnAppSuspend"));
+    EventBus::Instance().FireEvent(CommonEvents::ApplicationActivated);
+    EXPECT_THAT(Settle(), ::testing::UnorderedElementsAre("Resume", "push.OnAppResume"));
+    EventBus::Instance().FireEvent(CommonEvents::ApplicationLaunching);
+    EXPECT_THAT(Settle(), IsEmpty());
+}
+
+TEST_F(AppManagerLifecycleTest, NetworkBack_StartsTheNetworkHookOnlyWhenOnline)
+{
+    Network->Connected = false;
+    AppManager::OnNetworkStatusChanged();
+    EXPECT_THAT(Settle(), IsEmpty());
+    Network->Connected = true;
+    AppManager::OnNetworkStatusChanged();
+    EXPECT_THAT(Settle(), ElementsAre("push.OnNetworkAvailable"));
+}
+
+TEST_F(AppManagerLifecycleTest, SessionAndPush_ReachTheGameObject)
+{
+    Context->AppSession()->FireNewSessionEvent(1min, 4min, 2);
+    Context->PushNotificationManager()->SubscriptionChanged(true);
+    EXPECT_THAT(Settle(), ElementsAre("OnNewSession", "Push:on"));
+}
+
+TEST_F(AppManagerLifecycleTest, WindowVisibility_OnlyRealChangesAreTold)
+{
+    QWindow window;
+    Veltrix::Core::WindowVisibilityPublisher publisher(window);
+    window.resize(100, 100);
+
+    window.show();   // hidden -> shown
+    EXPECT_THAT(Settle(), ::testing::UnorderedElementsAre("StartTouchProcessing", "push.OnAppResume"))
+        << "activation while running only re-applies the touch switch";
+    window.requestActivate();   // focus is no visibility change
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_THAT(Settle(), ElementsAre("Pause", "push.OnAppSuspend"));
+    window.setWindowState(Qt::WindowMaximized);
+    EXPECT_THAT(Settle(), ::testing::UnorderedElementsAre("Resume", "push.OnAppResume"));
+    window.setWindowState(Qt::WindowNoState);   // shown -> shown
+    EXPECT_THAT(Settle(), IsEmpty());
+    window.hide();
+    EXPECT_THAT(Settle(), ElementsAre("Pause", "push.OnAppSuspend"));
+}
+
+} // namespace
+} // namespace AppFrameworkTests

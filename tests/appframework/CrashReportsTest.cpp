@@ -1,0 +1,201 @@
+#include "tests/network/NetworkTestSupport.h"
+
+#include "appframework/CrashReports.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "runtime/settings/SettingsStore.h"
+
+#include <QProcess>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+using Veltrix::Core::CrashReports;
+using Veltrix::WinUtils::Log::Logger;
+
+namespace AppFrameworkTests {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::exception_ptr Failure(const std::string& message)
+{
+    return std::make_exception_ptr(std::runtime_error(message));
+}
+
+TEST(CrashSummaryTest, MessageAndFirstAndLastTraceLines)
+{
+    const std::string trace = "   at First() in a.cpp:1\n   at Middle()\n   at Last() in c.cpp:3\n";
+    const std::string message200(200, 'm');
+    // "ä" is two bytes: 149 of them and one "ü" fill the 150 characters
+    std::string umlauts;
+    for (int i = 0; i < 160; ++i)
+        umlauts += "\xC3\xA4";
+    const struct {
+        const char* name;
+        std::string message;
+        std::optional<std::string> trace;
+        std::string expected;
+    } cases[] = {
+        {"short message, trace", "boom", trace, "boom\nat First() in a.cpp:1\n...\nat Last() in c.cpp:3\n"},
+        {"long message: first 150 characters, no break", message200, std::nullopt, std::string(150, 'm')},
+        {"one at line ending in a break", "x", "   at Only()\n", "x\nat Only()\n...\nat Only()\n"},
+        {"no at", "x", "nothing here\n", "x\n"},
+        {"at line without a break", "x", "   at Only()", "x\n"},
+        {"no trace", "x", std::nullopt, "x\n"},
+        {"multi-byte message cut on a character", umlauts, std::nullopt, umlauts.substr(0, 300)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CrashReports::ExceptionSummary(c.message, c.trace), c.expected) << c.name;
+
+    // The whole is cut to 300 characters, also when the cut falls inside a character
+    std::string longTrace = "   at A()\n   at " + std::string(400, 'z');
+    const std::string summary = CrashReports::ExceptionSummary(umlauts.substr(0, 20), longTrace);
+    EXPECT_EQ(summary.substr(0, 21), umlauts.substr(0, 20) + "\n");
+    EXPECT_EQ(summary.size(), 20u + 290);   // 10 two-byte characters, then 290 one-byte ones
+    const std::string split = CrashReports::ExceptionSummary("a", std::string("   at x\n   at ") + std::string(285, 'q') + "\xE2\x82\xAC" + "tail");
+    EXPECT_EQ(split.substr(split.size() - 3), "\xE2\x82\xAC") << "the euro sign is the 300th character, kept whole";
+}
+
+class CrashReportsTest : public NetworkTests::NetworkTest {
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        // The file logger starts again in this test's folder.
+        Logger::Cleanup();
+    }
+
+    std::filesystem::path CrashLog() const { return Runtime::StorageRoots::LocalFolder() / CrashReports::CRASH_LOG_FILENAME; }
+};
+
+TEST_F(CrashReportsTest, Report_MarksTheCrashStoresTheSummaryAndAppendsEachRunsLog)
+{
+    // Given a crash whose exception wraps the cause
+    Logger::InfoT("Test", "before the first crash");
+    std::exception_ptr nested;
+    try {
+        try {
+            throw std::runtime_error("the cause");
+        } catch (...) {
+            std::throw_with_nested(std::logic_error("the wrapper"));
+        }
+    } catch (...) {
+        nested = std::current_exception();
+    }
+
+    // When it is reported, and later a second one
+    CrashReports::OnUnhandledException(nested, "   at Thrower()\n   at main()\n");
+    EXPECT_TRUE(CrashReports::ApplicationCrashed());
+    EXPECT_EQ(CrashReports::LastExceptionInfo(), "the cause\nat Thrower()\n...\nat main()\n");
+    Logger::InfoT("Test", "before the second crash");
+    CrashReports::OnUnhandledException(Failure("second"));
+
+    // Then the crash log holds both runs' logs, the older first, and the summary is the latest
+    const std::string log = ReadFile(CrashLog());
+    const auto first = log.find("the cause");
+    const auto second = log.find("second");
+    ASSERT_NE(first, std::string::npos) << log;
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_LT(first, second);
+    EXPECT_EQ(log.find("the wrapper"), std::string::npos) << "reported as the inner exception";
+    EXPECT_EQ(CrashReports::LastExceptionInfo(), "second\n");
+}
+
+TEST_F(CrashReportsTest, Report_WithoutAnException)
+{
+    CrashReports::OnUnhandledException(nullptr);
+    EXPECT_EQ(CrashReports::LastExceptionInfo(), "Unhandled exception was null.");
+    EXPECT_THAT(ReadFile(CrashLog()), ::testing::HasSubstr("There was an unhandled exception but the exception object is null."));
+}
+
+TEST_F(CrashReportsTest, Report_UnwritableLocalFolder_StillStoresFlagAndSummary)
+{
+    // Given a local folder that cannot exist: a file in its place
+    const auto local = Runtime::StorageRoots::AppDataFolder() / "LocalState";
+    std::filesystem::remove_all(local);
+    std::ofstream(local) << "not a folder";
+
+    // When a crash is reported, nothing escapes and the settings still say what happened
+    CrashReports::OnUnhandledException(Failure("disk trouble"));
+    EXPECT_TRUE(CrashReports::ApplicationCrashed());
+    EXPECT_EQ(CrashReports::LastExceptionInfo(), "disk trouble\n");
+    std::filesystem::remove(local);
+}
+
+TEST_F(CrashReportsTest, Report_SettingsThatCannotBeWritten_DoNotThrow)
+{
+    // Given a settings store that is gone (closed underneath the properties)
+    Runtime::SettingsStore::SetCurrent(nullptr);
+    std::filesystem::remove(Runtime::StorageRoots::SettingsFile());
+    std::filesystem::create_directories(Runtime::StorageRoots::SettingsFile());   // a folder where the file was
+
+    // When a crash is reported, the handler returns and the log is still saved
+    CrashReports::OnUnhandledException(Failure("no settings"));
+    EXPECT_THAT(ReadFile(CrashLog()), ::testing::HasSubstr("no settings"));
+    std::filesystem::remove(Runtime::StorageRoots::SettingsFile());
+}
+
+TEST_F(CrashReportsTest, CrashLog_KeepsItsNewestMebibyte)
+{
+    // Given a crash log filled by earlier crashes
+    {
+        std::ofstream old(CrashLog(), std::ios::binary);
+        for (int i = 0; i < 30000; ++i)
+            old << "old line " << i << " of an earlier crash loop\n";
+    }
+    ASSERT_GT(std::filesystem::file_size(CrashLog()), CrashReports::MaxCrashLogBytes);
+
+    // When one more crash is reported
+    CrashReports::OnUnhandledException(Failure("the newest crash"));
+
+    // Then the file keeps at most 1 MiB, starting at a line, ending with the newest crash
+    const std::string log = ReadFile(CrashLog());
+    EXPECT_LE(log.size(), CrashReports::MaxCrashLogBytes);
+    EXPECT_TRUE(log.starts_with("old line ")) << log.substr(0, 40);
+    EXPECT_THAT(log, ::testing::HasSubstr("old line 29999 of"));
+    EXPECT_THAT(log.substr(log.size() - 4096), ::testing::HasSubstr("the newest crash"));
+}
+
+// The app's handler end to end: an exception from a posted Qt event, and one that ends in
+// std::terminate, reach the report; the report is on disk and the process ends.
+TEST_F(CrashReportsTest, UncaughtFailure_ReportWrittenAndProcessAborts)
+{
+    const auto dataFolder = Runtime::StorageRoots::AppDataFolder();
+    const struct {
+        const char* failure;
+        const char* message;
+        const char* firstFrame;   // the innermost frame the summary names
+    } cases[] = {{"event", "boom from a posted event", ""},
+                 {"thread", "boom from a thread", ""},
+                 {"ours", "boom of ours", "CrashReportChild.cpp:"}};
+    for (const auto& c : cases) {
+        Runtime::SettingsStore::SetCurrent(nullptr);
+        std::filesystem::remove(CrashLog());
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(CRASH_REPORT_CHILD, {QString::fromStdString(dataFolder.string()), c.failure});
+        ASSERT_TRUE(child.waitForFinished(30000)) << c.failure;
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << c.failure;
+
+        OpenStore();
+        EXPECT_TRUE(CrashReports::ApplicationCrashed()) << c.failure;
+        const std::string summary = CrashReports::LastExceptionInfo();
+        EXPECT_TRUE(summary.starts_with(std::string(c.message) + "\nat ")) << summary;
+        EXPECT_THAT(summary, ::testing::HasSubstr("\n...\nat ")) << summary;
+        // An exception of ours is reported with the stack it was thrown from.
+        EXPECT_THAT(summary.substr(0, summary.find("\n...")), ::testing::HasSubstr(c.firstFrame)) << summary;
+        EXPECT_THAT(ReadFile(CrashLog()), ::testing::HasSubstr(c.message)) << c.failure;
+    }
+}
+
+} // namespace
+} // namespace AppFrameworkTests

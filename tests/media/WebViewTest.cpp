@@ -1,0 +1,142 @@
+#include "runtime/threading/UnhandledException.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/web/WebView.h"
+#include "tests/support/FakeBackEnd.h"
+#include "tests/support/UiTestFixture.h"
+
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace MediaTests {
+namespace {
+
+using namespace Runtime::Xaml;
+using namespace std::chrono_literals;
+
+constexpr auto LoadTimeout = 10s;
+
+QUrl ToUrl(const std::string& url) { return QUrl(QString::fromStdString(url)); }
+
+// The web view fills the window and records its events as "<event> <address>".
+class WebViewTest : public TestSupport::UiTestFixture {
+protected:
+    void SetUp() override
+    {
+        UiTestFixture::SetUp();
+        View = std::make_shared<WebView>();
+        View->NavigationStarting.connect([this](WebView&, WebViewNavigationStartingEventArgs& e) {
+            Events.push_back("starting " + e.Uri.toString().toStdString());
+            e.Cancel = e.Uri.path() == "/refused";
+        });
+        View->NavigationCompleted.connect([this](WebView&, const WebViewNavigationCompletedEventArgs& e) {
+            Events.push_back((e.IsSuccess ? "completed " : "completed-failure ") + e.Uri.toString().toStdString());
+        });
+        View->NavigationFailed.connect([this](WebView&, const WebViewNavigationCompletedEventArgs& e) {
+            Events.push_back("failed " + e.Uri.toString().toStdString());
+        });
+        View->UnsupportedUriSchemeIdentified.connect([this](WebView&, WebViewUnsupportedUriSchemeIdentifiedEventArgs& e) {
+            Events.push_back("unsupported " + e.Uri.toString().toStdString());
+            e.Handled = true;
+        });
+        View->ScriptNotify.connect([this](WebView&, const WebViewScriptNotifyEventArgs& e) {
+            Events.push_back("notify " + e.Value.toStdString() + " from " + e.CallingUri.toString().toStdString());
+        });
+        Show(View);
+    }
+    void TearDown() override
+    {
+        View.reset();
+        UiTestFixture::TearDown();
+    }
+
+    bool WaitForEvents(std::size_t count)
+    {
+        return QTest::qWaitFor([&] { return Events.size() >= count; }, static_cast<int>(LoadTimeout.count() * 1000));
+    }
+
+    TestSupport::FakeBackEnd Server;
+    std::shared_ptr<WebView> View;
+    std::vector<std::string> Events;
+};
+
+// A page of the fake back end loads offscreen and its script reaches ScriptNotify;
+// a link to a path that NavigationStarting cancels is never requested.
+TEST_F(WebViewTest, LoadsAPageNotifiesAndCancelsANavigation)
+{
+    const std::string page = R"(<html><body style="background:#3070c0">
+        <a id="away" href="/refused">away</a>
+        <script>window.addEventListener("load", () => window.external.notify("ready"));</script>
+        </body></html>)";
+    Server.On("GET", "/page").Reply({200, page, "text/html; charset=utf-8"});
+    Server.On("GET", "/next").Reply({200, page, "text/html; charset=utf-8"});
+    Server.On("GET", "/refused").Reply({200, "should not be asked for", "text/html"});
+    const std::string url = Server.Url("/page");
+
+    View->Navigate(ToUrl(url));
+    ASSERT_TRUE(WaitForEvents(3)) << testing::PrintToString(Events);
+    EXPECT_EQ(Events[0], "starting " + url);
+    EXPECT_EQ(Events[1], "notify ready from " + url);
+    EXPECT_EQ(Events[2], "completed " + url);
+
+    // The cancelled navigation leaves the page as it was; the next one goes ahead.
+    Events.clear();
+    View->Navigate(ToUrl(Server.Url("/refused")));
+    ASSERT_TRUE(WaitForEvents(1));
+    const std::string next = Server.Url("/next");
+    View->Navigate(ToUrl(next));
+    ASSERT_TRUE(WaitForEvents(4)) << testing::PrintToString(Events);
+    EXPECT_EQ(Events, (std::vector<std::string>{"starting " + Server.Url("/refused"), "starting " + next,
+                                                "notify ready from " + next, "completed " + next}));
+    for (const auto& request : Server.Requests())
+        EXPECT_NE(request.Path, "/refused");
+}
+
+// Nothing listens at the address: NavigationFailed, then a failed NavigationCompleted.
+TEST_F(WebViewTest, ARefusedConnectionFails)
+{
+    std::string url;
+    {
+        TestSupport::FakeBackEnd closed;
+        url = closed.Url("/gone");
+    }
+    View->Navigate(ToUrl(url));
+    ASSERT_TRUE(WaitForEvents(3)) << testing::PrintToString(Events);
+    EXPECT_EQ(Events, (std::vector<std::string>{"starting " + url, "failed " + url, "completed-failure " + url}));
+}
+
+// Other schemes are never loaded, asked for by code or by the page.
+TEST_F(WebViewTest, UnsupportedSchemesAreHandedToTheApp)
+{
+    View->Navigate(QUrl("mailto:help@example.org"));
+    EXPECT_EQ(Events, std::vector<std::string>{"unsupported mailto:help@example.org"});
+
+    Events.clear();
+    // A link the user clicks (the engine opens other schemes on a user's gesture only).
+    Server.On("GET", "/store").Reply(
+        {200, R"(<a href="store:apps/123" style="display:block;width:100%;height:600px">store</a>)", "text/html"});
+    View->Navigate(ToUrl(Server.Url("/store")));
+    ASSERT_TRUE(WaitForEvents(2));
+    QTest::qWait(300);
+    Click(View.get(), {100, 100});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::find(Events.begin(), Events.end(), "unsupported store:apps/123") != Events.end();
+    }, 10000)) << testing::PrintToString(Events);
+}
+
+TEST_F(WebViewTest, AThrowingHandlerReachesTheUnhandledEntryOnce)
+{
+    int unhandled = 0;
+    const auto previous = Runtime::SetUnhandledExceptionHandler([&](std::exception_ptr) { ++unhandled; });
+    View->UnsupportedUriSchemeIdentified.connect(
+        [](WebView&, WebViewUnsupportedUriSchemeIdentifiedEventArgs&) { throw std::runtime_error("handler failed"); });
+    View->Navigate(QUrl("mailto:help@example.org"));
+    Runtime::SetUnhandledExceptionHandler(previous);
+    EXPECT_EQ(unhandled, 1);
+}
+
+} // namespace
+} // namespace MediaTests

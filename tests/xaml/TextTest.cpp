@@ -1,0 +1,179 @@
+#include "tests/xaml/XamlTestSupport.h"
+
+#include "runtime/threading/UnhandledException.h"
+#include "runtime/xaml/Hyperlink.h"
+#include "runtime/xaml/ImageProvider.h"
+#include "runtime/xaml/InlineImage.h"
+#include "runtime/xaml/Run.h"
+#include "runtime/xaml/TextBlock.h"
+#include "runtime/xaml/TextBox.h"
+
+#include <QColor>
+#include <QImage>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace XamlTests {
+namespace {
+
+using namespace Runtime::Xaml;
+
+class TextTest : public XamlTest {
+protected:
+    void SetUp() override
+    {
+        XamlTest::SetUp();
+        m_previousResolver = ImageProvider::SetResolver([](const std::string& key) {
+            QImage image(20, 20, QImage::Format_ARGB32);
+            image.fill(key == "coin" ? QColor("#e0a000") : QColor(Qt::transparent));
+            return image;
+        });
+        m_previousHandler = Runtime::SetUnhandledExceptionHandler([this](std::exception_ptr) { ++Unhandled; });
+    }
+    void TearDown() override
+    {
+        Runtime::SetUnhandledExceptionHandler(m_previousHandler);
+        ImageProvider::SetResolver(m_previousResolver);
+        XamlTest::TearDown();
+    }
+
+    // A block at the top left of the window, sized by its text.
+    std::shared_ptr<TextBlock> TopLeftBlock()
+    {
+        auto block = std::make_shared<TextBlock>();
+        Element::SetHorizontalAlignment(block.get(), Element::Start);
+        Element::SetVerticalAlignment(block.get(), Element::Start);
+        block->SetFontSize(20);
+        return block;
+    }
+
+    // The rectangle of the character at `position`, in the block's coordinates.
+    static QRectF CharacterRect(TextBlock& block, int position)
+    {
+        QRectF rect;
+        QMetaObject::invokeMethod(block.Content(), "positionToRectangle", Q_RETURN_ARG(QRectF, rect),
+                                  Q_ARG(int, position));
+        return block.Content()->mapRectToItem(&block, rect);
+    }
+
+    void TypeText(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(&NativeWindow(), *c);
+    }
+
+    int Unhandled = 0;
+
+private:
+    ImageProvider::Resolver m_previousResolver;
+    Runtime::UnhandledExceptionHandler m_previousHandler;
+};
+
+// "Tap " + icon + " " + link: the icon is drawn inside the line, and a click on the link
+// raises its Click once, while a click on the plain text raises nothing.
+TEST_F(TextTest, InlineIconAndHyperlink_RenderAndTheLinkClicks)
+{
+    auto block = TopLeftBlock();
+    block->Add<Runtime::Xaml::Run>("Tap ");
+    block->Add<InlineImage>(QUrl("image://vx/coin"), 20, 20);
+    block->Add<Runtime::Xaml::Run>(" ");
+    auto& link = block->Add<Hyperlink>("here", QUrl("https://example.org/"));
+    int clicks = 0;
+    QUrl clickedUri;
+    link.Click.connect([&](Hyperlink& sender) {
+        ++clicks;
+        clickedUri = sender.NavigateUri();
+    });
+    Show(block);
+
+    const QRectF icon = CharacterRect(*block, 4);
+    const QImage shot = Grab();
+    SaveScreenshot("text-inline-icon");
+    const QPointF iconCentre = block->mapToScene(icon.center() + QPointF(10, 0));
+    EXPECT_EQ(QColor(shot.pixel(iconCentre.toPoint())), QColor("#e0a000"));
+
+    Click(block.get(), CharacterRect(*block, 1).center());
+    EXPECT_EQ(clicks, 0);
+    Click(block.get(), CharacterRect(*block, 7).center());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clickedUri, QUrl("https://example.org/"));
+}
+
+TEST_F(TextTest, ThrowingLinkHandler_ReachesTheUnhandledEntryOnce)
+{
+    auto block = TopLeftBlock();
+    auto& link = block->Add<Hyperlink>("open", QUrl("https://example.org/"));
+    link.Click.connect([](Hyperlink&) { throw std::runtime_error("handler failed"); });
+    Show(block);
+
+    Click(block.get(), CharacterRect(*block, 1).center());
+    EXPECT_EQ(Unhandled, 1);
+}
+
+// Wrapped at its width the text takes several lines, each `lineHeight` apart; the
+// text's height follows new text.
+TEST_F(TextTest, Wrapping_AndLineHeight)
+{
+    auto block = TopLeftBlock();
+    block->setWidth(120);
+    block->SetWrap(true);
+    block->SetText("one two three four five six seven eight nine ten");
+    Show(block);
+    const int lines = block->Content()->property("lineCount").toInt();
+    EXPECT_GE(lines, 3);
+
+    block->SetLineHeight(40);
+    UpdateLayout();
+    EXPECT_EQ(block->Content()->property("lineCount").toInt(), lines);
+    EXPECT_NEAR(block->implicitHeight(), 40.0 * lines, 8.0);
+
+    block->SetText("one two three four five six seven eight nine ten eleven twelve thirteen fourteen");
+    UpdateLayout();
+    EXPECT_GT(block->Content()->property("lineCount").toInt(), lines);
+}
+
+TEST_F(TextTest, Selection_OnlyWhenSelectable)
+{
+    for (const bool selectable : {false, true}) {
+        SCOPED_TRACE(selectable);
+        auto block = TopLeftBlock();
+        block->SetText("Select these words");
+        block->SetSelectable(selectable);
+        Show(block);
+
+        Press(block.get(), CharacterRect(*block, 0).center());
+        MoveTo(block.get(), CharacterRect(*block, 6).center());
+        MoveTo(block.get(), CharacterRect(*block, 12).center());
+        Release(block.get(), CharacterRect(*block, 12).center());
+        EXPECT_EQ(block->SelectedText().isEmpty(), !selectable);
+        Element::RemoveFromParent(block.get());
+    }
+}
+
+// Typing raises TextChanged per character and stops at the maximum length.
+TEST_F(TextTest, TextBox_TypingRaisesTextChangedUpToMaxLength)
+{
+    auto box = std::make_shared<TextBox>();
+    Element::SetVerticalAlignment(box.get(), Element::Start);
+    box->SetMaxLength(4);
+    int changes = 0;
+    box->TextChanged.connect([&](TextBox&) { ++changes; });
+    Show(box);
+
+    Click(box.get(), {box->width() / 2, box->height() / 2});
+    TypeText("abcdef");
+    EXPECT_EQ(box->Text(), "abcd");
+    EXPECT_EQ(changes, 4);
+
+    box->SetText("xy");
+    EXPECT_EQ(changes, 5);
+    box->SetReadOnly(true);
+    TypeText("z");
+    EXPECT_EQ(box->Text(), "xy");
+}
+
+} // namespace
+} // namespace XamlTests
