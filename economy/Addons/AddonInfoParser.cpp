@@ -87,20 +87,6 @@ std::optional<std::int32_t> PositiveVersion(std::string_view name, std::string_v
     return version;
 }
 
-// A number of a coordinate line: white space around it, a sign, a point and an exponent
-// allowed. Anything else, and infinities or NaN (which no frame position can be), give 0.
-double CoordinateField(std::string_view field)
-{
-    field = Runtime::Ascii::Trim(field);
-    if (field.starts_with('+'))
-        field.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
-        return 0;
-    return value;
-}
-
 std::optional<AddonInfoParser::NameParts> MatchName(const std::string& name, const std::regex& pattern)
 {
     std::smatch match;
@@ -153,6 +139,18 @@ std::optional<fs::path> OwnFolderOf(const QUrl& uri, const fs::path& addonsFolde
 
 } // namespace
 
+double AddonInfoParser::ParseCoordinateField(std::string_view field)
+{
+    field = Runtime::Ascii::Trim(field);
+    if (field.starts_with('+'))
+        field.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (field.empty() || error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
+        return 0;
+    return value;
+}
+
 fs::path AddonInfoParser::ExtractedAddonsFolder()
 {
     return Runtime::StorageRoots::LocalFolder() / EXTRACTED_ADDONS_FOLDER;
@@ -193,8 +191,8 @@ std::optional<AddonAnimationCoords> AddonInfoParser::ParseCoordinateLine(std::st
         Logger::WarnT(TAG, "Addon coordinates are not the right size");
         return std::nullopt;
     }
-    return AddonAnimationCoords{CoordinateField(fields[0]), CoordinateField(fields[1]),
-                                fields.size() == 5 ? CoordinateField(fields[4]) : 0.0};
+    return AddonAnimationCoords{ParseCoordinateField(fields[0]), ParseCoordinateField(fields[1]),
+                                fields.size() == 5 ? ParseCoordinateField(fields[4]) : 0.0};
 }
 
 void AddonInfoParser::ReadCoordinateFile(AddonInfo& info, const std::string& entryPath, std::string_view text)

@@ -46,6 +46,9 @@ public:
     // 5th, else 0); a field that is not a finite number counts as 0. None for an empty
     // line or a line of another number of fields (the latter logged).
     static std::optional<AddonAnimationCoords> ParseCoordinateLine(std::string_view line);
+    // One number of a coordinate line: white space around it, a sign, a point and an
+    // exponent allowed; anything else, and infinities or NaN, give 0.
+    static double ParseCoordinateField(std::string_view field);
     // The lines of a text, split at "\r\n", "\n" or "\r".
     static std::vector<std::string> SplitLines(std::string_view text);
 
