@@ -3,13 +3,12 @@
 // audio with the same settings. After the runs it prints both speeds and their ratio.
 
 #include "Encodrix/IVideoEncoderFactory.h"
+#include "bench/FfmpegCommand.h"
 #include "runtime/activation/Activator.h"
 #include "runtime/storage/FileRandomAccessStream.h"
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +22,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -168,36 +165,12 @@ void EncoderComponent(benchmark::State& state)
     });
 }
 
-void RunCommand(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + arguments[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(arguments[0] + " failed");
-}
-
 void FfmpegCommand(benchmark::State& state)
 {
     Clip& clip = Clip::Get();
-    const auto size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    // The component's settings: x264 preset, threads and no B-frames, 840 kbit/s,
-    // 10 fps, BGRA converted with bilinear filtering; AAC 96 kbit/s, 48000 Hz mono.
-    const std::vector<std::string> command = {
-        "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-        "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size, "-framerate", "10", "-i", clip.rawFrames.string(),
-        "-f", "s16le", "-ar", "48000", "-ac", "1", "-i", clip.rawAudio.string(),
-        "-sws_flags", "bilinear", "-pix_fmt", "yuv420p",
-        "-c:v", "libx264", "-preset", "veryfast", "-threads", "4", "-bf", "0", "-b:v", "840k",
-        "-c:a", "aac", "-b:a", "96k", "-ar", "48000", "-ac", "1",
-        (clip.folder / "ffmpeg.mp4").string()};
-    Measure(state, "ffmpeg", [&] { RunCommand(command); });
+    const auto command =
+        Bench::FfmpegMp4Command(kWidth, kHeight, clip.rawFrames, clip.rawAudio, clip.folder / "ffmpeg.mp4");
+    Measure(state, "ffmpeg", [&] { Bench::RunCommand(command); });
 }
 
 BENCHMARK(EncoderComponent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -810,6 +810,19 @@ void EngineImpl::RenderFrame(const ElementPtr& element)
     DrawElement(*element, bitmaps);
 }
 
+void EngineImpl::RenderVideoFrameFromByteArray(std::span<const uint8_t> pixels)
+{
+    // An element without bitmaps hides the overlays of the frame shown before.
+    BitmapMap none;
+    DrawElement(AnimationElement(), none);
+    if (!wImage)
+        return;
+    const auto bytes = std::min(pixels.size(), static_cast<size_t>(wImage->sizeInBytes()));
+    std::memcpy(wImage->bits(), pixels.data(), bytes);
+    if (image)
+        image->Invalidate();
+}
+
 std::vector<BitmapProxy> EngineImpl::SortedBitmaps(const AnimationElement& element)
 {
     auto proxies = element.Bitmaps();
@@ -897,6 +910,12 @@ void EngineImpl::RenderFrameTo(const ElementPtr& element, std::span<uint8_t> out
     if (width <= 0 || height <= 0)
         return;
     const auto proxies = SortedBitmaps(*element);
+    const auto frameBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    // A frame of the video alone is decoded straight into the output.
+    if (proxies.size() == 1 && proxies.front().Type == BitmapProxyType::VideoFrame && output.size() >= frameBytes) {
+        DecodeInto(proxies.front().AnimationName, proxies.front().FrameIndex, output.first(frameBytes));
+        return;
+    }
     BitmapMap bitmaps;
     LoadBitmaps(proxies, bitmaps);
 

@@ -106,6 +106,7 @@ public:
     void RenderFrame(const std::string& animationName, int32_t frameIndex) override;
     void RenderFrameTo(const ElementPtr& element, std::span<uint8_t> output) override;
     void RenderFrame(const ElementPtr& element) override;
+    void RenderVideoFrameFromByteArray(std::span<const uint8_t> pixels) override;
     void Start() override;
     void Stop() override;
     void Pause() override;

@@ -94,6 +94,9 @@ public:
     virtual void RenderFrameTo(const ElementPtr& element, std::span<uint8_t> output) = 0;
     // Shows `element` on screen.
     virtual void RenderFrame(const ElementPtr& element) = 0;
+    // Shows a picture of video width x height pixels (4 bytes each, B, G, R, A, rows top
+    // first) on screen instead of a frame; a shorter buffer fills the top rows only.
+    virtual void RenderVideoFrameFromByteArray(std::span<const uint8_t> pixels) = 0;
 
     virtual void Start() = 0;
     virtual void Stop() = 0;

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Mimblet needs,
 # and does nothing when all of them are present. This list is the one place that
-# names them.
+# names them. Name real packages only: a virtual name is never "installed", so it would
+# make every run install again.
 set -euo pipefail
 
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config
+  # the fuzz targets: clang with libFuzzer, and the symbolizer for their reports
+  clang-16 libclang-rt-16-dev llvm-16
   # Qt 6 and coroutines
-  qt6-base-dev qt6-declarative-dev qcoro-qt6-dev libqt6svg6-dev
+  qt6-base-dev qt6-declarative-dev qcoro-qt6-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates
   # the web view and the media element (Qt Multimedia plays through GStreamer)
@@ -16,7 +19,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # libraries
   libboost-dev libsqlite3-dev libopenal-dev libpulse-dev libvpx-dev libsoundtouch-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libx264-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libzip-dev zlib1g-dev libssl-dev
   libyuv-dev
   # the theme's condensed font

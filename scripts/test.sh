@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first the core libraries'
-# tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the whole suite.
+# tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the fuzz targets (their
+# seed corpora and 10 seconds of fuzzing each), then the whole suite.
 # Exits non-zero on any failure; the output ends with ctest's summary.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,9 @@ if scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMIMBLET_SANITIZE=ON -D
 else
   status=1
 fi
+
+echo "== fuzz targets: seed corpora, then 10 s of fuzzing each"
+scripts/fuzz.sh 10 || status=1
 
 echo "== full build and test suite"
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1

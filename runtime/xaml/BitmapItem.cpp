@@ -1,5 +1,7 @@
 #include "runtime/xaml/BitmapItem.h"
 
+#include "runtime/xaml/Element.h"
+
 #include <QQuickWindow>
 #include <QSGSimpleTextureNode>
 
@@ -57,5 +59,7 @@ QSGNode* BitmapItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     node->setRect(boundingRect());
     return node;
 }
+
+QRectF BitmapItem::clipRect() const { return Element::ClipRect(*this, QQuickItem::clipRect()); }
 
 } // namespace Runtime::Xaml

@@ -27,6 +27,10 @@ public:
     // How many times the bitmap's pixels went to the window (diagnostics).
     int UploadCount() const { return m_uploads; }
 
+public:
+    // The element's clip (Element::SetClip) where it has one.
+    QRectF clipRect() const override;
+
 protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 

@@ -1,12 +1,12 @@
 #include "runtime/xaml/Control.h"
 
-#include "runtime/xaml/Element.h"
+#include "runtime/threading/UnhandledException.h"
+#include "runtime/xaml/LayoutEvents.h"
 #include "runtime/xaml/VisualStateManager.h"
 #include "runtime/xaml/XamlParseException.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <QTouchEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +15,6 @@
 namespace Runtime::Xaml {
 
 namespace {
-
-constexpr std::uint32_t MousePointerId = 1;
-
-Control* ParentControl(const QQuickItem* item)
-{
-    for (auto* parent = item->parentItem(); parent; parent = parent->parentItem()) {
-        if (auto* control = qobject_cast<Control*>(parent))
-            return control;
-    }
-    return nullptr;
-}
 
 // Depth-first search of the object tree below `object` for `name`, not entering nested
 // controls (their names are their own).
@@ -42,33 +31,11 @@ QObject* FindInScope(QObject* object, const QString& name)
     return nullptr;
 }
 
-// The topmost visible, hit-test-visible item under the point, deepest first; nested
-// controls count as leaves.
-QQuickItem* DeepestAt(QQuickItem* item, QPointF scenePos, const QQuickItem* owner)
-{
-    if (!item->isVisible() || !Element::IsHitTestVisible(item))
-        return nullptr;
-    const bool inside = item->contains(item->mapFromScene(scenePos));
-    if (item != owner && qobject_cast<Control*>(item))
-        return inside ? item : nullptr;
-    auto children = item->childItems();
-    std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->z() < b->z(); });
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (auto* hit = DeepestAt(*it, scenePos, owner))
-            return hit;
-    }
-    return inside ? item : nullptr;
-}
-
 double DragDistance() { return QGuiApplication::styleHints()->startDragDistance(); }
 
 } // namespace
 
-Control::Control(QQuickItem* parent) : QQuickItem(parent)
-{
-    setAcceptedMouseButtons(Qt::LeftButton);
-    setAcceptTouchEvents(true);
-}
+Control::Control(QQuickItem* parent) : QQuickItem(parent) {}
 
 // The content goes first: its bindings use a context that the control also owns.
 Control::~Control() { ClearContent(); }
@@ -144,7 +111,7 @@ void Control::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometr
     if (m_content)
         m_content->setSize(newGeometry.size());
     SizeChangedEventArgs args{oldGeometry.size(), newGeometry.size()};
-    SizeChanged(this, args);
+    InvokeReportingFailure([&] { SizeChanged(this, args); });
 }
 
 void Control::itemChange(ItemChange change, const ItemChangeData& data)
@@ -153,26 +120,11 @@ void Control::itemChange(ItemChange change, const ItemChangeData& data)
     if (change != ItemSceneChange)
         return;
     if (data.window) {
-        OnEnteringWindow();
-        Loaded(this);
+        InvokeReportingFailure([this] { OnEnteringWindow(); });
+        LayoutEvents::Entered(*this);
     } else {
-        m_pointers.clear();
         m_gesture.reset();
-        Unloaded(this);
-    }
-}
-
-template <typename Args>
-void Control::Route(Event<Args> Control::*event, Args& args)
-{
-    QPointer<Control> target = this;
-    while (target) {
-        // A handler may remove or destroy the control: find the next one afterwards,
-        // from the control's place at that time.
-        (target->*event)(target.data(), args);
-        if (args.Handled() || !target)
-            return;
-        target = ParentControl(target);
+        InvokeReportingFailure([this] { Unloaded(this); });
     }
 }
 
@@ -188,9 +140,9 @@ void Control::RaiseManipulation(Event<ManipulationRoutedEventArgs> Control::*eve
         args.Cumulative.Translation = AxesOf(scenePos - m_gesture->startScene);
     }
     QPointer<Control> self = this;
-    (this->*step)(args);
+    InvokeReportingFailure([&] { (this->*step)(args); });
     if (self)
-        (this->*event)(this, args);
+        InvokeReportingFailure([&] { (this->*event)(this, args); });
 }
 
 QPointF Control::AxesOf(QPointF translation) const
@@ -199,58 +151,26 @@ QPointF Control::AxesOf(QPointF translation) const
             HasMode(m_manipulationMode, ManipulationModes::TranslateY) ? translation.y() : 0.0};
 }
 
-QQuickItem* Control::HitTest(QPointF scenePos)
+bool Control::Manipulates() const
 {
-    auto* hit = DeepestAt(this, scenePos, this);
-    return hit ? hit : this;
+    return HasMode(m_manipulationMode, ManipulationModes::Translate) && isEnabled();
 }
 
-bool Control::PointerDown(std::uint32_t id, PointerDeviceType device, QPointF scenePos)
+void Control::ManipulationPress(std::uint32_t id, QPointF scenePos)
 {
-    if (!Element::IsHitTestVisibleInTree(this) || !isEnabled())
-        return false;
-    m_pointers[id] = Pointer{device, true};
-    const bool startsGesture = !m_gesture;
-    if (startsGesture)
-        m_gesture = Gesture{id, scenePos, scenePos};
-    QPointer<Control> self = this;
-    PointerRoutedEventArgs args(id, device, true, scenePos, HitTest(scenePos));
-    Route(&Control::PointerPressed, args);
-    if (!self || !startsGesture || !m_gesture || m_manipulationMode == ManipulationModes::None ||
-        m_manipulationMode == ManipulationModes::System)
-        return true;
-    m_gesture->starting = true;
-    RaiseManipulation(&Control::ManipulationStarting, &Control::OnManipulationStarting, scenePos);
-    return true;
-}
-
-void Control::PointerMove(std::uint32_t id, QPointF scenePos)
-{
-    const auto it = m_pointers.find(id);
-    if (it == m_pointers.end())
+    if (m_gesture || !Manipulates())
         return;
-    Pointer& pointer = it->second;
-    const bool inside = contains(mapFromScene(scenePos));
-    QPointer<Control> self = this;
-    if (inside) {
-        pointer.inside = true;
-        PointerRoutedEventArgs args(id, pointer.device, true, scenePos, HitTest(scenePos));
-        Route(&Control::PointerMoved, args);
-    } else if (pointer.inside) {
-        pointer.inside = false;
-        PointerRoutedEventArgs args(id, pointer.device, true, scenePos, this);
-        Route(&Control::PointerExited, args);
-    }
-    if (self && m_gesture && m_gesture->pointerId == id)
-        GestureMove(scenePos);
+    m_gesture = Gesture{id, scenePos, scenePos, true};
+    RaiseManipulation(&Control::ManipulationStarting, &Control::OnManipulationStarting, scenePos);
 }
 
-void Control::GestureMove(QPointF scenePos)
+void Control::ManipulationMove(std::uint32_t id, QPointF scenePos)
 {
+    if (!m_gesture || m_gesture->pointerId != id)
+        return;
     Gesture& gesture = *m_gesture;
     const QPointF total = scenePos - gesture.startScene;
     const bool beyond = std::hypot(total.x(), total.y()) >= DragDistance();
-    gesture.moved = gesture.moved || beyond;
     QPointer<Control> self = this;
     if (gesture.starting && !gesture.started && beyond && !AxesOf(total).isNull()) {
         gesture.started = true;
@@ -264,100 +184,16 @@ void Control::GestureMove(QPointF scenePos)
         m_gesture->lastScene = scenePos;
 }
 
-void Control::PointerEnd(std::uint32_t id, QPointF scenePos, EndKind kind)
+void Control::ManipulationEnd(std::uint32_t id, QPointF scenePos)
 {
-    const auto it = m_pointers.find(id);
-    if (it == m_pointers.end())
+    if (!m_gesture || m_gesture->pointerId != id)
         return;
-    const Pointer pointer = it->second;
-    m_pointers.erase(it);
-    std::optional<Gesture> gesture;
-    if (m_gesture && m_gesture->pointerId == id)
-        gesture.swap(m_gesture);
-
     QPointer<Control> self = this;
-    if (kind != EndKind::Released || pointer.inside) {
-        PointerRoutedEventArgs args(id, pointer.device, false, scenePos, HitTest(scenePos));
-        Route(kind == EndKind::Released   ? &Control::PointerReleased
-              : kind == EndKind::Canceled ? &Control::PointerCanceled
-                                          : &Control::PointerCaptureLost,
-              args);
-    }
-    if (!self || !gesture)
-        return;
-    const QPointF travel = scenePos - gesture->startScene;
-    const bool moved = gesture->moved || std::hypot(travel.x(), travel.y()) >= DragDistance();
-    if (kind == EndKind::Released && pointer.inside && !moved) {
-        TappedRoutedEventArgs args(scenePos, HitTest(scenePos));
-        Route(&Control::Tapped, args);
-    }
-    if (self && gesture->starting) {
-        m_gesture = gesture;   // for the cumulative translation of the completion
-        RaiseManipulation(&Control::ManipulationCompleted, &Control::OnManipulationCompleted, scenePos);
-        if (self)
-            m_gesture.reset();
-    }
+    RaiseManipulation(&Control::ManipulationCompleted, &Control::OnManipulationCompleted, scenePos);
+    if (self)
+        m_gesture.reset();
 }
 
-void Control::EndAllPointers(PointerDeviceType device, EndKind kind)
-{
-    std::vector<std::uint32_t> ids;
-    for (const auto& [id, pointer] : m_pointers) {
-        if (pointer.device == device)
-            ids.push_back(id);
-    }
-    QPointer<Control> self = this;
-    const QPointF nowhere = mapToScene(QPointF(-1, -1));
-    for (const auto id : ids) {
-        if (!self)
-            return;
-        PointerEnd(id, m_gesture && m_gesture->pointerId == id ? m_gesture->lastScene : nowhere, kind);
-    }
-}
-
-void Control::mousePressEvent(QMouseEvent* event)
-{
-    if (!PointerDown(MousePointerId, PointerDeviceType::Mouse, event->scenePosition()))
-        event->ignore();
-}
-
-void Control::mouseMoveEvent(QMouseEvent* event) { PointerMove(MousePointerId, event->scenePosition()); }
-
-void Control::mouseReleaseEvent(QMouseEvent* event)
-{
-    PointerEnd(MousePointerId, event->scenePosition(), EndKind::Released);
-}
-
-void Control::mouseUngrabEvent() { EndAllPointers(PointerDeviceType::Mouse, EndKind::CaptureLost); }
-
-void Control::touchEvent(QTouchEvent* event)
-{
-    if (event->type() == QEvent::TouchCancel) {
-        EndAllPointers(PointerDeviceType::Touch, EndKind::Canceled);
-        return;
-    }
-    QPointer<Control> self = this;
-    for (const auto& point : event->points()) {
-        if (!self)
-            return;
-        const auto id = static_cast<std::uint32_t>(point.id());
-        switch (point.state()) {
-        case QEventPoint::Pressed:
-            if (PointerDown(id, PointerDeviceType::Touch, point.scenePosition()))
-                event->setExclusiveGrabber(point, this);
-            break;
-        case QEventPoint::Updated:
-            PointerMove(id, point.scenePosition());
-            break;
-        case QEventPoint::Released:
-            PointerEnd(id, point.scenePosition(), EndKind::Released);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void Control::touchUngrabEvent() { EndAllPointers(PointerDeviceType::Touch, EndKind::Canceled); }
+QRectF Control::clipRect() const { return Element::ClipRect(*this, QQuickItem::clipRect()); }
 
 } // namespace Runtime::Xaml

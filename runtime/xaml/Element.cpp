@@ -1,9 +1,16 @@
 #include "runtime/xaml/Element.h"
 
 #include "runtime/Exceptions.h"
+#include "runtime/threading/UnhandledException.h"
+#include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/LayoutEvents.h"
+#include "runtime/xaml/Markup.h"
 #include "runtime/xaml/QmlTypes.h"
 
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <algorithm>
 
@@ -30,6 +37,34 @@ ElementAttached* Attached(const QQuickItem* element, bool create)
 
 ElementAttached* ExistingProperties(const QQuickItem* element) { return Attached(element, false); }
 
+// Qt's layout mirroring (which aligns texts) of an element and, unless they say
+// otherwise, of its descendants. Its attached type is not public C++: it is reached by
+// name through the imports of a small markup object.
+void Mirror(QQuickItem& element, bool mirrored)
+{
+    const auto scope = Markup::CreateInline("import QtQuick\nQtObject {}");
+    QQmlContext* context = qmlContext(scope.get());
+    QQmlProperty(&element, QStringLiteral("LayoutMirroring.enabled"), context).write(mirrored);
+    QQmlProperty(&element, QStringLiteral("LayoutMirroring.childrenInherit"), context).write(true);
+}
+
+bool IsText(const QQuickItem& item)
+{
+    return item.inherits("QQuickText") || item.inherits("QQuickTextEdit") || item.inherits("QQuickTextInput");
+}
+
+// The panels at and below the element arrange again (their mirroring may have changed),
+// and left-aligned texts say so explicitly: Qt mirrors only an explicit alignment (an
+// implicit one follows the text's script), while a XAML text's alignment is its start.
+void RelayoutTree(QQuickItem& element)
+{
+    element.polish();
+    if (IsText(element) && element.property("horizontalAlignment").toInt() == Qt::AlignLeft)
+        element.setProperty("horizontalAlignment", int(Qt::AlignLeft));
+    for (auto* child : element.childItems())
+        RelayoutTree(*child);
+}
+
 } // namespace
 
 std::shared_ptr<QQuickItem> Element::TakeOwnedChild(QQuickItem* panel, QQuickItem* child)
@@ -46,6 +81,10 @@ std::shared_ptr<QQuickItem> Element::TakeOwnedChild(QQuickItem* panel, QQuickIte
     return kept;
 }
 
+ElementAttached::ElementAttached(QObject* element) : QObject(element) {}
+
+ElementAttached::~ElementAttached() = default;
+
 void ElementAttached::SetMargin(Thickness margin)
 {
     if (m_margin == margin)
@@ -60,6 +99,26 @@ void ElementAttached::SetHitTestVisible(bool visible)
         return;
     m_hitTestVisible = visible;
     emit HitTestVisibleChanged();
+}
+
+Element::Flow ElementAttached::EffectiveFlow() const
+{
+    if (m_flow)
+        return *m_flow;
+    const auto* item = qobject_cast<const QQuickItem*>(parent());
+    return item && Element::IsRightToLeft(item->parentItem()) ? Element::RightToLeft : Element::LeftToRight;
+}
+
+void ElementAttached::SetFlow(Element::Flow flow)
+{
+    if (m_flow == flow)
+        return;
+    m_flow = flow;
+    if (auto* item = qobject_cast<QQuickItem*>(parent())) {
+        Mirror(*item, flow == Element::RightToLeft);
+        RelayoutTree(*item);
+    }
+    emit LayoutChanged();
 }
 
 ElementAttached* Element::qmlAttachedProperties(QObject* object)
@@ -112,6 +171,64 @@ bool Element::IsHitTestVisibleInTree(const QQuickItem* element)
             return false;
     }
     return true;
+}
+
+ElementEvents& Element::Events(QQuickItem* element)
+{
+    auto& props = Properties(element);
+    if (props.m_events)
+        return *props.m_events;
+    props.m_events = std::make_unique<ElementEvents>(*element);
+    const auto sized = [element] { LayoutEvents::SizeChanging(*element); };
+    QObject::connect(element, &QQuickItem::widthChanged, &props, sized);
+    QObject::connect(element, &QQuickItem::heightChanged, &props, sized);
+    QObject::connect(element, &QQuickItem::windowChanged, &props, [element, &props](QQuickWindow* window) {
+        if (window)
+            LayoutEvents::Entered(*element);
+        else
+            InvokeReportingFailure([&] { props.m_events->Unloaded(element); });
+    });
+    return *props.m_events;
+}
+
+ElementEvents* Element::FindEvents(const QQuickItem* element)
+{
+    auto* props = FindProperties(element);
+    return props ? props->m_events.get() : nullptr;
+}
+
+void Element::SetFlowDirection(QQuickItem* element, FlowDirection direction)
+{
+    Properties(element).SetFlow(direction == FlowDirection::RightToLeft ? RightToLeft : LeftToRight);
+}
+
+FlowDirection Element::GetFlowDirection(const QQuickItem* element)
+{
+    for (auto* item = element; item; item = item->parentItem()) {
+        if (const auto* props = ExistingProperties(item); props && props->m_flow)
+            return *props->m_flow == RightToLeft ? FlowDirection::RightToLeft : FlowDirection::LeftToRight;
+    }
+    return FlowDirection::LeftToRight;
+}
+
+void Element::SetClip(QQuickItem* element, std::optional<QRectF> clip)
+{
+    auto& props = Properties(element);
+    props.m_clip = clip;
+    // Toggling makes Qt build the clip again from the new rectangle.
+    element->setClip(false);
+    element->setClip(clip.has_value());
+}
+
+std::optional<QRectF> Element::Clip(const QQuickItem* element)
+{
+    const auto* props = FindProperties(element);
+    return props ? props->m_clip : std::nullopt;
+}
+
+QRectF Element::ClipRect(const QQuickItem& element, QRectF bounds)
+{
+    return Clip(&element).value_or(bounds);
 }
 
 void Element::SetVisibility(QQuickItem* element, Visibility visibility)

@@ -9,13 +9,16 @@
 //
 // In C++ the static members of Element, Grid and Canvas read and write them.
 
+#include "runtime/xaml/FlowDirection.h"
 #include "runtime/xaml/Thickness.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QtQml/qqml.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QQuickItem;
@@ -25,6 +28,7 @@ namespace Runtime::Xaml {
 enum class Visibility { Visible, Collapsed };
 
 class ElementAttached;
+class ElementEvents;
 
 // Attaching type of the `Xaml.*` attached properties, and the C++ access to them.
 class Element : public QObject {
@@ -36,6 +40,9 @@ public:
     // Start is left or top, End right or bottom; Stretch fills the space.
     enum Alignment { Stretch, Start, Center, End };
     Q_ENUM(Alignment)
+    // FlowDirection in markup: `Xaml.flowDirection: Xaml.RightToLeft`.
+    enum Flow { LeftToRight, RightToLeft };
+    Q_ENUM(Flow)
 
     static ElementAttached* qmlAttachedProperties(QObject* object);
     // The element's attached properties, created on first use.
@@ -55,6 +62,29 @@ public:
     static bool IsHitTestVisible(const QQuickItem* element);
     // Whether the element and all its ancestors are hit-test visible.
     static bool IsHitTestVisibleInTree(const QQuickItem* element);
+
+    // The direction the element's layout and text flow in. It is inherited: an element
+    // without one of its own flows as its parent does (left to right at the root). Right
+    // to left mirrors the panels' arrangement (the first grid column on the right, a
+    // horizontal stack from the right, Start alignment on the right) and the alignment
+    // of texts (Qt's layout mirroring).
+    static void SetFlowDirection(QQuickItem* element, FlowDirection direction);
+    static FlowDirection GetFlowDirection(const QQuickItem* element);
+    static bool IsRightToLeft(const QQuickItem* element) { return GetFlowDirection(element) == FlowDirection::RightToLeft; }
+
+    // Clips the element (its drawing, its children and where it is hit) to a rectangle in
+    // its own coordinates, or to nothing (an empty rectangle hides it); none removes the
+    // clip. Panels, controls and bitmaps clip to any rectangle, other items to their
+    // bounds.
+    static void SetClip(QQuickItem* element, std::optional<QRectF> clip);
+    static std::optional<QRectF> Clip(const QQuickItem* element);
+    // The rectangle an item clips to: its clip, else `bounds` (for clipRect overrides).
+    static QRectF ClipRect(const QQuickItem& element, QRectF bounds);
+
+    // The element's routed pointer events, size, layout and load events, created on
+    // first use; FindEvents is null while nobody asked for them.
+    static ElementEvents& Events(QQuickItem* element);
+    static ElementEvents* FindEvents(const QQuickItem* element);
 
     // Collapsed elements are not drawn and take no space in the panels.
     static void SetVisibility(QQuickItem* element, Visibility visibility);
@@ -93,9 +123,11 @@ class ElementAttached : public QObject {
     Q_PROPERTY(Runtime::Xaml::Element::Alignment verticalAlignment READ VerticalAlignment
                    WRITE SetVerticalAlignment NOTIFY LayoutChanged)
     Q_PROPERTY(bool hitTestVisible READ HitTestVisible WRITE SetHitTestVisible NOTIFY HitTestVisibleChanged)
+    Q_PROPERTY(Runtime::Xaml::Element::Flow flowDirection READ EffectiveFlow WRITE SetFlow NOTIFY LayoutChanged)
 
 public:
-    explicit ElementAttached(QObject* element) : QObject(element) {}
+    explicit ElementAttached(QObject* element);
+    ~ElementAttached() override;
 
     int Row() const { return m_row; }
     void SetRow(int row) { SetLayoutValue(m_row, std::max(0, row)); }
@@ -127,12 +159,16 @@ public:
     bool HitTestVisible() const { return m_hitTestVisible; }
     void SetHitTestVisible(bool visible);
 
+    Element::Flow EffectiveFlow() const;
+    void SetFlow(Element::Flow flow);
+
 signals:
     void LayoutChanged();
     void HitTestVisibleChanged();
 
 private:
     friend class Element;
+    friend class Panel;
 
     template <typename T>
     void SetLayoutValue(T& field, T value)
@@ -151,8 +187,15 @@ private:
     Element::Alignment m_horizontal = Element::Stretch;
     Element::Alignment m_vertical = Element::Stretch;
     bool m_hitTestVisible = true;
+    std::optional<Element::Flow> m_flow;   // none: as the parent flows
+    std::optional<QRectF> m_clip;
+    // The width and height the panel gave the element at the last layout (negative when
+    // it left them to the element).
+    qreal m_placedWidth = -1;
+    qreal m_placedHeight = -1;
     // Children added in code, kept alive while they sit in this panel.
     std::vector<std::shared_ptr<QQuickItem>> m_ownedChildren;
+    std::unique_ptr<ElementEvents> m_events;
 };
 
 } // namespace Runtime::Xaml

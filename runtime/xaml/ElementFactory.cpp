@@ -1,10 +1,10 @@
 #include "runtime/xaml/ElementFactory.h"
 
+#include "runtime/Ascii.h"
 #include "runtime/Exceptions.h"
 #include "runtime/xaml/Markup.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace Runtime::Xaml {
@@ -12,9 +12,9 @@ namespace Runtime::Xaml {
 std::shared_ptr<QQuickItem> ElementFactory::Create(std::string_view qtQuickType)
 {
     // A type name only: nothing else may reach the QML text.
-    const bool isName = !qtQuickType.empty() && std::isupper(static_cast<unsigned char>(qtQuickType.front())) &&
-                        std::all_of(qtQuickType.begin(), qtQuickType.end(),
-                                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    // ASCII only, whatever the process locale: a locale's own letters are no QML names.
+    const bool isName = !qtQuickType.empty() && Ascii::IsUpper(qtQuickType.front()) &&
+                        std::all_of(qtQuickType.begin(), qtQuickType.end(), Ascii::IsAlphaNumeric);
     if (!isName)
         throw InvalidOperationException("Not a Qt Quick element type: " + std::string(qtQuickType));
     std::unique_ptr<QObject> object = Markup::CreateInline("import QtQuick\n" + std::string(qtQuickType) + " {}\n");

@@ -1,5 +1,7 @@
 #include "runtime/xaml/Grid.h"
 
+#include "runtime/Exceptions.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -113,6 +115,52 @@ void Grid::AddColumnDefinition(GridLength column)
 void Grid::DefinitionsEdited()
 {
     polish();
+    emit DefinitionsChanged();
+}
+
+namespace {
+
+std::size_t IndexOf(const QStringList& names, std::string_view name, std::size_t count, const char* what)
+{
+    const qsizetype index = names.indexOf(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    if (name.empty() || index < 0 || static_cast<std::size_t>(index) >= count)
+        throw ArgumentException(std::string("The grid has no ") + what + " named '" + std::string(name) + "'.");
+    return static_cast<std::size_t>(index);
+}
+
+} // namespace
+
+GridLength Grid::RowDefinition(std::string_view name) const
+{
+    return m_rows[IndexOf(m_rowNames, name, m_rows.size(), "row")];
+}
+
+GridLength Grid::ColumnDefinition(std::string_view name) const
+{
+    return m_columns[IndexOf(m_columnNames, name, m_columns.size(), "column")];
+}
+
+void Grid::SetRowDefinition(std::string_view name, GridLength row)
+{
+    m_rows[IndexOf(m_rowNames, name, m_rows.size(), "row")] = row;
+    DefinitionsEdited();
+}
+
+void Grid::SetColumnDefinition(std::string_view name, GridLength column)
+{
+    m_columns[IndexOf(m_columnNames, name, m_columns.size(), "column")] = column;
+    DefinitionsEdited();
+}
+
+void Grid::SetRowNames(const QStringList& names)
+{
+    m_rowNames = names;
+    emit DefinitionsChanged();
+}
+
+void Grid::SetColumnNames(const QStringList& names)
+{
+    m_columnNames = names;
     emit DefinitionsChanged();
 }
 

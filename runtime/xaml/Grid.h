@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <string_view>
 #include <vector>
 
 namespace Runtime::Xaml {
@@ -15,10 +16,16 @@ namespace Runtime::Xaml {
 // last definition means the last one. No definitions means one star row or column.
 //
 //     XGrid { rows: ["Auto", "*", "40"]; columns: ["*", "2*"] ... }
+//
+// Definitions may be named, by index, for code that resizes them at run time (as XAML's
+// x:Name on a RowDefinition): `rowNames: ["", "Body", "BottomRow"]`, then
+// `grid->SetRowDefinition("BottomRow", GridLength::Pixels(0))`.
 class Grid : public Panel {
     Q_OBJECT
     Q_PROPERTY(QStringList rows READ RowTexts WRITE SetRowTexts NOTIFY DefinitionsChanged)
     Q_PROPERTY(QStringList columns READ ColumnTexts WRITE SetColumnTexts NOTIFY DefinitionsChanged)
+    Q_PROPERTY(QStringList rowNames READ RowNames WRITE SetRowNames NOTIFY DefinitionsChanged)
+    Q_PROPERTY(QStringList columnNames READ ColumnNames WRITE SetColumnNames NOTIFY DefinitionsChanged)
 
 public:
     explicit Grid(QQuickItem* parent = nullptr);
@@ -29,6 +36,17 @@ public:
     void SetColumnDefinitions(std::vector<GridLength> columns);
     void AddRowDefinition(GridLength row);
     void AddColumnDefinition(GridLength column);
+
+    // The named definition; ArgumentException when no row (column) has that name.
+    GridLength RowDefinition(std::string_view name) const;
+    GridLength ColumnDefinition(std::string_view name) const;
+    void SetRowDefinition(std::string_view name, GridLength row);
+    void SetColumnDefinition(std::string_view name, GridLength column);
+
+    QStringList RowNames() const { return m_rowNames; }
+    void SetRowNames(const QStringList& names);
+    QStringList ColumnNames() const { return m_columnNames; }
+    void SetColumnNames(const QStringList& names);
 
     // Row heights and column widths of the last layout.
     const std::vector<double>& ActualRowHeights() const { return m_rowSizes; }
@@ -58,6 +76,8 @@ private:
 
     std::vector<GridLength> m_rows;
     std::vector<GridLength> m_columns;
+    QStringList m_rowNames;
+    QStringList m_columnNames;
     std::vector<double> m_rowSizes;
     std::vector<double> m_columnSizes;
 };

@@ -6,7 +6,9 @@
 #include <QUrl>
 #include <QtDebug>
 
+#include <map>
 #include <mutex>
+#include <optional>
 
 namespace Runtime::Xaml {
 
@@ -14,6 +16,20 @@ namespace {
 
 std::mutex ResolverMutex;
 ImageProvider::Resolver CurrentResolver;   // guarded by ResolverMutex; empty = default
+
+constexpr std::string_view PictureKeyPrefix = "memory:";
+
+// Pictures held by code, by key; guarded by ResolverMutex.
+struct Pictures {
+    std::map<std::string, std::weak_ptr<const QImage>, std::less<>> byKey;
+    std::uint64_t next = 0;
+};
+
+Pictures& HeldPictures()
+{
+    static Pictures pictures;
+    return pictures;
+}
 
 std::filesystem::path PathOf(const std::string& address)
 {
@@ -33,6 +49,16 @@ ImageProvider::Resolver ImageProvider::SetResolver(Resolver resolver)
     return resolver;
 }
 
+std::string ImageProvider::AddPicture(std::shared_ptr<const QImage> picture)
+{
+    std::lock_guard lock(ResolverMutex);
+    auto& pictures = HeldPictures();
+    std::erase_if(pictures.byKey, [](const auto& entry) { return entry.second.expired(); });
+    std::string key = std::string(PictureKeyPrefix) + std::to_string(++pictures.next);
+    pictures.byKey.emplace(key, std::move(picture));
+    return key;
+}
+
 QImage ImageProvider::LoadFromAddress(const std::string& address)
 {
     try {
@@ -50,15 +76,22 @@ QImage ImageProvider::LoadFromAddress(const std::string& address)
 // Runs on the UI thread or on Qt's image-loading thread.
 QImage ImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
+    const std::string key = QUrl::fromPercentEncoding(id.toUtf8()).toStdString();
     Resolver resolver;
+    std::optional<QImage> held;
     {
         std::lock_guard lock(ResolverMutex);
         resolver = CurrentResolver;
+        if (key.starts_with(PictureKeyPrefix)) {
+            const auto& pictures = HeldPictures().byKey;
+            const auto it = pictures.find(key);
+            const auto picture = it == pictures.end() ? nullptr : it->second.lock();
+            held = picture ? *picture : QImage();
+        }
     }
-    const std::string key = QUrl::fromPercentEncoding(id.toUtf8()).toStdString();
     QImage image;
     try {
-        image = resolver ? resolver(key) : LoadFromAddress(key);
+        image = held ? *held : resolver ? resolver(key) : LoadFromAddress(key);
     } catch (const std::exception& error) {
         qWarning().noquote() << "Picture" << QString::fromStdString(key) << "failed:" << error.what();
     }

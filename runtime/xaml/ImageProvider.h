@@ -4,6 +4,7 @@
 #include <QQuickImageProvider>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Runtime::Xaml {
@@ -29,6 +30,10 @@ public:
 
     // Replaces the resolver; an empty one restores the default. Returns the previous one.
     static Resolver SetResolver(Resolver resolver);
+    // Holds a picture of the caller's for image elements: the key (a new one each call,
+    // as Qt caches pictures by key) serves it while the caller keeps it. Any thread.
+    static std::string AddPicture(std::shared_ptr<const QImage> picture);
+
     // The default resolver's decoding of a file address.
     static QImage LoadFromAddress(const std::string& address);
 

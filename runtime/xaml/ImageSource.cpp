@@ -33,6 +33,16 @@ void ImageSource::Set(QQuickItem* image, std::string_view key)
     Checked(image)->setProperty("source", key.empty() ? QUrl() : Of(key));
 }
 
+void ImageSource::SetPicture(QQuickItem* image, std::shared_ptr<const QImage> picture)
+{
+    Checked(image);
+    if (!picture) {
+        Clear(image);
+        return;
+    }
+    image->setProperty("source", Of(ImageProvider::AddPicture(std::move(picture))));
+}
+
 void ImageSource::Clear(QQuickItem* image) { Checked(image)->setProperty("source", QUrl()); }
 
 bool ImageSource::HasSource(const QQuickItem* image)

@@ -5,8 +5,10 @@
 
 #include <QUrl>
 
+#include <memory>
 #include <string_view>
 
+class QImage;
 class QQuickItem;
 
 namespace Runtime::Xaml {
@@ -20,6 +22,13 @@ public:
     // Shows the picture of `key` in an Image or BorderImage; an empty key clears it.
     static void Set(QQuickItem* image, std::string_view key);
     static void Clear(QQuickItem* image);
+
+    // Shows a picture held in memory (drawn or decoded by code) in an Image or
+    // BorderImage, which stretch it and apply their nine-grid as they do any picture.
+    // The element shows the pixels the picture has when it loads them; after drawing
+    // into it, set it again. The picture stays with the caller: once nobody holds it,
+    // an element loading it again shows nothing.
+    static void SetPicture(QQuickItem* image, std::shared_ptr<const QImage> picture);
     static bool HasSource(const QQuickItem* image);
 
     // Stretch of an Image: None draws it at its size, Fill stretches it, Uniform fits it

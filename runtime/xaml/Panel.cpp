@@ -1,5 +1,8 @@
 #include "runtime/xaml/Panel.h"
 
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/LayoutEvents.h"
+
 #include <QQuickWindow>
 #include <QSGRectangleNode>
 
@@ -12,22 +15,74 @@ void Panel::SetBackground(QColor color)
     if (m_background == color)
         return;
     m_background = color;
-    setFlag(ItemHasContents, m_background.alpha() > 0);
+    setFlag(ItemHasContents, m_background.isValid() && m_background.alpha() > 0);
     update();
     emit BackgroundChanged();
 }
 
-void Panel::UpdateLayout() { Arrange(); }
+void Panel::UpdateLayout() { ArrangeNow(); }
 
-QSizeF Panel::DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY)
+void Panel::ArrangeNow()
 {
-    const Thickness margin = Element::Margin(child);
-    const double width = stretchedX ? child->implicitWidth() : child->width();
-    const double height = stretchedY ? child->implicitHeight() : child->height();
-    return {width + margin.Left + margin.Right, height + margin.Top + margin.Bottom};
+    Arrange();
+    LayoutEvents::Arranged();
 }
 
 namespace {
+
+// One axis of a child as the panel sees it: its length, its implicit length, and the
+// length the panel gave it at the last layout (negative when it left it to the child).
+class Axis {
+public:
+    Axis(QQuickItem& child, bool horizontal, qreal& placed) : m_child(child), m_horizontal(horizontal), m_placed(placed) {}
+
+    double Length() const { return m_horizontal ? m_child.width() : m_child.height(); }
+    double Implicit() const { return m_horizontal ? m_child.implicitWidth() : m_child.implicitHeight(); }
+
+    // Sized by someone other than the panel (markup, code): the panel keeps that length,
+    // as XAML keeps an explicit Width or Height.
+    bool IsExplicit() const
+    {
+        return m_placed < 0 ? Length() > 0 && Length() != Implicit() : Length() != m_placed;
+    }
+
+    // The length the child asks for when it may stretch, or when it does not.
+    double Desired(bool stretched) const
+    {
+        if (IsExplicit())
+            return Length();
+        return stretched || (m_placed >= 0 && Implicit() > 0) ? Implicit() : Length();
+    }
+
+    // The panel stops sizing the axis: it follows the child's implicit length again
+    // (a child without one keeps the length it has).
+    void Release()
+    {
+        if (m_placed < 0)
+            return;
+        if (!IsExplicit() && Implicit() > 0) {
+            if (m_horizontal)
+                m_child.resetWidth();
+            else
+                m_child.resetHeight();
+        }
+        m_placed = -1;
+    }
+
+    void Stretch(double length)
+    {
+        if (m_horizontal)
+            m_child.setWidth(length);
+        else
+            m_child.setHeight(length);
+        m_placed = Length();
+    }
+
+private:
+    QQuickItem& m_child;
+    bool m_horizontal;
+    qreal& m_placed;
+};
 
 // Offset and length of a child along one axis of its slot.
 std::pair<double, double> AlignAxis(Element::Alignment alignment, double start, double room, double own)
@@ -45,18 +100,44 @@ std::pair<double, double> AlignAxis(Element::Alignment alignment, double start, 
     return {start, own};
 }
 
+// Places a child on one axis: stretched, or aligned at its own length (an explicit
+// length centred where it would stretch; a child that may not stretch at the start).
+std::pair<double, double> PlaceAxis(Axis axis, Element::Alignment alignment, bool stretchable, double start,
+                                    double room)
+{
+    const bool stretch = stretchable && alignment == Element::Stretch && !axis.IsExplicit();
+    if (stretch) {
+        const auto placed = AlignAxis(Element::Stretch, start, room, 0);
+        axis.Stretch(placed.second);
+        return placed;
+    }
+    axis.Release();
+    if (alignment == Element::Stretch)
+        alignment = stretchable ? Element::Center : Element::Start;
+    return AlignAxis(alignment, start, room, axis.Length());
+}
+
 } // namespace
 
-void Panel::Place(QQuickItem* child, const QRectF& slot)
+QSizeF Panel::DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY)
+{
+    auto& props = Element::Properties(child);
+    const Thickness margin = props.Margin();
+    const double width = Axis(*child, true, props.m_placedWidth).Desired(stretchedX);
+    const double height = Axis(*child, false, props.m_placedHeight).Desired(stretchedY);
+    return {width + margin.Left + margin.Right, height + margin.Top + margin.Bottom};
+}
+
+void Panel::Place(QQuickItem* child, const QRectF& slot, bool stretchableX, bool stretchableY)
 {
     auto& props = Element::Properties(child);
     const Thickness m = props.Margin();
-    const auto [x, width] = AlignAxis(props.HorizontalAlignment(), slot.x() + m.Left,
-                                      slot.width() - m.Left - m.Right, child->width());
-    const auto [y, height] = AlignAxis(props.VerticalAlignment(), slot.y() + m.Top,
-                                       slot.height() - m.Top - m.Bottom, child->height());
-    child->setPosition({x, y});
-    child->setSize({width, height});
+    const auto [x, width] = PlaceAxis(Axis(*child, true, props.m_placedWidth), props.HorizontalAlignment(), stretchableX,
+                                      slot.x() + m.Left, slot.width() - m.Left - m.Right);
+    const auto [y, height] = PlaceAxis(Axis(*child, false, props.m_placedHeight), props.VerticalAlignment(),
+                                       stretchableY, slot.y() + m.Top, slot.height() - m.Top - m.Bottom);
+    // Right to left, the panel's arrangement is mirrored.
+    child->setPosition({Element::IsRightToLeft(this) ? this->width() - x - width : x, y});
 }
 
 std::vector<QQuickItem*> Panel::VisibleChildren() const
@@ -104,14 +185,14 @@ void Panel::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 void Panel::componentComplete()
 {
     QQuickItem::componentComplete();
-    Arrange();
+    ArrangeNow();
 }
 
-void Panel::updatePolish() { Arrange(); }
+void Panel::updatePolish() { ArrangeNow(); }
 
 QSGNode* Panel::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
-    if (m_background.alpha() == 0 || !window()) {
+    if (!m_background.isValid() || m_background.alpha() == 0 || !window()) {
         delete old;   // the scene graph hands node ownership back to the item
         return nullptr;
     }
@@ -122,5 +203,7 @@ QSGNode* Panel::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     node->setColor(m_background);
     return node;
 }
+
+QRectF Panel::clipRect() const { return Element::ClipRect(*this, QQuickItem::clipRect()); }
 
 } // namespace Runtime::Xaml

@@ -20,7 +20,8 @@ public:
     RoutedEventArgs(QPointF scenePosition, QQuickItem* originalSource)
         : m_scenePosition(scenePosition), m_originalSource(originalSource) {}
 
-    // The deepest hit-test-visible element under the pointer where the event began.
+    // The element the pointer landed on where the event began (HitTest): the first to
+    // receive it.
     QQuickItem* OriginalSource() const { return m_originalSource; }
     // A handler that sets Handled stops the event from reaching further ancestors.
     bool Handled() const { return m_handled; }

@@ -12,6 +12,8 @@
 #include <QtQml/qqml.h>
 
 #include <mutex>
+#include <set>
+#include <string>
 
 namespace Runtime::Xaml {
 
@@ -28,6 +30,12 @@ void QmlTypes::Register()
         qmlRegisterSingletonInstance(Uri, 1, 0, "Theme", &ThemeResources::Instance());
         ControlTypes::Register(Uri);
     });
+}
+
+bool QmlTypes::FirstRegistration(const char* name)
+{
+    static std::set<std::string> registered;   // UI thread only
+    return registered.insert(name).second;
 }
 
 } // namespace Runtime::Xaml

@@ -62,6 +62,19 @@ double ScaleTransform::ScaleY() const { return Read(m_transform, "yScale"); }
 void ScaleTransform::SetScaleX(double scale) { Write(m_transform, "xScale", scale); }
 void ScaleTransform::SetScaleY(double scale) { Write(m_transform, "yScale", scale); }
 
+double RotateTransform::Angle() const { return Read(m_transform, "angle"); }
+void RotateTransform::SetAngle(double degrees) { Write(m_transform, "angle", degrees); }
+
+RotateTransform RenderTransform::SetRotation(QQuickItem* element, double degrees, double centerX, double centerY)
+{
+    RotateTransform rotation(CreateTransform("Rotation", element));
+    rotation.SetAngle(degrees);
+    QQmlProperty::write(rotation.Object(), "origin.x", centerX);
+    QQmlProperty::write(rotation.Object(), "origin.y", centerY);
+    Replace(element, {rotation.Object()});
+    return rotation;
+}
+
 TranslateTransform RenderTransform::SetTranslate(QQuickItem* element, double x, double y)
 {
     TranslateTransform translate(CreateTransform("Translate", element));

@@ -38,6 +38,19 @@ private:
     QPointer<QObject> m_transform;
 };
 
+// A rotation about a centre point (degrees, clockwise); animatable property "angle".
+class RotateTransform {
+public:
+    explicit RotateTransform(QObject* transform = nullptr) : m_transform(transform) {}
+    double Angle() const;
+    void SetAngle(double degrees);
+    QObject* Object() const { return m_transform; }
+    explicit operator bool() const { return m_transform != nullptr; }
+
+private:
+    QPointer<QObject> m_transform;
+};
+
 // The render transform of an element: drawn and hit-tested moved, not laid out moved.
 // Each setter replaces the element's whole render transform. UI thread only.
 class RenderTransform {
@@ -48,6 +61,8 @@ public:
     // A group: scale about the origin first, then translate.
     static std::pair<ScaleTransform, TranslateTransform> SetScaleThenTranslate(QQuickItem* element, double scale,
                                                                                double x, double y);
+    // A rotation about (centerX, centerY) in the element's coordinates.
+    static RotateTransform SetRotation(QQuickItem* element, double degrees, double centerX = 0, double centerY = 0);
     static void Clear(QQuickItem* element);
     // The element's first translate transform, empty when it has none.
     static TranslateTransform Translate(QQuickItem* element);

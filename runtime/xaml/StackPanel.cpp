@@ -36,7 +36,11 @@ void StackPanel::Arrange()
 
     double offset = 0;
     for (const auto& [child, length] : placements) {
-        Place(child, vertical ? QRectF(0, offset, width(), length) : QRectF(offset, 0, length, height()));
+        // Along the stack the child keeps its own length.
+        if (vertical)
+            Place(child, QRectF(0, offset, width(), length), true, false);
+        else
+            Place(child, QRectF(offset, 0, length, height()), false, true);
         offset += length;
     }
 }

@@ -1,8 +1,11 @@
 #include "runtime/xaml/Style.h"
 
+#include "runtime/xaml/Element.h"
 #include "runtime/xaml/Markup.h"
+#include "runtime/xaml/TemplatedControl.h"
 
 #include <QQmlProperty>
+#include <QQuickItem>
 #include <QtDebug>
 
 #include <set>
@@ -31,6 +34,60 @@ Style* StyleAmong(const QObject* holder, const QString& key)
     }
     return nullptr;
 }
+
+constexpr QLatin1StringView AttachedPrefix("Xaml.");
+constexpr QLatin1StringView TemplateSetter("template");
+
+// Where a setter writes: a property of the element, an attached layout property
+// ("Xaml.row", "Xaml.margin", "Xaml.horizontalAlignment" ...) or the template of a
+// templated control ("template", a markup path). Invalid when the element lacks it.
+class Target {
+public:
+    Target(QObject* element, const QString& name) : m_name(name)
+    {
+        auto* item = qobject_cast<QQuickItem*>(element);
+        if (name.startsWith(AttachedPrefix) && item) {
+            m_attached = &Element::Properties(item);
+            m_attachedName = name.mid(AttachedPrefix.size()).toLatin1();
+            m_valid = m_attached->metaObject()->indexOfProperty(m_attachedName.constData()) >= 0;
+        } else if (name == TemplateSetter) {
+            m_templated = qobject_cast<TemplatedControl*>(element);
+            m_valid = m_templated != nullptr;
+        } else {
+            m_property = QQmlProperty(element, name);
+            m_valid = m_property.isValid() && m_property.isWritable();
+        }
+    }
+
+    bool IsValid() const { return m_valid; }
+
+    QVariant Read() const
+    {
+        if (m_attached)
+            return m_attached->property(m_attachedName.constData());
+        if (m_templated)
+            return QString::fromStdString(m_templated->Template());
+        return m_property.read();
+    }
+
+    void Write(const QVariant& value)
+    {
+        if (m_attached)
+            m_attached->setProperty(m_attachedName.constData(), value);
+        else if (m_templated)
+            m_templated->SetTemplate(value.toString().toStdString());
+        else
+            m_property.write(value);
+    }
+
+private:
+    QString m_name;
+    QQmlProperty m_property;
+    QObject* m_attached = nullptr;
+    QByteArray m_attachedName;
+    TemplatedControl* m_templated = nullptr;
+    bool m_valid = false;
+};
 
 } // namespace
 
@@ -93,19 +150,19 @@ void Style::Apply(QObject* element, const Style* style)
         return;
     const QVariantMap replaced = element->property(ReplacedValues).toMap();
     for (auto it = replaced.begin(); it != replaced.end(); ++it)
-        QQmlProperty::write(element, it.key(), it.value());
+        Target(element, it.key()).Write(it.value());
     QVariantMap nowReplaced;
     if (style) {
         const QVariantMap setters = style->EffectiveSetters();
         for (auto it = setters.begin(); it != setters.end(); ++it) {
-            QQmlProperty property(element, it.key());
-            if (!property.isValid() || !property.isWritable()) {
+            Target target(element, it.key());
+            if (!target.IsValid()) {
                 qWarning().noquote() << "Style" << style->Key() << "sets" << it.key() << "which"
                                      << element->metaObject()->className() << "lacks";
                 continue;
             }
-            nowReplaced.insert(it.key(), property.read());
-            property.write(it.value());
+            nowReplaced.insert(it.key(), target.Read());
+            target.Write(it.value());
         }
     }
     element->setProperty(ReplacedValues, nowReplaced);

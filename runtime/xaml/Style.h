@@ -15,7 +15,14 @@ namespace Runtime::Xaml {
 //
 //     XStyle { key: "DefaultSmallButton"; setters: ({ "font.pixelSize": 40, "color": "white" }) }
 //
-// Setter names are property names, dotted for grouped properties. Applying another
+// Setter names are property names, dotted for grouped properties; "Xaml.<name>" sets an
+// attached layout property (row, column, margin, alignments ...), and "template" the
+// template of a templated control (a markup path):
+//
+//     XStyle { key: "Landscape"; setters: ({ "Xaml.row": 0, "Xaml.column": 1, "Xaml.margin": 12,
+//                                            "template": "Parlora/Veltrix/UI/Themes/WideButton.qml" }) }
+//
+// Applying another
 // style to an element first gives back the values the previous style replaced, so
 // items can be restyled at run time. UI thread only.
 class Style : public QObject {

@@ -1,7 +1,10 @@
 #include "runtime/xaml/Window.h"
 
 #include "runtime/threading/UiThread.h"
+#include "runtime/threading/UnhandledException.h"
 #include "runtime/xaml/Grid.h"
+#include "runtime/xaml/LayoutEvents.h"
+#include "runtime/xaml/PointerRouter.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -36,8 +39,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (IsBackKey(*event))
-            return m_owner.RequestBack();
+        if (IsBackKey(*event)) {
+            bool handled = false;
+            InvokeReportingFailure([&] { handled = m_owner.RequestBack(); });
+            return handled;
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -58,7 +64,7 @@ private:
 
 Window::Window(QQuickWindow& window)
     : m_window(window), m_content(std::make_unique<Grid>()), m_filter(std::make_unique<InputFilter>(*this)),
-      m_previous(CurrentWindow)
+      m_router(std::make_unique<PointerRouter>(window)), m_previous(CurrentWindow)
 {
     AssertUiThread();
     m_content->setParentItem(window.contentItem());
@@ -66,6 +72,8 @@ Window::Window(QQuickWindow& window)
     QObject::connect(&m_window, &QWindow::widthChanged, m_filter.get(), [this] { UpdateSize(); });
     QObject::connect(&m_window, &QWindow::heightChanged, m_filter.get(), [this] { UpdateSize(); });
     QObject::connect(&m_window, &QWindow::visibilityChanged, m_filter.get(), [this] { UpdateVisibility(); });
+    // Emitted on the UI thread after the frame's layout (polish), before it is drawn.
+    QObject::connect(&m_window, &QQuickWindow::afterAnimating, m_filter.get(), [] { LayoutEvents::RaisePending(); });
     m_size = Size();
     m_content->setSize(m_size);
     m_visible = IsShown(m_window);
@@ -98,7 +106,7 @@ void Window::UpdateSize()
         return;
     m_size = size;
     m_content->setSize(size);
-    SizeChanged(size);
+    InvokeReportingFailure([&] { SizeChanged(size); });
 }
 
 void Window::UpdateVisibility()
@@ -107,7 +115,7 @@ void Window::UpdateVisibility()
     if (visible == m_visible)
         return;
     m_visible = visible;
-    VisibilityChanged(visible);
+    InvokeReportingFailure([&] { VisibilityChanged(visible); });
 }
 
 } // namespace Runtime::Xaml

@@ -10,6 +10,7 @@ class QQuickWindow;
 namespace Runtime::Xaml {
 
 class Grid;
+class PointerRouter;
 
 struct BackRequestedEventArgs {
     bool Handled = false;
@@ -21,6 +22,9 @@ struct BackRequestedEventArgs {
 // The back key is Esc, Backspace while no text field has focus, and the mouse's Back
 // button; a request that a handler marks handled swallows the key.
 // Visibility follows the desktop: a minimised or hidden window is not visible.
+// The window routes its pointer input to its elements (PointerRouter) and raises the
+// layout events after each frame's layout (LayoutEvents). What a handler of the back
+// key, size or visibility throws goes to the unhandled-exception entry.
 class Window {
 public:
     // Wraps `window` and becomes the current window; the root panel is created in it.
@@ -54,6 +58,7 @@ private:
     QQuickWindow& m_window;
     std::unique_ptr<Grid> m_content;
     std::unique_ptr<InputFilter> m_filter;
+    std::unique_ptr<PointerRouter> m_router;
     QSizeF m_size;
     bool m_visible = false;
     Window* m_previous = nullptr;

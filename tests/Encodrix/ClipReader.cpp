@@ -50,19 +50,31 @@ void OpenDecoder(Decoder& decoder, const AVStream& stream)
 
 double Seconds(int64_t value, AVRational timeBase) { return static_cast<double>(value) * av_q2d(timeBase); }
 
-void KeepPicture(const AVFrame& picture, ReadVideo& video)
+std::vector<uint8_t> ToRgb(const AVFrame& picture)
 {
-    if (!video.firstPictureRgb.empty())
-        return;
-    video.streamColours = {picture.colorspace, picture.color_range, picture.color_primaries, picture.color_trc};
-    video.firstPictureRgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+    std::vector<uint8_t> rgb(static_cast<size_t>(picture.width) * picture.height * 3);
     SwsContext* scale = sws_getContext(picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
                                        picture.width, picture.height, AV_PIX_FMT_RGB24, SWS_BILINEAR,
                                        nullptr, nullptr, nullptr);
-    uint8_t* planes[] = {video.firstPictureRgb.data()};
+    uint8_t* planes[] = {rgb.data()};
     const int strides[] = {picture.width * 3};
     sws_scale(scale, picture.data, picture.linesize, 0, picture.height, planes, strides);
     sws_freeContext(scale);
+    return rgb;
+}
+
+// Keeps the first picture, and each picture whose time is the latest at or before a time
+// asked for (pictures arrive in presentation order).
+void KeepPicture(const AVFrame& picture, double time, const std::vector<double>& times, ReadVideo& video)
+{
+    if (video.firstPictureRgb.empty()) {
+        video.streamColours = {picture.colorspace, picture.color_range, picture.color_primaries, picture.color_trc};
+        video.firstPictureRgb = ToRgb(picture);
+    }
+    video.picturesRgb.resize(times.size());
+    for (size_t i = 0; i < times.size(); ++i)
+        if (time <= times[i] + 1e-6)
+            video.picturesRgb[i] = ToRgb(picture);
 }
 
 void KeepSamples(const AVFrame& frame, ReadAudio& audio)
@@ -84,7 +96,7 @@ void Decode(AVCodecContext* decoder, const AVPacket* packet, AVFrame* frame, Tak
 
 } // namespace
 
-ReadClip ReadMp4(const std::filesystem::path& path)
+ReadClip ReadMp4(const std::filesystem::path& path, const std::vector<double>& pictureTimes)
 {
     Input input;
     Check(avformat_open_input(&input.format, path.c_str(), nullptr, nullptr), "avformat_open_input");
@@ -118,7 +130,9 @@ ReadClip ReadMp4(const std::filesystem::path& path)
     }
     Frame frame;
     Packet packet;
-    const auto keepPicture = [&](const AVFrame& picture) { KeepPicture(picture, clip.video); };
+    const auto keepPicture = [&](const AVFrame& picture) {
+        KeepPicture(picture, Seconds(picture.best_effort_timestamp, videoStream.time_base), pictureTimes, clip.video);
+    };
     const auto keepSamples = [&](const AVFrame& samples) { KeepSamples(samples, clip.audio); };
     while (av_read_frame(input.format, packet.packet) >= 0) {
         if (packet.packet->stream_index == videoIndex) {

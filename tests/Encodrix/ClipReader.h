@@ -31,6 +31,7 @@ struct ReadVideo {
     std::vector<uint8_t> firstPictureRgb; // width x height x 3
     ColourTags containerColours;   // the track's colour box
     ColourTags streamColours;      // the H.264 stream's own, from the first decoded picture
+    std::vector<std::vector<uint8_t>> picturesRgb; // the pictures shown at the times asked for
 };
 
 // Empty when the clip has no sound.
@@ -47,8 +48,9 @@ struct ReadClip {
     ReadAudio audio;
 };
 
-// Throws std::runtime_error when the file cannot be read as media.
-ReadClip ReadMp4(const std::filesystem::path& path);
+// Throws std::runtime_error when the file cannot be read as media. The pictures shown at
+// `pictureTimes` (seconds) are kept too.
+ReadClip ReadMp4(const std::filesystem::path& path, const std::vector<double>& pictureTimes = {});
 
 // The types of the file's top-level boxes in file order ("ftyp", "moov", "mdat" ...).
 // Throws std::runtime_error when a box runs past the end of the file.

@@ -15,6 +15,8 @@ public:
     // Removes the frame timer, so that only the test fires ticks.
     static void StopTimer(EngineImpl& engine) { engine.timer.reset(); }
     static double LastLoopTime(const EngineImpl& engine) { return engine.lastLoopTime; }
+    // The picture the engine shows; null before set-up.
+    static const QImage* ShownImage(const EngineImpl& engine) { return engine.wImage.get(); }
 };
 
 } // namespace Veltrix::Core

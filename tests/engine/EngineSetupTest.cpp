@@ -9,6 +9,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/components/support/TestVideo.h"
+#include "tests/engine/EngineImplTestAccess.h"
 
 #include <QColor>
 #include <QTemporaryDir>
@@ -131,6 +132,13 @@ TEST_F(EngineSetupTest, Setup_GeneratedAssets_SizesDescriptionsAndFramesFromTheV
     engine->RenderFrameTo(std::make_shared<AnimationElement>(proxy), rendered);
     EXPECT_EQ(rendered, bytes);
     EXPECT_NE(engine->DecodeFrame(proxy.AnimationName, poke->StartFrame()), bytes);
+
+    // And a picture handed over as bytes is shown as it is
+    std::vector<uint8_t> picture(bytes.size(), 0x40);
+    engine->RenderVideoFrameFromByteArray(picture);
+    const QImage* shown = Veltrix::Core::EngineImplTestAccess::ShownImage(*engine);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(std::memcmp(shown->constBits(), picture.data(), picture.size()), 0);
 }
 
 TEST_F(EngineSetupTest, Setup_UnreadableVideoOrIndex_GoesOnWithWhatWasReadAndLogs)

@@ -42,6 +42,7 @@ public:
     void RenderFrame(const std::string&, int32_t) override {}
     void RenderFrameTo(const ElementPtr&, std::span<uint8_t>) override {}
     void RenderFrame(const ElementPtr&) override {}
+    void RenderVideoFrameFromByteArray(std::span<const uint8_t>) override {}
     void Start() override {}
     void Stop() override {}
     void Pause() override {}

@@ -22,7 +22,8 @@ std::exception_ptr Error(const char* what)
     return std::make_exception_ptr(E(what));
 }
 
-// The messages of the log's lines, without level, time and tag.
+// The messages of the log's entries, without level, time and tag, and without the
+// exception's stack trace, which follows on lines of its own.
 std::vector<std::string> Messages()
 {
     std::vector<std::string> messages;
@@ -66,14 +67,14 @@ TEST(TickFailureLog, FirstOfAKindInFullRepeatsCounted)
     // Then each new kind is a full line, the repeats are counted when the kind changes,
     // every minute and at a stop, and after a stop the failure is new again
     const std::vector<std::string> expected{
-        "A frame tick failed at stage 10 <std::out_of_range: frame 1>",
-        "The frame tick failed the same way 2 more times at stage 10; the last one: <std::out_of_range: frame 3>",
-        "A frame tick failed at stage 10 <std::runtime_error: decode>",
-        "A frame tick failed at stage 7 <std::runtime_error: decode>",
-        "A frame tick failed at stage 10 <std::runtime_error: decode>",
-        "The frame tick failed the same way 60 more times at stage 10; the last one: <std::runtime_error: decode>",
-        "The frame tick failed the same way 2 more times at stage 10; the last one: <std::runtime_error: decode>",
-        "A frame tick failed at stage 10 <std::runtime_error: decode>",
+        "A frame tick failed at stage 10 <std::out_of_range: frame 1",
+        "The frame tick failed the same way 2 more times at stage 10; the last one: <std::out_of_range: frame 3",
+        "A frame tick failed at stage 10 <std::runtime_error: decode",
+        "A frame tick failed at stage 7 <std::runtime_error: decode",
+        "A frame tick failed at stage 10 <std::runtime_error: decode",
+        "The frame tick failed the same way 60 more times at stage 10; the last one: <std::runtime_error: decode",
+        "The frame tick failed the same way 2 more times at stage 10; the last one: <std::runtime_error: decode",
+        "A frame tick failed at stage 10 <std::runtime_error: decode",
     };
     EXPECT_EQ(Messages(), expected);
     FileLogger::Stop();

@@ -3,6 +3,7 @@
 #include "runtime/xaml/ClockAnimationDriver.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/Grid.h"
+#include "runtime/xaml/LayoutEvents.h"
 #include "runtime/xaml/Window.h"
 
 #include <QCoreApplication>
@@ -68,9 +69,12 @@ void UiTestFixture::Show(std::shared_ptr<QQuickItem> element)
 
 void UiTestFixture::UpdateLayout()
 {
-    // A pass may resize children and so schedule theirs: walk until nothing moves.
-    for (int pass = 0; pass < 4; ++pass)
+    // A pass may resize children and so schedule theirs, and the layout events raised
+    // after it may change the layout again: walk until nothing moves.
+    for (int pass = 0; pass < 4; ++pass) {
         PolishTree(m_window->contentItem());
+        Runtime::Xaml::LayoutEvents::RaisePending();
+    }
 }
 
 void UiTestFixture::Resize(int width, int height)

@@ -1,5 +1,6 @@
 // The listen and talk animations and their factories, over an engine that only records.
 
+#include "engine/Animations/AnimationElement.h"
 #include "engine/Engine.h"
 #include "engine/Parlora/Animations/DefaultListenAnimation.h"
 #include "engine/Parlora/Animations/DefaultTalkAnimation.h"
@@ -103,8 +104,16 @@ TEST_F(VoiceAnimationsTest, TalkTellsTheSpeechAnimationWhenItLeaves)
 
 TEST_F(VoiceAnimationsTest, ListenHoldsItsPoseAndGivesItsTimeBackToTheClip)
 {
-    // Given a recording 5 s long
-    Recorder::Instance()->SetVideoDuration(5000);
+    // Given a recording 5 s long, 4.3 s kept and 0.7 s heard while listening
+    auto recorder = Recorder::Instance();
+    Veltrix::Core::Animations::AnimationElement kept;
+    kept.SetIsRecordable(true);
+    const Veltrix::Core::Animations::AnimationElement heard;
+    for (int i = 0; i < 43; ++i)
+        recorder->AddNewFrame(&kept);
+    for (int i = 0; i < 7; ++i)
+        recorder->AddNewFrame(&heard);
+    ASSERT_EQ(recorder->VideoDuration(), 5000);
     auto listen = std::make_shared<DefaultListenAnimation>(speech);
     EXPECT_FALSE(listen->KillListener());
     EXPECT_EQ(listen->Priority, 40);

@@ -14,9 +14,29 @@
 #include "tests/engine/StubEngine.h"
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
+#include <numbers>
 
 namespace VoiceTests {
+
+inline std::vector<int16_t> Silence(double seconds, int rate = 48000)
+{
+    return std::vector<int16_t>(static_cast<size_t>(seconds * rate), 0);
+}
+
+// A voiced sound: a 150 Hz fundamental with two harmonics, loud enough to be speech.
+inline std::vector<int16_t> Voice(double seconds, int rate = 48000)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(seconds * rate));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double v = std::sin(2 * std::numbers::pi * 150 * t) + 0.5 * std::sin(2 * std::numbers::pi * 300 * t)
+                         + 0.25 * std::sin(2 * std::numbers::pi * 450 * t);
+        samples[i] = static_cast<int16_t>(8000 * v);
+    }
+    return samples;
+}
 
 class FakeMicrophone : public PlatformPCL::Sound::Microphone {
 public:

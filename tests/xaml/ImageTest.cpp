@@ -93,5 +93,31 @@ TEST_F(ImageTest, NineGridAndStretch_SetTheImageElements)
     EXPECT_EQ(image->property("fillMode").toInt(), 6) << "Image.Pad";
 }
 
+TEST_F(ImageTest, PictureInMemory_IsStretchedAndNineGriddedLikeAnyPicture)
+{
+    auto picture = std::make_shared<QImage>(12, 8, QImage::Format_ARGB32_Premultiplied);
+    picture->fill(Qt::green);
+    auto* border = ShowImage("BorderImage");
+    auto* image = ShowImage();
+
+    ImageSource::SetPicture(border, picture);
+    ImageSource::SetNineGrid(border, {2, 2, 2, 2});
+    ImageSource::SetPicture(image, picture);
+    ImageSource::SetStretch(image, Viewbox::Fill);
+    UpdateLayout();
+
+    EXPECT_EQ(LoadedSize(border), QSize(12, 8));
+    EXPECT_EQ(LoadedSize(image), QSize(12, 8));
+    EXPECT_EQ(image->size(), QSizeF(DefaultWidth, DefaultHeight)) << "stretched by its panel";
+    EXPECT_EQ(Grab().pixelColor(DefaultWidth / 2, DefaultHeight / 2), QColor(Qt::green));
+
+    picture->fill(Qt::red);
+    ImageSource::SetPicture(image, picture);   // drawn into: shown again
+    EXPECT_EQ(Grab().pixelColor(DefaultWidth / 2, DefaultHeight / 2), QColor(Qt::red));
+    picture.reset();
+    ImageSource::SetPicture(image, nullptr);
+    EXPECT_FALSE(ImageSource::HasSource(image));
+}
+
 } // namespace
 } // namespace XamlTests

@@ -3,6 +3,9 @@
 #include "runtime/Exceptions.h"
 #include "runtime/xaml/Canvas.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/ImageProvider.h"
+#include "runtime/xaml/ImageSource.h"
 #include "runtime/xaml/Markup.h"
 #include "runtime/xaml/RenderTransform.h"
 #include "runtime/xaml/ScrollViewer.h"
@@ -120,6 +123,128 @@ TEST_F(LayoutTest, StackPanel_StacksAndSwitchesOrientation)
     stack.SetOrientation(StackPanel::Horizontal);
     stack.UpdateLayout();
     EXPECT_EQ(b->position().x(), a->width());
+}
+
+TEST_F(LayoutTest, UnstretchedChildren_TakeTheirNewSizeAtEveryPass)
+{
+    ImageProvider::SetResolver([](const std::string&) { return QImage(40, 30, QImage::Format_ARGB32_Premultiplied); });
+    auto scene = Markup::CreateInline(R"(
+import QtQuick
+import Runtime.Xaml 1.0
+XGrid {
+    rows: ["Auto", "Auto"]
+    Text { objectName: "text"; text: "ab"; Xaml.horizontalAlignment: Xaml.Center }
+    Image { objectName: "picture"; Xaml.row: 1; Xaml.horizontalAlignment: Xaml.End }
+})");
+    std::shared_ptr<QQuickItem> grid(qobject_cast<QQuickItem*>(scene.release()));
+    Show(grid);
+    auto* text = grid->findChild<QQuickItem*>("text");
+    auto* picture = grid->findChild<QQuickItem*>("picture");
+    const double shortWidth = text->width();
+    EXPECT_EQ(picture->size(), QSizeF(0, 0));
+
+    text->setProperty("text", "a much longer text than before");
+    ImageSource::Set(picture, "late.png");
+    UpdateLayout();
+
+    EXPECT_GT(text->width(), shortWidth * 4);
+    EXPECT_DOUBLE_EQ(text->x(), (DefaultWidth - text->width()) / 2) << "still centred";
+    EXPECT_EQ(QRectF(picture->position(), picture->size()), QRectF(DefaultWidth - 40, text->height(), 40, 30));
+    ImageProvider::SetResolver({});
+}
+
+TEST_F(LayoutTest, SizeChangedAndLoaded_FollowTheLayoutPass)
+{
+    auto grid = std::make_shared<Grid>();
+    auto child = Block(30, 20);
+    Element::AppendChild(grid.get(), child);
+    Element::SetHorizontalAlignment(child.get(), Element::Center);
+    Element::SetVerticalAlignment(child.get(), Element::Start);
+    std::vector<std::string> seen;
+    auto& events = Element::Events(child.get());
+    events.SizeChanged.connect([&](QQuickItem*, SizeChangedEventArgs& e) {
+        seen.push_back("size " + std::to_string(int(e.PreviousSize.width())) + "x" +
+                       std::to_string(int(e.PreviousSize.height())) + " to " + std::to_string(int(e.NewSize.width())) +
+                       "x" + std::to_string(int(e.NewSize.height())));
+    });
+    events.Loaded.connect([&](QQuickItem* e) { seen.push_back("loaded at " + std::to_string(int(e->x()))); });
+    int layoutUpdates = 0;
+    events.LayoutUpdated.connect([&](QQuickItem*) { ++layoutUpdates; });
+
+    Show(grid);
+    child->setImplicitWidth(50);
+    child->setImplicitHeight(40);
+    UpdateLayout();
+
+    EXPECT_THAT(seen, ElementsAre("size 0x0 to 30x20", "loaded at 225", "size 30x20 to 50x40"));
+    EXPECT_GE(layoutUpdates, 2);
+}
+
+TEST_F(LayoutTest, RightToLeft_MirrorsGridsStacksAndTextsBelowIt)
+{
+    auto scene = Markup::CreateInline(R"(
+import QtQuick
+import Runtime.Xaml 1.0
+XGrid {
+    columns: ["100", "*"]
+    Rectangle { objectName: "first"; color: "red" }
+    StackPanel {
+        objectName: "stack"; orientation: StackPanel.Horizontal; Xaml.column: 1
+        Rectangle { objectName: "a"; width: 30; color: "green" }
+        Rectangle { objectName: "b"; width: 40; color: "blue" }
+    }
+    Text { objectName: "text"; text: "abc"; Xaml.column: 1; Xaml.horizontalAlignment: Xaml.Stretch }
+})");
+    std::shared_ptr<QQuickItem> grid(qobject_cast<QQuickItem*>(scene.release()));
+    Show(grid);
+    const auto find = [&](const char* name) { return grid->findChild<QQuickItem*>(name); };
+    const auto textAlignment = [&] { return find("text")->property("effectiveHorizontalAlignment").toInt(); };
+    EXPECT_EQ(textAlignment(), Qt::AlignLeft);
+
+    Element::SetFlowDirection(grid.get(), Runtime::Xaml::FlowDirection::RightToLeft);
+    UpdateLayout();
+
+    EXPECT_EQ(find("first")->x(), DefaultWidth - 100) << "the first column on the right";
+    EXPECT_EQ(find("stack")->x(), 0);
+    EXPECT_EQ(find("a")->x(), find("stack")->width() - 30) << "the stack begins on the right";
+    EXPECT_EQ(find("b")->x(), find("stack")->width() - 70);
+    EXPECT_EQ(textAlignment(), Qt::AlignRight);
+    EXPECT_TRUE(Element::IsRightToLeft(find("b"))) << "inherited";
+
+    Element::SetFlowDirection(find("stack"), Runtime::Xaml::FlowDirection::LeftToRight);
+    UpdateLayout();
+    EXPECT_EQ(find("a")->x(), 0) << "a descendant may flow its own way";
+}
+
+TEST_F(LayoutTest, NamedDefinitions_AreResizedByName)
+{
+    Grid grid;
+    grid.setSize({100, 300});
+    grid.SetRowTexts({"*", "100"});
+    grid.SetRowNames({"", "BottomRow"});
+
+    EXPECT_EQ(grid.RowDefinition("BottomRow"), GridLength::Pixels(100));
+    grid.SetRowDefinition("BottomRow", GridLength::Pixels(0));
+    grid.UpdateLayout();
+    EXPECT_THAT(grid.ActualRowHeights(), ElementsAre(300, 0));
+    EXPECT_THROW(grid.SetRowDefinition("", GridLength::Auto()), Runtime::ArgumentException) << "the unnamed row";
+    EXPECT_THROW(grid.ColumnDefinition("BottomRow"), Runtime::ArgumentException);
+}
+
+TEST_F(LayoutTest, Rotation_TurnsAboutItsCentre)
+{
+    auto element = Block(100, 50);
+    Show(element);
+    element->setSize({100, 50});
+
+    auto rotation = RenderTransform::SetRotation(element.get(), 90, 50, 25);
+
+    const QPointF centre = element->mapToScene({50, 25});
+    const QPointF corner = element->mapToScene({0, 0}) - centre;
+    EXPECT_NEAR(corner.x(), 25, 1e-9) << "the top left corner turned to the top right";
+    EXPECT_NEAR(corner.y(), -50, 1e-9);
+    rotation.SetAngle(0);
+    EXPECT_EQ(element->mapToScene({0, 0}) - element->mapToScene({50, 25}), QPointF(-50, -25));
 }
 
 TEST_F(LayoutTest, Viewbox_ScalesItsChildToFit)

@@ -2,6 +2,7 @@
 
 #include "runtime/xaml/Canvas.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/ElementEvents.h"
 
 #include <QQuickWindow>
 #include <QTest>
@@ -138,19 +139,56 @@ TEST_F(PointerTest, TapWithAManipulationMode_TapsBeforeCompleting)
     EXPECT_THAT(m_log.Entries, ElementsAre("t.Pressed", "t.Starting", "t.Released", "t.Tapped", "t.Completed"));
 }
 
-TEST_F(PointerTest, GrabTakenOver_RaisesCaptureLost)
+// A parent that takes the mouse from its pressed child on the first move, as a scroll
+// view does when a drag begins.
+class GrabbingParent : public QQuickItem {
+public:
+    GrabbingParent() { setFiltersChildMouseEvents(true); }
+
+protected:
+    bool childMouseEventFilter(QQuickItem*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseMove)
+            return false;
+        grabMouse();
+        return true;
+    }
+};
+
+class PressAccepter : public QQuickItem {
+public:
+    PressAccepter() { setAcceptedMouseButtons(Qt::LeftButton); }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override {}
+};
+
+TEST_F(PointerTest, GrabTakenOverByAQtItem_RaisesCaptureLostAndEndsThePress)
 {
-    auto target = ShowTarget();
-    auto thief = std::make_shared<QQuickItem>();
-    Show(thief);
-    m_log.Track(*target, "target");
+    auto parent = std::make_shared<GrabbingParent>();
+    auto panel = std::make_shared<Grid>();
+    auto accepter = std::make_shared<PressAccepter>();
+    panel->SetBackground(Qt::gray);
+    Show(parent);
+    Element::AppendChild(parent.get(), panel);
+    Element::AppendChild(parent.get(), accepter);
+    panel->setSize({200, 200});
+    accepter->setSize({200, 200});
+    std::vector<std::string> seen;
+    auto& events = Element::Events(panel.get());
+    const auto record = [&seen](const char* name) {
+        return [&seen, name](QQuickItem*, PointerRoutedEventArgs&) { seen.emplace_back(name); };
+    };
+    events.PointerPressed.connect(record("Pressed"));
+    events.PointerCaptureLost.connect(record("CaptureLost"));
+    events.PointerReleased.connect(record("Released"));
+    events.Tapped.connect([&seen](QQuickItem*, TappedRoutedEventArgs&) { seen.emplace_back("Tapped"); });
 
-    target->PointerMoved.connect([&](Control*, PointerRoutedEventArgs&) { thief->grabMouse(); });
-    Press(target.get(), {50, 50});
-    MoveTo(target.get(), {52, 50});
-    Release(target.get(), {52, 50});
+    Press(panel.get(), {50, 50});
+    MoveTo(panel.get(), {51, 50});
+    Release(panel.get(), {51, 50});
 
-    EXPECT_THAT(m_log.Entries, ElementsAre("target.Pressed", "target.CaptureLost"));
+    EXPECT_THAT(seen, ElementsAre("Pressed", "CaptureLost"));
 }
 
 TEST_F(PointerTest, TouchPoints_KeepTheirIds)

@@ -1,5 +1,7 @@
 #include "tests/xaml/XamlTestSupport.h"
 
+#include "runtime/xaml/Element.h"
+
 #include <QColor>
 #include <QImage>
 
@@ -26,6 +28,13 @@ TEST_F(ScreenshotTest, SampleDialog_RendersOffscreen)
     dialog->GoToState("Dimmed", false);
     EXPECT_FALSE(Grab().isNull());
     SaveScreenshot("sample-dialog-phone");
+
+    Runtime::Xaml::Element::SetFlowDirection(dialog.get(), Runtime::Xaml::FlowDirection::RightToLeft);
+    const QImage mirrored = Grab();
+    SaveScreenshot("sample-dialog-rtl");
+    const QPoint inFirstMirrored = first->mapToScene({first->width() / 2, first->height() / 2}).toPoint();
+    EXPECT_GT(inFirstMirrored.x(), 200) << "the first button on the right";
+    EXPECT_EQ(QColor(mirrored.pixel(inFirstMirrored)), QColor("#d04040"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/xaml/XamlTestSupport.h"
 
+#include "runtime/xaml/Element.h"
 #include "runtime/xaml/Markup.h"
 #include "runtime/xaml/Style.h"
 #include "runtime/xaml/ThemeResources.h"
@@ -81,6 +82,38 @@ TEST_F(StyleTest, ThemeColours_ReachMarkupBindings)
     EXPECT_EQ(panel->Background(), QColor(10, 20, 30));
     EXPECT_FALSE(theme.SetColor("NoSuchColor", Qt::red));
     theme.SetColor("DarkAccentThemeColor", before);
+}
+
+TEST_F(StyleTest, Setters_ReachTheLayoutPropertiesAndTheTemplate)
+{
+    auto scene = Markup::CreateInline(R"(
+import QtQuick
+import Runtime.Xaml 1.0
+XGrid {
+    rows: ["*", "*"]
+    XStyle { key: "Moved"; setters: ({ "Xaml.row": 1, "Xaml.margin": 10, "Xaml.horizontalAlignment": Xaml.End }) }
+    XStyle { key: "Alternative"; setters: ({ "template": "Samples/AltButton.qml" }) }
+    Rectangle { objectName: "box"; width: 50; color: "red" }
+})");
+    std::shared_ptr<QQuickItem> grid(qobject_cast<QQuickItem*>(scene.release()));
+    Show(grid);
+    auto* box = grid->findChild<QQuickItem*>("box");
+
+    Style::Apply(box, Style::Find(box, "Moved"));
+    UpdateLayout();
+    EXPECT_EQ(QRectF(box->position(), box->size()), QRectF(DefaultWidth - 60, DefaultHeight / 2 + 10, 50, DefaultHeight / 2 - 20));
+    Style::Apply(box, nullptr);
+    UpdateLayout();
+    EXPECT_EQ(box->position(), QPointF((DefaultWidth - 50) / 2, 0)) << "back in its own row, unmargined, its own width centred";
+
+    auto button = std::make_shared<SampleButton>();
+    Element::AppendChild(grid.get(), button);
+    ASSERT_NE(button->Label, nullptr);
+    Style::Apply(button.get(), Style::Find(grid.get(), "Alternative"));
+    EXPECT_EQ(button->Applied, 2);
+    EXPECT_EQ(button->Label, nullptr) << "the alternative template has no label";
+    Style::Apply(button.get(), nullptr);
+    EXPECT_NE(button->Label, nullptr) << "the default template again";
 }
 
 } // namespace

@@ -36,8 +36,7 @@ void DefaultListenAnimation::OnExit()
 {
     AnimationBase::OnExit();
     // Listening is cut from the clip, so it does not count toward the clip's length.
-    auto recorder = Core::Recorder::Instance();
-    recorder->SetVideoDuration(recorder->VideoDuration() - listenTime);
+    Core::Recorder::Instance()->TakeBackListeningTime(listenTime);
     speechAnimation->ResetBoredom();
     speechAnimation->ListeningFinished();
 }

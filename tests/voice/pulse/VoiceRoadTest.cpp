@@ -23,6 +23,7 @@
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/PulseAudioDaemon.h"
 #include "tests/voice/pulse/SpeechFixture.h"
+#include "tests/voice/pulse/LiveVoiceEngine.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -40,67 +41,13 @@ using PlatformPCL::Sound::Microphone_XNA_Vocapt;
 using PlatformPCL::Sound::MicrophoneState;
 using RuntimeTests::PumpUntil;
 using TestSupport::PulseAudioDaemon;
+using VoiceTests::ExpectedPitchRatio;
+using VoiceTests::VoiceState;
 
 namespace {
 
 const std::filesystem::path GeneratedAssets = MIMBLET_ASSETS_DIR;
 constexpr int AppRate = 48000;
-// The voice change of the app: 6 semitones up, then 15 % faster.
-const double ExpectedPitchRatio = std::pow(2.0, 6.0 / 12.0) * 1.15;
-
-// Idles on the closed mouth and answers speech with the default voice animations over the
-// generated "listen" and "talk02_DC" frames; keeps every animation it makes.
-class VoiceState : public TestSupport::IdlingState {
-public:
-    class ListenFactory : public IListenAnimationFactory {
-    public:
-        explicit ListenFactory(VoiceState& owner) : owner(owner) {}
-        std::shared_ptr<IListenAnimation> NewListenAnimation() override
-        {
-            auto animation = std::make_shared<DefaultListenAnimation>(owner.speech);
-            std::lock_guard lock(owner.mutex);
-            owner.listens.push_back(animation);
-            return animation;
-        }
-        VoiceState& owner;
-    };
-    class TalkFactory : public ITalkAnimationFactory {
-    public:
-        explicit TalkFactory(VoiceState& owner) : owner(owner) {}
-        std::shared_ptr<ITalkAnimation> NewTalkAnimation() override
-        {
-            auto animation = DefaultTalkAnimation::Create<DefaultTalkAnimation>(owner.speech);
-            std::lock_guard lock(owner.mutex);
-            owner.talks.push_back(animation);
-            return animation;
-        }
-        VoiceState& owner;
-    };
-
-    bool ShouldListen() const override { return true; }
-    std::shared_ptr<IListenAnimationFactory> ListenAnimationFactory() const override { return listenFactory; }
-    std::shared_ptr<ITalkAnimationFactory> TalkAnimationFactory() const override { return talkFactory; }
-    std::shared_ptr<ISpeechAnimation> SpeechAnimation() const override { return speech; }
-
-    std::vector<std::shared_ptr<DefaultListenAnimation>> Listens() const
-    {
-        std::lock_guard lock(mutex);
-        return listens;
-    }
-    std::vector<std::shared_ptr<DefaultTalkAnimation>> Talks() const
-    {
-        std::lock_guard lock(mutex);
-        return talks;
-    }
-
-private:
-    std::shared_ptr<ISpeechAnimation> speech = std::make_shared<DefaultSpeechAnimation>("talk02_DC", "listen");
-    std::shared_ptr<ListenFactory> listenFactory = std::make_shared<ListenFactory>(*this);
-    std::shared_ptr<TalkFactory> talkFactory = std::make_shared<TalkFactory>(*this);
-    mutable std::mutex mutex;
-    std::vector<std::shared_ptr<DefaultListenAnimation>> listens;
-    std::vector<std::shared_ptr<DefaultTalkAnimation>> talks;
-};
 
 struct SourceFormat {
     uint32_t Rate;
@@ -109,34 +56,7 @@ struct SourceFormat {
 
 class VoiceRoadTest : public ::testing::TestWithParam<SourceFormat> {
 protected:
-    void SetUp() override
-    {
-        Runtime::StorageRoots::SetPackageFolder(GeneratedAssets.parent_path());
-        // The app's output engine opens anew on this test's daemon.
-        Veltrix::Core::Sound::SoundManager::SetInstance(nullptr);
-        Microphone::SetInstance(std::make_shared<Microphone_XNA_Vocapt>());
-        StateManager::Instance().SetCurrentState(state);
-        engine = std::make_shared<EngineImpl>(decoder);
-        Engine::SetInstance(engine);
-        engine->Setup("ms-appx:///Assets/index.txt", "ms-appx:///Assets/animation.vp8");
-        engine->Start();
-        auto initialised = engine->InitializeListenerAsync();
-        RuntimeTests::Await(initialised);
-        ASSERT_EQ(Microphone::Instance()->State(), MicrophoneState::Started);
-    }
-
-    void TearDown() override
-    {
-        engine->Stop();
-        PumpUntil([] { return false; }, 200ms);   // the last tick ends, voices go back to the pool
-        // Pooled voices belong to this test's output device.
-        Veltrix::Core::Sound::SoundVoicePoolTestAccess::Clear();
-        Engine::SetInstance(nullptr);
-        StateManager::Instance().Reset();
-        Microphone::SetInstance(nullptr);
-        Veltrix::Core::Sound::SoundManager::SetInstance(nullptr);
-        Runtime::StorageRoots::SetPackageFolder({});
-    }
+    void SetUp() override { ASSERT_TRUE(voiceEngine.Start()); }
 
     void Feed(const std::vector<int16_t>& mono) { daemon.FeedSamples(VoiceTests::Spread(mono, GetParam().Channels)); }
     std::vector<int16_t> Silence(double seconds) const
@@ -146,9 +66,9 @@ protected:
 
     PulseAudioDaemon daemon{{.SourceRate = GetParam().Rate, .SourceChannels = GetParam().Channels}};
     Tests::TempSettings settings;
-    Libvpx::VP8Decoder decoder;
-    std::shared_ptr<VoiceState> state = std::make_shared<VoiceState>();
-    std::shared_ptr<EngineImpl> engine;
+    VoiceTests::LiveVoiceEngine voiceEngine{GeneratedAssets};
+    std::shared_ptr<VoiceState>& state = voiceEngine.state;
+    std::shared_ptr<EngineImpl>& engine = voiceEngine.engine;
 };
 
 } // namespace

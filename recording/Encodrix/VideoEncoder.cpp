@@ -1,0 +1,99 @@
+#include "recording/Encodrix/VideoEncoder.h"
+
+#include "runtime/activation/Activator.h"
+#include "runtime/storage/FileRandomAccessStream.h"
+#include "runtime/storage/StorageAddress.h"
+#include "runtime/storage/StorageRoots.h"
+
+#include <mutex>
+#include <system_error>
+
+namespace Encodrix {
+
+using Veltrix::VideoEncoding::IVideoEncoderFactory;
+
+namespace {
+
+constexpr const char* ComponentClassName = "Veltrix.VideoEncoding.VideoEncoder";
+
+std::mutex factoryLock;
+std::shared_ptr<IVideoEncoderFactory> installedFactory;
+
+} // namespace
+
+void VideoEncoder::SetComponentFactory(std::shared_ptr<IVideoEncoderFactory> factory)
+{
+    std::lock_guard lock(factoryLock);
+    installedFactory = std::move(factory);
+}
+
+std::shared_ptr<IVideoEncoderFactory> VideoEncoder::ComponentFactory()
+{
+    {
+        std::lock_guard lock(factoryLock);
+        if (installedFactory)
+            return installedFactory;
+    }
+    return Runtime::Activator::Current().Activate<IVideoEncoderFactory>(ComponentClassName);
+}
+
+bool VideoEncoder::IsAvailable()
+{
+    static const bool available = [] {
+        try {
+            return ComponentFactory()->IsAvailable();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }();
+    return available;
+}
+
+std::unique_ptr<VideoEncoder> VideoEncoder::CreateVideoEncoder(int32_t width, int32_t height, const std::string& fileName)
+{
+    Runtime::StorageAddress::CheckName(fileName, "fileName");
+    const auto folder = Runtime::StorageRoots::LocalFolder();
+    std::filesystem::create_directories(folder);
+    const auto path = folder / fileName;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    std::shared_ptr<Runtime::IRandomAccessStream> stream =
+        Runtime::FileRandomAccessStream::Open(path, Runtime::FileRandomAccessStream::Mode::CreateReplace);
+    return std::make_unique<VideoEncoder>(width, height, path, std::move(stream));
+}
+
+VideoEncoder::VideoEncoder(int32_t width, int32_t height, std::filesystem::path file,
+                           std::shared_ptr<Runtime::IRandomAccessStream> stream)
+    : nativeEncoder(ComponentFactory()->Create(width, height, stream)), stream(std::move(stream)), file(std::move(file))
+{
+}
+
+VideoEncoder::~VideoEncoder() = default;
+
+void VideoEncoder::AppendFrame(std::span<const uint8_t> pixels, uint32_t durationMs)
+{
+    nativeEncoder->AddFrame(pixels, durationMs);
+}
+
+void VideoEncoder::AddAudio(std::span<const uint8_t> pcm)
+{
+    nativeEncoder->AddAudioSample(pcm);
+}
+
+void VideoEncoder::End()
+{
+    // The component holds the stream until it is destroyed: both go, so the file is closed.
+    auto encoder = std::move(nativeEncoder);
+    auto output = std::move(stream);
+    if (encoder)
+        encoder->Finalize();
+}
+
+std::optional<std::filesystem::path> VideoEncoder::VideoFilePath() const
+{
+    if (file.empty())
+        return std::nullopt;
+    return file;
+}
+
+} // namespace Encodrix

@@ -1,0 +1,244 @@
+#include "recording/RecorderVideoPreview.h"
+
+#include "engine/Engine.h"
+#include "engine/EngineImpl.h"
+#include "engine/Sound/SoundEffect.h"
+#include "engine/Sound/SoundEffectInstance.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "recording/Recording/ImageFrameInfo.h"
+#include "recording/Recording/VideoFrameInfo.h"
+#include "runtime/tasks/RunOnPool.h"
+#include "runtime/tasks/TaskPolicies.h"
+#include "runtime/threading/UiThread.h"
+
+#include <optional>
+
+namespace Veltrix::XAML {
+
+using Core::Recording::IFrameInfo;
+using Core::Recording::ImageFrameInfo;
+using Core::Recording::VideoFrameInfo;
+using WinUtils::Log::Logger;
+
+namespace {
+
+constexpr std::string_view Tag = "RecorderVideoPreview";
+
+// The clip's track played once; none for an empty track (a sound of no samples cannot
+// be played).
+class TrackSound final : public RecorderVideoPreview::ISound {
+public:
+    static std::unique_ptr<TrackSound> Play(const PlatformPCL::Sound::SoundData* track)
+    {
+        if (!track || track->SoundBuffer().size() < 2)
+            return nullptr;
+        auto samples = std::make_shared<const std::vector<uint8_t>>(track->SoundBuffer());
+        auto effect = Core::Sound::SoundEffect::Create(std::move(samples), track->SampleRate(), track->ChannelCount(), 16);
+        auto instance = effect->CreateInstance();
+        try {
+            instance->Play();
+        } catch (const std::exception& e) {
+            // The pictures still play, timed by the stopwatch.
+            Logger::ErrorT(Tag, e, "The clip's sound cannot be played");
+            effect->Dispose();
+            return nullptr;
+        }
+        return std::make_unique<TrackSound>(std::move(effect), std::move(instance));
+    }
+
+    TrackSound(std::shared_ptr<Core::Sound::SoundEffect> effect, std::shared_ptr<Core::Sound::SoundEffectInstance> instance)
+        : effect(std::move(effect)), instance(std::move(instance)) {}
+    ~TrackSound() override
+    {
+        instance->Stop();
+        instance->Dispose();
+        effect->Dispose();
+    }
+
+    bool IsPlaying() const override { return instance->IsPlaying(); }
+    double Position() const override { return instance->Position(); }
+
+private:
+    std::shared_ptr<Core::Sound::SoundEffect> effect;
+    std::shared_ptr<Core::Sound::SoundEffectInstance> instance;
+};
+
+int64_t Milliseconds(Runtime::Clock::Duration duration)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+}
+
+// How long frames [0, count) last together.
+int64_t LengthOf(const std::vector<std::shared_ptr<IFrameInfo>>& frames, size_t count)
+{
+    int64_t sum = 0;
+    for (size_t i = 0; i < count && i < frames.size(); ++i)
+        sum += frames[i]->DurationInMiliseconds();
+    return sum;
+}
+
+} // namespace
+
+void RecorderVideoPreview::Waker::Wake()
+{
+    std::lock_guard lock(mutex);
+    woken = true;
+    wake.notify_all();
+}
+
+RecorderVideoPreview::RecorderVideoPreview() = default;
+
+RecorderVideoPreview::~RecorderVideoPreview() = default;
+
+int32_t RecorderVideoPreview::GetNextFrameIndex(int64_t positionMs, const std::vector<std::shared_ptr<IFrameInfo>>& frames)
+{
+    int64_t sum = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (sum >= positionMs)
+            return static_cast<int32_t>(i);
+        sum += frames[i]->DurationInMiliseconds();
+    }
+    return static_cast<int32_t>(frames.size());
+}
+
+void RecorderVideoPreview::PlayFrames(const std::vector<std::shared_ptr<IFrameInfo>>& frames, const ISound* sound,
+                                      Runtime::Clock& clock, const std::atomic<bool>& playing, const DrawFrame& draw,
+                                      const Wait& wait)
+{
+    const size_t count = frames.size();
+    if (count == 0)
+        return;
+    const auto start = clock.SteadyTime();
+    const int64_t lastFrameStart = LengthOf(frames, count - 1);
+    size_t index = 0;
+    std::optional<size_t> shown;
+    while (playing) {
+        if (shown != index) {
+            draw(*frames[index], index);
+            shown = index;
+        }
+        const int64_t elapsed = Milliseconds(clock.SteadyTime() - start);
+        int64_t position = elapsed;
+        if (sound && sound->IsPlaying()) {
+            position = static_cast<int64_t>(sound->Position() * 1000);
+            if (elapsed > lastFrameStart)
+                return;
+        }
+        index = static_cast<size_t>(GetNextFrameIndex(position, frames));
+        if (index >= count)
+            return;
+        // The index moves on once the position passes the end of the frames before it.
+        if (index == shown)
+            wait(std::chrono::milliseconds(std::max<int64_t>(LengthOf(frames, index) - position + 1, 1)));
+    }
+}
+
+void RecorderVideoPreview::Play()
+{
+    Runtime::Forget(Runtime::FailOnException(PlayDefault(Core::Engine::Required())));
+}
+
+void RecorderVideoPreview::Stop()
+{
+    isPlaying = false;
+    std::lock_guard lock(waitLock);
+    if (currentWaker)
+        currentWaker->Wake();
+}
+
+QCoro::Task<> RecorderVideoPreview::FinishPlayback()
+{
+    Stop();
+    co_await videoPreviewLock.WaitAsync();
+    videoPreviewLock.Release();
+}
+
+QCoro::Task<> RecorderVideoPreview::CloseButtonPressed()
+{
+    Stop();
+    co_await videoPreviewLock.WaitAsync();
+    Finished(*this);
+    videoPreviewLock.Release();
+}
+
+QCoro::Task<> RecorderVideoPreview::PlayDefault(std::shared_ptr<Core::IEngine> engine)
+{
+    co_await videoPreviewLock.WaitAsync();
+    if (isPlaying) {
+        videoPreviewLock.Release();
+        co_return;
+    }
+    isPlaying = true;
+
+    // The engine draws into the preview's canvas meanwhile.
+    auto impl = std::dynamic_pointer_cast<Core::EngineImpl>(engine);
+    const bool lend = impl && engineCanvas;
+    QPointer<QQuickItem> savedContent;
+    bool savedAutoSize = false;
+    bool savedIgnoreParent = false;
+    if (lend) {
+        savedContent = impl->ContentElement();
+        savedAutoSize = impl->AutoSizeContentToFitScreen();
+        savedIgnoreParent = impl->IgnoreParentSize();
+        impl->SetContentElement(engineCanvas);
+        impl->SetAutoSizeContentToFitScreen(true);
+        impl->SetIgnoreParentSize(true);
+    }
+
+    auto data = VideoData;
+    auto loop = [this, engine, data] { RunLoop(engine, data); };
+    try {
+        co_await Runtime::RunOnPool(std::move(loop));
+    } catch (const std::exception& e) {
+        Logger::ErrorT(Tag, e, "The clip preview stopped");
+    }
+
+    if (lend) {
+        impl->SetAutoSizeContentToFitScreen(savedAutoSize);
+        impl->SetIgnoreParentSize(savedIgnoreParent);
+        impl->SetContentElement(savedContent);
+    }
+    isPlaying = false;
+    if (HideWhenCompleted)
+        Finished(*this);
+    videoPreviewLock.Release();
+}
+
+// Pool thread.
+void RecorderVideoPreview::RunLoop(const std::shared_ptr<Core::IEngine>& engine, const Core::Recording::VideoData& data)
+{
+    if (!data.VideoFrames || data.VideoFrames->empty())
+        return;
+    const auto sound = TrackSound::Play(data.AudioData.get());
+    auto draw = [&engine](const IFrameInfo& frame, size_t) {
+        if (const auto* video = dynamic_cast<const VideoFrameInfo*>(&frame)) {
+            auto element = std::const_pointer_cast<Core::Animations::AnimationElement>(video->Element());
+            Runtime::RunOnUiThread([&] { engine->RenderFrame(element); });
+        } else if (const auto* image = dynamic_cast<const ImageFrameInfo*>(&frame)) {
+            Runtime::RunOnUiThread([&] { engine->RenderVideoFrameFromByteArray(image->PixelData()); });
+        }
+    };
+    auto wait = [this](Runtime::Clock::Duration duration) { WaitWhilePlaying(duration); };
+    PlayFrames(*data.VideoFrames, sound.get(), *Runtime::Clock::Current(), isPlaying, draw, wait);
+}
+
+// Pool thread.
+void RecorderVideoPreview::WaitWhilePlaying(Runtime::Clock::Duration duration)
+{
+    auto waker = std::make_shared<Waker>();
+    {
+        std::lock_guard lock(waitLock);
+        currentWaker = waker;
+    }
+    auto clock = Runtime::Clock::Current();
+    const auto timer = clock->ScheduleAfter(duration, [waker] { waker->Wake(); });
+    {
+        std::unique_lock lock(waker->mutex);
+        waker->wake.wait(lock, [&] { return waker->woken || !isPlaying; });
+    }
+    clock->Cancel(timer);
+    std::lock_guard lock(waitLock);
+    currentWaker.reset();
+}
+
+} // namespace Veltrix::XAML

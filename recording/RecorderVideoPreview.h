@@ -1,0 +1,103 @@
+#pragma once
+
+#include "recording/Recording/VideoData.h"
+#include "runtime/clock/Clock.h"
+#include "runtime/tasks/AsyncSemaphore.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QQuickItem>
+#include <boost/signals2/signal.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Veltrix::Core {
+class IEngine;
+}
+
+namespace Veltrix::XAML {
+
+// Plays a recorded clip without encoding it: the engine draws the recorded frames one
+// after another while the clip's sound track plays, the pictures steered by the sound's
+// position so that both stay together (by a stopwatch where there is no sound left).
+// Only one playback runs at a time. UI thread unless a member says otherwise.
+class RecorderVideoPreview {
+public:
+    // The clip's sound as the loop follows it. Any thread.
+    class ISound {
+    public:
+        virtual ~ISound() = default;
+        virtual bool IsPlaying() const = 0;
+        // Seconds into the sound.
+        virtual double Position() const = 0;
+    };
+    // Draws frame `index` of the clip. The loop's thread.
+    using DrawFrame = std::function<void(const Core::Recording::IFrameInfo& frame, size_t index)>;
+    // Waits up to the given time, returning early when the playback is stopped. The loop's thread.
+    using Wait = std::function<void(Runtime::Clock::Duration)>;
+
+    RecorderVideoPreview();
+    ~RecorderVideoPreview();
+    RecorderVideoPreview(const RecorderVideoPreview&) = delete;
+    RecorderVideoPreview& operator=(const RecorderVideoPreview&) = delete;
+
+    Core::Recording::VideoData VideoData;
+    bool StartOnVisible = true;
+    bool HideWhenCompleted = true;
+    // Raised at the end of a playback (with HideWhenCompleted) and when closed.
+    boost::signals2::signal<void(RecorderVideoPreview& sender)> Finished;
+
+    // The canvas the engine draws into while the clip plays; without one the engine keeps
+    // its own content element.
+    void SetEngineCanvas(QQuickItem* canvas) { engineCanvas = canvas; }
+
+    // Starts a playback with the process-wide engine (not awaited).
+    void Play();
+    // Ends the playback at the loop's next pass. Any thread.
+    void Stop();
+    bool IsPlaying() const { return isPlaying.load(); }
+    // Stops and completes once a running playback has ended.
+    QCoro::Task<> FinishPlayback();
+    // Stops, waits for the playback to end and raises Finished.
+    QCoro::Task<> CloseButtonPressed();
+    // A playback: lends the engine the canvas, runs the loop on the pool and hands the
+    // engine back. Nothing when one is already running.
+    QCoro::Task<> PlayDefault(std::shared_ptr<Core::IEngine> engine);
+
+    // The smallest index i for which frames 0 to i-1 last at least `positionMs`; the frame
+    // count when they never do.
+    static int32_t GetNextFrameIndex(int64_t positionMs, const std::vector<std::shared_ptr<Core::Recording::IFrameInfo>>& frames);
+
+    // The loop: shows the frame that is due whenever it changes, then waits until the next
+    // frame is due. Ends with the clip or when `playing` turns false. Any thread.
+    static void PlayFrames(const std::vector<std::shared_ptr<Core::Recording::IFrameInfo>>& frames,
+                           const ISound* sound, Runtime::Clock& clock, const std::atomic<bool>& playing,
+                           const DrawFrame& draw, const Wait& wait);
+
+private:
+    // Pool thread.
+    void RunLoop(const std::shared_ptr<Core::IEngine>& engine, const Core::Recording::VideoData& data);
+    void WaitWhilePlaying(Runtime::Clock::Duration duration);
+
+    Runtime::AsyncSemaphore videoPreviewLock;
+    std::atomic<bool> isPlaying = false;
+    QPointer<QQuickItem> engineCanvas;
+
+    // Wakes the loop's wait when the playback is stopped.
+    struct Waker {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool woken = false;
+        void Wake();
+    };
+    std::mutex waitLock;
+    std::shared_ptr<Waker> currentWaker;
+};
+
+} // namespace Veltrix::XAML
