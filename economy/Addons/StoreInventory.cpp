@@ -2,7 +2,6 @@
 
 #include "economy/Addons/AddOn.h"
 #include "economy/Addons/AddOnCategory.h"
-#include "engine/Engine.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Utils/JsonExtensions.h"
 #include "platform/WinUtils/Log/Logger.h"
@@ -15,6 +14,10 @@
 namespace Veltrix::Parlora::Addons {
 
 using Veltrix::Utils::JsonExtensions;
+
+namespace {
+bool HasAssetsMeasure();
+}
 
 StoreInventory& StoreInventory::Instance()
 {
@@ -38,7 +41,7 @@ void StoreInventory::Setup(const nlohmann::json& grid)
 {
     // The grid can arrive before the engine is set up: the height stays as it was then
     // (set again by the next grid), and the store's other settings are still read.
-    if (Core::Engine::Instance())
+    if (HasAssetsMeasure())
         SetHeight(MeasureAssets(true));
     else
         WinUtils::Log::Logger::WarnT("StoreInventory", "No engine yet; the add-on asset height stays {0}", Height());
@@ -48,11 +51,43 @@ void StoreInventory::Setup(const nlohmann::json& grid)
     SetAddOnNumberLimit(std::clamp(limit, 0, MaxAddOnNumberLimit));
 }
 
+namespace {
+
+std::mutex& MeasureMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+StoreInventory::AssetsMeasure& Measure()
+{
+    static StoreInventory::AssetsMeasure measure;
+    return measure;
+}
+
+bool HasAssetsMeasure()
+{
+    std::lock_guard lock(MeasureMutex());
+    return static_cast<bool>(Measure());
+}
+
+} // namespace
+
+void StoreInventory::SetAssetsMeasure(AssetsMeasure measure)
+{
+    std::lock_guard lock(MeasureMutex());
+    Measure() = std::move(measure);
+}
+
 std::int32_t StoreInventory::MeasureAssets(bool wantHeight)
 {
-    const auto engine = Core::Engine::Instance();
-    WinUtils::Utils::Assert::NotNull(engine, "Engine instance is null");
-    return wantHeight ? engine->VideoHeight() : engine->VideoWidth();
+    AssetsMeasure measure;
+    {
+        std::lock_guard lock(MeasureMutex());
+        measure = Measure();
+    }
+    WinUtils::Utils::Assert::NotNull(measure, "Engine instance is null");
+    return measure(wantHeight);
 }
 
 std::string StoreInventory::GetAnimationUrl(const std::string& addOnId, const std::string& folder,

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ public:
     // The running engine's video height (wantHeight) or width. Throws
     // ArgumentNullException "Engine instance is null" before the engine is set up.
     static std::int32_t MeasureAssets(bool wantHeight);
+    // How the running engine is measured; the engine's holder sets it whenever the
+    // engine changes (null while there is none), so this library needs no engine of its own.
+    using AssetsMeasure = std::function<std::int32_t(bool wantHeight)>;
+    static void SetAssetsMeasure(AssetsMeasure measure);
 
     // The address of an add-on's animation archive: base, folder, "/", id, ".", Height,
     // ".a.", version (the add-on's version text, "3.zip"). The base is DlBaseUrl, else the
