@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include <string_view>
 
 namespace Veltrix::Parlora::Addons {
@@ -25,13 +27,15 @@ QUrl UriFromJson(const nlohmann::json& json, const char* key)
     return QUrl(QString::fromStdString(it->get<std::string>()));
 }
 
-// A coordinate the writer could not express (an infinite placeholder) is stored as null.
+// A coordinate the writer could not express (an infinite placeholder) is stored as null;
+// one too large for a double (1e999) reads as 0 too, never as an infinite position.
 double CoordinateFromJson(const nlohmann::json& json, const char* key)
 {
     const auto it = json.find(key);
     if (it == json.end() || it->is_null())
         return 0;
-    return it->get<double>();
+    const double value = it->get<double>();
+    return std::isfinite(value) ? value : 0;
 }
 
 template <typename T>
