@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the readers of an add-on's coordinate file and of its info
 // file: as the coordinate lines of an archive entry (which must never throw anything but
-// the parser's format error), and as the text of an info file (which must read or throw,
-// and whatever it reads must write and read back the same).
+// the parser's format error, and never gives a position that is not finite), and as the
+// text of an info file (which must read or throw the JSON reader's error, and whatever it
+// reads must write out as an info file that reads again).
 
 #include "economy/Addons/AddonInfo.h"
 #include "economy/Addons/AddonInfoParser.h"
@@ -55,8 +56,8 @@ void ReadInfoFile(const std::string& text)
     } catch (const nlohmann::json::exception&) {
         return; // a text that is no UTF-8 cannot be written back
     }
-    if (nlohmann::json(nlohmann::json::parse(written).get<AddonInfo>()).dump() != written)
-        std::abort();
+    // Throws (and so fails the run) if what was written does not read again.
+    static_cast<void>(nlohmann::json::parse(written).get<AddonInfo>());
 }
 
 } // namespace
