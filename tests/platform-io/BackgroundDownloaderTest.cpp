@@ -118,7 +118,9 @@ TEST_F(BackgroundDownloaderTest, Cancel_EndsTheTransferAndForgetsIt)
 {
     m_server.On("GET", "/slow.zip").Reply(FakeReply(200, "late").Delayed(std::chrono::seconds(20)));
     BackgroundDownloader downloader(Folder());
+    downloader.CreateDownload(m_server.Url("/slow.zip"), Result());
     auto operation = downloader.CreateDownload(m_server.Url("/slow.zip"), Result());
+    EXPECT_EQ(downloader.GetCurrentDownloads().size(), 1u); // the second replaced the first
     std::stop_source stop;
     std::thread canceller([&] {
         m_server.WaitForRequests(1, std::chrono::seconds(5));

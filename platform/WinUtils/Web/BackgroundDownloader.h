@@ -34,7 +34,9 @@ public:
     BackgroundDownloader(const BackgroundDownloader&) = delete;
     BackgroundDownloader& operator=(const BackgroundDownloader&) = delete;
 
-    // A new download of `uri` into `resultFile`, entered in the journal (not started).
+    // A new download of `uri` into `resultFile`, entered in the journal (not started) in
+    // place of any earlier download into the same file; a partial file an earlier one left
+    // is continued.
     // Throws for an address that is not http or https.
     std::shared_ptr<DownloadOperation> CreateDownload(const std::string& uri, const std::filesystem::path& resultFile);
     // The journal's downloads (those of earlier runs, and this run's that have not ended).

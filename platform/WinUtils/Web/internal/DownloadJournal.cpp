@@ -19,7 +19,9 @@ void DownloadJournal::Add(const Entry& entry)
 {
     std::lock_guard lock(m_mutex);
     auto entries = Read();
-    std::erase_if(entries, [&](const Entry& e) { return e.Guid == entry.Guid; });
+    // A new download into a file replaces any earlier one into it (which would otherwise be
+    // resumed as well at the next start).
+    std::erase_if(entries, [&](const Entry& e) { return e.Guid == entry.Guid || e.ResultFile == entry.ResultFile; });
     entries.push_back(entry);
     Write(entries);
 }
