@@ -23,7 +23,9 @@
 #include <mutex>
 #include <optional>
 #include <regex>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 namespace Veltrix::Parlora::Addons {
@@ -421,6 +423,68 @@ void AddonInfoParser::ClearBundledAddonInfoData()
         } else {
             Logger::VerboseT(TAG, "Skipping file: {0}", name);
         }
+    }
+}
+
+void AddonInfoParser::CreateAddonInfoForBundledAnimations(std::optional<fs::path> folder)
+{
+    const fs::path root = folder.value_or(Runtime::StorageRoots::PackageFolder() / "Assets" / "Animations");
+    const auto remembered = InstalledAddonInfoJSONFilenames();
+    const auto bundled = Core::AppConfiguration::BundledAddonIdsRegex();
+    struct Created {
+        AddonInfo Info;
+        std::string Filename;
+    };
+    std::map<std::string, Created> records;
+    auto create = [&](const std::string& id, const std::string& filename) {
+        Created& created = records[id];
+        created.Info.AddonId = id;
+        created.Info.RootFolderPath = root.string();
+        created.Filename = filename;
+    };
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(root, error)) {
+        const std::string name = entry.path().filename().string();
+        const auto marker = entry.is_regular_file() ? MatchMarkerFilename(name) : std::nullopt;
+        const std::string filename = CreateJsonFilenameFromMarker(name);
+        if (marker && !records.contains(marker->Id) && !remembered.contains(filename))
+            create(marker->Id, filename);
+    }
+    for (const auto& animation : fs::directory_iterator(root, error)) {
+        if (!animation.is_directory())
+            continue;
+        for (const auto& addon : fs::directory_iterator(animation.path(), error)) {
+            const std::string id = addon.path().filename().string();
+            if (!addon.is_directory())
+                continue;
+            if (!records.contains(id)) {
+                const std::string filename = CreateJsonFilename(id, 1);
+                if (!bundled || !IsBundledId(id, *bundled) || remembered.contains(filename))
+                    continue;
+                create(id, filename);
+            }
+            for (const auto& file : fs::directory_iterator(addon.path(), error)) {
+                if (!file.is_regular_file())
+                    continue;
+                const std::string name = file.path().filename().string();
+                const std::string path = Runtime::Format("{0}/{1}/{2}", animation.path().filename().string(), id, name);
+                ParseAddonInfoData(records[id].Info, name, path, [&file] {
+                    std::ifstream stream(file.path(), std::ios::binary);
+                    std::stringstream bytes;
+                    bytes << stream.rdbuf();
+                    return bytes.str();
+                });
+            }
+        }
+    }
+    for (auto& [id, created] : records) {
+        try {
+            created.Info.FinishUp();
+        } catch (const std::exception& e) {
+            Logger::ErrorT(TAG, e, "Bundled add-on {0} cannot be recorded", id);
+            continue;
+        }
+        SaveToFile(created.Info, created.Filename);
     }
 }
 

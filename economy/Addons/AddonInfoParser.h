@@ -108,6 +108,14 @@ public:
     // the settings or the folder throws.
     static void ClearBundledAddonInfoData();
 
+    // Records the add-ons that ship in the package: `folder` (by default the package's
+    // "Assets/Animations") holds marker files ("<id>.<height>.a.<version>.zip.sd") and one
+    // sub-folder per animation with one sub-folder per add-on. Each add-on with a marker,
+    // or whose id the configuration's BundledAddonIdsRegex matches, and whose info file
+    // is not remembered yet, gets its record and info file. A record that cannot be
+    // finished or saved is logged and skipped. Blocking file work: a pool thread.
+    static void CreateAddonInfoForBundledAnimations(std::optional<std::filesystem::path> folder = std::nullopt);
+
     // The local folder's extraction folder, "Addons".
     static std::filesystem::path ExtractedAddonsFolder();
 

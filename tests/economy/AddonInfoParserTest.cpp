@@ -164,4 +164,27 @@ TEST_F(AddonInfoParserTest, DeleteAddon_DeletesOnlyItsOwnFolders)
     EXPECT_EQ(AddonInfoParser::IsAddOnInstalled("cap", 1), AddonInfoState::Installed);
 }
 
+TEST_F(AddonInfoParserTest, BundledAnimations_GetInfoFilesOnce)
+{
+    // Given a package folder with a marker for the hat and the hat's blink frames
+    const fs::path folder = Runtime::StorageRoots::AppDataFolder() / "package" / "Animations";
+    fs::create_directories(folder / "blink" / "hat");
+    fs::create_directories(folder / "blink" / "cap");
+    std::ofstream(folder / "hat.960.a.2.zip.sd");
+    std::ofstream(folder / "blink" / "hat" / "0.png") << "png";
+    std::ofstream(folder / "blink" / "hat" / "coordsIpad.csv") << "1,2,3,4\n";
+    std::ofstream(folder / "blink" / "cap" / "0.png") << "png";
+
+    AddonInfoParser::CreateAddonInfoForBundledAnimations(folder);
+
+    // Then the hat is installed in version 2, pointing into the package; the cap has
+    // neither marker nor configured pattern
+    EXPECT_EQ(AddonInfoParser::IsAddOnInstalled("hat", 2), AddonInfoState::Installed);
+    EXPECT_EQ(AddonInfoParser::IsAddOnInstalled("cap", 1), AddonInfoState::NotInstalled);
+    const auto info = AddonInfoParser::ReadFromFile("hat.960.a.2.zip.json");
+    ASSERT_EQ(info.AddonAnimations.at("blink").AddonAnimationFrameUris.size(), 1u);
+    EXPECT_EQ(info.AddonAnimations.at("blink").AddonAnimationFrameUris[0],
+              QUrl::fromLocalFile(QString::fromStdString((folder / "blink" / "hat" / "0.png").string())));
+}
+
 } // namespace
