@@ -350,6 +350,8 @@ void AddonInfoParser::DeleteAddonFiles(const AddOn& addOn)
 {
     const std::string infoFilename = CreateJsonFilenameFromMarker(CreateMarkerFilename(addOn));
     try {
+        // The name comes from the grid's add-on id: it must name a file of the local folder.
+        Runtime::StorageAddress::CheckName(infoFilename, "addOn");
         RemoveFilenameFromJSONStorage(infoFilename);
         auto info = addOn.AnimationFrames();
         if (!info) {

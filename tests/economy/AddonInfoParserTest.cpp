@@ -152,6 +152,12 @@ TEST_F(AddonInfoParserTest, DeleteAddon_DeletesOnlyItsOwnFolders)
     hat.SetId("hat");
     hat.SetAnimationUrls("1.zip");
     AddonInfoParser::DeleteAddon(hat);
+    // An id that would lead out of the local folder deletes nothing
+    std::ofstream(Runtime::StorageRoots::AppDataFolder() / "x.960.a.1.zip.json") << "{}";
+    AddOn escaping;
+    escaping.SetId("../x");
+    AddonInfoParser::DeleteAddon(escaping);
+    EXPECT_TRUE(fs::exists(Runtime::StorageRoots::AppDataFolder() / "x.960.a.1.zip.json"));
 
     // Then only the hat's own folder and info file are gone
     EXPECT_FALSE(fs::exists(addons / "blink" / "hat"));
