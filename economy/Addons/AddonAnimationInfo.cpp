@@ -12,7 +12,7 @@ void AddonAnimationInfo::SyncCoordsAndUris(std::vector<QUrl>& images, const QUrl
 {
     // Frame images are named so that their path order is their frame order.
     std::ranges::sort(images, [](const QUrl& a, const QUrl& b) {
-        return a.toLocalFile().toStdString() < b.toLocalFile().toStdString();
+        return a.path().toStdString() < b.path().toStdString();
     });
     AddonAnimationFrameUris.clear();
     std::size_t image = 0;

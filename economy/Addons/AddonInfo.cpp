@@ -1,10 +1,14 @@
 #include "economy/Addons/AddonInfo.h"
 
 #include "runtime/Exceptions.h"
+#include "runtime/storage/StorageAddress.h"
+#include "runtime/storage/StorageRoots.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 #include <string_view>
 
@@ -56,7 +60,36 @@ std::string FirstName(const std::string& entryPath)
 
 QUrl AddonInfo::UriOfEntry(const std::string& entryPath) const
 {
+    // The app's pictures are loaded by app address, which the storage layer checks: an
+    // add-on below the local folder or the package is addressed that way.
+    const std::filesystem::path root = std::filesystem::path(RootFolderPath).lexically_normal();
+    const auto below = [&](const std::filesystem::path& folder) -> std::optional<std::string> {
+        const std::string relative = root.lexically_relative(folder.lexically_normal()).generic_string();
+        if (relative.empty() || relative.starts_with(".."))
+            return std::nullopt;
+        return relative == "." ? std::string() : relative + "/";
+    };
+    if (const auto local = below(Runtime::StorageRoots::LocalFolder()))
+        return QUrl(QString::fromStdString("ms-appdata:///local/" + *local + entryPath));
+    if (const auto package = below(Runtime::StorageRoots::PackageFolder()))
+        return QUrl(QString::fromStdString("ms-appx:///" + *package + entryPath));
     return QUrl::fromLocalFile(QString::fromStdString(RootFolderPath + "/" + entryPath));
+}
+
+std::optional<std::filesystem::path> AddonInfo::PathOfUri(const QUrl& uri)
+{
+    if (uri.isEmpty())
+        return std::nullopt;
+    if (uri.isLocalFile())
+        return std::filesystem::path(uri.toLocalFile().toStdString());
+    const std::string address = uri.toString().toStdString();
+    if (!Runtime::StorageAddress::IsAppAddress(address))
+        return std::nullopt;
+    try {
+        return Runtime::StorageAddress::ToPath(address);
+    } catch (const std::exception&) {
+        return std::nullopt; // refused: it would lead out of its root
+    }
 }
 
 void AddonInfo::AddAnimationFrameUri(const std::string& entryPath)

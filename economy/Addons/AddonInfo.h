@@ -7,7 +7,9 @@
 
 #include <QUrl>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,13 @@ struct AddonInfo {
     // aligns them; never stored.
     std::map<std::string, std::vector<QUrl>> UnalignedFrameUris;
 
-    // The file URI of an entry of the add-on's archive: RootFolderPath, "/", the entry path.
+    // The address of an entry of the add-on's archive, RootFolderPath "/" the entry path:
+    // an app address ("ms-appdata:///local/...", "ms-appx:///...") when the root lies in
+    // the local folder or the package, else a file URI.
     QUrl UriOfEntry(const std::string& entryPath) const;
+    // The file an address of a record names; none for an empty one, another scheme, or an
+    // app address that would lead out of its root.
+    static std::optional<std::filesystem::path> PathOfUri(const QUrl& uri);
     // A frame image of the animation named by the path's first folder ("default" also
     // makes it the default frame).
     void AddAnimationFrameUri(const std::string& entryPath);

@@ -124,9 +124,10 @@ void WriteFileWhole(const fs::path& path, const std::string& text)
 // itself, anything outside it).
 std::optional<fs::path> OwnFolderOf(const QUrl& uri, const fs::path& addonsFolder, const std::set<std::string>& ownNames)
 {
-    if (uri.isEmpty() || !uri.isLocalFile())
+    const auto path = AddonInfo::PathOfUri(uri);
+    if (!path)
         return std::nullopt;
-    const fs::path folder = fs::path(uri.toLocalFile().toStdString()).lexically_normal().parent_path();
+    const fs::path folder = path->lexically_normal().parent_path();
     const fs::path relative = folder.lexically_relative(addonsFolder);
     std::vector<std::string> names;
     for (const auto& name : relative)

@@ -8,6 +8,7 @@
 #include "economy/Addons/AddonInfoParser.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
+#include "runtime/storage/StorageRoots.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -66,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = [] {
         Veltrix::WinUtils::Log::Logger::SetLevel(Veltrix::WinUtils::Log::Logger::LogLevel::ERROR);
+        // Records address their files relative to the app's folders: keep them out of $HOME.
+        Runtime::StorageRoots::SetAppDataFolder(std::filesystem::temp_directory_path() / "mimblet-fuzz-addon-info");
         return true;
     }();
     static_cast<void>(quiet);

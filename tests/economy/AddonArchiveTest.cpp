@@ -107,16 +107,18 @@ TEST_F(AddonArchiveTest, GoodArchive_WritesItsTreeAndSavesTheRecord)
     const std::string root = Addons().string();
     EXPECT_EQ(info.AddonId, "hat");
     EXPECT_EQ(info.RootFolderPath, root);
-    EXPECT_EQ(info.SoundUri, QUrl::fromLocalFile(QString::fromStdString(root + "/sounds/hat/hat.wav")));
-    EXPECT_EQ(info.ResponsesUri, QUrl::fromLocalFile(QString::fromStdString(root + "/texts/hat/responses.txt")));
+    // Addressed in the local folder, as the app's pictures are loaded
+    EXPECT_EQ(info.SoundUri, QUrl("ms-appdata:///local/Addons/sounds/hat/hat.wav"));
+    EXPECT_EQ(AddonInfo::PathOfUri(info.SoundUri), Addons() / "sounds" / "hat" / "hat.wav");
+    EXPECT_EQ(info.ResponsesUri, QUrl("ms-appdata:///local/Addons/texts/hat/responses.txt"));
     EXPECT_EQ(info.Responses, (std::vector<std::string>{"hello", "world"}));
-    EXPECT_EQ(info.DefaultFrameUri, QUrl::fromLocalFile(QString::fromStdString(root + "/default/hat/d.png")));
+    EXPECT_EQ(info.DefaultFrameUri, QUrl("ms-appdata:///local/Addons/default/hat/d.png"));
     EXPECT_EQ(info.DefaultFrameCoords, (AddonAnimationCoords{5, 6, 9}));
     const auto& blink = info.AddonAnimations.at("blink");
     EXPECT_EQ(blink.AddonAnimationFrameCoords, (std::vector<AddonAnimationCoords>{{10, 20, 0}, {11, 21, 2}}));
     ASSERT_EQ(blink.AddonAnimationFrameUris.size(), 2u);
-    EXPECT_TRUE(blink.AddonAnimationFrameUris[0].toLocalFile().endsWith("hat_0000.png"));
-    EXPECT_TRUE(blink.AddonAnimationFrameUris[1].toLocalFile().endsWith("hat_0001.png"));
+    EXPECT_TRUE(blink.AddonAnimationFrameUris[0].path().endsWith("hat_0000.png"));
+    EXPECT_TRUE(blink.AddonAnimationFrameUris[1].path().endsWith("hat_0001.png"));
 }
 
 TEST_F(AddonArchiveTest, HostileArchives_AreRefusedBeforeAnythingIsWritten)

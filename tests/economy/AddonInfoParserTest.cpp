@@ -145,7 +145,8 @@ TEST_F(AddonInfoParserTest, DeleteAddon_DeletesOnlyItsOwnFolders)
     auto json = nlohmann::json::parse(std::ifstream(Runtime::StorageRoots::LocalFolder() / "hat.960.a.1.zip.json"));
     json["DefaultFrameUri"] = QUrl::fromLocalFile(QString::fromStdString(local + "/Addons/x.png")).toString().toStdString();
     json["ResponsesUri"] = QUrl::fromLocalFile(QString::fromStdString(local + "/grid_cache.json")).toString().toStdString();
-    json["SoundUri"] = QUrl::fromLocalFile(QString::fromStdString(local + "/Addons/blink/cap/0.png")).toString().toStdString();
+    json["SoundUri"] = "ms-appdata:///local/Addons/blink/cap/0.png";
+    json["AddonAnimations"]["blink"]["AddonAnimationFrameUris"].push_back("ms-appdata:///local/../../x/hat/0.png");
     std::ofstream(Runtime::StorageRoots::LocalFolder() / "hat.960.a.1.zip.json") << json.dump();
 
     AddOn hat;
@@ -189,8 +190,8 @@ TEST_F(AddonInfoParserTest, BundledAnimations_GetInfoFilesOnce)
     EXPECT_EQ(AddonInfoParser::IsAddOnInstalled("cap", 1), AddonInfoState::NotInstalled);
     const auto info = AddonInfoParser::ReadFromFile("hat.960.a.2.zip.json");
     ASSERT_EQ(info.AddonAnimations.at("blink").AddonAnimationFrameUris.size(), 1u);
-    EXPECT_EQ(info.AddonAnimations.at("blink").AddonAnimationFrameUris[0],
-              QUrl::fromLocalFile(QString::fromStdString((folder / "blink" / "hat" / "0.png").string())));
+    EXPECT_EQ(AddonInfo::PathOfUri(info.AddonAnimations.at("blink").AddonAnimationFrameUris[0]),
+              folder / "blink" / "hat" / "0.png");
 }
 
 } // namespace
