@@ -9,13 +9,17 @@
 #include "network/Data/AppData.h"
 #include "network/Data/EventingAppSession.h"
 #include "network/Data/UserData.h"
+#include "network/Notifications/PushNotificationChannel.h"
 #include "network/Parlora/Events/WinRTEventTracker.h"
+#include "network/Parlora/Events/WinRTPushNotificationManager.h"
 #include "network/Promo/Grid/GridManager.h"
 #include "network/Promo/GridHtml/GridHtmlManager.h"
 #include "network/Promo/News/NewsManager.h"
 #include "network/Settings/AppSettings.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/Core/ServiceSettings.h"
 #include "platform/Parlora/Events/DummyEventTracker.h"
+#include "platform/Parlora/Events/DummyPushNotificationManager.h"
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Parlora/Events/PushNotificationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
@@ -77,6 +81,13 @@ void AppContext::InstantiateObjects()
     if (installEventTracker)
         m_eventTracker = std::make_shared<Parlora::Events::WinRTEventTracker>();
     m_pushNotificationManager = Parlora::Events::PushNotificationManager::Instance();
+    // With a push relay configured the app's push manager replaces the do-nothing one; a
+    // build without a relay keeps it and opens no channel.
+    const bool installPushManager =
+        dynamic_cast<Parlora::Events::DummyPushNotificationManager*>(m_pushNotificationManager.get()) != nullptr
+        && !ServiceSettings::Get(Gleamnet::Notifications::PushNotificationChannel::RelayUrlKey).empty();
+    if (installPushManager)
+        m_pushNotificationManager = Parlora::Events::WinRTPushNotificationManager::Create();
     m_videoClipProvider = VideoClipProvider::Instance();
     m_appData = std::make_shared<Gleamnet::Data::AppData>();
     m_appSession = std::make_shared<Gleamnet::Data::EventingAppSession>();
@@ -94,11 +105,16 @@ void AppContext::InstantiateObjects()
 
     if (installEventTracker)
         Parlora::Events::EventTracker::SetInstance(m_eventTracker);
+    if (installPushManager)
+        Parlora::Events::PushNotificationManager::SetInstance(m_pushNotificationManager);
 }
 
 void AppContext::ApplyProperties()
 {
     Logger::DebugT(Tag, "Applying properties");
+    m_googleAnalyticsTracker->SetAppData(m_appData);
+    m_googleAnalyticsTracker->SetUserData(m_userData);
+    m_googleAnalyticsTracker->SetGridManager(m_gridManager);
     m_appSession->SetGaTracker(m_googleAnalyticsTracker);
     m_appSession->SetBqTracker(m_bigQueryTracker);
     m_appSession->SetGridManager(m_gridManager);

@@ -7,11 +7,11 @@
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/UnhandledException.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 
 namespace Veltrix::Core {
@@ -110,12 +110,18 @@ std::string TraceOf(std::exception_ptr exception) noexcept
     }
 }
 
-std::atomic<bool> handling = false;
+// Held by the thread that writes the report, until the process ends.
+std::mutex reportMutex;
+thread_local bool reportingOnThisThread = false;
 
 [[noreturn]] void ReportAndAbort(std::exception_ptr exception) noexcept
 {
-    // A failure inside the report ends the process at once.
-    if (!handling.exchange(true)) {
+    // A failure inside the report ends the process at once. A failure on another thread
+    // meanwhile waits here: the report under way ends the process when it is written
+    // (ending it now would lose that report).
+    if (!reportingOnThisThread) {
+        reportingOnThisThread = true;
+        reportMutex.lock();
         const std::string trace = TraceOf(exception);
         CrashReports::OnUnhandledException(exception, trace.empty() ? std::nullopt : std::optional<std::string>(trace));
     }

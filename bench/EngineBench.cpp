@@ -129,6 +129,22 @@ BENCHMARK(BM_TickDecodesAndDrawsAFrame)->Unit(benchmark::kMillisecond);
 void BM_TickAndWindowFrame(benchmark::State& state) { TickDrawingFrames(state, true); }
 BENCHMARK(BM_TickAndWindowFrame)->Unit(benchmark::kMillisecond);
 
+// Runs the engine on the real clock for `duration`: the process's CPU time over that span,
+// in percent of one core.
+double CpuPercentWhileRunning(EngineImpl& engine, std::chrono::milliseconds duration)
+{
+    engine.Start();
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    const int64_t cpuStart = ProcessCpuNs();
+    const auto wallStart = std::chrono::steady_clock::now();
+    loop.exec();
+    const auto wallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallStart);
+    const double cpuNs = static_cast<double>(ProcessCpuNs() - cpuStart);
+    engine.Stop();
+    return 100.0 * cpuNs / static_cast<double>(wallNs.count());
+}
+
 void BM_IdleCpuOver10Seconds(benchmark::State& state)
 {
     Runtime::Clock::SetCurrent(nullptr);
@@ -143,16 +159,7 @@ void BM_IdleCpuOver10Seconds(benchmark::State& state)
     engine->FrameIncreased.connect([&](auto&, const auto&) { ++frames; });
 
     for (auto _ : state) {
-        engine->Start();
-        QEventLoop loop;
-        QTimer::singleShot(10s, &loop, &QEventLoop::quit);
-        const int64_t cpuStart = ProcessCpuNs();
-        const auto wallStart = std::chrono::steady_clock::now();
-        loop.exec();
-        const auto wallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallStart);
-        const double cpuNs = static_cast<double>(ProcessCpuNs() - cpuStart);
-        state.counters["cpu_percent_of_one_core"] = 100.0 * cpuNs / static_cast<double>(wallNs.count());
-        engine->Stop();
+        state.counters["cpu_percent_of_one_core"] = CpuPercentWhileRunning(*engine, 10s);
     }
     state.counters["frames"] = static_cast<double>(frames);
     engine->SetContentElement(nullptr);
@@ -185,16 +192,7 @@ void BM_FailingTickCpuOver1_5Seconds(benchmark::State& state)
     StateManager::Instance().SetCurrentState(failing);
 
     for (auto _ : state) {
-        engine->Start();
-        QEventLoop loop;
-        QTimer::singleShot(1500ms, &loop, &QEventLoop::quit);
-        const int64_t cpuStart = ProcessCpuNs();
-        const auto wallStart = std::chrono::steady_clock::now();
-        loop.exec();
-        const auto wallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallStart);
-        const double cpuNs = static_cast<double>(ProcessCpuNs() - cpuStart);
-        state.counters["cpu_percent_of_one_core"] = 100.0 * cpuNs / static_cast<double>(wallNs.count());
-        engine->Stop();
+        state.counters["cpu_percent_of_one_core"] = CpuPercentWhileRunning(*engine, 1500ms);
     }
     state.counters["failed_ticks"] = static_cast<double>(failing->attempts);
     StateManager::Instance().Reset();

@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
 #include <QGuiApplication>
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -155,13 +157,18 @@ void BM_RecorderEncodes45sClip(benchmark::State& state)
 
         const auto start = std::chrono::steady_clock::now();
         package.recorder->ProcessVideoInBackground();
-        auto file = package.recorder->VideoFile();
-        PumpUntil([&] { return file->IsCompleted() && !package.recorder->Processing(); });
+        // The run's own answer: a file left by an earlier run says nothing about this one.
+        std::optional<std::filesystem::path> written;
+        auto await = [&written](Recorder::FileResult result) -> QCoro::Task<> { written = co_await result; };
+        auto file = await(*package.recorder->VideoFile());
+        PumpUntil([&] { return file.isReady() && !package.recorder->Processing(); });
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
         state.PauseTiming();
-        if (!std::filesystem::exists(Runtime::StorageRoots::LocalFolder() / "Mimblet.mp4"))
+        if (!written || !std::filesystem::exists(*written)) {
             state.SkipWithError("no clip was written");
+            break;
+        }
         Keep("recorder", elapsed.count(), ReadStatusKiB("VmHWM:") - before);
         state.counters["x_realtime"] = ClipSeconds / elapsed.count();
         state.ResumeTiming();

@@ -250,15 +250,20 @@ void Recorder::ClearData()
 void Recorder::DropVideoFile()
 {
     std::lock_guard lock(requestLock);
-    if (videoFile)
+    if (videoFile) {
+        // Its run stops (or never starts): nobody waits for the file any more, and a run
+        // still waiting for its turn would take the next recording as its clip.
+        videoFile->canceled = true;
         videoFile->result.TrySetResult(std::nullopt);
+    }
     videoFile.reset();
 }
 
 Recording::VideoData Recorder::GetPreviewVideoData()
 {
     std::lock_guard lock(previewLock);
-    if (!cachedPreviewVideo && !recorderAnimationFrames.empty()) {
+    // A recording still running is no clip yet: its frames stay with it.
+    if (!cachedPreviewVideo && !recorderAnimationFrames.empty() && !recording) {
         const auto seconds =
             static_cast<float>(static_cast<double>(recorderAnimationFrames.size()) * (1.0 / Engine::Required()->GetFPS()));
         auto track = SoundRecorder::Instance().GetRecordedSoundBuffer(seconds);
@@ -364,11 +369,14 @@ void Recorder::RunEncoding(const std::shared_ptr<EncodingRequest>& request)
         Logger::ErrorT(Tag, e, "The clip could not be encoded");
         ReleaseMemory();
     }
-    if (!request->result.TrySetResult(file) || !file) {
+    // A request without a file is let go before its result is set, so whoever sees the
+    // result may export again at once.
+    if (!file) {
         std::lock_guard lock(requestLock);
         if (videoFile == request)
             videoFile.reset();
     }
+    request->result.TrySetResult(file);
     processing = false;
     {
         // A view set meanwhile for the next request stays.

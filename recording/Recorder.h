@@ -96,7 +96,8 @@ public:
 
     // The clip without closing frame, built once per recording: the frames move out of the
     // recording into the clip, beside the mixed sound track. Empty when nothing
-    // recordable was recorded. Any thread; blocks while the track is mixed.
+    // recordable was recorded, or while a recording runs. Any thread; blocks while the
+    // track is mixed.
     Recording::VideoData GetPreviewVideoData();
     // The clip with the closing frame (the configured animation's first frame, else the
     // configured picture). Any thread.

@@ -22,6 +22,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libzip-dev zlib1g-dev libssl-dev
   libyuv-dev
+  xdg-utils     # the desktop's mail composer (xdg-email)
   # the theme's condensed font
   fonts-roboto-unhinted
   # tests and benchmarks

@@ -116,7 +116,10 @@ void Mp4Muxer::WriteTrailer()
 
 void Mp4Muxer::Check(const char* call, int result)
 {
-    if (result >= 0)
+    // A stream failure counts even when the call reports success: the muxer ignores a
+    // failed read-back while it moves the media, and then writes the index over media
+    // it never moved.
+    if (result >= 0 && !m_streamError)
         return;
     if (m_streamError)
         throw Runtime::PlatformException(m_streamError->HResult(), std::string(call) + ": " + m_streamError->what());

@@ -263,9 +263,16 @@ bool SoundEffectInstance::PoolVoice()
 
 void SoundEffectInstance::OnBufferEnd(const SourceVoice* endedVoice, std::uint64_t id)
 {
+    // The instance lock comes first, as in every operation: a Stop or Pause meanwhile then
+    // finds either the sound playing on its voice or its end handled. (With the voice
+    // given back before the lock, a Stop in between found no voice and raised no OnStop,
+    // and this handler then found the sound stopped and raised none either.)
+    std::lock_guard operation(operationMutex);
     {
         std::lock_guard lock(mutex);
-        if (isLooping)
+        // Looping: not the end. Stopping: the Stop that an OnStop handler is inside of
+        // finishes the sound.
+        if (isLooping || !isPlaying || stopping)
             return;
     }
     {
@@ -274,12 +281,6 @@ void SoundEffectInstance::OnBufferEnd(const SourceVoice* endedVoice, std::uint64
         if (voice.get() != endedVoice || bufferId != id)
             return;
         PoolVoice();
-    }
-    std::lock_guard operation(operationMutex);
-    {
-        std::lock_guard lock(mutex);
-        if (!isPlaying)
-            return;
     }
     Raise(OnStop);
     std::lock_guard lock(mutex);

@@ -7,6 +7,7 @@
 // The app's data (settings, cache, log) lives in a private folder under /dev/shm (the
 // temporary folder when there is none), made at start and removed at exit.
 
+#include "fuzz/common/FuzzDataFolder.h"
 #include "network/Analytics/BigQuery/BigQueryTracker.h"
 #include "network/Gleamnets/Grid/GridManager.h"
 #include "network/Promo/Grid/GridDataCacheHelper.h"
@@ -16,8 +17,6 @@
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +27,6 @@
 #include <string_view>
 #include <system_error>
 
-#include <unistd.h>
 
 namespace {
 
@@ -37,47 +35,6 @@ using Veltrix::Gleamnet::Promo::Grid::GridDataCacheHelper;
 using GridOwner = Veltrix::Gleamnet::Promo::Grid::GridManager;
 using GridKeys = Veltrix::Gleamnets::Grid::GridManager;
 namespace fs = std::filesystem;
-
-constexpr std::string_view FolderPrefix = "mimblet-fuzz-grid-";
-
-// The app's data folder for this process. The folders of processes that ended without
-// removing theirs (a crash) are removed first.
-class DataFolder {
-public:
-    DataFolder()
-    {
-        std::error_code error;
-        const fs::path shm("/dev/shm");
-        const fs::path base = fs::is_directory(shm, error) ? shm : fs::temp_directory_path();
-        RemoveLeftovers(base);
-        m_path = base / (std::string(FolderPrefix) + std::to_string(::getpid()));
-        fs::create_directories(m_path);
-    }
-    ~DataFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    static void RemoveLeftovers(const fs::path& base)
-    {
-        std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(base, ignored)) {
-            const std::string name = entry.path().filename().string();
-            if (!name.starts_with(FolderPrefix))
-                continue;
-            const std::string pid = name.substr(FolderPrefix.size());
-            if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
-                fs::remove_all(entry.path(), ignored);
-        }
-    }
-
-    fs::path m_path;
-};
 
 struct App {
     App()
@@ -104,7 +61,7 @@ struct App {
         static_cast<void>(keys.GetShareText("video", "mail"));
     }
 
-    DataFolder folder;
+    Fuzz::FuzzDataFolder folder{"mimblet-fuzz-grid-"};
     std::shared_ptr<GridOwner> owner;
     std::shared_ptr<BigQueryTracker> tracker;
 };

@@ -33,13 +33,15 @@ void AudioElement::SetSource(std::optional<std::filesystem::path> source)
     auto file = std::make_unique<Audio::WaveFile>(Audio::WaveFile::Load(*source));
     m_voice = m_engine->CreateSourceVoice(file->Format());
     // The voice reports its end on the engine's thread; the element hears of it on the
-    // UI thread, if it is still there.
-    m_bufferEnd = m_voice->BufferEnd.connect([self = QPointer<AudioElement>(this)](std::uint64_t bufferId) {
-        PostToUiThread([self, bufferId] {
-            if (self)
-                self->OnEnded(bufferId);
+    // UI thread, if it is still there. Buffer ids count per voice, so the end names its
+    // source too: a new voice's first buffer has the id the old one's had.
+    m_bufferEnd = m_voice->BufferEnd.connect(
+        [self = QPointer<AudioElement>(this), source = m_sourceNumber](std::uint64_t bufferId) {
+            PostToUiThread([self, source, bufferId] {
+                if (self)
+                    self->OnEnded(source, bufferId);
+            });
         });
-    });
     m_file = std::move(file);
     m_source = std::move(source);
 }
@@ -93,21 +95,26 @@ void AudioElement::ReleaseVoice()
         m_voice->FlushSourceBuffers();
     }
     m_voice.reset();
+    ++m_sourceNumber;
     m_submitted = false;
     m_playing = false;
     m_loopSubmitted = false;
 }
 
-void AudioElement::OnEnded(std::uint64_t bufferId)
+void AudioElement::OnEnded(std::uint64_t source, std::uint64_t bufferId)
 {
-    // An end reported for a buffer that was stopped or replaced meanwhile.
-    if (!m_playing || bufferId != m_bufferId)
+    // An end reported for a source or buffer that was replaced meanwhile.
+    if (!m_submitted || source != m_sourceNumber || bufferId != m_bufferId)
         return;
+    // Paused after the file had played out: it has ended all the same, and the next Play
+    // starts it again (its buffer is used up).
+    const bool wasPlaying = m_playing;
     m_submitted = false;
     m_playing = false;
-    // Looping was turned on after the file started: it starts again now.
     if (m_looping) {
-        Play();
+        // Looping was turned on after the file started: it starts again now.
+        if (wasPlaying)
+            Play();
         return;
     }
     MediaEnded();

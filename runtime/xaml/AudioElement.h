@@ -53,14 +53,15 @@ public:
 private:
     void Submit();
     void ReleaseVoice();
-    // UI thread, for the voice's end of buffer `bufferId`.
-    void OnEnded(std::uint64_t bufferId);
+    // UI thread, for the end of buffer `bufferId` of the voice of source `source`.
+    void OnEnded(std::uint64_t source, std::uint64_t bufferId);
 
     std::shared_ptr<Audio::AudioEngine> m_engine;
     std::optional<std::filesystem::path> m_source;
     std::unique_ptr<Audio::WaveFile> m_file;
     std::shared_ptr<Audio::SourceVoice> m_voice;
     boost::signals2::scoped_connection m_bufferEnd;
+    std::uint64_t m_sourceNumber = 0;   // counts the voices released, so each has its own
     std::uint64_t m_bufferId = 0;
     bool m_submitted = false;   // a buffer is queued on the voice (playing or paused)
     bool m_playing = false;

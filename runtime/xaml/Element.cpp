@@ -7,6 +7,7 @@
 #include "runtime/xaml/Markup.h"
 #include "runtime/xaml/QmlTypes.h"
 
+#include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -281,9 +282,21 @@ void Element::RemoveFromParent(QQuickItem* element)
     auto* panel = element->parentItem();
     if (!panel)
         return;
-    // Keep a code-added child alive until it has left the panel.
-    const auto kept = TakeOwnedChild(panel, element);
+    auto kept = TakeOwnedChild(panel, element);
     element->setParentItem(nullptr);
+    // The element may be removed by a handler of its own event (a close button taking its
+    // popup away) while Qt and the pointer router are still delivering that event to it
+    // and its later handlers: the panel lets go of it once the event is over.
+    if (kept)
+        ReleaseLater(std::move(kept));
+}
+
+void Element::ReleaseLater(std::shared_ptr<QQuickItem> element)
+{
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(app, [element = std::move(element)] {}, Qt::QueuedConnection);
 }
 
 void Element::ClearChildren(QQuickItem* panel)

@@ -98,12 +98,15 @@ public:
     static void AppendChild(QQuickItem* panel, std::shared_ptr<QQuickItem> child);
     static void InsertChild(QQuickItem* panel, std::size_t index, std::shared_ptr<QQuickItem> child);
     // Takes the element out of its parent panel (no effect without one). A child added
-    // in code is released by the panel; a markup child stays with its markup, undrawn.
+    // in code is released by the panel once the event being handled is over; a markup
+    // child stays with its markup, undrawn.
     static void RemoveFromParent(QQuickItem* element);
     static void ClearChildren(QQuickItem* panel);
 
 private:
     static std::shared_ptr<QQuickItem> TakeOwnedChild(QQuickItem* panel, QQuickItem* child);
+    // Drops the reference on the next turn of the event loop.
+    static void ReleaseLater(std::shared_ptr<QQuickItem> element);
 };
 
 // The per-element values behind `Xaml.*`. Panels watch LayoutChanged.

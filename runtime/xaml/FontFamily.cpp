@@ -3,6 +3,7 @@
 #include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/UiThread.h"
+#include "runtime/xaml/Control.h"
 #include "runtime/xaml/Markup.h"
 
 #include <QFontDatabase>
@@ -70,6 +71,17 @@ FontFamily& FontFamily::Instance()
 {
     static FontFamily instance;
     return instance;
+}
+
+QFont FontFamily::ForControl(const Control& control)
+{
+    const QString family = control.FontFamily();
+    QFont font = family.isEmpty() ? QFont() : Resolve(family.toStdString());
+    if (control.FontSize() > 0)
+        font.setPixelSize(qRound(control.FontSize()));
+    if (control.FontWeight() != QFont::Normal)
+        font.setWeight(static_cast<QFont::Weight>(control.FontWeight()));
+    return font;
 }
 
 QFont FontFamily::Resolve(std::string_view source)

@@ -8,6 +8,8 @@
 
 namespace Runtime::Xaml {
 
+class Control;
+
 // Font addresses as markup and the theme give them: a family name ("Segoe UI") or a font
 // file of the package with the family it holds ("ms-appx:///Assets/Fonts/X.ttf#Family",
 // also "/Assets/Fonts/X.ttf#Family"). A file is loaded into the application's font
@@ -27,6 +29,9 @@ public:
 
     // The font for an address (pixel size left unset).
     static QFont Resolve(std::string_view source);
+    // The font a control's vocabulary names: its family address, pixel size and, when
+    // not normal, weight (a normal weight keeps the weight of the address's file).
+    static QFont ForControl(const Control& control);
 
     Q_INVOKABLE QFont font(const QString& source, qreal pixelSize) const;
     Q_INVOKABLE QString family(const QString& source) const;

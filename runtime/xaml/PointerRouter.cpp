@@ -58,7 +58,8 @@ void RaiseOn(QQuickItem* item, ControlEvent<Args> controlEvent, ElementEvent<Arg
 }
 
 // Raises the event from the original source up through its ancestors until handled; the
-// next ancestor is found after each element's handlers ran, from its place then.
+// next ancestor is found after each element's handlers ran, from its place then (the
+// parent it had when a handler took it out of the tree).
 template <typename Args>
 void Bubble(ControlEvent<Args> controlEvent, ElementEvent<Args> elementEvent, Args& args)
 {
@@ -67,7 +68,8 @@ void Bubble(ControlEvent<Args> controlEvent, ElementEvent<Args> elementEvent, Ar
         QPointer<QQuickItem> parent = target->parentItem();
         if (target->isEnabled())
             RaiseOn(target.data(), controlEvent, elementEvent, args);
-        target = target ? target->parentItem() : parent.data();
+        QQuickItem* now = target ? target->parentItem() : nullptr;
+        target = now ? now : parent.data();
     }
 }
 

@@ -33,25 +33,16 @@ TextBlock::TextBlock(QQuickItem* parent) : QuickControl(parent)
 {
     Host(InnerQml);
     connect(Inner(), SIGNAL(linkActivated(QString)), this, SLOT(OnLinkActivated(QString)));
+    SetFontSize(15);
+    SetForeground(Qt::black);
     connect(this, &TextBlock::Changed, this, &TextBlock::ScheduleUpdate);
+    connect(this, &Control::AppearanceChanged, this, &TextBlock::ScheduleUpdate);
     Update();
 }
 
 TextBlock::~TextBlock() = default;
 
 void TextBlock::SetText(const QString& text) { Assign(m_text, text); }
-
-void TextBlock::SetFontFamilySource(const QString& source) { Assign(m_fontFamily, source); }
-
-void TextBlock::SetFontSize(qreal size)
-{
-    if (qFuzzyCompare(size, m_fontSize) || size <= 0)
-        return;
-    m_fontSize = size;
-    emit Changed();
-}
-
-void TextBlock::SetForeground(const QColor& color) { Assign(m_foreground, color); }
 
 void TextBlock::SetLineHeight(qreal height)
 {
@@ -134,10 +125,8 @@ void TextBlock::componentComplete()
 
 void TextBlock::Update()
 {
-    QFont font = m_fontFamily.isEmpty() ? QFont() : FontFamily::Resolve(m_fontFamily.toStdString());
-    font.setPixelSize(qRound(m_fontSize));
-    SetInner("font", font);
-    SetInner("color", m_foreground);
+    SetInner("font", FontFamily::ForControl(*this));
+    SetInner("color", Foreground());
     SetInner("wrapMode", m_wrap ? WrapAtWordOrAnywhere : NoWrap);
     SetInner("selectByMouse", m_selectable);
     SetInner("activeFocusOnPress", m_selectable);   // a selection needs the focus

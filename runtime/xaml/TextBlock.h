@@ -18,8 +18,9 @@ class Hyperlink;
 // (Run, InlineImage, Hyperlink), or plain `text` when it has no pieces. It wraps at its
 // width when `wrap` is set, keeps `lineHeight` pixels from line to line when that is
 // above zero, and lets the user select and copy its text when `selectable` is set (it
-// is never editable). A click or tap on a link raises the link's Click. The font is a
-// font address (FontFamily). In markup:
+// is never editable). A click or tap on a link raises the link's Click. Its look is the
+// control vocabulary (`fontFamily`, a font address as FontFamily reads it, `fontSize`,
+// `fontWeight`, `foreground`), 15 pixels and black unless set. In markup:
 //
 //     TextBlock { fontFamily: "ms-appx:///Assets/Fonts/ExpresswayCdBold.ttf#Expressway"; fontSize: 20
 //                 wrap: true; Run { text: "Earn " } InlineImage { source: "image://vx/coin" }
@@ -29,9 +30,6 @@ class Hyperlink;
 class TextBlock : public QuickControl {
     Q_OBJECT
     Q_PROPERTY(QString text READ Text WRITE SetText NOTIFY Changed)
-    Q_PROPERTY(QString fontFamily READ FontFamilySource WRITE SetFontFamilySource NOTIFY Changed)
-    Q_PROPERTY(qreal fontSize READ FontSize WRITE SetFontSize NOTIFY Changed)
-    Q_PROPERTY(QColor foreground READ Foreground WRITE SetForeground NOTIFY Changed)
     Q_PROPERTY(qreal lineHeight READ LineHeight WRITE SetLineHeight NOTIFY Changed)
     Q_PROPERTY(bool wrap READ Wrap WRITE SetWrap NOTIFY Changed)
     Q_PROPERTY(bool selectable READ Selectable WRITE SetSelectable NOTIFY Changed)
@@ -48,12 +46,6 @@ public:
 
     QString Text() const { return m_text; }
     void SetText(const QString& text);
-    QString FontFamilySource() const { return m_fontFamily; }
-    void SetFontFamilySource(const QString& source);
-    qreal FontSize() const { return m_fontSize; }
-    void SetFontSize(qreal size);
-    QColor Foreground() const { return m_foreground; }
-    void SetForeground(const QColor& color);
     qreal LineHeight() const { return m_lineHeight; }
     void SetLineHeight(qreal height);
     bool Wrap() const { return m_wrap; }
@@ -104,9 +96,6 @@ private:
     void ApplyLineHeight();
 
     QString m_text;
-    QString m_fontFamily;
-    qreal m_fontSize = 15;
-    QColor m_foreground = Qt::black;
     qreal m_lineHeight = 0;
     bool m_wrap = false;
     bool m_selectable = false;

@@ -10,6 +10,8 @@ TextBox::TextBox(QQuickItem* parent) : QuickControl(parent)
 {
     Host("import QtQuick.Controls.Basic\nTextField { selectByMouse: true }\n");
     connect(Inner(), SIGNAL(textChanged()), this, SLOT(OnInnerTextChanged()));
+    SetFontSize(15);
+    connect(this, &Control::AppearanceChanged, this, &TextBox::ApplyFont);
     ApplyFont();
 }
 
@@ -38,27 +40,11 @@ void TextBox::SetMaxLength(int length)
     emit PropertiesChanged();
 }
 
-void TextBox::SetFontFamilySource(const QString& source)
-{
-    m_fontFamily = source;
-    ApplyFont();
-    emit PropertiesChanged();
-}
-
-void TextBox::SetFontSize(qreal size)
-{
-    if (size <= 0)
-        return;
-    m_fontSize = size;
-    ApplyFont();
-    emit PropertiesChanged();
-}
-
 void TextBox::ApplyFont()
 {
-    QFont font = m_fontFamily.isEmpty() ? QFont() : FontFamily::Resolve(m_fontFamily.toStdString());
-    font.setPixelSize(qRound(m_fontSize));
-    SetInner("font", font);
+    SetInner("font", FontFamily::ForControl(*this));
+    if (Foreground().isValid())
+        SetInner("color", Foreground());
 }
 
 void TextBox::OnInnerTextChanged()

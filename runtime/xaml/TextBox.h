@@ -8,7 +8,8 @@
 namespace Runtime::Xaml {
 
 // A one-line text field (Qt Quick Controls' TextField). TextChanged follows every change
-// of the text, typed or set in code. `maxLength` 0 means no limit. In markup:
+// of the text, typed or set in code. `maxLength` 0 means no limit. Its font and text
+// colour are the control vocabulary (15 pixels unless set). In markup:
 // `TextBox { objectName: "NameBox"; placeholderText: "Your name"; maxLength: 20 }`.
 // UI thread only.
 class TextBox : public QuickControl {
@@ -17,8 +18,6 @@ class TextBox : public QuickControl {
     Q_PROPERTY(QString placeholderText READ PlaceholderText WRITE SetPlaceholderText NOTIFY PropertiesChanged)
     Q_PROPERTY(bool isReadOnly READ IsReadOnly WRITE SetReadOnly NOTIFY PropertiesChanged)
     Q_PROPERTY(int maxLength READ MaxLength WRITE SetMaxLength NOTIFY PropertiesChanged)
-    Q_PROPERTY(QString fontFamily READ FontFamilySource WRITE SetFontFamilySource NOTIFY PropertiesChanged)
-    Q_PROPERTY(qreal fontSize READ FontSize WRITE SetFontSize NOTIFY PropertiesChanged)
 
 public:
     explicit TextBox(QQuickItem* parent = nullptr);
@@ -31,10 +30,6 @@ public:
     void SetReadOnly(bool readOnly);
     int MaxLength() const { return m_maxLength; }
     void SetMaxLength(int length);
-    QString FontFamilySource() const { return m_fontFamily; }
-    void SetFontFamilySource(const QString& source);
-    qreal FontSize() const { return m_fontSize; }
-    void SetFontSize(qreal size);
 
     boost::signals2::signal<void(TextBox& sender)> TextChanged;
 
@@ -49,8 +44,6 @@ private:
     void ApplyFont();
 
     int m_maxLength = 0;
-    QString m_fontFamily;
-    qreal m_fontSize = 15;
 };
 
 } // namespace Runtime::Xaml

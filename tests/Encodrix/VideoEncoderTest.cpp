@@ -116,6 +116,27 @@ private:
     size_t m_position = 0;
 };
 
+// A file stream that says it can be read but whose every read fails, as a device that
+// fails while the finished file is read back.
+class ReadFaultStream final : public Runtime::IRandomAccessStream {
+public:
+    static constexpr int32_t kReadFault = static_cast<int32_t>(0x8007001E); // ERROR_READ_FAULT
+
+    explicit ReadFaultStream(std::shared_ptr<Runtime::IRandomAccessStream> inner) : m_inner(std::move(inner)) {}
+    size_t Read(void*, size_t) override { throw PlatformException(kReadFault, "The system cannot read from the specified device."); }
+    void Write(const void* data, size_t count) override { m_inner->Write(data, count); }
+    void Seek(uint64_t position) override { m_inner->Seek(position); }
+    uint64_t Position() const override { return m_inner->Position(); }
+    uint64_t Size() const override { return m_inner->Size(); }
+    void SetSize(uint64_t size) override { m_inner->SetSize(size); }
+    void Flush() override { m_inner->Flush(); }
+    bool CanRead() const override { return true; }
+    bool CanWrite() const override { return true; }
+
+private:
+    std::shared_ptr<Runtime::IRandomAccessStream> m_inner;
+};
+
 class VideoEncoderTest : public ::testing::Test {
 protected:
     // The component, created by class name exactly as the app creates it.
@@ -220,6 +241,22 @@ TEST_F(VideoEncoderTest, Finalize_LeavesTheIndexLastOnAStreamThatCannotBeRead)
     const auto boxes = TopLevelBoxes(path);
     EXPECT_EQ(boxes.back(), "moov");
     EXPECT_EQ(ReadMp4(path).video.frameTimes, std::vector<double>{0.0});
+}
+
+TEST_F(VideoEncoderTest, Finalize_ReadBackFailureIsReportedWithTheStreamsCode)
+{
+    // Given a clip whose stream fails when the media is read back to move the index
+    const auto stream = std::make_shared<ReadFaultStream>(
+        FileRandomAccessStream::Open(PathOf("clip.mp4"), FileRandomAccessStream::Mode::CreateReplace));
+    const auto encoder = Factory()->Create(64, 48, stream);
+    encoder->AddAudioSample(Tone(4800, 440));
+    encoder->AddFrame(std::span<const uint8_t>(Grey(64, 48)), 100);
+
+    // When it is finalized, the failure surfaces with the stream's code (the media was not
+    // moved, so the index written over its start left a broken file)
+    EXPECT_EQ(HResultOf([&] { encoder->Finalize(); }), ReadFaultStream::kReadFault);
+    // And the encoder is done: it never reports the file complete afterwards
+    EXPECT_EQ(HResultOf([&] { encoder->Finalize(); }), HResults::IllegalMethodCall);
 }
 
 TEST_F(VideoEncoderTest, AddFrame_TimesFramesByTheVideoClock)

@@ -165,7 +165,8 @@ TEST_F(CrashReportsTest, CrashLog_KeepsItsNewestMebibyte)
 }
 
 // The app's handler end to end: an exception from a posted Qt event, and one that ends in
-// std::terminate, reach the report; the report is on disk and the process ends.
+// std::terminate, reach the report; the report is on disk and the process ends. A failure
+// on another thread while a report is written leaves that report whole.
 TEST_F(CrashReportsTest, UncaughtFailure_ReportWrittenAndProcessAborts)
 {
     const auto dataFolder = Runtime::StorageRoots::AppDataFolder();
@@ -175,7 +176,9 @@ TEST_F(CrashReportsTest, UncaughtFailure_ReportWrittenAndProcessAborts)
         const char* firstFrame;   // the innermost frame the summary names
     } cases[] = {{"event", "boom from a posted event", ""},
                  {"thread", "boom from a thread", ""},
-                 {"ours", "boom of ours", "CrashReportChild.cpp:"}};
+                 {"ours", "boom of ours", "CrashReportChild.cpp:"},
+                 // A second thread failing while the first report is written waits for it.
+                 {"two", "boom while another fails", ""}};
     for (const auto& c : cases) {
         Runtime::SettingsStore::SetCurrent(nullptr);
         std::filesystem::remove(CrashLog());

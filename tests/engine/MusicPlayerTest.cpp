@@ -150,3 +150,44 @@ TEST_F(MusicPlayerTest, Play_RefusesAFileThatIsNoSound)
     player.Resume();
     EXPECT_FALSE(player.IsPlaying());
 }
+
+// The voice reports a file's end on the engine's thread and the element hears of it later
+// on the UI thread; what the element did meanwhile decides what that end still means.
+TEST_F(MusicPlayerTest, Element_EndReportedAfterAChange_MeansWhatHappenedMeanwhile)
+{
+    auto element = std::make_shared<AudioElement>(engine);
+    int ended = 0;
+    const boost::signals2::scoped_connection counting = element->MediaEnded.connect([&] { ++ended; });
+
+    // When a file plays out and, before its end reaches the element, a new source starts
+    element->SetSource(path);
+    element->Play();
+    Render(Length + 100);
+    element->SetSource(path);
+    element->Play();
+    Runtime::RunPendingUiActions();
+
+    // Then the old source's end is not taken for the new one's: the new one plays in full
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(element->IsPlaying());
+    const auto out = Play(Length + 100);
+    for (std::size_t t = 0; t < Length; ++t)
+        ASSERT_EQ(out[t], ramp[t]) << "at " << t;
+    EXPECT_EQ(ended, 1);
+
+    // When a file plays out and the element is paused before its end reaches it
+    element->Play();
+    Render(Length + 100);
+    element->Pause();
+    Runtime::RunPendingUiActions();
+
+    // Then the file has ended, and playing again plays it from its start
+    EXPECT_EQ(ended, 2);
+    EXPECT_FALSE(element->IsPlaying());
+    element->Play();
+    const auto again = Play(Length + 100);
+    for (std::size_t t = 0; t < Length; ++t)
+        ASSERT_EQ(again[t], ramp[t]) << "at " << t;
+    EXPECT_EQ(ended, 3);
+    EXPECT_FALSE(element->IsPlaying());
+}

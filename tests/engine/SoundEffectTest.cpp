@@ -6,6 +6,10 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace Veltrix::Core::Sound;
 using SoundTests::LoopbackSoundTest;
 using SoundTests::Pcm16;
@@ -378,3 +382,29 @@ TEST_F(LoopbackSoundTest, OnStop_ComesWhileTheInstanceStillPlays)
     EXPECT_FALSE(ended->IsPlaying());
 }
 
+TEST_F(LoopbackSoundTest, Stop_WhileTheEndIsHandledOnTheAudioThread_RaisesOnStopOnce)
+{
+    // Given a short sound that ends on another thread while this thread is inside an
+    // operation of the instance
+    auto instance = MonoEffect(Samples(100, [](std::size_t) { return std::int16_t{1}; }))->CreateInstance();
+    std::atomic<int> stops = 0;
+    instance->OnStop.connect([&](SoundEffectInstance&) { ++stops; });
+    instance->Play();
+    std::thread audio;
+    {
+        const auto operation = SoundVoicePoolTestAccess::LockOperations(*instance);
+        audio = std::thread([this] { Render(200); });
+        // The end goes as far as it can without the instance's lock (it must not get as
+        // far as giving the voice back)
+        for (int i = 0; i < 200 && SoundVoicePoolTestAccess::Voice(*instance); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+        // When the instance is stopped meanwhile
+        instance->Stop();
+    }
+    audio.join();
+
+    // Then the stop is reported exactly once, and the instance is stopped
+    EXPECT_EQ(stops.load(), 1);
+    EXPECT_FALSE(instance->IsPlaying());
+}

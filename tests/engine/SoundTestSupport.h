@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     static std::shared_ptr<Runtime::Audio::SourceVoice> Voice(const SoundEffectInstance& instance)
     {
         return instance.HeldVoice();
+    }
+    // Holds the instance's operation lock, as a Play or Stop in progress on this thread does.
+    static std::unique_lock<std::recursive_mutex> LockOperations(SoundEffectInstance& instance)
+    {
+        return std::unique_lock(instance.operationMutex);
     }
 };
 

@@ -111,8 +111,11 @@ TEST_F(WebViewTest, ARefusedConnectionFails)
 // Other schemes are never loaded, asked for by code or by the page.
 TEST_F(WebViewTest, UnsupportedSchemesAreHandedToTheApp)
 {
-    View->Navigate(QUrl("mailto:help@example.org"));
-    EXPECT_EQ(Events, std::vector<std::string>{"unsupported mailto:help@example.org"});
+    for (const char* address : {"mailto:help@example.org", "file:///etc/hostname", "FILE:///etc/hostname"}) {
+        Events.clear();
+        View->Navigate(QUrl(address));
+        EXPECT_EQ(Events, std::vector<std::string>{"unsupported " + QUrl(address).toString().toStdString()});
+    }
 
     Events.clear();
     // A link the user clicks (the engine opens other schemes on a user's gesture only).

@@ -6,6 +6,7 @@
 #include "network/Analytics/BigQuery/BigQueryTracker.h"
 #include "network/Data/EventingAppSession.h"
 #include "network/Parlora/Events/WinRTEventTracker.h"
+#include "network/Parlora/Events/WinRTPushNotificationManager.h"
 #include "network/Promo/Grid/GridDataCacheHelper.h"
 #include "network/Promo/Grid/GridManager.h"
 #include "network/Promo/GridHtml/GridHtmlManager.h"
@@ -225,6 +226,20 @@ TEST_F(AppContextTest, Construction_InstallsTheAppTrackerAndBuildsTheIdentity)
     EXPECT_EQ(context.AppData()->Platform(), "Windows-devel");
     EXPECT_EQ(context.AppData()->ApplicationVersion(), "1.2.3.4");
     EXPECT_FALSE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder() / "bqevents.db"));
+}
+
+TEST_F(AppContextTest, Construction_InstallsThePushManagerOnlyWithARelayConfigured)
+{
+    {
+        AppContext context;
+        EXPECT_TRUE(std::dynamic_pointer_cast<Veltrix::Parlora::Events::DummyPushNotificationManager>(PushNotificationManager::Instance()));
+    }
+    setenv("MIMBLET_PUSH_RELAY_URL", Server.BaseUrl().c_str(), 1);
+    Veltrix::Core::ServiceSettings::Reload();
+    AppContext context;
+    unsetenv("MIMBLET_PUSH_RELAY_URL");
+    EXPECT_TRUE(std::dynamic_pointer_cast<Veltrix::Parlora::Events::WinRTPushNotificationManager>(PushNotificationManager::Instance()));
+    EXPECT_EQ(context.PushNotificationManager(), PushNotificationManager::Instance());
 }
 
 TEST_F(AppContextTest, Construction_KeepsATrackerInstalledBefore)

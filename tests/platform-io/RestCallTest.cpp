@@ -238,6 +238,21 @@ TEST_F(RestCallTest, UserAgentWithLineBreak_FailsBeforeAnythingIsSent)
     EXPECT_EQ(m_server.RequestCount(), 0u);
 }
 
+TEST_F(RestCallTest, ExtraHeaders_AreSent_AndOnesThatWouldEndTheHeaderFailBeforeSending)
+{
+    m_server.On("GET", "/me").Reply({200, "{}"});
+
+    const RestResponse sent = RestCall::GetString(Url(m_server.Url("/me")), Agent, {{"Authorization", "Bearer t0k"}});
+    EXPECT_EQ(sent.StatusCode, 200);
+    ASSERT_EQ(m_server.RequestCount(), 1u);
+    EXPECT_EQ(m_server.Requests()[0].Header("Authorization"), "Bearer t0k");
+
+    for (const RestCall::HeaderList& bad : {RestCall::HeaderList{{"Authorization", "Bearer t\r\nX-Injected: 1"}},
+                                            RestCall::HeaderList{{"X-A: b", "c"}}, RestCall::HeaderList{{"", "c"}}})
+        ExpectFailure(RestCall::GetString(Url(m_server.Url("/me")), Agent, bad), HttpRequestException::Reason::InvalidRequest);
+    EXPECT_EQ(m_server.RequestCount(), 1u);
+}
+
 TEST_F(RestCallTest, AddressThatIsNotAbsolute_IsAFailureNotAThrow)
 {
     const RestResponse response = RestCall::GetString(Url("/relative/path"), Agent);

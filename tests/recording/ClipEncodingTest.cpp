@@ -5,6 +5,8 @@
 #include "recording/Recording/VideoFrameInfo.h"
 
 #include <atomic>
+#include <future>
+#include <thread>
 
 using namespace RecordingTests;
 using Veltrix::Core::Recorder;
@@ -151,6 +153,69 @@ TEST_F(RecorderFixture, Cancel_StopsBeforeTheNextFrame_AndARequestAtOnceGetsAFre
     EXPECT_EQ(events.completions, 2);
     EXPECT_FALSE(recorder->Processing());
     EXPECT_FALSE(recorder->CancelProcessing()) << "nothing left to cancel once the file is there";
+}
+
+// An export dropped while it waits for a cancelled run to end (the list closed, a new
+// recording begun) never runs: it would take the new recording's frames as its clip.
+TEST_F(RecorderFixture, ARequestDroppedWhileWaiting_NeverRuns_AndTheNewRecordingKeepsItsFrames)
+{
+    RecordClip(2, 0);
+    std::promise<void> gate;
+    auto released = gate.get_future().share();
+    std::atomic<bool> blocked = false;
+    component->onFrame = [&, released](int) {
+        blocked = true;
+        released.wait();
+    };
+    recorder->ProcessVideoInBackground();
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return blocked.load(); }));
+    ASSERT_TRUE(recorder->CancelProcessing());
+    recorder->ProcessVideoInBackground();
+    const auto dropped = recorder->VideoFile();
+    ASSERT_TRUE(dropped);
+
+    recorder->ClearData();
+    recorder->Start();
+    engine->Play(7);
+    engine->Play(8);
+    gate.set_value();
+    FinishRun();
+    recorder->Stop();
+
+    EXPECT_FALSE(AwaitFile(*dropped));
+    EXPECT_EQ(component->Created(), 1);
+    std::vector<uint8_t> pixels(FakeEngine::FrameBytes);
+    std::vector<int> kept;
+    for (const auto& frame : recorder->RecordedFrames()) {
+        frame->GetFramePixelBuffer(pixels);
+        kept.push_back(pixels[0]);
+    }
+    EXPECT_EQ(kept, (std::vector<int>{7, 8}));
+}
+
+// Whoever sees a failed result may export again at once: the failed request is no longer
+// the current one by the time its result is seen. Watched from another thread over a few
+// failing runs, since the moment between the two is short.
+TEST_F(RecorderFixture, AFailedResult_IsNeverSeenWhileStillTheCurrentRequest)
+{
+    RecordClip(1, 0);
+    component->onFrame = [](int) { throw Runtime::PlatformException(Runtime::HResults::Fail, "encoder failed"); };
+    for (int run = 0; run < 30; ++run) {
+        recorder->ProcessVideoInBackground();
+        const auto file = recorder->VideoFile();
+        ASSERT_TRUE(file);
+        std::atomic<bool> stale = false;
+        std::thread watcher([&] {
+            while (!file->IsCompleted()) {
+            }
+            const auto current = recorder->VideoFile();
+            stale = current && current->IsCompleted();
+        });
+        EXPECT_FALSE(AwaitFile(*file));
+        watcher.join();
+        FinishRun();
+        ASSERT_FALSE(stale) << "run " << run << ": a new export would have been refused";
+    }
 }
 
 TEST_F(RecorderFixture, ProcessVideoInBackground_TwiceWhilePending_StartsOneRun)

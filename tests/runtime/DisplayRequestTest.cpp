@@ -1,6 +1,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/display/DisplayRequest.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/SessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,53 +18,6 @@
 #include <vector>
 
 namespace {
-
-// A private session bus: a dbus-daemon of its own in a temporary folder, stopped with the
-// object.
-class SessionBus {
-public:
-    SessionBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty())
-            return;
-        m_daemon.start(daemon, {"--session", "--nofork", "--address=unix:dir=" + m_dir.path(), "--print-address=1"});
-        if (!m_daemon.waitForStarted(5000))
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~SessionBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-
-    bool Running() const { return !m_address.isEmpty(); }
-
-    // A new connection of its own to the bus.
-    QDBusConnection Connect()
-    {
-        const QString name = QStringLiteral("display-request-test-%1").arg(++m_connections);
-        m_names.push_back(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-    void DisconnectAll()
-    {
-        for (const QString& name : m_names)
-            QDBusConnection::disconnectFromBus(name);
-        m_names.clear();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QString m_address;
-    int m_connections = 0;
-    std::vector<QString> m_names;
-};
 
 // The desktop's screen saver: records each call and answers Inhibit only when told to,
 // so a test sees what happens while an answer is outstanding.
@@ -149,7 +103,7 @@ protected:
         return m_screenSaver->calls == expected;
     }
 
-    SessionBus m_bus;
+    TestSupport::SessionBus m_bus;
     std::optional<FakeScreenSaver> m_screenSaver;
     std::optional<QDBusConnection> m_client;
 };

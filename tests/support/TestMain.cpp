@@ -12,10 +12,13 @@
 // go through our own queues and locks. The same holds for Debian's cpp-httplib, whose
 // server threads (the fake back end's) hand requests over inside the library. Qt's event
 // dispatcher and its D-Bus thread wake each other through GLib's event descriptors, also
-// uninstrumented.
+// uninstrumented. PulseAudio's client library recycles its memory blocks between its
+// threads through lock-free lists, and OpenAL's mixer thread shares the device with the
+// thread that closes it under OpenAL's own locks: both libraries are uninstrumented too.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:libQt6Core.so.6\nrace:libQt6Gui.so.6\nrace:libcpp-httplib.so\nrace:libglib-2.0.so.0\n";
+    return "race:libQt6Core.so.6\nrace:libQt6Gui.so.6\nrace:libcpp-httplib.so\nrace:libglib-2.0.so.0\n"
+           "race:libpulsecommon\nrace:libopenal.so.1\n";
 }
 #endif
 

@@ -51,8 +51,12 @@ void UiTestFixture::SetUp()
 
 void UiTestFixture::TearDown()
 {
-    if (m_appWindow)
+    if (m_appWindow) {
         Runtime::Xaml::Element::ClearChildren(&RootPanel());
+        // The panel lets go of removed elements on the event loop's next turn: now,
+        // while the window and this test's handlers still exist.
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    }
     m_driver.reset();
     m_appWindow.reset();
     m_window.reset();

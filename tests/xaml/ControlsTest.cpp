@@ -12,10 +12,12 @@
 #include "runtime/xaml/ScrollViewer.h"
 #include "runtime/xaml/TimePicker.h"
 
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <stdexcept>
+#include <utility>
 
 namespace XamlTests {
 namespace {
@@ -68,21 +70,55 @@ TEST_F(ControlsTest, Button_ClicksByMouseAndTouch)
     auto* button = Page->GetElement<Button>("OkButton");
     int clicks = 0;
     button->Click.connect([&](Button&) { ++clicks; });
+    // The routed events reach the button as well, from what it draws.
+    int taps = 0;
+    button->Tapped.connect([&](Control*, TappedRoutedEventArgs& e) {
+        ++taps;
+        EXPECT_TRUE(button->isAncestorOf(e.OriginalSource()));
+    });
 
     Click(button, Centre(button));
     EXPECT_EQ(clicks, 1);
     Tap(button, Centre(button));
     EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(taps, 2);
 
     button->SetEnabled(false);
     Click(button, Centre(button));
     EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(taps, 2);
 
     button->SetEnabled(true);
     button->Click.connect([](Button&) { throw std::runtime_error("click failed"); });
     Click(button, Centre(button));
     EXPECT_EQ(clicks, 3);
     EXPECT_EQ(Unhandled, 1);
+}
+
+// A close button that removes its own popup: the button is destroyed by its own Click
+// handler, in the middle of the press it is handling, by mouse and by touch.
+TEST_F(ControlsTest, Button_DestroyedByItsOwnClick)
+{
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "mouse");
+        auto button = std::make_shared<Button>();
+        button->setSize({120, 48});
+        Element::SetHorizontalAlignment(button.get(), Element::Start);
+        Element::SetVerticalAlignment(button.get(), Element::Start);
+        int clicks = 0;
+        button->Click.connect([&clicks](Button& sender) {
+            ++clicks;
+            Element::RemoveFromParent(&sender);
+        });
+        QPointer<Button> alive = button.get();
+        Show(std::exchange(button, nullptr));
+        touch ? Tap(alive, {20, 20}) : Click(alive, {20, 20});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clicks, 1);
+        EXPECT_FALSE(alive);
+        Click(nullptr, {20, 20});
+    }
+    EXPECT_EQ(Unhandled, 0);
 }
 
 TEST_F(ControlsTest, CheckBox_RaisesCheckedAndUnchecked)
@@ -281,6 +317,7 @@ TEST_F(ControlsTest, ElementFactory_CreatesQtQuickElementsAsSharedPointers)
     EXPECT_EQ(box->parentItem(), Page->GetElement("GalleryRoot"));
     EXPECT_EQ(box.use_count(), 2);
     Element::RemoveFromParent(box.get());
+    QCoreApplication::processEvents();   // the panel lets go once the event loop turns
     EXPECT_EQ(box.use_count(), 1);
 
     for (const char* bad : {"", "rectangle", "Rectangle {} Item", "NoSuchType", "QtObject"}) {

@@ -58,9 +58,9 @@ TEST_F(FontTest, ThemeFont_RendersCondensed)
 {
     SKIP_WITHOUT_THEME_FONTS();
     auto themed = std::make_shared<TextBlock>();
-    themed->SetFontFamilySource("ms-appx:///Assets/Fonts/ExpresswayCdBold.ttf#Expressway");
+    themed->SetFontFamily("ms-appx:///Assets/Fonts/ExpresswayCdBold.ttf#Expressway");
     auto fallback = std::make_shared<TextBlock>();
-    fallback->SetFontFamilySource("ms-appx:///Assets/Fonts/Missing.ttf#Expressway");
+    fallback->SetFontFamily("ms-appx:///Assets/Fonts/Missing.ttf#Expressway");
     for (auto* block : {themed.get(), fallback.get()}) {
         block->SetText("Daily reward ready");
         block->SetFontSize(40);

@@ -33,10 +33,11 @@ private:
     ImageProvider::Resolver m_previousResolver;
 };
 
-// The page of standard controls at a phone's and a desktop's window size; with
-// MIMBLET_SCREENSHOT_DIR set the pictures are kept for a person to look at. Every
-// control lies inside the window and the body text wraps within a phone's width.
-TEST_F(GalleryTest, StandardControls_AtPhoneAndDesktopSizes)
+// The page of standard controls at a phone's and a desktop's window size, and right to
+// left; with MIMBLET_SCREENSHOT_DIR set the pictures are kept for a person to look at.
+// Every control lies inside the window, the body text wraps within a phone's width, and
+// right to left the first column is on the right.
+TEST_F(GalleryTest, StandardControls_AtPhoneAndDesktopSizes_AndRightToLeft)
 {
     auto page = std::make_shared<UserControl>("Samples/Gallery.qml");
     Show(page);
@@ -44,9 +45,14 @@ TEST_F(GalleryTest, StandardControls_AtPhoneAndDesktopSizes)
         const char* name;
         int width;
         int height;
-    } sizes[] = {{"gallery-phone", 400, 700}, {"gallery-desktop", 1024, 768}};
+        FlowDirection flow;
+    } sizes[] = {{"gallery-phone", 400, 700, FlowDirection::LeftToRight},
+                 {"gallery-desktop", 1024, 768, FlowDirection::LeftToRight},
+                 {"gallery-phone-rtl", 400, 700, FlowDirection::RightToLeft},
+                 {"gallery-desktop-rtl", 1024, 768, FlowDirection::RightToLeft}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
+        Element::SetFlowDirection(page.get(), size.flow);
         Resize(size.width, size.height);
         Advance(500ms);
         UpdateLayout();
@@ -65,6 +71,12 @@ TEST_F(GalleryTest, StandardControls_AtPhoneAndDesktopSizes)
         if (size.width < 500) {
             EXPECT_GE(page->GetElement<TextBlock>("Body")->Content()->property("lineCount").toInt(), 2);
         }
+        auto* ok = page->GetElement("OkButton");
+        const double okCentre = ok->mapToScene({ok->width() / 2, 0}).x();
+        if (size.flow == FlowDirection::RightToLeft)
+            EXPECT_GT(okCentre, size.width / 2.0) << "the first column on the right";
+        else
+            EXPECT_LT(okCentre, size.width / 2.0);
     }
 }
 

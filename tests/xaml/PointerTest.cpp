@@ -4,6 +4,7 @@
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
 
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -189,6 +190,60 @@ TEST_F(PointerTest, GrabTakenOverByAQtItem_RaisesCaptureLostAndEndsThePress)
     Release(panel.get(), {51, 50});
 
     EXPECT_THAT(seen, ElementsAre("Pressed", "CaptureLost"));
+}
+
+// A close button that takes its own popup away: the handler removes the element whose
+// event is being raised, and with it the last reference to it. The element's later
+// handlers and its ancestors still see a live sender; the element goes once the event is
+// over.
+TEST_F(PointerTest, AnElementRemovedByItsOwnHandler_OutlivesTheEvent)
+{
+    auto host = std::make_shared<Grid>();
+    Show(host);
+    std::vector<std::string> seen;
+    Element::Events(host.get()).PointerPressed.connect(
+        [&seen](QQuickItem*, PointerRoutedEventArgs&) { seen.emplace_back("host.Pressed"); });
+
+    auto panel = std::make_shared<Grid>();
+    panel->SetBackground(Qt::gray);
+    Element::AppendChild(host.get(), panel);
+    auto& events = Element::Events(panel.get());
+    events.PointerPressed.connect([&seen](QQuickItem* sender, PointerRoutedEventArgs&) {
+        seen.emplace_back("panel.Pressed");
+        Element::RemoveFromParent(sender);
+    });
+    events.PointerPressed.connect([&seen](QQuickItem* sender, PointerRoutedEventArgs&) {
+        seen.emplace_back("panel.Late " + sender->objectName().toStdString());
+    });
+    panel->setObjectName("alive");
+    QPointer<QQuickItem> panelAlive = panel.get();
+    panel.reset();   // the host panel is its only owner now
+    UpdateLayout();
+    Click(host.get(), {50, 50});
+    EXPECT_THAT(seen, ElementsAre("panel.Pressed", "panel.Late alive", "host.Pressed"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panelAlive) << "released once the event is over";
+
+    seen.clear();
+    auto target = std::make_shared<PressTarget>();
+    target->setSize({200, 200});
+    Element::SetHorizontalAlignment(target.get(), Element::Start);
+    Element::SetVerticalAlignment(target.get(), Element::Start);
+    Element::AppendChild(host.get(), target);
+    target->Tapped.connect([&seen](Control* sender, TappedRoutedEventArgs&) {
+        seen.emplace_back("target.Tapped");
+        Element::RemoveFromParent(sender);
+    });
+    target->Tapped.connect([&seen](Control* sender, TappedRoutedEventArgs&) {
+        seen.emplace_back("target.Late " + std::to_string(sender->width()).substr(0, 3));
+    });
+    QPointer<Control> alive = target.get();
+    target.reset();
+    UpdateLayout();
+    Click(host.get(), {50, 50});
+    EXPECT_THAT(seen, ElementsAre("host.Pressed", "target.Tapped", "target.Late 200"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(alive);
 }
 
 TEST_F(PointerTest, TouchPoints_KeepTheirIds)

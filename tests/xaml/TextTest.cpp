@@ -9,6 +9,7 @@
 #include "runtime/xaml/TextBox.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QQuickWindow>
 #include <QRectF>
@@ -74,6 +75,27 @@ private:
 
 // "Tap " + icon + " " + link: the icon is drawn inside the line, and a click on the link
 // raises its Click once, while a click on the plain text raises nothing.
+// A theme assigns the shared control vocabulary through the control base: text blocks
+// and text boxes draw with it.
+TEST_F(TextTest, TheControlVocabularyStylesTextBlocksAndTextBoxes)
+{
+    auto block = TopLeftBlock();
+    block->SetText("Hello");
+    auto box = std::make_shared<TextBox>();
+    box->SetText("Hello");
+    for (Control* control : {static_cast<Control*>(block.get()), static_cast<Control*>(box.get())}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        const auto font = [control] { return control->Content()->property("font").value<QFont>(); };
+        EXPECT_EQ(font().pixelSize(), control == block.get() ? 20 : 15);
+        control->SetForeground(QColor("#c02020"));
+        control->SetFontSize(31);
+        control->SetFontWeight(QFont::Bold);
+        EXPECT_EQ(control->Content()->property("color").value<QColor>(), QColor("#c02020"));
+        EXPECT_EQ(font().pixelSize(), 31);
+        EXPECT_EQ(font().weight(), QFont::Bold);
+    }
+}
+
 TEST_F(TextTest, InlineIconAndHyperlink_RenderAndTheLinkClicks)
 {
     auto block = TopLeftBlock();

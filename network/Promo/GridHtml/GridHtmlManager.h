@@ -1,8 +1,12 @@
 #pragma once
 
+#include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>
+#include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,30 +21,51 @@ class GridManager;
 
 namespace Veltrix::Gleamnet::Promo::GridHtml {
 
-// The grid's promotion page and the image of the button that opens it. So far only the
-// services the app context hands over before Init; reading the page and caching the
-// button image come with the promotion page.
+// The grid's promotion page and the image of the button that opens it: takes the page
+// address and the button image address from each grid, downloads the image once
+// (at most MaxButtonImageBytes, only from a 2xx reply) into "grid_button.png", and
+// raises OnGridHtmlReady whenever the pair changes.
 //
-// The app context sets the services and calls Init on the UI thread at start-up.
-class GridHtmlManager {
+// Threads: grid events arrive on pool threads; the download runs on the pool. One lock
+// guards the pair and the cache file. The app context sets the services and calls Init
+// on the UI thread at start-up.
+class GridHtmlManager : public std::enable_shared_from_this<GridHtmlManager> {
 public:
     static constexpr std::string_view Tag = "GridHtmlManager";
+    static constexpr std::uint64_t MaxButtonImageBytes = 1024 * 1024;
 
     const std::shared_ptr<Data::AppData>& AppData() const { return m_appData; }
     void SetAppData(std::shared_ptr<Data::AppData> value) { m_appData = std::move(value); }
     const std::shared_ptr<Grid::GridManager>& GridManager() const { return m_gridManager; }
     void SetGridManager(std::shared_ptr<Grid::GridManager> value) { m_gridManager = std::move(value); }
 
-    // Nothing to set up yet: no page is read from the grid.
-    void Init() {}
+    // Deletes the cached image after an app update and follows the grid from now on.
+    void Init();
+
+    std::optional<std::string> GridHtmlUri() const;
+    std::optional<std::string> GridButtonUri() const;
 
     // A promotion page is ready: (page address, button image address or none). Raised on
-    // the thread that read the grid.
+    // the thread that read the grid or downloaded the image; both are empty after the
+    // cache was deleted.
     boost::signals2::signal<void(const std::string& page, const std::optional<std::string>& buttonImage)> OnGridHtmlReady;
 
+    // The grid step; `fromCache` for the grid loaded at start.
+    void InitGridViewData(const nlohmann::json& grid, bool fromCache);
+
 private:
+    void DownloadButton(const std::string& page, const std::string& imageUrl);
+    void Publish(const std::optional<std::string>& page, const std::optional<std::string>& button);
+    void DeleteCache();
+
     std::shared_ptr<Data::AppData> m_appData;
     std::shared_ptr<Grid::GridManager> m_gridManager;
+
+    mutable std::recursive_mutex m_lock;
+    std::optional<std::string> m_gridHtmlUri;
+    std::optional<std::string> m_gridButtonUri;
+    boost::signals2::scoped_connection m_gridLoadConnection;
+    boost::signals2::scoped_connection m_freshGridConnection;
 };
 
 } // namespace Veltrix::Gleamnet::Promo::GridHtml

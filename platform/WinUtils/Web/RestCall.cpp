@@ -57,10 +57,15 @@ bool HasControlCharacters(std::string_view text)
 
 // Blocks until the whole response has arrived; throws HttpRequestException otherwise.
 // postData: none for GET.
-Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::optional<std::string_view>& postData)
+Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::optional<std::string_view>& postData,
+                 const RestCall::HeaderList& extraHeaders)
 {
     if (HasControlCharacters(userAgent))
         throw HttpRequestException(Reason::InvalidRequest, "The User-Agent value holds a control character");
+    for (const auto& [name, value] : extraHeaders) {
+        if (name.empty() || HasControlCharacters(name) || name.find(':') != std::string::npos || HasControlCharacters(value))
+            throw HttpRequestException(Reason::InvalidRequest, "A header holds a control character or a bad name");
+    }
     CurlSupport::EnsureInitialised();
     // A pooled handle: its connection to this server, when an earlier call left one open,
     // carries this request too.
@@ -78,6 +83,10 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
         // An empty POST carries no content, so no content type (curl would add a form one).
         const char* contentType = postData->empty() ? "Content-Type:" : "Content-Type: application/json; charset=utf-8";
         headers.reset(curl_slist_append(headers.release(), contentType));
+    }
+    for (const auto& [name, value] : extraHeaders) {
+        if (headers)
+            headers.reset(curl_slist_append(headers.release(), (name + ": " + value).c_str()));
     }
     if (!headers)
         throw HttpRequestException(Reason::Other, "curl_slist_append failed");
@@ -137,6 +146,8 @@ std::string BodyText(std::string body, std::string_view contentType)
 
 std::string UriText(const Url& url)
 {
+    if (url.IsConfidential())
+        return Url::HostOnly(url.UrlString());
     try {
         return url.GetUri();
     } catch (const std::exception&) {
@@ -145,17 +156,18 @@ std::string UriText(const Url& url)
 }
 
 RestResponse Send(const Url& url, std::string_view userAgent, const std::optional<std::string_view>& postData,
-                  BodyKind kind)
+                  BodyKind kind, const RestCall::HeaderList& headers = {})
 {
     const std::string uriText = UriText(url);
+    constexpr std::string_view hidden = "(confidential)";
     if (postData)
-        Logger::DebugT(RestCall::Tag, "REST POST request url='{0}', body='{1}'", uriText, *postData);
+        Logger::DebugT(RestCall::Tag, "REST POST request url='{0}', body='{1}'", uriText, url.IsConfidential() ? hidden : *postData);
     else
         Logger::DebugT(RestCall::Tag, "REST GET request url='{0}'", uriText);
 
     RestResponse response(url);
     try {
-        Outcome outcome = Transfer(url.GetUri(), userAgent, postData);
+        Outcome outcome = Transfer(url.GetUri(), userAgent, postData, headers);
         response.StatusCode = outcome.Status;
         if (kind == BodyKind::Stream)
             response.ResponseStream = std::make_shared<Runtime::InMemoryRandomAccessStream>(outcome.Body);
@@ -171,7 +183,7 @@ RestResponse Send(const Url& url, std::string_view userAgent, const std::optiona
                        response.ExceptionText());
     else
         Logger::DebugT(RestCall::Tag, "REST response url='{0}', statusCode='{1}', exception='{2}', data='{3}'", uriText,
-                       status, response.ExceptionText(), response.ResponseData.value_or(""));
+                       status, response.ExceptionText(), url.IsConfidential() ? std::string(hidden) : response.ResponseData.value_or(""));
     return response;
 }
 
@@ -185,6 +197,11 @@ std::string RestResponse::ExceptionText() const
 RestResponse RestCall::GetString(const Url& requestUrl, std::string_view userAgent)
 {
     return Send(requestUrl, userAgent, std::nullopt, BodyKind::Text);
+}
+
+RestResponse RestCall::GetString(const Url& requestUrl, std::string_view userAgent, const HeaderList& headers)
+{
+    return Send(requestUrl, userAgent, std::nullopt, BodyKind::Text, headers);
 }
 
 RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAgent)

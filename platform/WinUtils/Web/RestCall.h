@@ -8,6 +8,8 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Veltrix::WinUtils::Web {
 
@@ -30,8 +32,14 @@ public:
     static constexpr std::string_view Tag = "RestCall";
     static constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(100);
 
+    // Request headers beyond the user agent: (name, value). A name or value holding a
+    // control character (or a name holding ":") fails the request before anything is sent.
+    using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
     // GET; the body as text in ResponseData.
     static RestResponse GetString(const Url& requestUrl, std::string_view userAgent);
+    // GET with further headers (credentials, say: never put those in the address).
+    static RestResponse GetString(const Url& requestUrl, std::string_view userAgent, const HeaderList& headers);
     // GET; the body in ResponseStream.
     static RestResponse GetStream(const Url& requestUrl, std::string_view userAgent);
     // POST of `postData` as "application/json" UTF-8 text; an empty postData sends no body.

@@ -112,4 +112,14 @@ std::string Url::GetUri() const
     return uri;
 }
 
+std::string Url::HostOnly(std::string_view address)
+{
+    const size_t scheme = address.find("://");
+    const size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const size_t pathStart = address.find_first_of("/?#", hostStart);
+    if (pathStart == std::string_view::npos)
+        return std::string(address);
+    return std::string(address.substr(0, pathStart)) + "/...";
+}
+
 } // namespace Veltrix::WinUtils::Web

@@ -67,9 +67,21 @@ public:
     // Percent-escapes every byte of the UTF-8 text but letters, digits and "-._~".
     static std::string Escape(std::string_view text);
 
+    // Marks the address, its body and its reply as holding a secret (a capability
+    // address, say): request logs then show only HostOnly of it, and no body or reply.
+    Url& SetConfidential()
+    {
+        m_confidential = true;
+        return *this;
+    }
+    bool IsConfidential() const { return m_confidential; }
+    // The address with everything after its host replaced by "/...".
+    static std::string HostOnly(std::string_view address);
+
 private:
     std::vector<std::pair<std::string, std::string>> m_parameters;
     std::string m_urlString;
+    bool m_confidential = false;
 };
 
 } // namespace Veltrix::WinUtils::Web

@@ -71,7 +71,9 @@ void WebView::InstallNotifyScript()
 bool WebView::IsSupportedScheme(const QUrl& uri)
 {
     const QString scheme = uri.scheme().toLower();
-    return scheme == u"http" || scheme == u"https" || scheme == u"file" || scheme == u"data" || scheme == u"about";
+    // Pages come from the network; a file address (from a server's data or a page) would
+    // show the user's own files, so it is refused like any other scheme.
+    return scheme == u"http" || scheme == u"https" || scheme == u"data" || scheme == u"about";
 }
 
 bool WebView::RaiseUnsupported(const QUrl& uri)

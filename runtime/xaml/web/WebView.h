@@ -39,10 +39,10 @@ struct WebViewScriptNotifyEventArgs {
 // A web page inside the UI (Qt WebEngine's view). Navigate loads a page; each
 // navigation of the main frame, by code or by the page, first raises NavigationStarting
 // (which may cancel it), then NavigationCompleted with its outcome; a failed one raises
-// NavigationFailed before that. Addresses whose scheme is not http, https, file, data or
-// about are never loaded: they raise UnsupportedUriSchemeIdentified (the handler may
-// open them elsewhere). Page scripts call `window.external.notify(text)` to raise
-// ScriptNotify. What a handler throws goes to the unhandled-exception handler.
+// NavigationFailed before that. Addresses whose scheme is not http, https, data or about
+// (file addresses included) are never loaded: they raise UnsupportedUriSchemeIdentified
+// (the handler may open them elsewhere). Page scripts call `window.external.notify(text)`
+// to raise ScriptNotify. What a handler throws goes to the unhandled-exception handler.
 //
 // The process must call InitializeBeforeApplication before it creates its application
 // object. UI thread only.

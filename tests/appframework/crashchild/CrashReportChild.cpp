@@ -1,7 +1,9 @@
 // An app that fails where nobody catches: the crash test runs it and looks at what is left
 // on disk. Arguments: the app data folder, then "event" (a posted event's handler throws)
 // or "thread" (a thread's function throws, which ends in std::terminate), or "ours" (a
-// posted event's handler throws one of the app's own exceptions, which keep their stack).
+// posted event's handler throws one of the app's own exceptions, which keep their stack),
+// or "two" (while the report of a posted event's failure is being written, a thread's
+// function throws as well).
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
@@ -13,11 +15,40 @@
 #include <QEvent>
 #include <QObject>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 namespace {
+
+// An exception whose message, when the report first asks for it, makes a second thread
+// fail too, and gives that failure time to end the process.
+class ReportedWhileAnotherFails : public std::runtime_error {
+public:
+    ReportedWhileAnotherFails() : std::runtime_error("boom while another fails") {}
+    const char* what() const noexcept override
+    {
+        if (!m_started) {
+            m_started = true;
+            std::promise<void> failing;
+            auto about = failing.get_future();
+            std::thread([failing = std::move(failing)]() mutable {
+                failing.set_value();
+                throw std::runtime_error("the second failure");
+            }).detach();
+            about.wait();
+            // Time for the second failure to reach the handler (and, were it to abort at
+            // once, to end the process before this report is written).
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        return std::runtime_error::what();
+    }
+
+private:
+    mutable bool m_started = false;
+};
 
 class ThrowingReceiver : public QObject {
 public:
@@ -27,6 +58,8 @@ public:
             throw std::runtime_error("boom from a posted event");
         if (event->type() == QEvent::User + 1)
             throw Runtime::InvalidOperationException("boom of ours");
+        if (event->type() == QEvent::User + 2)
+            throw ReportedWhileAnotherFails();
         return QObject::event(event);
     }
 };
@@ -48,6 +81,7 @@ int main(int argc, char** argv)
         return 0;
     }
     ThrowingReceiver receiver;
-    QCoreApplication::postEvent(&receiver, new QEvent(failure == "ours" ? QEvent::Type(QEvent::User + 1) : QEvent::User));
+    const auto type = failure == "ours" ? QEvent::User + 1 : failure == "two" ? QEvent::User + 2 : QEvent::User;
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::Type(type)));
     return app.exec();   // not reached: the handler ends the process
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "runtime/storage/IRandomAccessStream.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Veltrix::Gleamnet::Promo::GridHtml {
+
+// The cached image of the promotion button: "grid_button.png" in the local folder.
+// Blocking file I/O: call it on a pool thread.
+class GridButtonCacheHelper {
+public:
+    GridButtonCacheHelper() = delete;
+
+    static constexpr std::string_view GridButtonFileName = "grid_button.png";
+
+    // The cached file's path, or none when there is no cached file.
+    static std::optional<std::string> GetGridButtonUri();
+    // Writes the stream to the cache file (through a temporary file renamed into place,
+    // so a crash leaves the old image or the new one) and gives its path; none (logged)
+    // when that fails.
+    static std::optional<std::string> SaveGridButton(Runtime::IRandomAccessStream& stream);
+    static void DeleteGridButton();
+};
+
+} // namespace Veltrix::Gleamnet::Promo::GridHtml

@@ -1,0 +1,174 @@
+#include "network/Promo/GridHtml/GridHtmlManager.h"
+
+#include "network/Data/AppData.h"
+#include "network/Promo/Grid/GridManager.h"
+#include "network/Promo/GridHtml/GridButtonCacheHelper.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/RestCall.h"
+#include "runtime/threading/ThreadPool.h"
+
+#include <QUrl>
+
+namespace Veltrix::Gleamnet::Promo::GridHtml {
+
+using WinUtils::Log::Logger;
+using WinUtils::Web::RestCall;
+using WinUtils::Web::RestResponse;
+using WinUtils::Web::Url;
+
+namespace {
+
+bool IsAbsoluteUri(const std::string& text)
+{
+    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+    return url.isValid() && !url.isRelative();
+}
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+void GridHtmlManager::Init()
+{
+    Logger::InfoT(Tag, "Init()");
+    if (m_appData && m_appData->IsUpdateState())
+        DeleteCache();
+    if (!m_gridManager)
+        return;
+    const std::weak_ptr<GridHtmlManager> weak = weak_from_this();
+    m_gridLoadConnection = m_gridManager->OnGridDataLoad.connect([weak](const nlohmann::json& grid, auto) {
+        if (auto self = weak.lock())
+            self->InitGridViewData(grid, true);
+    });
+    m_freshGridConnection = m_gridManager->OnFreshGridDataDownload.connect([weak](const nlohmann::json& grid, auto) {
+        if (auto self = weak.lock())
+            self->InitGridViewData(grid, false);
+    });
+}
+
+std::optional<std::string> GridHtmlManager::GridHtmlUri() const
+{
+    std::lock_guard lock(m_lock);
+    return m_gridHtmlUri;
+}
+
+std::optional<std::string> GridHtmlManager::GridButtonUri() const
+{
+    std::lock_guard lock(m_lock);
+    return m_gridButtonUri;
+}
+
+void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, bool fromCache)
+{
+    Logger::InfoT(Tag, "InitGridViewData(fromCache={0})", fromCache);
+    const auto member = grid.is_object() ? grid.find("grid") : grid.end();
+    if (!grid.is_object() || member == grid.end() || !member->is_object()) {
+        Logger::WarnT(Tag, "Missing grid HTML data");
+        DeleteCache();
+        return;
+    }
+    const nlohmann::json& data = *member;
+    const auto page = data.find("fullScreenNewsHtmlUrl");
+    if (page == data.end() || !page->is_string() || page->get<std::string>().empty()) {
+        Logger::WarnT(Tag, "Missing grid HTML URL");
+        DeleteCache();
+        return;
+    }
+    const std::string pageUri = page->get<std::string>();
+    if (!IsAbsoluteUri(pageUri)) {
+        Logger::ErrorT(Tag, "Grid HTML URL is invalid: {0}", pageUri);
+        DeleteCache();
+        return;
+    }
+    Logger::InfoT(Tag, "Got grid HTML URL: {0}", pageUri);
+    if (fromCache) {
+        Logger::InfoT(Tag, "Loading grid button image from cache...");
+        std::optional<std::string> cached;
+        {
+            std::lock_guard lock(m_lock);
+            cached = GridButtonCacheHelper::GetGridButtonUri();
+        }
+        if (cached) {
+            Logger::InfoT(Tag, "Grid button found in cache: {0}", *cached);
+            Publish(pageUri, cached);
+            return;
+        }
+    }
+    const auto buttons = data.find("buttons");
+    if (buttons == data.end() || !buttons->is_array() || buttons->empty()) {
+        Logger::WarnT(Tag, "Missing grid button URLs");
+        DeleteCache();
+        return;
+    }
+    const nlohmann::json& first = buttons->front();
+    const std::string firstUrl = first.is_string() ? first.get<std::string>() : std::string();
+    if (firstUrl.empty()) {
+        Logger::WarnT(Tag, "Got empty first grid button URL");
+        DeleteCache();
+        return;
+    }
+    // Grid events hold the grid manager's lock: the download runs on its own.
+    Runtime::ThreadPool::Post([self = shared_from_this(), pageUri, imageUrl = ReplaceAll(firstUrl, "60.png", "120.png")] {
+        self->DownloadButton(pageUri, imageUrl);
+    });
+}
+
+// Pool thread.
+void GridHtmlManager::DownloadButton(const std::string& page, const std::string& imageUrl)
+{
+    Logger::InfoT(Tag, "Downloading grid button image from {0}...", imageUrl);
+    const RestResponse response = RestCall::GetStream(Url("{0}", imageUrl), m_appData ? m_appData->UserAgent() : std::string());
+    const bool success = !response.Exception && response.StatusCode && *response.StatusCode >= 200 && *response.StatusCode < 300
+                         && response.ResponseStream && response.ResponseStream->Size() > 0;
+    if (!success) {
+        Logger::ErrorT(Tag, "Error while loading grid button {0}", response.Exception ? response.ExceptionText() : std::to_string(response.StatusCode.value_or(0)));
+        DeleteCache();
+        return;
+    }
+    if (response.ResponseStream->Size() > MaxButtonImageBytes) {
+        Logger::ErrorT(Tag, "Error while loading grid button: the image has {0} bytes, more than a button image can have",
+                       response.ResponseStream->Size());
+        DeleteCache();
+        return;
+    }
+    std::optional<std::string> path;
+    {
+        std::lock_guard lock(m_lock);
+        path = GridButtonCacheHelper::SaveGridButton(*response.ResponseStream);
+    }
+    if (!path) {
+        Logger::ErrorT(Tag, "Error while reading grid button from download stream");
+        DeleteCache();
+        return;
+    }
+    Publish(page, path);
+    Logger::InfoT(Tag, "Grid button downloaded and cached to: {0}", *path);
+}
+
+void GridHtmlManager::Publish(const std::optional<std::string>& page, const std::optional<std::string>& button)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (page == m_gridHtmlUri && button == m_gridButtonUri)
+            return;
+        m_gridHtmlUri = page;
+        m_gridButtonUri = button;
+    }
+    OnGridHtmlReady(page.value_or(""), button);
+}
+
+void GridHtmlManager::DeleteCache()
+{
+    {
+        std::lock_guard lock(m_lock);
+        GridButtonCacheHelper::DeleteGridButton();
+    }
+    Publish(std::nullopt, std::nullopt);
+}
+
+} // namespace Veltrix::Gleamnet::Promo::GridHtml

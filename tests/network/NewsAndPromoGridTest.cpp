@@ -1,0 +1,262 @@
+// The news item and the promotion page from the grid, against the fake back end.
+
+#include "NetworkTestSupport.h"
+
+#include "network/Data/AppSession.h"
+#include "network/Promo/Grid/GridManager.h"
+#include "network/Promo/GridHtml/GridHtmlManager.h"
+#include "network/Promo/News/NewsManager.h"
+#include "runtime/threading/ThreadPool.h"
+#include "tests/support/FakeBackEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace std::chrono_literals;
+using Veltrix::Gleamnet::Promo::Grid::GridManager;
+using Veltrix::Gleamnet::Promo::GridHtml::GridHtmlManager;
+using Veltrix::Gleamnet::Promo::News::NewsManager;
+
+namespace {
+
+class OfflineCapableDevice final : public NetworkTests::FixedDevice {
+public:
+    bool IsNetworkAvaliable() override { return Online; }
+    bool IsAppInstalled(const std::string& appGuid) override { return appGuid == Installed; }
+    bool Online = true;
+    std::string Installed = "installed-app";
+};
+
+nlohmann::json NewsGrid(const std::string& advertised = "other-app", const std::string& closeUrl = "")
+{
+    return {{"news",
+             {{"fullScreenNewsHtmlUrl", "https://news.example/page"}, {"timestamp", 77}, {"advertisedAppIdForClient", advertised},
+              {"closeUrl", closeUrl}}}};
+}
+
+} // namespace
+
+class NewsTest : public NetworkTests::NetworkTest {
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        Veltrix::WinUtils::DeviceManager::SetCurrent(Dev);
+        Session = std::make_shared<Veltrix::Gleamnet::Data::AppSession>();
+        Session->SetSessionId(1);   // not the first session unless a test says so
+        Manager = std::make_shared<NewsManager>();
+        Manager->SetAppData(MakeAppData());
+        Manager->SetAppSession(Session);
+        Manager->OnNewsReady.connect([this](const nlohmann::json&, const std::optional<std::string>& uri) { Ready.push_back(uri); });
+    }
+    void TearDown() override
+    {
+        Runtime::ThreadPool::WaitForIdle(10s);
+        NetworkTest::TearDown();
+    }
+
+    // A grid applied now (or `age` ago).
+    void Offer(const nlohmann::json& grid, bool fresh = true, std::chrono::milliseconds age = 0ms)
+    {
+        Manager->InitNewsData(grid, Clock->WallTime() - age, fresh);
+    }
+
+    std::shared_ptr<OfflineCapableDevice> Dev = std::make_shared<OfflineCapableDevice>();
+    std::shared_ptr<Veltrix::Gleamnet::Data::AppSession> Session;
+    std::shared_ptr<NewsManager> Manager;
+    std::vector<std::optional<std::string>> Ready;
+};
+
+TEST_F(NewsTest, ValidityTable)
+{
+    struct Case {
+        const char* name;
+        nlohmann::json grid;
+        std::chrono::milliseconds age;
+        bool online;
+        bool ready;
+    };
+    const std::vector<Case> cases{
+        {"valid", NewsGrid(), 0ms, true, true},
+        {"just under 6 days", NewsGrid(), 6 * 24h - 1ms, true, true},
+        {"exactly 6 days", NewsGrid(), 6 * 24h, true, false},
+        {"advertised app installed", NewsGrid("installed-app"), 0ms, true, false},
+        {"no network", NewsGrid(), 0ms, false, false},
+        {"no news member", nlohmann::json{{"other", 1}}, 0ms, true, false},
+        {"not readable", nlohmann::json{{"news", {{"timestamp", "soon"}}}}, 0ms, true, false},
+        {"page not http(s)", nlohmann::json{{"news", {{"fullScreenNewsHtmlUrl", "file:///etc/passwd"}}}}, 0ms, true, false},
+    };
+    for (const Case& c : cases) {
+        Dev->Online = c.online;
+        Offer(c.grid, true, c.age);
+        EXPECT_EQ(Manager->IsNewsReady(), c.ready) << c.name;
+        EXPECT_EQ(Manager->NewsUri().has_value(), c.ready) << c.name;
+        EXPECT_EQ(Ready.back().has_value(), c.ready) << c.name;
+    }
+}
+
+TEST_F(NewsTest, FirstSession_ReadyOnlyInTheNextSession)
+{
+    Session->SetSessionId(0);
+    Manager->Init();
+    Offer(NewsGrid());
+    EXPECT_FALSE(Manager->IsNewsReady());
+    EXPECT_TRUE(Manager->NewsUri().has_value());
+
+    Session->FireNewSessionEvent(5min, 4min, 1);
+    EXPECT_TRUE(Manager->IsNewsReady());
+    EXPECT_EQ(Ready.back(), "https://news.example/page");
+}
+
+TEST_F(NewsTest, ShownItem_ACachedGridClearsItAFreshOneOffersItAgain)
+{
+    Offer(NewsGrid());
+    Manager->OnNewsOpen();
+    EXPECT_EQ(NewsManager::LastShownTimestamp(), 77);
+    Manager->OnNewsClose();
+
+    Offer(NewsGrid(), false);
+    EXPECT_FALSE(Manager->IsNewsReady());
+    EXPECT_TRUE(Manager->NewsData().is_null());
+
+    Offer(NewsGrid(), true);
+    EXPECT_TRUE(Manager->IsNewsReady());
+}
+
+TEST_F(NewsTest, Close_SendsTheTimingsFromTheClock_AndNothingWithoutAnOpen)
+{
+    TestSupport::FakeBackEnd server;
+    server.On("GET", "/closed").Reply({200});
+    Offer(NewsGrid("other-app", server.Url("/closed?id=9")));
+
+    // Closed without an open: no timings to send.
+    Manager->OnNewsClose();
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(10s));
+    EXPECT_EQ(server.RequestCount(), 0u);
+
+    Offer(NewsGrid("other-app", server.Url("/closed?id=9")));
+    Clock->Advance(2s);
+    Manager->OnNewsOpen();
+    Clock->Advance(5s);
+    Manager->OnNewsClose();
+    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+    const auto request = server.Requests()[0];
+    EXPECT_EQ(request.RawQuery, "id=9&dtClose=5000&dtWait=2000&dtLoad=0");
+    EXPECT_FALSE(Manager->IsNewsReady());
+    EXPECT_FALSE(Ready.back().has_value());
+}
+
+TEST_F(NewsTest, AppUpdate_ClearsTheStoredShownState)
+{
+    NewsManager::SetLastShownTimestamp(5);
+    WriteManifest("2.0.0.0");
+    auto updated = std::make_shared<NewsManager>();
+    updated->SetAppData(MakeAppData());
+    updated->Init();
+    EXPECT_EQ(NewsManager::LastShownTimestamp(), 0);
+}
+
+class PromoGridTest : public NetworkTests::NetworkTest {
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        Grid = std::make_shared<GridManager>();
+        Grid->SetAppData(MakeAppData());
+        Manager = std::make_shared<GridHtmlManager>();
+        Manager->SetAppData(MakeAppData());
+        Manager->SetGridManager(Grid);
+        Manager->OnGridHtmlReady.connect([this](const std::string& page, const std::optional<std::string>& button) {
+            std::lock_guard lock(Mutex);
+            Published.emplace_back(page, button);
+        });
+        Manager->Init();
+        Server.On("GET", "/img/button120.png").Reply({200, std::string(100, 'P'), "image/png"});
+    }
+    void TearDown() override
+    {
+        Runtime::ThreadPool::WaitForIdle(10s);
+        NetworkTest::TearDown();
+    }
+
+    nlohmann::json PromoGrid(const std::string& button) const
+    {
+        return {{"grid", {{"fullScreenNewsHtmlUrl", "https://promo.example/"}, {"buttons", {button}}}}};
+    }
+    void Apply(const nlohmann::json& grid)
+    {
+        ASSERT_TRUE(Grid->ApplyNewGridData(grid.dump()));
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(10s));
+    }
+    std::filesystem::path CacheFile() const { return Runtime::StorageRoots::LocalFolder() / "grid_button.png"; }
+
+    TestSupport::FakeBackEnd Server;
+    std::shared_ptr<GridManager> Grid;
+    std::shared_ptr<GridHtmlManager> Manager;
+    std::mutex Mutex;
+    std::vector<std::pair<std::string, std::optional<std::string>>> Published;
+};
+
+TEST_F(PromoGridTest, FreshGrid_DownloadsThe120ImageAndPublishesThePairOnce)
+{
+    Apply(PromoGrid(Server.Url("/img/button60.png")));
+    ASSERT_EQ(Published.size(), 1u);
+    EXPECT_EQ(Published[0].first, "https://promo.example/");
+    EXPECT_EQ(Published[0].second, CacheFile().string());
+    EXPECT_EQ(std::filesystem::file_size(CacheFile()), 100u);
+
+    // The same grid again downloads again but publishes nothing new.
+    Apply(PromoGrid(Server.Url("/img/button60.png")));
+    EXPECT_EQ(Published.size(), 1u);
+    EXPECT_EQ(Server.Requests().back().Path, "/img/button120.png");
+}
+
+TEST_F(PromoGridTest, EveryOccurrenceOf60IsReplaced)
+{
+    Server.On("GET", "/img/120.png/button120.png").Reply({200, "png", "image/png"});
+    Apply(PromoGrid(Server.Url("/img/60.png/button60.png")));
+    EXPECT_EQ(Server.Requests().back().Path, "/img/120.png/button120.png");
+    EXPECT_TRUE(std::filesystem::exists(CacheFile()));
+}
+
+TEST_F(PromoGridTest, CachedGrid_UsesTheCachedImageWithoutDownloading)
+{
+    Apply(PromoGrid(Server.Url("/img/button60.png")));
+    Server.ClearRequests();
+    auto restarted = std::make_shared<GridHtmlManager>();
+    restarted->SetGridManager(Grid);
+    std::optional<std::string> button;
+    restarted->OnGridHtmlReady.connect([&](const std::string&, const std::optional<std::string>& b) { button = b; });
+    restarted->InitGridViewData(PromoGrid(Server.Url("/img/button60.png")), true);
+    EXPECT_EQ(button, CacheFile().string());
+    EXPECT_EQ(Server.RequestCount(), 0u);
+}
+
+TEST_F(PromoGridTest, FailedOrOversizedDownloads_DeleteTheCacheAndStoreNothing)
+{
+    Apply(PromoGrid(Server.Url("/img/button60.png")));
+    ASSERT_TRUE(std::filesystem::exists(CacheFile()));
+
+    Server.On("GET", "/img/missing120.png").Reply({404, "not found"});
+    Apply(PromoGrid(Server.Url("/img/missing60.png")));
+    EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+    EXPECT_EQ(Published.back(), (std::pair<std::string, std::optional<std::string>>{"", std::nullopt}));
+
+    Server.On("GET", "/img/huge120.png").Reply({200, std::string(GridHtmlManager::MaxButtonImageBytes + 1, 'x'), "image/png"});
+    Apply(PromoGrid(Server.Url("/img/huge60.png")));
+    EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+}
+
+TEST_F(PromoGridTest, MissingOrInvalidGridData_DeletesTheCache)
+{
+    for (const nlohmann::json& grid : {nlohmann::json{{"x", 1}}, nlohmann::json{{"grid", {{"fullScreenNewsHtmlUrl", ""}}}},
+                                       nlohmann::json{{"grid", {{"fullScreenNewsHtmlUrl", "not a uri"}}}},
+                                       nlohmann::json{{"grid", {{"fullScreenNewsHtmlUrl", "https://p/"}, {"buttons", nlohmann::json::array()}}}},
+                                       nlohmann::json{{"grid", {{"fullScreenNewsHtmlUrl", "https://p/"}, {"buttons", {""}}}}}}) {
+        Apply(PromoGrid(Server.Url("/img/button60.png")));
+        ASSERT_TRUE(std::filesystem::exists(CacheFile())) << grid;
+        Apply(grid);
+        EXPECT_FALSE(std::filesystem::exists(CacheFile())) << grid;
+    }
+}

@@ -1,0 +1,97 @@
+// Desktop toasts over a private session bus with a fake notification service.
+
+#include "runtime/notifications/DBusToastNotifier.h"
+#include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/SessionBus.h"
+
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The desktop's notification service: records Notify calls and answers with id 7.
+class FakeNotifications : public QDBusVirtualObject {
+public:
+    explicit FakeNotifications(QDBusConnection bus) : m_bus(std::move(bus))
+    {
+        m_bus.registerVirtualObject(Runtime::DBusToastNotifier::Path, this);
+        m_bus.registerService(Runtime::DBusToastNotifier::Service);
+    }
+    ~FakeNotifications() override
+    {
+        m_bus.unregisterService(Runtime::DBusToastNotifier::Service);
+        m_bus.unregisterObject(Runtime::DBusToastNotifier::Path);
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        if (message.member() != "Notify")
+            return false;
+        calls.push_back(message.arguments());
+        m_bus.send(message.createReply(QVariant::fromValue(7u)));
+        return true;
+    }
+
+    // The service's signal that the user activated notification `id`.
+    void Activate(uint id, const QString& action)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(Runtime::DBusToastNotifier::Path, Runtime::DBusToastNotifier::Interface, "ActionInvoked");
+        signal << id << action;
+        m_bus.send(signal);
+    }
+
+    std::vector<QVariantList> calls;
+
+private:
+    QDBusConnection m_bus;
+};
+
+} // namespace
+
+TEST(DBusToastNotifierTest, Show_SendsANotificationAndActivationHandsBackItsLaunchText)
+{
+    TestSupport::SessionBus bus;
+    if (!bus.Running())
+        GTEST_SKIP() << "dbus-daemon is not installed (scripts/deps.sh installs it)";
+    FakeNotifications service(bus.Connect());
+    auto notifier = Runtime::DBusToastNotifier::Create(bus.Connect(), "mimblet");
+    std::vector<std::string> activated;
+    notifier->Activated.connect([&](const std::string& launch) { activated.push_back(launch); });
+
+    // Show blocks for the answer, which this thread's event loop delivers: show from another.
+    std::atomic<bool> shown = false;
+    std::thread caller([&] {
+        notifier->Show({"Free food", "Come back", "launch-1"});
+        shown = true;
+    });
+    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return shown.load(); }, std::chrono::seconds(5)));
+    caller.join();
+    ASSERT_EQ(service.calls.size(), 1u);
+    const QVariantList& args = service.calls[0];
+    EXPECT_EQ(args.value(0).toString(), "mimblet");
+    EXPECT_EQ(args.value(3).toString(), "Free food");
+    EXPECT_EQ(args.value(4).toString(), "Come back");
+    EXPECT_EQ(args.value(5).toStringList(), (QStringList{"default", "Free food"}));
+
+    service.Activate(8, "default");   // another program's notification
+    service.Activate(7, "default");
+    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return !activated.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(activated, (std::vector<std::string>{"launch-1"}));
+    bus.DisconnectAll();
+}
+
+TEST(DBusToastNotifierTest, NoBus_TheToastIsDroppedWithoutAFailure)
+{
+    const QDBusConnection nowhere = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/mimblet-bus"), "toast-nowhere");
+    auto notifier = Runtime::DBusToastNotifier::Create(nowhere, "mimblet");
+    EXPECT_NO_THROW(notifier->Show({"t", "b", "l"}));
+    QDBusConnection::disconnectFromBus("toast-nowhere");
+}
