@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "economy/Addons/StoreInventory.h"
 #include "runtime/Exceptions.h"
 
 #include <atomic>
@@ -18,7 +19,21 @@ std::atomic<std::shared_ptr<IEngine>>& Slot()
 
 std::shared_ptr<IEngine> Engine::Instance() { return Slot().load(); }
 
-void Engine::SetInstance(std::shared_ptr<IEngine> engine) { Slot().store(std::move(engine)); }
+void Engine::SetInstance(std::shared_ptr<IEngine> engine)
+{
+    // The add-on store names its files after the running engine's frame size.
+    Parlora::Addons::StoreInventory::AssetsMeasure measure;
+    if (engine) {
+        measure = [weak = std::weak_ptr<IEngine>(engine)](bool wantHeight) {
+            const auto running = weak.lock();
+            if (!running)
+                throw Runtime::ArgumentNullException("Engine instance is null", "Argument 'Engine instance is null' cannot be null");
+            return wantHeight ? running->VideoHeight() : running->VideoWidth();
+        };
+    }
+    Parlora::Addons::StoreInventory::SetAssetsMeasure(std::move(measure));
+    Slot().store(std::move(engine));
+}
 
 std::shared_ptr<IEngine> Engine::Required()
 {

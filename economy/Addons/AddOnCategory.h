@@ -1,12 +1,13 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <string>
 
 namespace Veltrix::Parlora::Addons {
 
-// A store category that lists add-ons. So far the record only; reading it from the grid
-// comes with the catalogue reader.
+// A store category that lists add-ons, read from the grid's catalogue.
 struct AddOnCategory {
     // The owned-items category the add-on manager keeps.
     static constexpr const char* MY_ITEMS_CATEGORY_ID = "myitems";
@@ -20,6 +21,14 @@ struct AddOnCategory {
     std::string IconUrl;
     bool IsHidden = false;
     bool ShowIndexList = false;
+
+    // "AddOnCategory [id=..., folder=..., description=..., position=..., iconUrl=...,
+    // hidden=..., showIndexList=...]" for log lines.
+    std::string ToString() const;
 };
+
+// "categoryId" gives Id and "categoryFolder" Folder; every other key matches its field's
+// name regardless of case. Throws Runtime::FormatException for a value of another kind.
+void from_json(const nlohmann::json& json, AddOnCategory& category);
 
 } // namespace Veltrix::Parlora::Addons

@@ -27,4 +27,32 @@ enum class AddonInfoState : std::int32_t {
     InstalledButUpdatable = 2,
 };
 
+// The state of an owned add-on whose files are in that install state.
+constexpr AddOnState OwnedStateOf(AddonInfoState installed)
+{
+    switch (installed) {
+    case AddonInfoState::Installed:
+        return AddOnState::READY;
+    case AddonInfoState::InstalledButUpdatable:
+        return AddOnState::TO_UPDATE;
+    case AddonInfoState::NotInstalled:
+        break;
+    }
+    return AddOnState::BOUGHT_NOT_INSTALLED;
+}
+
+// The install state's name in log lines.
+constexpr const char* NameOf(AddonInfoState installed)
+{
+    switch (installed) {
+    case AddonInfoState::Installed:
+        return "Installed";
+    case AddonInfoState::InstalledButUpdatable:
+        return "InstalledButUpdatable";
+    case AddonInfoState::NotInstalled:
+        break;
+    }
+    return "NotInstalled";
+}
+
 } // namespace Veltrix::Parlora::Addons

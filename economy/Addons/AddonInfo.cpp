@@ -1,6 +1,16 @@
 #include "economy/Addons/AddonInfo.h"
 
+#include "runtime/Exceptions.h"
+#include "runtime/storage/StorageAddress.h"
+#include "runtime/storage/StorageRoots.h"
+
 #include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include <string_view>
 
 namespace Veltrix::Parlora::Addons {
 
@@ -21,13 +31,15 @@ QUrl UriFromJson(const nlohmann::json& json, const char* key)
     return QUrl(QString::fromStdString(it->get<std::string>()));
 }
 
-// A coordinate the writer could not express (an infinite placeholder) is stored as null.
+// A coordinate the writer could not express (an infinite placeholder) is stored as null;
+// one too large for a double (1e999) reads as 0 too, never as an infinite position.
 double CoordinateFromJson(const nlohmann::json& json, const char* key)
 {
     const auto it = json.find(key);
     if (it == json.end() || it->is_null())
         return 0;
-    return it->get<double>();
+    const double value = it->get<double>();
+    return std::isfinite(value) ? value : 0;
 }
 
 template <typename T>
@@ -38,7 +50,82 @@ void ReadIfPresent(const nlohmann::json& json, const char* key, T& target)
         it->get_to(target);
 }
 
+// The first name of an entry path.
+std::string FirstName(const std::string& entryPath)
+{
+    return entryPath.substr(0, entryPath.find('/'));
+}
+
 } // namespace
+
+QUrl AddonInfo::UriOfEntry(const std::string& entryPath) const
+{
+    // The app's pictures are loaded by app address, which the storage layer checks: an
+    // add-on below the local folder or the package is addressed that way.
+    const std::filesystem::path root = std::filesystem::path(RootFolderPath).lexically_normal();
+    const auto below = [&](const std::filesystem::path& folder) -> std::optional<std::string> {
+        const std::string relative = root.lexically_relative(folder.lexically_normal()).generic_string();
+        if (relative.empty() || relative.starts_with(".."))
+            return std::nullopt;
+        return relative == "." ? std::string() : relative + "/";
+    };
+    if (const auto local = below(Runtime::StorageRoots::LocalFolder()))
+        return QUrl(QString::fromStdString("ms-appdata:///local/" + *local + entryPath));
+    if (const auto package = below(Runtime::StorageRoots::PackageFolder()))
+        return QUrl(QString::fromStdString("ms-appx:///" + *package + entryPath));
+    return QUrl::fromLocalFile(QString::fromStdString(RootFolderPath + "/" + entryPath));
+}
+
+std::optional<std::filesystem::path> AddonInfo::PathOfUri(const QUrl& uri)
+{
+    if (uri.isEmpty())
+        return std::nullopt;
+    if (uri.isLocalFile())
+        return std::filesystem::path(uri.toLocalFile().toStdString());
+    const std::string address = uri.toString().toStdString();
+    if (!Runtime::StorageAddress::IsAppAddress(address))
+        return std::nullopt;
+    try {
+        return Runtime::StorageAddress::ToPath(address);
+    } catch (const std::exception&) {
+        return std::nullopt; // refused: it would lead out of its root
+    }
+}
+
+void AddonInfo::AddAnimationFrameUri(const std::string& entryPath)
+{
+    const QUrl uri = UriOfEntry(entryPath);
+    const std::string key = FirstName(entryPath);
+    if (key == "default")
+        DefaultFrameUri = uri;
+    AddonAnimations[key];
+    UnalignedFrameUris[key].push_back(uri);
+}
+
+void AddonInfo::AddAnimationFrameCoords(const std::string& entryPath, const AddonAnimationCoords& coords)
+{
+    const auto first = entryPath.find('/');
+    if (first == std::string::npos || entryPath.find('/', first + 1) == std::string::npos)
+        throw Runtime::FormatException("Add-on coordinates outside an animation's add-on folder: " + entryPath);
+    AddonAnimations[FirstName(entryPath)].AddonAnimationFrameCoords.push_back(coords);
+}
+
+void AddonInfo::CreateSoundUriFromEntry(const std::string& entryPath)
+{
+    SoundUri = UriOfEntry(entryPath);
+}
+
+void AddonInfo::CreateResponsesUriFromEntry(const std::string& entryPath)
+{
+    ResponsesUri = UriOfEntry(entryPath);
+}
+
+void AddonInfo::FinishUp()
+{
+    for (auto& [name, animation] : AddonAnimations)
+        animation.SyncCoordsAndUris(UnalignedFrameUris[name], DefaultFrameUri, DefaultFrameCoords);
+    UnalignedFrameUris.clear();
+}
 
 void to_json(nlohmann::json& json, const AddonAnimationCoords& coords)
 {

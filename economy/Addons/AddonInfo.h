@@ -7,7 +7,9 @@
 
 #include <QUrl>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,28 @@ struct AddonInfo {
     // Character animation name -> the add-on's frames for it.
     std::map<std::string, AddonAnimationInfo> AddonAnimations;
     std::string RootFolderPath;
+    // Animation name -> its frame images as the archive listed them, until FinishUp
+    // aligns them; never stored.
+    std::map<std::string, std::vector<QUrl>> UnalignedFrameUris;
+
+    // The address of an entry of the add-on's archive, RootFolderPath "/" the entry path:
+    // an app address ("ms-appdata:///local/...", "ms-appx:///...") when the root lies in
+    // the local folder or the package, else a file URI.
+    QUrl UriOfEntry(const std::string& entryPath) const;
+    // The file an address of a record names; none for an empty one, another scheme, or an
+    // app address that would lead out of its root.
+    static std::optional<std::filesystem::path> PathOfUri(const QUrl& uri);
+    // A frame image of the animation named by the path's first folder ("default" also
+    // makes it the default frame).
+    void AddAnimationFrameUri(const std::string& entryPath);
+    // One coordinate line of the animation named by the path's first folder. The path
+    // needs at least three names (animation, add-on, file); throws
+    // Runtime::FormatException otherwise.
+    void AddAnimationFrameCoords(const std::string& entryPath, const AddonAnimationCoords& coords);
+    void CreateSoundUriFromEntry(const std::string& entryPath);
+    void CreateResponsesUriFromEntry(const std::string& entryPath);
+    // Aligns every animation's images with its coordinates, once after the last entry.
+    void FinishUp();
 };
 
 // The add-on's info file: one JSON object with the members named as the fields above

@@ -31,7 +31,7 @@ public:
     static void Wear(std::vector<std::shared_ptr<AddOn>> worn, std::vector<std::shared_ptr<AddOn>> temporary = {})
     {
         auto& manager = *AddOnManager::Instance();
-        std::lock_guard lock(manager.mutex);
+        std::lock_guard lock(manager.enabledMutex);
         manager.enabledAddOns = std::move(worn);
         manager.temporaryEnabledAddOns = std::move(temporary);
     }

@@ -1,3 +1,7 @@
+#include "economy/Addons/AddOn.h"
+#include "economy/Addons/AddonInfoParser.h"
+#include "economy/Addons/AddonZipHelper.h"
+#include "economy/Addons/StoreInventory.h"
 #include "engine/Animations/AnimationBase.h"
 #include "engine/Engine.h"
 #include "engine/EngineImpl.h"
@@ -5,9 +9,14 @@
 #include "engine/Libvpx/VP8Decoder.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/BitmapItem.h"
+#include "tests/economy/AddonTestArchive.h"
 #include "tests/engine/EngineImplTestAccess.h"
 #include "tests/engine/IdlingState.h"
+#include "tests/platform/TempSettings.h"
 #include "tests/support/UiTestFixture.h"
+
+#include <QBuffer>
+#include <nlohmann/json.hpp>
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -37,6 +46,34 @@ class HeadPoke : public AnimationBase {
 public:
     HeadPoke() : AnimationBase("pokeHead") { AddImagesFromAnimation("pokeHead", -1, -1, false); }
 };
+
+// A head poke with an add-on of its own laid over every frame.
+class HattedPoke : public AnimationBase {
+public:
+    explicit HattedPoke(std::shared_ptr<Veltrix::Parlora::Addons::AddOn> hat) : AnimationBase("pokeHead")
+    {
+        SetAnimationAddOn(std::move(hat));
+        AddImagesFromAnimation("pokeHead", -1, -1, false);
+    }
+};
+
+// Pixels of the window that are (nearly) pure magenta.
+int MagentaPixels(const QImage& shot, QRect& bounds)
+{
+    const QImage image = shot.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    bounds = QRect();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 240 && qGreen(p) < 15 && qBlue(p) > 240) {
+                ++count;
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return count;
+}
 
 // Mean absolute difference per colour channel of `actual` against `expected` placed at `at`.
 double MeanDifference(const QImage& actual, const QImage& expected, QPoint at)
@@ -241,4 +278,61 @@ TEST_F(EngineScreenTest, ContentElement_SameTwiceCropClearAndPooledOverlays)
     engine->SetContentElement(nullptr);
     EXPECT_EQ(engine->SceneXOffset(), 0);
     EXPECT_TRUE(canvas->childItems().isEmpty());
+}
+
+TEST_F(EngineScreenTest, AddOnFromADownloadedArchive_IsDrawnOverTheCharacter)
+{
+    // Given an add-on archive with a magenta frame for every frame of the head poke,
+    // unpacked and recorded as the installer does
+    Tests::TempSettings settings;
+    Runtime::StorageRoots::SetPackageFolder(GeneratedAssets.parent_path());
+    // The store names the add-on's files after the running engine's frame height
+    auto& inventory = Veltrix::Parlora::Addons::StoreInventory::Instance();
+    inventory.Setup(nlohmann::json::object());
+    EXPECT_EQ(inventory.Height(), 960);
+    QImage frame(96, 96, QImage::Format_ARGB32);
+    frame.fill(QColor(255, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    frame.save(&buffer, "PNG");
+    std::string coords;
+    for (int i = 0; i < 20; ++i)
+        coords += "443,300,96,96\n"; // 400 units right of the scene's left edge, 300 down
+    const fs::path archive = Runtime::StorageRoots::AppDataFolder() / "download" / "hat.960.a.1.zip";
+    Tests::WriteArchive(archive, {{"pokeHead/hat/hat_0000.png", png.toStdString(), std::nullopt},
+                                  {"pokeHead/hat/coordsIpad.csv", coords, std::nullopt}});
+    Veltrix::Parlora::Addons::AddonZipHelper::UnZipFile(
+        "http://127.0.0.1/anims/hat.960.a.1.zip", archive, Veltrix::Parlora::Addons::AddonInfoParser::ExtractedAddonsFolder(),
+        nullptr);
+    auto hat = std::make_shared<Veltrix::Parlora::Addons::AddOn>();
+    hat->SetId("hat");
+    hat->SetAnimationUrls("1.zip");
+    hat->LoadFrameData();
+
+    // When the head poke plays with it in a 400x600 window
+    Resize(400, 600);
+    engine->SetAutoSizeContentToFitScreen(true);
+    engine->SetContentElement(canvas.get());
+    StateManager::Instance().SetCurrentState(std::make_shared<TestSupport::IdlingState>());
+    engine->Start();
+    TickAfter(100ms);
+    QRect bounds;
+    EXPECT_EQ(MagentaPixels(Grab(), bounds), 0);
+    ASSERT_TRUE(engine->PlayAnimation(std::make_shared<HattedPoke>(hat), false));
+    for (int i = 0; i < 3; ++i)
+        TickAfter(100ms);
+
+    // Then the frame is on screen as a square at its place, scaled with the scene
+    // (1024 units of height are the window's 600 pixels)
+    const QImage shot = Grab();
+    SaveScreenshot("engine-addon-overlay");
+    EXPECT_GT(MagentaPixels(shot, bounds), 1000);
+    const double scale = 600.0 / 1024.0;
+    EXPECT_NEAR(bounds.left(), 400 * scale, 3);
+    EXPECT_NEAR(bounds.top(), 300 * scale, 3);
+    EXPECT_NEAR(bounds.width(), bounds.height(), 3);
+    engine->Stop();
+    engine->SetContentElement(nullptr);
+    inventory.SetHeight(0);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/CurlHandlePool.h"
+#include "platform/WinUtils/Web/CurlSupport.h"
 #include "platform/WinUtils/Web/HttpRequestException.h"
 #include "runtime/Ascii.h"
 #include "runtime/storage/InMemoryRandomAccessStream.h"
@@ -39,48 +40,6 @@ struct Outcome {
     std::string Body;
     std::string ContentType;
 };
-
-void EnsureCurlInitialised()
-{
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (initialised != CURLE_OK)
-        throw HttpRequestException(Reason::Other, std::string("curl_global_init: ") + curl_easy_strerror(initialised));
-}
-
-template <typename Value>
-void SetOption(CURL* easy, CURLoption option, Value value)
-{
-    const CURLcode result = curl_easy_setopt(easy, option, value);
-    if (result != CURLE_OK)
-        throw HttpRequestException(Reason::InvalidRequest, std::string("curl_easy_setopt: ") + curl_easy_strerror(result));
-}
-
-Reason ReasonOf(CURLcode code)
-{
-    switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return Reason::RefusedScheme;
-    case CURLE_URL_MALFORMAT:
-        return Reason::InvalidRequest;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-        return Reason::ConnectFailed;
-    case CURLE_OPERATION_TIMEDOUT:
-        return Reason::Timeout;
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_BAD_CONTENT_ENCODING:
-        return Reason::ResponseIncomplete;
-    default:
-        return Reason::Other;
-    }
-}
 
 // Where the body goes, and how large it may grow.
 struct BodySink {
@@ -121,7 +80,7 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
         if (name.empty() || HasControlCharacters(name) || name.find(':') != std::string::npos || HasControlCharacters(value))
             throw HttpRequestException(Reason::InvalidRequest, "A header holds a control character or a bad name");
     }
-    EnsureCurlInitialised();
+    CurlSupport::EnsureInitialised();
     // A pooled handle: its connection to this server, when an earlier call left one open,
     // carries this request too.
     const CurlHandlePool::Lease handle = CurlHandlePool::Instance().Borrow();
@@ -146,32 +105,24 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     if (!headers)
         throw HttpRequestException(Reason::Other, "curl_slist_append failed");
 
-    SetOption(easy, CURLOPT_URL, uri.c_str());
-    SetOption(easy, CURLOPT_ERRORBUFFER, errorText);
-    SetOption(easy, CURLOPT_NOSIGNAL, 1L); // time-outs without SIGALRM: we run on pool threads
-    SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    SetOption(easy, CURLOPT_MAXREDIRS, 10L);
-    SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    SetOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(RestCall::Timeout().count()));
-    SetOption(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding this curl can decode
-    SetOption(easy, CURLOPT_USERAGENT, agent.c_str());
-    SetOption(easy, CURLOPT_HTTPHEADER, headers.get());
+    CurlSupport::SetRequest(easy, uri, errorText);
+    CurlSupport::SetOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(RestCall::Timeout().count()));
+    CurlSupport::SetOption(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding this curl can decode
+    CurlSupport::SetOption(easy, CURLOPT_USERAGENT, agent.c_str());
+    CurlSupport::SetOption(easy, CURLOPT_HTTPHEADER, headers.get());
     BodySink sink{&outcome.Body, maxBodyBytes};
-    SetOption(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-    SetOption(easy, CURLOPT_WRITEDATA, &sink);
+    CurlSupport::SetOption(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+    CurlSupport::SetOption(easy, CURLOPT_WRITEDATA, &sink);
     // A body announced larger than the limit is refused before it arrives (0: no limit).
     const bool unlimited = maxBodyBytes == std::numeric_limits<size_t>::max();
-    SetOption(easy, CURLOPT_MAXFILESIZE_LARGE,
-              unlimited ? curl_off_t{0}
-                        : static_cast<curl_off_t>(std::min<size_t>(maxBodyBytes, std::numeric_limits<curl_off_t>::max())));
+    CurlSupport::SetOption(easy, CURLOPT_MAXFILESIZE_LARGE,
+                           unlimited ? curl_off_t{0}
+                                     : static_cast<curl_off_t>(std::min<size_t>(maxBodyBytes, std::numeric_limits<curl_off_t>::max())));
     if (postData) {
-        SetOption(easy, CURLOPT_POST, 1L);
-        SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData->size()));
+        CurlSupport::SetOption(easy, CURLOPT_POST, 1L);
+        CurlSupport::SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData->size()));
         // Never a null pointer: curl would then read the body from stdin.
-        SetOption(easy, CURLOPT_POSTFIELDS, postData->empty() ? "" : postData->data());
+        CurlSupport::SetOption(easy, CURLOPT_POSTFIELDS, postData->empty() ? "" : postData->data());
     }
 
     const CURLcode result = curl_easy_perform(easy);
@@ -179,7 +130,7 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
         throw HttpRequestException(Reason::ResponseTooLarge,
                                    "The response is larger than " + std::to_string(maxBodyBytes) + " bytes");
     if (result != CURLE_OK)
-        throw HttpRequestException(ReasonOf(result), std::string("curl_easy_perform: ")
+        throw HttpRequestException(CurlSupport::ReasonOf(result), std::string("curl_easy_perform: ")
                                                          + (errorText[0] ? errorText : curl_easy_strerror(result)));
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "economy/Addons/AddonImageDownloaderEventArgs.h"
+#include "economy/Addons/IAddOnImageDownloader.h"
+
+#include <boost/signals2/signal.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Veltrix::Parlora::Addons {
+
+class StoreInventory;
+
+// Keeps the add-on and category images in the local folder's "CachedAddonImages": scans
+// the folder once at creation, then downloads, one at a time, every requested image the
+// scan did not find. Image paths come from grid texts: each name of a path must be a
+// plain file or folder name, or the request is dropped (logged). A file is written only
+// for a 2xx reply, whole, through a temporary file; a failed fetch or an error page
+// leaves no file, and without a connection the image is skipped with no event.
+//
+// Requests come from the UI thread; the scan and downloads run on pool threads, where
+// OnCacheReady, OnCachedFileReady and OnDownloadFinished are raised. OnDownloadQueueFinished
+// is raised on the UI thread.
+class AddOnImageDownloader final : public IAddOnImageDownloader {
+public:
+    static constexpr const char* TAG = "AddOnImageDownloader";
+
+    explicit AddOnImageDownloader(Addons::StoreInventory& storeInventory);
+    // Waits for the scan and a download run under way.
+    ~AddOnImageDownloader() override;
+
+    void CheckAndDownload(const std::vector<std::shared_ptr<AddOn>>& addOns) override;
+    void CheckAndDownload(const AddOnCategory& category) override;
+    void EnsureAllImagesExists(const std::vector<std::pair<std::string, std::string>>& images);
+    void EnsureImageExists(const std::string& path, const std::string& url);
+    // False until the scan has finished. Any thread.
+    bool CheckIfImageIsCached(const std::string& path) const;
+    bool IsDownloading() const { return isDownloading.load(); }
+
+    boost::signals2::signal<void()> OnCacheReady;
+    boost::signals2::signal<void()> OnDownloadQueueFinished;
+    boost::signals2::signal<void(const AddonImageDownloaderEventArgs&)> OnDownloadFinished;
+    boost::signals2::signal<void(const AddonImageDownloaderEventArgs&)> OnCachedFileReady;
+
+private:
+    void ScanCache();
+    void StartDownloadRun();
+    enum class Outcome { Written, Skipped, Failed };
+    // Pool thread. Skipped: a refused path or no connection.
+    Outcome Download(const std::string& path, const std::string& url);
+    void TaskEnded();
+
+    Addons::StoreInventory& storeInventory;
+    const std::filesystem::path localFolder;
+
+    mutable std::mutex ensureLock;
+    std::deque<std::pair<std::string, std::string>> imagesToDownload;
+    std::mutex downloadLock;
+    std::atomic<bool> isDownloading = false;
+
+    mutable std::mutex cacheLock;
+    std::set<std::string> localCachedFiles;
+    bool isLocalCacheReady = false;
+    std::condition_variable localCacheSearchFinished;
+
+    std::mutex tasksLock;
+    std::condition_variable tasksDone;
+    int runningTasks = 0;
+};
+
+} // namespace Veltrix::Parlora::Addons

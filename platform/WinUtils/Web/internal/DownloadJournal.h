@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Veltrix::WinUtils::Web::Internal {
+
+// The downloads that have not ended, kept in a JSON file so that a later run finds them
+// again. The file is replaced whole on every change (through a temporary file); a file
+// that cannot be read counts as empty. Any thread.
+class DownloadJournal {
+public:
+    struct Entry {
+        std::string Guid;
+        std::string Uri;
+        std::filesystem::path ResultFile;
+    };
+
+    explicit DownloadJournal(std::filesystem::path file) : m_file(std::move(file)) {}
+
+    std::vector<Entry> Entries() const;
+    void Add(const Entry& entry);
+    void Remove(const std::string& guid);
+
+private:
+    std::vector<Entry> Read() const;
+    void Write(const std::vector<Entry>& entries) const;
+
+    const std::filesystem::path m_file;
+    mutable std::mutex m_mutex;
+};
+
+} // namespace Veltrix::WinUtils::Web::Internal

@@ -1,0 +1,380 @@
+#include "platform/WinUtils/Web/internal/TransferWorker.h"
+
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/CurlSupport.h"
+#include "platform/WinUtils/Web/HttpRequestException.h"
+#include "runtime/Ascii.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Format.h"
+
+#include <charconv>
+#include <fstream>
+#include <optional>
+
+namespace Veltrix::WinUtils::Web::Internal {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Reason = HttpRequestException::Reason;
+using Status = DownloadOperation::Status;
+
+constexpr const char* Tag = "BackgroundDownloader";
+
+struct EasyCleanup {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+
+std::optional<std::uint64_t> ParseNumber(std::string_view text)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "bytes <first>-<last>/<size>" or "bytes */<size>": the first byte, or the size.
+std::optional<std::uint64_t> ContentRangePart(const std::vector<std::pair<std::string, std::string>>& headers, bool size)
+{
+    for (const auto& [name, value] : headers) {
+        if (!Runtime::Ascii::EqualsIgnoreCase(name, "Content-Range"))
+            continue;
+        std::string_view range(value);
+        if (!range.starts_with("bytes "))
+            return std::nullopt;
+        range.remove_prefix(6);
+        const auto slash = range.find('/');
+        if (slash == std::string_view::npos)
+            return std::nullopt;
+        if (size)
+            return ParseNumber(range.substr(slash + 1));
+        return ParseNumber(range.substr(0, range.find('-')));
+    }
+    return std::nullopt;
+}
+
+void RemoveQuietly(const fs::path& path)
+{
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+} // namespace
+
+struct TransferWorker::Transfer {
+    std::shared_ptr<DownloadOperation> Operation;
+    DownloadOperation::ProgressHandler Handler;
+    std::stop_token Stop;
+    std::optional<std::stop_callback<std::function<void()>>> WakeOnStop;
+    std::promise<void> Done;
+    std::unique_ptr<CURL, EasyCleanup> Easy;
+    char ErrorText[CURL_ERROR_SIZE] = {};
+
+    // The partial file's size when the request went out (the range asked for).
+    std::uint64_t Offset = 0;
+    std::ofstream File;
+    bool Writing = false;
+    bool Discarding = false;
+    std::optional<std::string> Refusal;
+    std::uint64_t Written = 0;
+    DownloadOperation::ResponseInformation Response;
+    bool ResponseChanged = false;
+
+    void Report(Status status)
+    {
+        DownloadOperation::Progress progress;
+        progress.Status = status;
+        progress.BytesReceived = Offset + Written;
+        curl_off_t length = -1;
+        if (Easy && curl_easy_getinfo(Easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0
+            && Writing)
+            progress.TotalBytesToReceive = Offset + static_cast<std::uint64_t>(length);
+        progress.HasResponseChanged = std::exchange(ResponseChanged, false);
+        Operation->SetProgress(progress);
+        if (Handler) {
+            try {
+                Handler(*Operation, progress);
+            } catch (const std::exception& e) {
+                Log::Logger::ErrorT(Tag, e, "Download progress handler failed");
+            }
+        }
+    }
+
+    // Chooses, at the first body byte of the final response, what to do with the body.
+    void StartBody()
+    {
+        long status = 0;
+        curl_easy_getinfo(Easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        const fs::path partial = Operation->PartialFile();
+        if (status == 206) {
+            const auto first = ContentRangePart(Response.Headers, false);
+            if (first != Offset) {
+                Refusal = Runtime::Format("The server resumed at byte {0} instead of {1}", first.value_or(0), Offset);
+                Discarding = true;
+                return;
+            }
+            File.open(partial, std::ios::binary | std::ios::app);
+        } else if (status >= 200 && status < 300) {
+            Offset = 0;
+            File.open(partial, std::ios::binary | std::ios::trunc);
+        } else {
+            Discarding = true; // an error page is never a file
+            return;
+        }
+        Writing = true;
+        if (!File)
+            Refusal = "Cannot write " + partial.string();
+    }
+};
+
+TransferWorker::TransferWorker(std::shared_ptr<DownloadJournal> journal) : m_journal(std::move(journal))
+{
+    CurlSupport::EnsureInitialised();
+    m_multi = curl_multi_init();
+    if (!m_multi)
+        throw HttpRequestException(Reason::Other, "curl_multi_init failed");
+    m_thread = std::thread([this] { Loop(); });
+}
+
+TransferWorker::~TransferWorker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    Wake();
+    m_thread.join();
+    curl_multi_cleanup(m_multi);
+}
+
+void TransferWorker::Wake()
+{
+    curl_multi_wakeup(m_multi);
+}
+
+std::future<void> TransferWorker::Submit(std::shared_ptr<DownloadOperation> operation,
+                                         DownloadOperation::ProgressHandler progress, std::stop_token stop)
+{
+    auto transfer = std::make_unique<Transfer>();
+    transfer->Operation = std::move(operation);
+    transfer->Handler = std::move(progress);
+    transfer->Stop = std::move(stop);
+    auto done = transfer->Done.get_future();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            throw HttpRequestException(Reason::Other, "The downloader stopped");
+        m_pending.push_back(std::move(transfer));
+    }
+    Wake();
+    return done;
+}
+
+// Worker thread.
+void TransferWorker::Loop()
+{
+    while (true) {
+        std::vector<std::unique_ptr<Transfer>> starting;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                break;
+            starting.swap(m_pending);
+        }
+        for (auto& transfer : starting)
+            Begin(std::move(transfer));
+        CancelStopped();
+        int running = 0;
+        curl_multi_perform(m_multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg == CURLMSG_DONE)
+                Finish(message->easy_handle, message->data.result);
+        }
+        curl_multi_poll(m_multi, nullptr, 0, 1000 /* ms */, nullptr);
+    }
+    std::vector<std::unique_ptr<Transfer>> unfinished;
+    {
+        std::lock_guard lock(m_mutex);
+        unfinished.swap(m_pending);
+    }
+    for (auto& [easy, transfer] : m_active) {
+        curl_multi_remove_handle(m_multi, easy);
+        unfinished.push_back(std::move(transfer));
+    }
+    m_active.clear();
+    for (auto& transfer : unfinished) {
+        transfer->File.close();
+        transfer->Done.set_exception(
+            std::make_exception_ptr(HttpRequestException(Reason::Other, "The downloader stopped")));
+    }
+}
+
+// Worker thread.
+void TransferWorker::Begin(std::unique_ptr<Transfer> transfer)
+{
+    try {
+        if (transfer->Stop.stop_requested())
+            throw Runtime::OperationCanceledException();
+        const fs::path partial = transfer->Operation->PartialFile();
+        fs::create_directories(partial.parent_path());
+        std::error_code missing;
+        const auto size = fs::file_size(partial, missing);
+        transfer->Offset = missing ? 0 : size;
+        transfer->Easy.reset(curl_easy_init());
+        if (!transfer->Easy)
+            throw HttpRequestException(Reason::Other, "curl_easy_init failed");
+        CURL* easy = transfer->Easy.get();
+        Transfer* self = transfer.get();
+        CurlSupport::SetRequest(easy, transfer->Operation->RequestedUri(), transfer->ErrorText);
+        CurlSupport::SetOption(easy, CURLOPT_CONNECTTIMEOUT, 30L);
+        // A connection that carries nothing for a minute is given up (and resumed later).
+        CurlSupport::SetOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        CurlSupport::SetOption(easy, CURLOPT_LOW_SPEED_TIME, 60L);
+        CurlSupport::SetOption(easy, CURLOPT_HEADERFUNCTION, &TransferWorker::OnHeader);
+        CurlSupport::SetOption(easy, CURLOPT_HEADERDATA, self);
+        CurlSupport::SetOption(easy, CURLOPT_WRITEFUNCTION, &TransferWorker::OnBody);
+        CurlSupport::SetOption(easy, CURLOPT_WRITEDATA, self);
+        CurlSupport::SetOption(easy, CURLOPT_NOPROGRESS, 0L);
+        CurlSupport::SetOption(easy, CURLOPT_XFERINFOFUNCTION, &TransferWorker::OnProgress);
+        CurlSupport::SetOption(easy, CURLOPT_XFERINFODATA, self);
+        const std::string range = std::to_string(transfer->Offset) + "-";
+        if (transfer->Offset > 0)
+            CurlSupport::SetOption(easy, CURLOPT_RANGE, range.c_str()); // curl copies the text
+        if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
+            throw HttpRequestException(Reason::Other, "curl_multi_add_handle failed");
+        transfer->WakeOnStop.emplace(transfer->Stop, [this] { Wake(); });
+        transfer->Report(Status::Running);
+        m_active.emplace(easy, std::move(transfer));
+    } catch (...) {
+        transfer->Done.set_exception(std::current_exception());
+    }
+}
+
+// Worker thread.
+void TransferWorker::CancelStopped()
+{
+    for (auto it = m_active.begin(); it != m_active.end();) {
+        if (it->second->Stop.stop_requested()) {
+            CURL* easy = it->first;
+            ++it;
+            Finish(easy, CURLE_ABORTED_BY_CALLBACK);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Worker thread.
+void TransferWorker::Finish(CURL* easy, CURLcode code)
+{
+    const auto found = m_active.find(easy);
+    if (found == m_active.end())
+        return;
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    m_active.erase(found);
+    curl_multi_remove_handle(m_multi, easy);
+    transfer->File.close();
+
+    DownloadOperation& operation = *transfer->Operation;
+    const fs::path partial = operation.PartialFile();
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    operation.SetResponse(transfer->Response);
+    auto fail = [&](std::exception_ptr error, Status state, bool keepForLater) {
+        if (!keepForLater) {
+            RemoveQuietly(partial);
+            m_journal->Remove(operation.Guid());
+        }
+        transfer->Report(state);
+        transfer->Done.set_exception(std::move(error));
+    };
+    try {
+        if (transfer->Stop.stop_requested()) {
+            fail(std::make_exception_ptr(Runtime::OperationCanceledException()), Status::Canceled, false);
+            return;
+        }
+        if (transfer->Refusal) {
+            fail(std::make_exception_ptr(HttpRequestException(Reason::Other, *transfer->Refusal)), Status::Error, false);
+            return;
+        }
+        const bool success = status >= 200 && status < 300;
+        const bool alreadyWhole = status == 416 && transfer->Offset > 0
+                                  && ContentRangePart(transfer->Response.Headers, true) == transfer->Offset;
+        if (code != CURLE_OK && !transfer->Discarding) {
+            // Cut short by the network: what arrived stays for the next attempt. A refused
+            // address or redirect never gets better and is forgotten.
+            const Reason reason = CurlSupport::ReasonOf(code);
+            const bool transient = reason == Reason::ConnectFailed || reason == Reason::Timeout
+                                   || reason == Reason::ResponseIncomplete;
+            fail(std::make_exception_ptr(HttpRequestException(
+                     reason, Runtime::Format("Download of {0} failed: {1}", operation.RequestedUri(),
+                                             transfer->ErrorText[0] ? transfer->ErrorText : curl_easy_strerror(code)))),
+                 Status::Error, transient);
+            return;
+        }
+        if (!success && !alreadyWhole) {
+            fail(std::make_exception_ptr(HttpRequestException(
+                     Reason::Other, Runtime::Format("Download of {0} failed with HTTP status {1}", operation.RequestedUri(), status))),
+                 Status::Error, false);
+            return;
+        }
+        if (success && !transfer->Writing && status != 206)
+            std::ofstream(partial, std::ios::binary | std::ios::trunc); // an empty body
+        fs::rename(partial, operation.ResultFile());
+        m_journal->Remove(operation.Guid());
+        transfer->Report(Status::Completed);
+        transfer->Done.set_value();
+    } catch (...) {
+        fail(std::current_exception(), Status::Error, false);
+    }
+}
+
+// Worker thread.
+std::size_t TransferWorker::OnHeader(char* data, std::size_t size, std::size_t count, void* pointer)
+{
+    auto* transfer = static_cast<Transfer*>(pointer);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        // A new response (after a redirect or a 100 Continue) replaces the last one.
+        transfer->Response.Headers.clear();
+        const auto space = line.find(' ');
+        transfer->Response.StatusCode =
+            space == std::string_view::npos ? 0 : static_cast<int>(ParseNumber(line.substr(space + 1, 3)).value_or(0));
+        transfer->ResponseChanged = true;
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        transfer->Response.Headers.emplace_back(Runtime::Ascii::Trim(line.substr(0, colon)),
+                                                Runtime::Ascii::Trim(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+// Worker thread.
+std::size_t TransferWorker::OnBody(char* data, std::size_t size, std::size_t count, void* pointer)
+{
+    auto* transfer = static_cast<Transfer*>(pointer);
+    const std::size_t bytes = size * count;
+    if (!transfer->Writing && !transfer->Discarding)
+        transfer->StartBody();
+    if (transfer->Refusal)
+        return 0; // ends the transfer with a write error
+    if (transfer->Discarding)
+        return bytes;
+    transfer->File.write(data, static_cast<std::streamsize>(bytes));
+    if (!transfer->File) {
+        transfer->Refusal = "Cannot write " + transfer->Operation->PartialFile().string();
+        return 0;
+    }
+    transfer->Written += bytes;
+    transfer->Report(Status::Running);
+    return bytes;
+}
+
+// Worker thread.
+int TransferWorker::OnProgress(void* pointer, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Transfer*>(pointer)->Stop.stop_requested() ? 1 : 0;
+}
+
+} // namespace Veltrix::WinUtils::Web::Internal

@@ -1,0 +1,101 @@
+#include "economy/Addons/AddOn.h"
+#include "economy/Addons/AddOnImageDownloader.h"
+#include "economy/Addons/StoreInventory.h"
+#include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/WinRTDeviceManager.h"
+#include "runtime/storage/StorageRoots.h"
+#include "tests/platform/TempSettings.h"
+#include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/FakeBackEnd.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace Veltrix::Parlora::Addons;
+using TestSupport::FakeBackEnd;
+using TestSupport::FakeReply;
+
+namespace {
+
+class NetworkDevice : public Veltrix::WinUtils::WinRTDeviceManager {
+public:
+    bool online = true;
+    bool IsNetworkAvaliable() override { return online; }
+};
+
+class AddOnImageDownloaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Veltrix::WinUtils::DeviceManager::SetCurrent(m_device);
+        StoreInventory::Instance().SetHeight(960);
+        StoreInventory::Instance().SetDlBaseUrl(m_server.Url("/"));
+        fs::create_directories(Local() / "CachedAddonImages" / "icons");
+        std::ofstream(Local() / "CachedAddonImages" / "icons" / "cap.148.png") << "cached";
+    }
+    void TearDown() override
+    {
+        Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
+        StoreInventory::Instance().SetHeight(0);
+        StoreInventory::Instance().SetDlBaseUrl(std::nullopt);
+    }
+
+    static fs::path Local() { return Runtime::StorageRoots::LocalFolder(); }
+    static std::shared_ptr<AddOn> Make(const nlohmann::json& json)
+    {
+        auto addOn = std::make_shared<AddOn>();
+        from_json(json, *addOn);
+        return addOn;
+    }
+
+    Tests::TempSettings m_settings;
+    std::shared_ptr<NetworkDevice> m_device = std::make_shared<NetworkDevice>();
+    FakeBackEnd m_server;
+};
+
+TEST_F(AddOnImageDownloaderTest, CachedImagesAreNotFetched_ErrorPagesAndHostilePathsLeaveNoFile)
+{
+    m_server.On("GET", "/icons/hat.148.png").Reply(FakeReply(200, "hat icon", "image/png"));
+    m_server.On("GET", "/prev/hat.on.960.a.on.png").Reply(FakeReply(404, "<html>missing</html>", "text/html"));
+    const auto hat = Make({{"addOnId", "hat"}, {"iconFolder", "icons"}, {"iconUrl", "png"}, {"previewFolder", "prev"},
+                           {"previewOnUrl", "on.png"}});
+    const auto cap = Make({{"addOnId", "cap"}, {"iconFolder", "icons"}, {"iconUrl", "png"}, {"previewFolder", ".."},
+                           {"previewOnUrl", "grid_cache.json"}});
+    auto tea = Make({{"addOnId", "tea"}, {"iconFolder", "icons"}, {"iconUrl", "png"}});
+    (*tea->CategoryMap())["drinks"] = std::make_shared<AddOnCategory>();
+
+    AddOnImageDownloader images(StoreInventory::Instance());
+    std::vector<std::string> cached;
+    std::vector<std::string> downloaded;
+    bool finished = false;
+    images.OnCachedFileReady.connect([&](const auto& e) { cached.push_back(e.LocalPath); });
+    images.OnDownloadFinished.connect([&](const auto& e) { downloaded.push_back(e.LocalPath); });
+    images.OnDownloadQueueFinished.connect([&] { finished = true; });
+
+    // Icons first: the hat's is fetched, the cap's is cached; the cap's preview path leaves
+    // the cache folder and is dropped; the hat's preview is an error page; the tea (a
+    // drink) asks for nothing
+    images.CheckAndDownload({cap, hat, tea});
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !images.IsDownloading(); }));
+
+    EXPECT_EQ(cached, std::vector<std::string>{"CachedAddonImages/icons/cap.148.png"});
+    EXPECT_EQ(downloaded, std::vector<std::string>{"CachedAddonImages/icons/hat.148.png"});
+    EXPECT_TRUE(images.CheckIfImageIsCached("CachedAddonImages/icons/hat.148.png"));
+    EXPECT_FALSE(fs::exists(Local() / "CachedAddonImages" / "prev" / "hat.on.960.a.on.png"));
+    EXPECT_FALSE(finished); // the failed fetch ended the run
+    for (const auto& request : m_server.Requests())
+        EXPECT_EQ(request.Path.find("tea"), std::string::npos);
+
+    // Offline: a later request is skipped without being announced as downloaded
+    m_device->online = false;
+    images.EnsureImageExists("CachedAddonImages/icons/new.png", m_server.Url("/icons/new.png"));
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return finished; }));
+    EXPECT_EQ(downloaded.size(), 1u);
+    EXPECT_FALSE(fs::exists(Local() / "CachedAddonImages" / "icons" / "new.png"));
+}
+
+} // namespace

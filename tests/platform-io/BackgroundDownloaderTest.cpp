@@ -1,0 +1,135 @@
+#include "platform/WinUtils/Web/BackgroundDownloader.h"
+#include "platform/WinUtils/Web/HttpRequestException.h"
+#include "runtime/Exceptions.h"
+#include "tests/support/FakeBackEnd.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using TestSupport::FakeBackEnd;
+using TestSupport::FakeReply;
+using Veltrix::WinUtils::Web::BackgroundDownloader;
+using Veltrix::WinUtils::Web::DownloadOperation;
+using Veltrix::WinUtils::Web::HttpRequestException;
+
+namespace {
+
+std::string RandomBytes(std::size_t size)
+{
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+class BackgroundDownloaderTest : public ::testing::Test {
+protected:
+    fs::path Folder() const { return m_dir.path().toStdString(); }
+    fs::path Result() const { return Folder() / "archives" / "hat.960.a.1.zip"; }
+
+    QTemporaryDir m_dir;
+    FakeBackEnd m_server;
+};
+
+TEST_F(BackgroundDownloaderTest, InterruptedDownload_IsResumedByTheNextRunByteForByte)
+{
+    // Given a server that drops the first transfer half-way and answers ranges after
+    const std::string body = RandomBytes(300000);
+    m_server.On("GET", "/a/hat.960.a.1.zip").Respond([&](const TestSupport::RecordedRequest& request) {
+        if (!request.Header("Range"))
+            return FakeReply(200, body, "application/zip").DroppingMidBody();
+        return FakeReply(206, body, "application/zip"); // the server cuts out the range asked for
+    });
+    const std::string url = m_server.Url("/a/hat.960.a.1.zip");
+
+    // When the first run's transfer is cut off
+    {
+        BackgroundDownloader downloader(Folder());
+        auto operation = downloader.CreateDownload(url, Result());
+        EXPECT_THROW(operation->StartAndWait(nullptr, {}), HttpRequestException);
+        EXPECT_FALSE(fs::exists(Result()));
+        ASSERT_TRUE(fs::exists(operation->PartialFile()));
+        EXPECT_GT(fs::file_size(operation->PartialFile()), 0u);
+    }
+
+    // Then the next run finds it and finishes it from where it stopped
+    BackgroundDownloader downloader(Folder());
+    auto current = downloader.GetCurrentDownloads();
+    ASSERT_EQ(current.size(), 1u);
+    EXPECT_EQ(current[0]->RequestedUri(), url);
+    std::vector<DownloadOperation::Progress> reports;
+    current[0]->AttachAndWait([&](const DownloadOperation&, const DownloadOperation::Progress& p) { reports.push_back(p); }, {});
+    EXPECT_EQ(ReadFile(Result()), body);
+    EXPECT_FALSE(fs::exists(current[0]->PartialFile()));
+    EXPECT_TRUE(downloader.GetCurrentDownloads().empty());
+    const auto requests = m_server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Header("Range"), "bytes=" + std::to_string(body.size() / 2) + "-");
+    EXPECT_EQ(current[0]->GetResponseInformation().StatusCode, 206);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().Status, DownloadOperation::Status::Completed);
+    EXPECT_EQ(reports.back().BytesReceived, body.size());
+}
+
+TEST_F(BackgroundDownloaderTest, ErrorReplies_LeaveNoFile)
+{
+    m_server.On("GET", "/missing.zip").Reply(FakeReply(404, "not here"));
+    m_server.On("GET", "/moved.zip").Reply(FakeReply(302).WithHeader("Location", "ftp://127.0.0.1/x.zip"));
+    BackgroundDownloader downloader(Folder());
+    for (const char* path : {"/missing.zip", "/moved.zip"}) {
+        SCOPED_TRACE(path);
+        auto operation = downloader.CreateDownload(m_server.Url(path), Result());
+        EXPECT_THROW(operation->StartAndWait(nullptr, {}), HttpRequestException);
+        EXPECT_FALSE(fs::exists(Result()));
+        EXPECT_FALSE(fs::exists(operation->PartialFile()));
+    }
+    EXPECT_TRUE(downloader.GetCurrentDownloads().empty());
+    EXPECT_THROW(downloader.CreateDownload("file:///etc/passwd", Result()), HttpRequestException);
+}
+
+TEST_F(BackgroundDownloaderTest, PartialFileThatIsAlreadyWhole_CompletesOnRangeNotSatisfiable)
+{
+    const std::string body = RandomBytes(1000);
+    m_server.On("GET", "/a.zip").Reply(FakeReply(416).WithHeader("Content-Range", "bytes */1000"));
+    BackgroundDownloader downloader(Folder());
+    auto operation = downloader.CreateDownload(m_server.Url("/a.zip"), Result());
+    fs::create_directories(Result().parent_path());
+    std::ofstream(operation->PartialFile(), std::ios::binary) << body;
+    operation->StartAndWait(nullptr, {});
+    EXPECT_EQ(ReadFile(Result()), body);
+}
+
+TEST_F(BackgroundDownloaderTest, Cancel_EndsTheTransferAndForgetsIt)
+{
+    m_server.On("GET", "/slow.zip").Reply(FakeReply(200, "late").Delayed(std::chrono::seconds(20)));
+    BackgroundDownloader downloader(Folder());
+    downloader.CreateDownload(m_server.Url("/slow.zip"), Result());
+    auto operation = downloader.CreateDownload(m_server.Url("/slow.zip"), Result());
+    EXPECT_EQ(downloader.GetCurrentDownloads().size(), 1u); // the second replaced the first
+    std::stop_source stop;
+    std::thread canceller([&] {
+        m_server.WaitForRequests(1, std::chrono::seconds(5));
+        stop.request_stop();
+    });
+    EXPECT_THROW(operation->StartAndWait(nullptr, stop.get_token()), Runtime::OperationCanceledException);
+    canceller.join();
+    EXPECT_FALSE(fs::exists(Result()));
+    EXPECT_TRUE(downloader.GetCurrentDownloads().empty());
+}
+
+} // namespace
