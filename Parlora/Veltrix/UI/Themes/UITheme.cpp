@@ -173,7 +173,7 @@ void UITheme::AssignBorderColor(Runtime::Xaml::Control* target, const std::optio
 void UITheme::AssignFont(Runtime::Xaml::TextBlock* target, const std::string& value)
 {
     if (target && !value.empty())
-        target->SetFontFamilySource(QString::fromStdString(value));
+        target->SetFontFamily(QString::fromStdString(value));
 }
 
 void UITheme::AssignFont(Runtime::Xaml::Control* target, const std::string& value)
