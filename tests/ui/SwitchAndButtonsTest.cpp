@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ using Veltrix::UI::SwitchButton;
 // A finished task. The fake presenters do their work before returning it: coroutine
 // lambdas with captures are not safe with this compiler.
 QCoro::Task<> Done() { co_return; }
+QCoro::Task<> MenuFails()
+{
+    throw std::runtime_error("the menu broke");
+    co_return;
+}
 
 class SwitchButtonTest : public UiControlsTest {
 protected:
@@ -180,6 +186,14 @@ TEST_F(InfoButtonTest, TwoQuickPressesOpenTheMenuOnce)
     Click(Button.get(), {10, 10});
     Advance(200ms);
     EXPECT_EQ(MenuShown, 2) << "the menu opens again once it closed";
+}
+
+TEST_F(InfoButtonTest, AFailingMenuGivesTheGameScreenBack)
+{
+    Veltrix::XAML::Info::SetPresenter([] { return MenuFails(); });
+    Click(Button.get(), {10, 10});
+    Advance(200ms);
+    EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
 }
 
 TEST_F(InfoButtonTest, ChildModeTurnedOnInTheMenuShowsTheBubbleAfterwards)

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace UiTests {
@@ -34,6 +35,12 @@ QCoro::Task<Veltrix::XAML::ChildLockResult> StaysUp()
 {
     co_await Runtime::Delay(std::chrono::hours(1));   // the lock stays up for the test
     co_return Veltrix::XAML::ChildLockResult::Success;
+}
+
+QCoro::Task<> Fails()
+{
+    throw std::runtime_error("the pack screen broke");
+    co_return;
 }
 
 class VirtualCurrencyTest : public UiControlsTest {
@@ -116,6 +123,26 @@ TEST_F(VirtualCurrencyTest, TwoQuickPressesInChildModeOpenOneLock)
     Click(button.get(), {80, 30});
     EXPECT_EQ(locks, 1);
     EXPECT_EQ(screens, 0);
+}
+
+// A pack screen that fails gives the game screen back, and the button opens it again.
+TEST_F(VirtualCurrencyTest, AFailingPackScreenGivesTheGameScreenBack)
+{
+    int screens = 0;
+    Veltrix::XAML::BuyIapControl::SetPresenter([&screens](const std::string&, bool, auto) {
+        ++screens;
+        return Fails();
+    });
+    auto button = std::make_shared<VirtualCurrencyButton>("10");
+    button->setWidth(160);
+    button->setHeight(64);
+    Show(button);
+    Click(button.get(), {80, 30});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screens, 1);
+    EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
+    Click(button.get(), {80, 30});
+    EXPECT_EQ(screens, 2);
 }
 
 TEST_F(VirtualCurrencyTest, HideCounterCollapsesOnlyTheCounter)

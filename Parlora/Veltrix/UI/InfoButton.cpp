@@ -70,7 +70,13 @@ QCoro::Task<> InfoButton::OpenInfoMenu()
         const bool wasChildMode = ParloraApplicationSettings::IsChildMode();
         Core::AppManager::LeaveGameScreen(Reason);
         Track("screen-enter");
-        co_await XAML::Info::ShowAsPopupAsync();
+        // A menu that fails still gives the game screen back.
+        try {
+            co_await XAML::Info::ShowAsPopupAsync();
+        } catch (...) {
+            Core::AppManager::EnterGameScreen(Reason);
+            throw;
+        }
         Track("screen-exit");
         Core::AppManager::EnterGameScreen(Reason);
         Core::AppManager::InfoMenuClosed();

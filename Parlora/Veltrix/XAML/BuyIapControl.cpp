@@ -42,7 +42,14 @@ QCoro::Task<> BuyIapControl::ShowIapScreen(std::string callerId, bool slideIn, b
     }
     if (!dontLeaveGameState)
         Core::AppManager::LeaveGameScreen(Reason);
-    co_await presenter(callerId, slideIn, std::move(onHideCallback));
+    // A screen that fails still gives the game screen back.
+    try {
+        co_await presenter(callerId, slideIn, std::move(onHideCallback));
+    } catch (...) {
+        if (!dontLeaveGameState)
+            Core::AppManager::EnterGameScreen(Reason);
+        throw;
+    }
     if (!dontLeaveGameState)
         Core::AppManager::EnterGameScreen(Reason);
 }
