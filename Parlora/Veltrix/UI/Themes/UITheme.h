@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+class QObject;
 class QQuickItem;
 
 namespace Runtime::Xaml {
@@ -170,9 +172,15 @@ public:
     // The process's values; the defaults above until the app changes them.
     static Overrides& Values();
 
+    // The framework's common styles (markup holding XStyle objects), loaded on first use
+    // and kept for the process. XamlParseException when the markup does not load.
+    static const QObject& CommonStylesResources();
+
     // The style under the key in the application's resources; true when the element was
     // restyled (a missing key leaves its style).
     static bool AssignApplicationStyle(QQuickItem* target, std::string_view key);
+    // The same from the framework's common styles.
+    static bool AssignCommonStyle(QQuickItem* target, std::string_view key);
     static void AssignStyle(QQuickItem* target, const Runtime::Xaml::Style* style);
     static void AssignMargin(QQuickItem* target, const std::optional<Runtime::Xaml::Thickness>& value);
     static void AssignWidth(QQuickItem* target, const std::optional<std::int32_t>& value);
