@@ -188,7 +188,7 @@ public:
     static void AssignSource(ImageButton* target, const std::string& value);
     static void AssignSource(NinePatchImage* target, const std::string& value);
     static void AssignSource(NinePatchButton* target, const std::string& value);
-    // An Image (or BorderImage) element.
+    // An Image (or BorderImage) element; an image brush is an Image filling its parent here.
     static void AssignImageSource(QQuickItem* target, const std::string& value);
     static void AssignIconSource(NinePatchButton* target, const std::string& value);
     static void AssignOverlay(MaskedProgressBar* target, const std::string& value);
