@@ -1,5 +1,6 @@
 #include "appframework/AppManager.h"
 
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/UI/Themes/UIThemeCustomXamlResourceLoader.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
@@ -158,6 +159,7 @@ void AppManager::ExtendPortableLibs() { PlatformPCL::PlatformExt::Extend(); }
 
 void AppManager::BeforeAppInit()
 {
+    InstallGameScreenHost();
     auto context = AppContext::Instance();
     if (!context)
         throw Runtime::InvalidOperationException(NoContextMessage);
@@ -175,6 +177,11 @@ void AppManager::BeforeAppInit()
     UI::Themes::UIThemeCustomXamlResourceLoader::Init();
     //! NOTE: the settings menu's recorded-videos entry is set here once the settings menu
     //! exists.
+}
+
+void AppManager::InstallGameScreenHost()
+{
+    UI::GameScreenHost::Install({&AppManager::LeaveGameScreen, &AppManager::EnterGameScreen, &AppManager::InfoMenuClosed});
 }
 
 void AppManager::ParseLaunchArguments(const std::string& arguments)

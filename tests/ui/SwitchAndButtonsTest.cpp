@@ -1,3 +1,4 @@
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/UI/InfoButton.h"
 #include "Parlora/Veltrix/UI/RectangleButton.h"
 #include "Parlora/Veltrix/UI/SwitchButton.h"
@@ -132,6 +133,7 @@ protected:
     {
         UiControlsTest::SetUp();
         ParloraApplicationSettings::ResetProperties();
+        Veltrix::Core::AppManager::InstallGameScreenHost();
         Veltrix::XAML::Info::SetPresenter([this] {
             ++MenuShown;
             return Done();
@@ -148,6 +150,7 @@ protected:
     {
         Veltrix::XAML::Info::SetPresenter(nullptr);
         Veltrix::Core::AppManager::ResetInstance();
+        Veltrix::UI::GameScreenHost::Install({});
         ParloraApplicationSettings::ResetProperties();
         UiControlsTest::TearDown();
     }
@@ -190,7 +193,10 @@ TEST_F(InfoButtonTest, TwoQuickPressesOpenTheMenuOnce)
 
 TEST_F(InfoButtonTest, AFailingMenuGivesTheGameScreenBack)
 {
-    Veltrix::XAML::Info::SetPresenter([] { return MenuFails(); });
+    Veltrix::XAML::Info::SetPresenter([] {
+        EXPECT_FALSE(Veltrix::Core::AppManager::InGameState()) << "the menu covers the game screen";
+        return MenuFails();
+    });
     Click(Button.get(), {10, 10});
     Advance(200ms);
     EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());

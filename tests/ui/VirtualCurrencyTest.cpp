@@ -1,3 +1,4 @@
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/UI/VirtualCurrencyButton.h"
 #include "Parlora/Veltrix/UI/VirtualCurrencyOverlay.h"
 #include "Parlora/Veltrix/XAML/BuyIapControl.h"
@@ -45,6 +46,11 @@ QCoro::Task<> Fails()
 
 class VirtualCurrencyTest : public UiControlsTest {
 protected:
+    void SetUp() override
+    {
+        UiControlsTest::SetUp();
+        Veltrix::Core::AppManager::InstallGameScreenHost();
+    }
     void TearDown() override
     {
         QLocale::setDefault(QLocale::c());
@@ -52,6 +58,7 @@ protected:
         Veltrix::XAML::BuyIapControl::SetPresenter(nullptr);
         ParloraApplicationSettings::ResetProperties();
         Veltrix::Core::AppManager::ResetInstance();
+        Veltrix::UI::GameScreenHost::Install({});
         UiControlsTest::TearDown();
     }
     static void FireBalance(std::int32_t balance)
@@ -131,6 +138,7 @@ TEST_F(VirtualCurrencyTest, AFailingPackScreenGivesTheGameScreenBack)
     int screens = 0;
     Veltrix::XAML::BuyIapControl::SetPresenter([&screens](const std::string&, bool, auto) {
         ++screens;
+        EXPECT_FALSE(Veltrix::Core::AppManager::InGameState()) << "the screen covers the game screen";
         return Fails();
     });
     auto button = std::make_shared<VirtualCurrencyButton>("10");
