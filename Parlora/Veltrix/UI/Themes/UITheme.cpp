@@ -14,6 +14,7 @@
 #include "runtime/xaml/ThemeResources.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace Veltrix::UI::Themes {
