@@ -1,5 +1,7 @@
 #include "appframework/AppManager.h"
 
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
+#include "Parlora/Veltrix/UI/Themes/UIThemeCustomXamlResourceLoader.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
 #include "Parlora/Veltrix/XAML/NewsControl.h"
@@ -157,6 +159,7 @@ void AppManager::ExtendPortableLibs() { PlatformPCL::PlatformExt::Extend(); }
 
 void AppManager::BeforeAppInit()
 {
+    InstallGameScreenHost();
     auto context = AppContext::Instance();
     if (!context)
         throw Runtime::InvalidOperationException(NoContextMessage);
@@ -171,8 +174,14 @@ void AppManager::BeforeAppInit()
         return current && current->Initialized();
     });
     Parlora::ParloraApplicationSettings::ApplyLanguage();
-    //! NOTE: the theme's resource loader and the settings menu's recorded-videos entry are
-    //! set here once the theme and the settings menu exist.
+    UI::Themes::UIThemeCustomXamlResourceLoader::Init();
+    //! NOTE: the settings menu's recorded-videos entry is set here once the settings menu
+    //! exists.
+}
+
+void AppManager::InstallGameScreenHost()
+{
+    UI::GameScreenHost::Install({&AppManager::LeaveGameScreen, &AppManager::EnterGameScreen, &AppManager::InfoMenuClosed});
 }
 
 void AppManager::ParseLaunchArguments(const std::string& arguments)

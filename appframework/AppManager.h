@@ -70,8 +70,12 @@ public:
     static void SetupDevel();
     static void Setup(const std::string& mode);
     static void ExtendPortableLibs();
-    // InvalidOperationException when no app context was installed yet.
+    // InvalidOperationException when no app context was installed yet (the framework's
+    // screens can reach the manager all the same).
     static void BeforeAppInit();
+    // Lets the framework's screens leave and enter the game screen and report the info
+    // menu closed through the manager. UI thread.
+    static void InstallGameScreenHost();
     static void ParseLaunchArguments(const std::string& arguments);
     static void ParseLaunchArguments();
     static QCoro::Task<> AfterAppInit();

@@ -31,6 +31,17 @@ void ScanEdge(int count, int startOffset, At at, int& start, int& length)
     }
 }
 
+// The part of `region` that lies inside a picture of `size`; a region that starts past an
+// edge keeps its place at that edge with no extent.
+QRectF Within(const QRectF& region, const QSize& size)
+{
+    const double x = std::clamp(region.x(), 0.0, double(size.width()));
+    const double y = std::clamp(region.y(), 0.0, double(size.height()));
+    const double w = std::clamp(region.right(), x, double(size.width())) - x;
+    const double h = std::clamp(region.bottom(), y, double(size.height())) - y;
+    return QRectF(x, y, w, h);
+}
+
 } // namespace
 
 NinePatch::NinePatch(std::string_view source) : NinePatch(Utils::ImageUtils::GetWriteableBitmap(source)) {}
@@ -87,6 +98,11 @@ void NinePatch::ParseMetadata()
                                &m_bottomLeft, &m_bottomCenter, &m_bottomRight})
             region->translate(-1, -1);
     }
+    // A run that never closes on one edge while the other edge's run closes leaves its
+    // length at the whole edge: keep every region inside the picture it addresses.
+    for (QRectF* region : {&m_topLeft, &m_topCenter, &m_topRight, &m_middleLeft, &m_middleCenter, &m_middleRight,
+                           &m_bottomLeft, &m_bottomCenter, &m_bottomRight})
+        *region = Within(*region, m_sourceImage->size());
     m_strechingThickness = {m_topLeft.width(), m_topLeft.height(), m_bottomRight.width(), m_bottomRight.height()};
 }
 

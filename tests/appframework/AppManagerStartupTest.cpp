@@ -1,5 +1,8 @@
 #include "AppFrameworkFixture.h"
 
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
+#include "Parlora/Veltrix/UI/Themes/UIThemeCustomXamlResourceLoader.h"
+
 #include "economy/Addons/AddonInfoParser.h"
 #include "economy/VirtualCurrency/GoldCoins/GoldCoinsManager.h"
 #include "economy/VirtualCurrency/GoldCoins/GoldCoinsPurchaseHelper.h"
@@ -58,6 +61,22 @@ TEST_F(AppManagerStartupTest, WrongOrder_InvalidOperationWithTheMessages)
     EXPECT_EQ(ErrorOf(AppManager::AfterMainLoaded), apiChanged);
     AppManager::BeforeMainLoadedContinue();
     EXPECT_EQ(ErrorOf(AppManager::AfterMainLoaded), "no error");
+}
+
+// The framework's screens reach the manager through the calls it installs before the
+// app initialises, and the theme's resource loader is in place.
+TEST_F(AppManagerStartupTest, BeforeAppInit_ConnectsTheFrameworksScreens)
+{
+    Veltrix::UI::GameScreenHost::Install({});
+    MakeContext();
+    AppManager::BeforeAppInit();
+    EXPECT_NE(Veltrix::UI::Themes::UIThemeCustomXamlResourceLoader::Current(), nullptr);
+
+    Veltrix::UI::GameScreenHost::LeaveGameScreen("InfoMenu");
+    EXPECT_FALSE(AppManager::InGameState());
+    Veltrix::UI::GameScreenHost::EnterGameScreen("InfoMenu");
+    EXPECT_TRUE(AppManager::InGameState());
+    Veltrix::UI::GameScreenHost::Install({});
 }
 
 TEST_F(AppManagerStartupTest, Setup_StoresTheBuildModeAndRegistersThePortablePlatform)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,7 +60,8 @@ TEST(NinePatchTest, MarkersGiveRegionsPaddingCropAndStretching)
         // The right edge's start counts two back: first marker row 4 gives 2.
         {"with right", {true, true, false, true}, true, {10, 10}, {0, 0, 3, 3}, {3, 3, 4, 4}, {7, 7, 3, 3}, {0, 2, 0, 3}, {3, 3, 3, 3}},
         {"with bottom", {true, true, true, false}, true, {10, 10}, {0, 0, 3, 3}, {3, 3, 4, 4}, {7, 7, 3, 3}, {3, 0, 3, 0}, {3, 3, 3, 3}},
-        {"top only", {true, false, false, false}, true, {10, 10}, {0, 0, 3, 0}, {3, 0, 4, 12}, {7, 12, 3, 0}, {0, 0, 0, 0}, {3, 0, 3, 0}},
+        // The left edge's open run spans the whole edge: the middle row ends at the picture.
+        {"top only", {true, false, false, false}, true, {10, 10}, {0, 0, 3, 0}, {3, 0, 4, 10}, {7, 10, 3, 0}, {0, 0, 0, 0}, {3, 0, 3, 0}},
         {"none", {false, false, false, false}, false, {12, 12}, {}, {0, 0, 12, 12}, {}, {0, 0, 0, 0}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -110,6 +112,53 @@ TEST(NinePatchTest, AnUnreadablePictureIsEmpty)
     const NinePatch patch(std::shared_ptr<QImage>{});
     EXPECT_FALSE(patch.IsNinePatch());
     EXPECT_EQ(patch.Create9Patch(4, 3)->size(), QSize(4, 3));
+}
+
+// Pictures whose markers are cut short or cover a whole edge: every region stays inside
+// the picture it addresses, and stretching them neither crashes nor reads outside it.
+TEST(NinePatchTest, HostileMarkersKeepEveryRegionInsideThePicture)
+{
+    struct Case {
+        const char* name;
+        QSize size;
+        std::function<void(QImage&)> paint;
+    };
+    const Case cases[] = {
+        {"1x1 black", {1, 1}, [](QImage& i) { i.fill(Marker); }},
+        {"2x2 black", {2, 2}, [](QImage& i) { i.fill(Marker); }},
+        {"3x3 black", {3, 3}, [](QImage& i) { i.fill(Marker); }},
+        {"left run closed, top run open", {12, 12},
+         [](QImage& i) {
+             for (int n = 3; n < 12; ++n) i.setPixel(n, 0, Marker);
+             for (int n = 4; n < 8; ++n) i.setPixel(0, n, Marker);
+         }},
+        {"left run closed, no top run", {12, 12},
+         [](QImage& i) {
+             for (int n = 4; n < 8; ++n) i.setPixel(0, n, Marker);
+         }},
+        {"2 wide, left run closed", {2, 5}, [](QImage& i) { i.setPixel(0, 1, Marker); }},
+        {"5 high, top run closed", {5, 2}, [](QImage& i) { i.setPixel(1, 0, Marker); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = std::make_shared<QImage>(c.size, QImage::Format_ARGB32);
+        image->fill(qRgba(200, 100, 50, 255));
+        c.paint(*image);
+        const NinePatch patch(image);
+        const QRectF bounds(QPointF(0, 0), QSizeF(patch.Bitmap()->size()));
+        for (const QRectF& region : {patch.TopLeft(), patch.TopCenter(), patch.TopRight(), patch.MiddleLeft(),
+                                     patch.MiddleCenter(), patch.MiddleRight(), patch.BottomLeft(),
+                                     patch.BottomCenter(), patch.BottomRight()}) {
+            EXPECT_GE(region.width(), 0);
+            EXPECT_GE(region.height(), 0);
+            EXPECT_GE(region.left(), 0);
+            EXPECT_GE(region.top(), 0);
+            EXPECT_LE(region.right(), bounds.right()) << region.x() << "," << region.width();
+            EXPECT_LE(region.bottom(), bounds.bottom()) << region.y() << "," << region.height();
+        }
+        const auto stretched = patch.Create9Patch(30, 20);
+        EXPECT_EQ(stretched->size(), QSize(patch.TrueWidth(30), patch.TrueHeight(20)));
+    }
 }
 
 class NinePatchCacheTest : public ::testing::Test {

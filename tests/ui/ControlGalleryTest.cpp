@@ -172,7 +172,7 @@ TEST_F(ControlGalleryTest, EveryControlInItsStates)
     vertical->SetVertical(true);
     vertical->SetBackgroundSource(Ui("switch_background.png"));
     vertical->SetProgressSource(Ui("switch_background_on.png"));
-    Place(vertical, 244, 380, 24, 90)->SetProgress(0.6);
+    Place(vertical, 284, 388, 24, 90)->SetProgress(0.6);
     auto masked = std::make_shared<MaskedProgressBar>();
     masked->SetProgressSource(Ui("progress_strip.png"));
     masked->SetOverlaySource(Ui("progress_overlay.png"));

@@ -1,3 +1,4 @@
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/UI/InfoButton.h"
 #include "Parlora/Veltrix/UI/RectangleButton.h"
 #include "Parlora/Veltrix/UI/SwitchButton.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,11 @@ using Veltrix::UI::SwitchButton;
 // A finished task. The fake presenters do their work before returning it: coroutine
 // lambdas with captures are not safe with this compiler.
 QCoro::Task<> Done() { co_return; }
+QCoro::Task<> MenuFails()
+{
+    throw std::runtime_error("the menu broke");
+    co_return;
+}
 
 class SwitchButtonTest : public UiControlsTest {
 protected:
@@ -126,6 +133,7 @@ protected:
     {
         UiControlsTest::SetUp();
         ParloraApplicationSettings::ResetProperties();
+        Veltrix::Core::AppManager::InstallGameScreenHost();
         Veltrix::XAML::Info::SetPresenter([this] {
             ++MenuShown;
             return Done();
@@ -142,6 +150,7 @@ protected:
     {
         Veltrix::XAML::Info::SetPresenter(nullptr);
         Veltrix::Core::AppManager::ResetInstance();
+        Veltrix::UI::GameScreenHost::Install({});
         ParloraApplicationSettings::ResetProperties();
         UiControlsTest::TearDown();
     }
@@ -180,6 +189,17 @@ TEST_F(InfoButtonTest, TwoQuickPressesOpenTheMenuOnce)
     Click(Button.get(), {10, 10});
     Advance(200ms);
     EXPECT_EQ(MenuShown, 2) << "the menu opens again once it closed";
+}
+
+TEST_F(InfoButtonTest, AFailingMenuGivesTheGameScreenBack)
+{
+    Veltrix::XAML::Info::SetPresenter([] {
+        EXPECT_FALSE(Veltrix::Core::AppManager::InGameState()) << "the menu covers the game screen";
+        return MenuFails();
+    });
+    Click(Button.get(), {10, 10});
+    Advance(200ms);
+    EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
 }
 
 TEST_F(InfoButtonTest, ChildModeTurnedOnInTheMenuShowsTheBubbleAfterwards)

@@ -1,6 +1,7 @@
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/NinePatchButton.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
+#include "Parlora/Veltrix/UI/Themes/UIThemeCustomXamlResourceLoader.h"
 #include "UiControlsFixture.h"
 
 #include "runtime/xaml/Element.h"
@@ -90,6 +91,54 @@ TEST_F(UIThemeTest, StylesComeFromTheApplicationsResources)
     EXPECT_TRUE(UITheme::AssignApplicationStyle(&text, "Big"));
     EXPECT_EQ(text.FontSize(), 40);
     Runtime::Xaml::Style::LoadApplicationResources("");
+}
+
+// Common styles come from the framework's own markup only: a key that only the
+// application's resources hold leaves the element as it was.
+TEST_F(UIThemeTest, CommonStylesComeFromTheFrameworksMarkup)
+{
+    std::filesystem::create_directories(Package() / "Pictures");
+    QFile file(QString::fromStdString((Package() / "Pictures" / "AppOnly.qml").string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nimport Runtime.Xaml 1.0\nItem { XStyle { key: \"AppOnly\"; setters: ({ \"fontSize\": 50 }) } }\n");
+    file.close();
+    Runtime::Xaml::Style::LoadApplicationResources("Pictures/AppOnly.qml");
+
+    struct Case {
+        const char* key;
+        bool assigned;
+        qreal fontSize;
+    };
+    const Case cases[] = {
+        {"", false, 15},
+        {"Missing", false, 15},
+        {"AppOnly", false, 15},
+        {"CommonTitleTextStyle", true, 28},
+        {"CommonBodyTextStyle", true, 18},
+        {"CommonButtonTextStyle", true, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Runtime::Xaml::TextBlock text;
+        EXPECT_EQ(UITheme::AssignCommonStyle(&text, c.key), c.assigned);
+        EXPECT_EQ(text.FontSize(), c.fontSize);
+    }
+    EXPECT_EQ(&UITheme::CommonStylesResources(), &UITheme::CommonStylesResources()) << "loaded once and kept";
+    Runtime::Xaml::Style::LoadApplicationResources("");
+}
+
+TEST_F(UIThemeTest, TheResourceLoaderHandsOutThePublishedValues)
+{
+    using Veltrix::UI::Themes::UIThemeCustomXamlResourceLoader;
+    UIThemeCustomXamlResourceLoader::Init();
+    const UIThemeCustomXamlResourceLoader* loader = UIThemeCustomXamlResourceLoader::Current();
+    ASSERT_NE(loader, nullptr);
+    UITheme::AddOrReplaceCustomResource("PanelTint", QColor(1, 2, 3));
+
+    EXPECT_EQ(loader->GetResource("LightAccentThemeColor", "TextBlock", "Foreground", "Brush").value<QColor>(),
+              QColor(0, 0, 200));
+    EXPECT_EQ(loader->GetResource("PanelTint", "", "", "").value<QColor>(), QColor(1, 2, 3));
+    EXPECT_FALSE(loader->GetResource("Unpublished", "TextBlock", "Foreground", "Brush").isValid());
 }
 
 TEST_F(UIThemeTest, PublishesTheSixColours)

@@ -1,3 +1,4 @@
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/UI/VirtualCurrencyButton.h"
 #include "Parlora/Veltrix/UI/VirtualCurrencyOverlay.h"
 #include "Parlora/Veltrix/XAML/BuyIapControl.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace UiTests {
@@ -36,8 +38,19 @@ QCoro::Task<Veltrix::XAML::ChildLockResult> StaysUp()
     co_return Veltrix::XAML::ChildLockResult::Success;
 }
 
+QCoro::Task<> Fails()
+{
+    throw std::runtime_error("the pack screen broke");
+    co_return;
+}
+
 class VirtualCurrencyTest : public UiControlsTest {
 protected:
+    void SetUp() override
+    {
+        UiControlsTest::SetUp();
+        Veltrix::Core::AppManager::InstallGameScreenHost();
+    }
     void TearDown() override
     {
         QLocale::setDefault(QLocale::c());
@@ -45,6 +58,7 @@ protected:
         Veltrix::XAML::BuyIapControl::SetPresenter(nullptr);
         ParloraApplicationSettings::ResetProperties();
         Veltrix::Core::AppManager::ResetInstance();
+        Veltrix::UI::GameScreenHost::Install({});
         UiControlsTest::TearDown();
     }
     static void FireBalance(std::int32_t balance)
@@ -116,6 +130,27 @@ TEST_F(VirtualCurrencyTest, TwoQuickPressesInChildModeOpenOneLock)
     Click(button.get(), {80, 30});
     EXPECT_EQ(locks, 1);
     EXPECT_EQ(screens, 0);
+}
+
+// A pack screen that fails gives the game screen back, and the button opens it again.
+TEST_F(VirtualCurrencyTest, AFailingPackScreenGivesTheGameScreenBack)
+{
+    int screens = 0;
+    Veltrix::XAML::BuyIapControl::SetPresenter([&screens](const std::string&, bool, auto) {
+        ++screens;
+        EXPECT_FALSE(Veltrix::Core::AppManager::InGameState()) << "the screen covers the game screen";
+        return Fails();
+    });
+    auto button = std::make_shared<VirtualCurrencyButton>("10");
+    button->setWidth(160);
+    button->setHeight(64);
+    Show(button);
+    Click(button.get(), {80, 30});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screens, 1);
+    EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
+    Click(button.get(), {80, 30});
+    EXPECT_EQ(screens, 2);
 }
 
 TEST_F(VirtualCurrencyTest, HideCounterCollapsesOnlyTheCounter)

@@ -1,8 +1,8 @@
 #include "Parlora/Veltrix/UI/InfoButton.h"
 
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/XAML/Info.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
-#include "appframework/AppManager.h"
 #include "platform/GameClient/Localization/LocalizationManager.h"
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
@@ -68,12 +68,18 @@ QCoro::Task<> InfoButton::OpenInfoMenu()
     try {
         co_await Runtime::Delay(200ms);
         const bool wasChildMode = ParloraApplicationSettings::IsChildMode();
-        Core::AppManager::LeaveGameScreen(Reason);
+        GameScreenHost::LeaveGameScreen(Reason);
         Track("screen-enter");
-        co_await XAML::Info::ShowAsPopupAsync();
+        // A menu that fails still gives the game screen back.
+        try {
+            co_await XAML::Info::ShowAsPopupAsync();
+        } catch (...) {
+            GameScreenHost::EnterGameScreen(Reason);
+            throw;
+        }
         Track("screen-exit");
-        Core::AppManager::EnterGameScreen(Reason);
-        Core::AppManager::InfoMenuClosed();
+        GameScreenHost::EnterGameScreen(Reason);
+        GameScreenHost::InfoMenuClosed();
         childModeTurnedOn = ParloraApplicationSettings::IsChildMode() && !wasChildMode;
     } catch (const std::exception& e) {
         WinUtils::Log::Logger::ErrorT("InfoButton", e, "The info menu failed");

@@ -1,8 +1,8 @@
 #include "Parlora/Veltrix/XAML/BuyIapControl.h"
 
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
 #include "Parlora/Veltrix/XAML/ScreenPresenter.h"
-#include "appframework/AppManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/WinUtils/Log/Logger.h"
 
@@ -41,10 +41,17 @@ QCoro::Task<> BuyIapControl::ShowIapScreen(std::string callerId, bool slideIn, b
         co_return;
     }
     if (!dontLeaveGameState)
-        Core::AppManager::LeaveGameScreen(Reason);
-    co_await presenter(callerId, slideIn, std::move(onHideCallback));
+        UI::GameScreenHost::LeaveGameScreen(Reason);
+    // A screen that fails still gives the game screen back.
+    try {
+        co_await presenter(callerId, slideIn, std::move(onHideCallback));
+    } catch (...) {
+        if (!dontLeaveGameState)
+            UI::GameScreenHost::EnterGameScreen(Reason);
+        throw;
+    }
     if (!dontLeaveGameState)
-        Core::AppManager::EnterGameScreen(Reason);
+        UI::GameScreenHost::EnterGameScreen(Reason);
 }
 
 void BuyIapControl::SetPresenter(Presenter presenter) { ThePresenter().Set(std::move(presenter)); }

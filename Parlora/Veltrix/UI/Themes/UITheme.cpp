@@ -7,12 +7,14 @@
 #include "platform/GameClient/Localization/LocalizationManager.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ImageSource.h"
+#include "runtime/xaml/Markup.h"
 #include "runtime/xaml/Panel.h"
 #include "runtime/xaml/Style.h"
 #include "runtime/xaml/TextBlock.h"
 #include "runtime/xaml/ThemeResources.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace Veltrix::UI::Themes {
@@ -23,7 +25,10 @@ struct State {
     UITheme::Overrides values;
     std::map<std::string, QVariant, std::less<>> customResources;
     std::optional<std::string> phoneFont;
+    std::unique_ptr<QObject> commonStyles;
 };
+
+constexpr std::string_view CommonStylesMarkup = "ms-appx:///Parlora/Themes/CommonStyles.xaml";
 
 // The six published colours by name.
 std::array<std::pair<const char*, std::optional<QColor>*>, 6> PublishedColors(UITheme::Overrides& v);
@@ -72,6 +77,28 @@ bool UITheme::AssignApplicationStyle(QQuickItem* target, std::string_view key)
         return false;
     Runtime::Xaml::Style::Apply(target, style);
     return true;
+}
+
+const QObject& UITheme::CommonStylesResources()
+{
+    State& state = TheState();
+    if (!state.commonStyles)
+        state.commonStyles = Runtime::Xaml::Markup::CreateObject(CommonStylesMarkup);
+    return *state.commonStyles;
+}
+
+bool UITheme::AssignCommonStyle(QQuickItem* target, std::string_view key)
+{
+    if (key.empty())
+        return false;
+    const QString wanted = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    for (auto* style : CommonStylesResources().findChildren<Runtime::Xaml::Style*>()) {
+        if (style->Key() == wanted) {
+            Runtime::Xaml::Style::Apply(target, style);
+            return true;
+        }
+    }
+    return false;
 }
 
 void UITheme::AssignStyle(QQuickItem* target, const Runtime::Xaml::Style* style)

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+class QObject;
 class QQuickItem;
 
 namespace Runtime::Xaml {
@@ -170,9 +171,15 @@ public:
     // The process's values; the defaults above until the app changes them.
     static Overrides& Values();
 
+    // The framework's common styles (markup holding XStyle objects), loaded on first use
+    // and kept for the process. XamlParseException when the markup does not load.
+    static const QObject& CommonStylesResources();
+
     // The style under the key in the application's resources; true when the element was
     // restyled (a missing key leaves its style).
     static bool AssignApplicationStyle(QQuickItem* target, std::string_view key);
+    // The same from the framework's common styles.
+    static bool AssignCommonStyle(QQuickItem* target, std::string_view key);
     static void AssignStyle(QQuickItem* target, const Runtime::Xaml::Style* style);
     static void AssignMargin(QQuickItem* target, const std::optional<Runtime::Xaml::Thickness>& value);
     static void AssignWidth(QQuickItem* target, const std::optional<std::int32_t>& value);
@@ -180,7 +187,7 @@ public:
     static void AssignSource(ImageButton* target, const std::string& value);
     static void AssignSource(NinePatchImage* target, const std::string& value);
     static void AssignSource(NinePatchButton* target, const std::string& value);
-    // An Image (or BorderImage) element.
+    // An Image (or BorderImage) element; an image brush is an Image filling its parent here.
     static void AssignImageSource(QQuickItem* target, const std::string& value);
     static void AssignIconSource(NinePatchButton* target, const std::string& value);
     static void AssignOverlay(MaskedProgressBar* target, const std::string& value);
