@@ -55,6 +55,7 @@ AddOnImageDownloader::AddOnImageDownloader(Addons::StoreInventory& storeInventor
 
 AddOnImageDownloader::~AddOnImageDownloader()
 {
+    alive.reset();
     std::unique_lock lock(tasksLock);
     tasksDone.wait(lock, [this] { return runningTasks == 0; });
 }
@@ -147,8 +148,14 @@ void AddOnImageDownloader::StartDownloadRun()
             std::pair<std::string, std::string> request;
             {
                 std::lock_guard lock(ensureLock);
-                if (imagesToDownload.empty())
+                if (imagesToDownload.empty()) {
+                    // Ends the run in the same lock section that found the list empty: a
+                    // request appended after it starts a run of its own, one appended
+                    // before it is served by this one.
+                    std::lock_guard ending(downloadLock);
+                    isDownloading = false;
                     break;
+                }
                 request = imagesToDownload.front();
                 imagesToDownload.pop_front();
             }
@@ -163,15 +170,17 @@ void AddOnImageDownloader::StartDownloadRun()
             } else if (outcome == Outcome::Failed) {
                 // A failed fetch ends the run; the rest waits for the next request.
                 emptied = false;
+                std::lock_guard ending(downloadLock);
+                isDownloading = false;
                 break;
             }
         }
-        {
-            std::lock_guard lock(downloadLock);
-            isDownloading = false;
+        if (emptied) {
+            Runtime::PostToUiThread([this, living = std::weak_ptr<bool>(alive)] {
+                if (living.lock())
+                    OnDownloadQueueFinished();
+            });
         }
-        if (emptied)
-            Runtime::PostToUiThread([this] { OnDownloadQueueFinished(); });
         TaskEnded();
     });
 }

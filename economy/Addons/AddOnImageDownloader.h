@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -70,6 +71,10 @@ private:
     std::set<std::string> localCachedFiles;
     bool isLocalCacheReady = false;
     std::condition_variable localCacheSearchFinished;
+
+    // Gone with this object: the queue-finished call posted to the UI thread checks it
+    // (the UI thread is the one that destroys this object).
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     std::mutex tasksLock;
     std::condition_variable tasksDone;

@@ -152,10 +152,15 @@ void AddonDownloaderService::EnqueueAddonDownload(const std::string& uri)
     RunTask([this, uri] {
         try {
             const fs::path archive = ArchivePath(uri);
-            const auto current = Downloader();
-            if (!current)
-                throw Runtime::ObjectDisposedException("AddonDownloaderService");
-            auto operation = current->CreateDownload(uri, archive);
+            std::shared_ptr<DownloadOperation> operation;
+            {
+                // Held only to create the download: the destructor ends the transfers by
+                // letting go of the downloader.
+                const auto current = Downloader();
+                if (!current)
+                    throw Runtime::ObjectDisposedException("AddonDownloaderService");
+                operation = current->CreateDownload(uri, archive);
+            }
             Logger::DebugT(TAG, "Downloading {0} to {1} ...", uri, archive.string());
             HandleDownload(operation, false);
         } catch (const std::exception& e) {

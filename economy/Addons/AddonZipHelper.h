@@ -21,9 +21,11 @@ public:
     // `progress` gets the fraction of entries done whenever the whole percent changes.
     //
     // An unsafe archive (see ZipArchiveReader: escaping paths, links, devices, too many or
-    // too large entries) is refused before anything is written; a file whose place under
-    // `destination` leads elsewhere through a link is refused too. Throws on every failure,
-    // a failed info-file save included. Blocking: a worker thread.
+    // too large entries) is refused before anything is written. Below `destination` no
+    // link is followed (an entry whose folder is a link fails), and a file already in an
+    // entry's place is replaced, never written through (a hard link keeps its other
+    // name's bytes). Throws on every failure, a failed info-file save included.
+    // Blocking: a worker thread.
     static void UnZipFile(const std::string& archiveUrl, const std::filesystem::path& archive,
                           const std::filesystem::path& destination, const std::function<void(double)>& progress,
                           WinUtils::Compression::ZipLimits limits = {});

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace Veltrix::Parlora::Addons;
@@ -96,6 +99,30 @@ TEST_F(AddOnImageDownloaderTest, CachedImagesAreNotFetched_ErrorPagesAndHostileP
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return finished; }));
     EXPECT_EQ(downloaded.size(), 1u);
     EXPECT_FALSE(fs::exists(Local() / "CachedAddonImages" / "icons" / "new.png"));
+}
+
+TEST_F(AddOnImageDownloaderTest, RequestWhileARunEnds_IsServed)
+{
+    // Requests keep arriving while runs end: none may be left waiting in the list.
+    AddOnImageDownloader images(StoreInventory::Instance());
+    std::atomic<int> served = 0;
+    images.OnCachedFileReady.connect([&](const auto&) { ++served; });
+    constexpr int Requests = 2000;
+    int made = 0;
+    std::thread requester([&] {
+        // Each request right after the previous one was served, as its run is ending.
+        for (; made < Requests; ++made) {
+            images.EnsureImageExists("CachedAddonImages/icons/cap.148.png", m_server.Url("/icons/cap.148.png"));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (served <= made && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            if (served <= made)
+                break;
+        }
+    });
+    requester.join();
+    EXPECT_EQ(made, Requests);
+    EXPECT_EQ(served, made);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -168,9 +169,44 @@ TEST_F(AddonArchiveTest, LinkAlreadyOnDisk_IsNotFollowedOutOfTheFolder)
     fs::create_directories(Addons() / "blink" / "hat");
     fs::create_symlink(Local() / "grid_cache.json", Addons() / "blink" / "hat" / "a.png");
 
-    // Then an archive writing through it is refused and the file is untouched
-    EXPECT_THROW(Unzip({{"blink/hat/a.png", "owned", std::nullopt}}), Runtime::IOException);
+    // Then the archive's file replaces the link and the app's file is untouched
+    Unzip({{"blink/hat/a.png", "owned", std::nullopt}});
     EXPECT_EQ(ReadText(Local() / "grid_cache.json"), "{\"grid\":1}");
+    EXPECT_FALSE(fs::is_symlink(Addons() / "blink" / "hat" / "a.png"));
+    EXPECT_EQ(ReadText(Addons() / "blink" / "hat" / "a.png"), "owned");
+}
+
+TEST_F(AddonArchiveTest, LinksAlreadyOnDisk_AreNeverWrittenThrough)
+{
+    const fs::path outside = Runtime::StorageRoots::AppDataFolder() / "outside";
+    fs::create_directories(outside);
+    fs::create_directories(Addons());
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::string entry;
+    };
+    const std::vector<Case> cases = {
+        // A folder on the way is a link out: not even a folder may be made behind it.
+        {"folder link", [&] { fs::create_symlink(outside, Addons() / "blink"); }, "blink/hat/a.png"},
+        // A hard link is a plain file inside the folder that shares the app's file.
+        {"hard link",
+         [&] {
+             fs::create_directories(Addons() / "wave" / "hat");
+             fs::create_hard_link(Local() / "grid_cache.json", Addons() / "wave" / "hat" / "a.png");
+         },
+         "wave/hat/a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        try {
+            Unzip({{c.entry, "owned", std::nullopt}});
+        } catch (const std::exception&) {
+        }
+        EXPECT_TRUE(fs::is_empty(outside));
+        EXPECT_EQ(ReadText(Local() / "grid_cache.json"), "{\"grid\":1}");
+    }
 }
 
 TEST_F(AddonArchiveTest, ReaderSplitsSafePaths)

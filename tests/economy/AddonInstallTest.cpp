@@ -20,6 +20,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -155,6 +156,19 @@ TEST_F(AddonInstallTest, FailedDownloadsAndHostileArchives_EndInInstallError)
         EXPECT_FALSE(fs::exists(AddonInfoParser::ExtractedAddonsFolder() / "blink" / "hat" / "0.png"));
         ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return downloader->DownloadQueueMap().empty(); }));
     }
+}
+
+TEST_F(AddonInstallTest, Stopping_EndsADownloadUnderWayAndKeepsItForTheNextStart)
+{
+    m_server.On("GET", "/anims/hat.960.a.1.zip").Reply(FakeReply(200, "late").Delayed(std::chrono::seconds(20)));
+    auto downloader = MakeDownloader();
+    ASSERT_TRUE(downloader->Enqueue(AddOnDownloaderQueueItem::CreateForAddOn(m_hat)));
+    ASSERT_TRUE(m_server.WaitForRequests(1, std::chrono::seconds(5)));
+
+    // The app stopping does not wait for the transfer to end
+    auto stopping = std::async(std::launch::async, [&] { downloader.reset(); });
+    ASSERT_EQ(stopping.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(Veltrix::WinUtils::Web::BackgroundDownloader(Runtime::StorageRoots::LocalFolder()).GetCurrentDownloads().size(), 1u);
 }
 
 TEST_F(AddonInstallTest, ArchiveNameThatIsNoArchiveName_IsNeverDownloaded)

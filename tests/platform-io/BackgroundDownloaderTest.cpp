@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <sstream>
 
@@ -130,6 +131,25 @@ TEST_F(BackgroundDownloaderTest, Cancel_EndsTheTransferAndForgetsIt)
     canceller.join();
     EXPECT_FALSE(fs::exists(Result()));
     EXPECT_TRUE(downloader.GetCurrentDownloads().empty());
+}
+
+TEST_F(BackgroundDownloaderTest, DownloaderGoingAway_EndsTheWaitAndKeepsTheDownloadForTheNextRun)
+{
+    // Given a transfer under way whose waiter holds only the operation
+    m_server.On("GET", "/slow.zip").Reply(FakeReply(200, "late").Delayed(std::chrono::seconds(20)));
+    auto downloader = std::make_unique<BackgroundDownloader>(Folder());
+    auto operation = downloader->CreateDownload(m_server.Url("/slow.zip"), Result());
+    auto waiting = std::async(std::launch::async, [&] { operation->StartAndWait(nullptr, {}); });
+    ASSERT_TRUE(m_server.WaitForRequests(1, std::chrono::seconds(5)));
+
+    // When the downloader goes (the app stops)
+    downloader.reset();
+
+    // Then the waiter returns at once and the next run still finds the download
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_THROW(waiting.get(), HttpRequestException);
+    EXPECT_FALSE(fs::exists(Result()));
+    EXPECT_EQ(BackgroundDownloader(Folder()).GetCurrentDownloads().size(), 1u);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/WinUtils/Web/internal/TransferWorker.h"
 #include "runtime/Exceptions.h"
 
+#include <future>
+
 namespace Veltrix::WinUtils::Web {
 
 DownloadOperation::DownloadOperation(std::weak_ptr<Internal::TransferWorker> worker, std::string guid,
@@ -50,10 +52,15 @@ void DownloadOperation::StartAndWait(const ProgressHandler& progress, std::stop_
             throw Runtime::InvalidOperationException("The download has already been started");
         m_started = true;
     }
-    const auto worker = m_worker.lock();
-    if (!worker)
-        throw HttpRequestException(HttpRequestException::Reason::Other, "The downloader stopped");
-    auto done = worker->Submit(shared_from_this(), progress, std::move(stop));
+    std::future<void> done;
+    {
+        // The worker is held only to hand the transfer over: a waiter that kept it would
+        // keep it running after its downloader has gone.
+        const auto worker = m_worker.lock();
+        if (!worker)
+            throw HttpRequestException(HttpRequestException::Reason::Other, "The downloader stopped");
+        done = worker->Submit(shared_from_this(), progress, std::move(stop));
+    }
     done.get();
 }
 
