@@ -407,10 +407,13 @@ QPainterPath MakeHeadShape()
     return head;
 }
 
-// The head with its cheek tufts, built once: joining paths is slow.
+// The head with its cheek tufts, built once per rendering thread: joining paths is slow,
+// and a path shared between threads is not safe to paint (QPainterPath fills caches
+// inside its shared data while it is drawn, so two threads stroking one path race, and
+// the raster engine was seen spinning on the result).
 const QPainterPath& HeadShape()
 {
-    static const QPainterPath head = MakeHeadShape();
+    thread_local const QPainterPath head = MakeHeadShape();
     return head;
 }
 
