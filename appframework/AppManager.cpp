@@ -181,7 +181,8 @@ void AppManager::BeforeAppInit()
 
 void AppManager::InstallGameScreenHost()
 {
-    UI::GameScreenHost::Install({&AppManager::LeaveGameScreen, &AppManager::EnterGameScreen, &AppManager::InfoMenuClosed});
+    UI::GameScreenHost::Install({&AppManager::LeaveGameScreen, &AppManager::EnterGameScreen, &AppManager::InfoMenuClosed,
+                                 &AppManager::StopTouchProcessing, &AppManager::StartTouchProcessing});
 }
 
 void AppManager::ParseLaunchArguments(const std::string& arguments)
@@ -656,7 +657,7 @@ QCoro::Task<> AppManager::ShowPageAsync(std::string page, const char* reason, bo
     if (!Utils::CommonUtils::IsInternetConnectionAvailable()) {
         PreventGamePlayback(GridNoInternetReason);
         std::string text = Parlora::Localization::LocalizationManager::NoInternetConnection();
-        auto notification = XAML::PopupNotification::Show(std::move(text), -1);
+        auto notification = XAML::PopupNotification::ShowUntilClosed(std::move(text), -1);
         co_await notification;
         AllowGamePlayback(GridNoInternetReason);
         co_return;
