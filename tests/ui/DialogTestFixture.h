@@ -5,6 +5,8 @@
 
 #include "UiControlsFixture.h"
 
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
+
 #include "platform/Navigation/Frame.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "runtime/threading/UiThread.h"
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace UiTests {
 
@@ -35,9 +38,15 @@ protected:
         Show(m_frame);
         m_frame->Navigate(Veltrix::Navigation::PageType::Of<DialogHostPage>());
         Runtime::RunPendingUiActions();
+        // The app's touch switch, recorded: "stop <reason>", "start <reason>".
+        Veltrix::UI::GameScreenHost::Calls calls;
+        calls.stopTouchProcessing = [this](const std::string& reason) { m_touch.push_back("stop " + reason); };
+        calls.startTouchProcessing = [this](const std::string& reason) { m_touch.push_back("start " + reason); };
+        Veltrix::UI::GameScreenHost::Install(std::move(calls));
     }
     void TearDown() override
     {
+        Veltrix::UI::GameScreenHost::Install({});
         Veltrix::Navigation::NavigationManager::Reset();
         UiControlsTest::TearDown();
     }
@@ -63,6 +72,7 @@ protected:
         }
     }
 
+    std::vector<std::string> m_touch;
     std::shared_ptr<Veltrix::Navigation::Frame> m_frame = std::make_shared<Veltrix::Navigation::Frame>();
 };
 

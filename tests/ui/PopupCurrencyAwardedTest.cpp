@@ -25,19 +25,6 @@ using Strings = std::vector<std::string>;
 
 class PopupCurrencyAwardedTest : public DialogTest {
 protected:
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        GameScreenHost::Calls calls;
-        calls.stopTouchProcessing = [this](const std::string& reason) { m_touch.push_back("stop " + reason); };
-        calls.startTouchProcessing = [this](const std::string& reason) { m_touch.push_back("start " + reason); };
-        GameScreenHost::Install(std::move(calls));
-    }
-    void TearDown() override
-    {
-        GameScreenHost::Install({});
-        DialogTest::TearDown();
-    }
     PopupCurrencyAwarded* ShowPopup(std::int32_t durationMs)
     {
         m_result.reset();
@@ -48,7 +35,6 @@ protected:
     }
     QCoro::Task<> Run(std::int32_t durationMs) { m_result = co_await PopupCurrencyAwarded::Show(25, true, "", durationMs); }
 
-    Strings m_touch;
     std::optional<QCoro::Task<>> m_task;
     std::optional<Result> m_result;
 };

@@ -21,19 +21,6 @@ using Strings = std::vector<std::string>;
 
 class PopupNotificationTest : public DialogTest {
 protected:
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        GameScreenHost::Calls calls;
-        calls.stopTouchProcessing = [this](const std::string& reason) { m_touch.push_back("stop " + reason); };
-        calls.startTouchProcessing = [this](const std::string& reason) { m_touch.push_back("start " + reason); };
-        GameScreenHost::Install(std::move(calls));
-    }
-    void TearDown() override
-    {
-        GameScreenHost::Install({});
-        DialogTest::TearDown();
-    }
 
     // Shows the text and returns the bubble on screen.
     PopupNotification* ShowBubble(const std::string& text, std::int32_t durationMs)
@@ -49,7 +36,6 @@ protected:
         m_gone = true;
     }
 
-    Strings m_touch;
     bool m_gone = false;
 };
 
