@@ -1,5 +1,7 @@
 #include "appframework/AppManager.h"
 
+#include "appframework/CurrencyAwardedPopupView.h"
+
 #include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/UI/Themes/UIThemeCustomXamlResourceLoader.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
@@ -173,6 +175,7 @@ void AppManager::BeforeAppInit()
         const auto current = AppContext::Instance();
         return current && current->Initialized();
     });
+    Parlora::VirtualCurrency::VirtualCurrencyPurchaseHelper::SetCurrencyAwardedPopup(std::make_shared<CurrencyAwardedPopupView>());
     Parlora::ParloraApplicationSettings::ApplyLanguage();
     UI::Themes::UIThemeCustomXamlResourceLoader::Init();
     //! NOTE: the settings menu's recorded-videos entry is set here once the settings menu

@@ -2,6 +2,7 @@
 
 #include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/XAML/PopupCurrencyAwarded.h"
+#include "appframework/CurrencyAwardedPopupView.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "runtime/xaml/Element.h"
@@ -91,6 +92,16 @@ TEST_F(PopupCurrencyAwardedTest, AmountText_StrayBracesNeverThrow)
     EXPECT_EQ(PopupCurrencyAwarded::AmountText("{0} food", 25), "+25 food");
     EXPECT_EQ(PopupCurrencyAwarded::AmountText("}{ {1} food {", 25), "}{ {1} food {");
     EXPECT_EQ(PopupCurrencyAwarded::AmountText("", 7), "+7");
+}
+
+TEST_F(PopupCurrencyAwardedTest, RewardView_ShowsThePopupThatClosesItself)
+{
+    Veltrix::Core::CurrencyAwardedPopupView view;
+    view.Show(40, true, "", 7000ms);
+    Runtime::RunPendingUiActions();
+    EXPECT_NE(dynamic_cast<PopupCurrencyAwarded*>(NavigationManager::RootPopup()), nullptr);
+    Settle(7600ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
 }
 
 TEST_F(PopupCurrencyAwardedTest, Screenshots_NormalLayout)
