@@ -43,7 +43,7 @@ XGrid {
                     objectName: "LoadingIndicatorViewbox"
                     width: 60
                     height: 60
-                    ProgressRing { objectName: "Ring"; width: 60; height: 60 }
+                    ProgressRing { objectName: "Ring"; isActive: true; width: 60; height: 60 }
                 }
                 NinePatchButton {
                     objectName: "WatchAnother"
