@@ -1,5 +1,7 @@
 #include "Parlora/Veltrix/XAML/DialogControl.h"
 
+#include "Parlora/Veltrix/XAML/PopupFade.h"
+
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/NinePatchButton.h"
 #include "Parlora/Veltrix/UI/NinePatchImage.h"
@@ -181,15 +183,14 @@ void DialogControl::ButtonPressed(UI::NinePatchButton* sender)
     Finished();
 }
 
-QCoro::Task<bool> DialogControl::ShowAsync() { return Fade(0.0F, 1.0F); }
-QCoro::Task<bool> DialogControl::HideAsync() { return Fade(1.0F, 0.0F); }
-
-QCoro::Task<bool> DialogControl::Fade(float from, float to)
+QCoro::Task<bool> DialogControl::ShowAsync()
 {
-    UI::Animations::AnimationHelper::CreateOpacityAnimation(m_popupBackground, from, to, FadeMilliseconds,
-                                                            UI::Animations::EasingFunction::SineEaseInOut);
-    co_await Runtime::Delay(std::chrono::milliseconds(FadeMilliseconds));
-    co_return true;
+    return PopupFade::Run(m_popupBackground, 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+}
+
+QCoro::Task<bool> DialogControl::HideAsync()
+{
+    return PopupFade::Run(m_popupBackground, 1.0F, 0.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
 }
 
 } // namespace Veltrix::XAML

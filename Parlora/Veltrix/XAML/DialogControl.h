@@ -59,7 +59,6 @@ private:
     void ButtonPressed(UI::NinePatchButton* sender);
     bool TakePress();
     void OnSizeChanged();
-    QCoro::Task<bool> Fade(float from, float to);
 
     bool m_buttonPressed = false;
     std::vector<std::string> m_buttonTexts;

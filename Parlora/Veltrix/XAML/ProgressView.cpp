@@ -1,5 +1,7 @@
 #include "Parlora/Veltrix/XAML/ProgressView.h"
 
+#include "Parlora/Veltrix/XAML/PopupFade.h"
+
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/MaskedProgressBar.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
@@ -90,15 +92,14 @@ const char* ProgressView::DeviceTypeFor(bool isPhone, double width, double heigh
 
 void ProgressView::OnSizeChanged() { GoToState(DeviceTypeFor(Utils::CommonUtils::IsPhone(), width(), height()), true); }
 
-QCoro::Task<bool> ProgressView::ShowAsync() { return Fade(0.0F, 1.0F); }
-QCoro::Task<bool> ProgressView::HideAsync() { return Fade(1.0F, 0.0F); }
-
-QCoro::Task<bool> ProgressView::Fade(float from, float to)
+QCoro::Task<bool> ProgressView::ShowAsync()
 {
-    UI::Animations::AnimationHelper::CreateOpacityAnimation(this, from, to, FadeMilliseconds,
-                                                            UI::Animations::EasingFunction::SineEaseInOut);
-    co_await Runtime::Delay(std::chrono::milliseconds(FadeMilliseconds));
-    co_return true;
+    return PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+}
+
+QCoro::Task<bool> ProgressView::HideAsync()
+{
+    return PopupFade::Run(this, 1.0F, 0.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
 }
 
 } // namespace Veltrix::XAML

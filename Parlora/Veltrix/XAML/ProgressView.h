@@ -45,7 +45,6 @@ public:
 
 private:
     void OnSizeChanged();
-    QCoro::Task<bool> Fade(float from, float to);
 
     std::string m_progressText;
     std::string m_completeText;

@@ -1,5 +1,7 @@
 #include "Parlora/Veltrix/XAML/SystemDialog.h"
 
+#include "Parlora/Veltrix/XAML/PopupFade.h"
+
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/UI/Animations/AnimationHelper.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
@@ -100,15 +102,14 @@ void SystemDialog::ButtonPressed(Runtime::Xaml::Button& sender)
     Finished();
 }
 
-QCoro::Task<bool> SystemDialog::ShowAsync() { return Fade(0.0F, 1.0F); }
-QCoro::Task<bool> SystemDialog::HideAsync() { return Fade(1.0F, 0.0F); }
-
-QCoro::Task<bool> SystemDialog::Fade(float from, float to)
+QCoro::Task<bool> SystemDialog::ShowAsync()
 {
-    UI::Animations::AnimationHelper::CreateOpacityAnimation(m_popupBackground, from, to, FadeMilliseconds,
-                                                            UI::Animations::EasingFunction::SineEaseInOut);
-    co_await Runtime::Delay(std::chrono::milliseconds(FadeMilliseconds));
-    co_return true;
+    return PopupFade::Run(m_popupBackground, 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+}
+
+QCoro::Task<bool> SystemDialog::HideAsync()
+{
+    return PopupFade::Run(m_popupBackground, 1.0F, 0.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
 }
 
 } // namespace Veltrix::XAML

@@ -47,7 +47,6 @@ public:
 private:
     std::shared_ptr<Runtime::Xaml::Button> CreateButton(const std::string& text);
     void ButtonPressed(Runtime::Xaml::Button& sender);
-    QCoro::Task<bool> Fade(float from, float to);
 
     std::vector<std::string> m_buttonTexts;
     std::int32_t m_pressedButtonIndex = -1;
