@@ -1,5 +1,7 @@
 #include "appframework/AppManager.h"
 
+#include "appframework/CurrencyAwardedPopupView.h"
+
 #include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/UI/Themes/UIThemeCustomXamlResourceLoader.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
@@ -173,6 +175,7 @@ void AppManager::BeforeAppInit()
         const auto current = AppContext::Instance();
         return current && current->Initialized();
     });
+    Parlora::VirtualCurrency::VirtualCurrencyPurchaseHelper::SetCurrencyAwardedPopup(std::make_shared<CurrencyAwardedPopupView>());
     Parlora::ParloraApplicationSettings::ApplyLanguage();
     UI::Themes::UIThemeCustomXamlResourceLoader::Init();
     //! NOTE: the settings menu's recorded-videos entry is set here once the settings menu
@@ -181,7 +184,8 @@ void AppManager::BeforeAppInit()
 
 void AppManager::InstallGameScreenHost()
 {
-    UI::GameScreenHost::Install({&AppManager::LeaveGameScreen, &AppManager::EnterGameScreen, &AppManager::InfoMenuClosed});
+    UI::GameScreenHost::Install({&AppManager::LeaveGameScreen, &AppManager::EnterGameScreen, &AppManager::InfoMenuClosed,
+                                 &AppManager::StopTouchProcessing, &AppManager::StartTouchProcessing});
 }
 
 void AppManager::ParseLaunchArguments(const std::string& arguments)
@@ -656,7 +660,7 @@ QCoro::Task<> AppManager::ShowPageAsync(std::string page, const char* reason, bo
     if (!Utils::CommonUtils::IsInternetConnectionAvailable()) {
         PreventGamePlayback(GridNoInternetReason);
         std::string text = Parlora::Localization::LocalizationManager::NoInternetConnection();
-        auto notification = XAML::PopupNotification::Show(std::move(text), -1);
+        auto notification = XAML::PopupNotification::ShowUntilClosed(std::move(text), -1);
         co_await notification;
         AllowGamePlayback(GridNoInternetReason);
         co_return;

@@ -38,4 +38,14 @@ void GameScreenHost::EnterGameScreen(const std::string& reason)
 
 void GameScreenHost::InfoMenuClosed() { Run(Installed().infoMenuClosed, "InfoMenuClosed"); }
 
+void GameScreenHost::StopTouchProcessing(const std::string& reason)
+{
+    Run(Installed().stopTouchProcessing, "StopTouchProcessing", reason);
+}
+
+void GameScreenHost::StartTouchProcessing(const std::string& reason)
+{
+    Run(Installed().startTouchProcessing, "StartTouchProcessing", reason);
+}
+
 } // namespace Veltrix::UI

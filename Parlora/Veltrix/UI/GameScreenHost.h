@@ -15,6 +15,8 @@ public:
         std::function<void(const std::string& reason)> leaveGameScreen;
         std::function<void(const std::string& reason)> enterGameScreen;
         std::function<void()> infoMenuClosed;
+        std::function<void(const std::string& reason)> stopTouchProcessing;
+        std::function<void(const std::string& reason)> startTouchProcessing;
     };
 
     // Replaces the installed calls (empty ones: none).
@@ -23,6 +25,9 @@ public:
     static void LeaveGameScreen(const std::string& reason);
     static void EnterGameScreen(const std::string& reason);
     static void InfoMenuClosed();
+    // An overlay that must keep touches from the game while it is on screen.
+    static void StopTouchProcessing(const std::string& reason);
+    static void StartTouchProcessing(const std::string& reason);
 };
 
 } // namespace Veltrix::UI

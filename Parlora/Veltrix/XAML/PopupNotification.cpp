@@ -1,9 +1,32 @@
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
 
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
+#include "Parlora/Veltrix/UI/ImageButton.h"
+#include "Parlora/Veltrix/UI/NinePatchImage.h"
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/ScreenPresenter.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "platform/Parlora/Localization/LocalizationManager.h"
+#include "platform/UI/Animations/AnimationHelper.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/tasks/Delay.h"
+#include "runtime/tasks/TaskPolicies.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/InlineImage.h"
+#include "runtime/xaml/QmlTypes.h"
+#include "runtime/xaml/Run.h"
+#include "runtime/xaml/TextBlock.h"
+
+#include <chrono>
+#include <stdexcept>
 
 namespace Veltrix::XAML {
+
+using Navigation::NavigationManager;
+using Runtime::Xaml::Element;
+using UI::Animations::AnimationHelper;
+using UI::Animations::EasingFunction;
 
 namespace {
 
@@ -13,16 +36,163 @@ ScreenPresenter<QCoro::Task<>(const std::string&, std::int32_t)>& ThePresenter()
     return presenter;
 }
 
+// Waits the duration and the fade-in, then hides the bubble unless it is gone already.
+QCoro::Task<> HideAfter(std::weak_ptr<PopupNotification> weak, std::int32_t durationMs)
+{
+    co_await Runtime::Delay(std::chrono::milliseconds(durationMs + PopupNotification::FadeMilliseconds));
+    if (auto notification = weak.lock())
+        notification->Hide();
+}
+
+// Each backslash followed by "n" becomes a line break.
+QString WithLineBreaks(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+}
+
+// The named piece of the text block; the markup must have it.
+template <typename T>
+T* FindInline(const Runtime::Xaml::TextBlock& block, const char* name)
+{
+    for (auto* piece : block.Inlines())
+        if (piece->objectName() == QLatin1String(name))
+            if (auto* typed = qobject_cast<T*>(piece))
+                return typed;
+    throw std::logic_error(std::string("The notification's text has no piece named ") + name);
+}
+
 } // namespace
 
-QCoro::Task<> PopupNotification::Show(std::string text, std::int32_t durationMs)
+PopupNotification::PopupNotification(QQuickItem* parent)
+    : UserControl(parent)
 {
-    const Presenter presenter = ThePresenter().Get();
-    if (!presenter) {
-        WinUtils::Log::Logger::WarnT("PopupNotification", "No notification view; not shown: {0}", text);
+    Runtime::Xaml::QmlTypes::RegisterControl<UI::ImageButton>("ImageButton");
+    Runtime::Xaml::QmlTypes::RegisterControl<UI::NinePatchImage>("NinePatchImage");
+    InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/PopupNotification.xaml");
+    m_richBlock = GetElement<Runtime::Xaml::TextBlock>("RichBlock");
+    m_firstRun = FindInline<Runtime::Xaml::Run>(*m_richBlock, "FirstRun");
+    m_secondRun = FindInline<Runtime::Xaml::Run>(*m_richBlock, "SecondRun");
+    m_icon = FindInline<Runtime::Xaml::InlineImage>(*m_richBlock, "IconAsset");
+    ApplyTheme();
+    Element::SetFlowDirection(m_richBlock, Parlora::Localization::LocalizationManager::FlowDirection());
+    Element::Events(GetElement<QQuickItem>("Root")).PointerPressed.connect([this](QQuickItem*, auto&) { Hide(); });
+    GetElement<UI::ImageButton>("CloseButton")->Pressed.connect([this](UI::ImageButton*, auto&) { Hide(); });
+}
+
+PopupNotification::~PopupNotification() = default;
+
+void PopupNotification::ApplyTheme()
+{
+    const auto& theme = UI::Themes::UITheme::Values();
+    auto* close = GetElement<UI::ImageButton>("CloseButton");
+    const std::string& closeUri = theme.ModalViewCloseButtonUri.empty() ? theme.DefaultCloseButtonUri : theme.ModalViewCloseButtonUri;
+    if (!closeUri.empty())
+        close->SetSource(closeUri);
+    if (!theme.PopupNotificationBackgroundUri.empty())
+        GetElement<UI::NinePatchImage>("BackgroundElement")->SetSource(theme.PopupNotificationBackgroundUri);
+    if (theme.DefaultTextColor)
+        m_richBlock->SetForeground(*theme.DefaultTextColor);
+    if (!theme.PopupInfoButtonUri.empty())
+        m_icon->SetSource(QUrl(QString::fromStdString(theme.PopupInfoButtonUri)));
+}
+
+void PopupNotification::SetText(const std::string& raw)
+{
+    const QString text = WithLineBreaks(raw);
+    const QString iconMarker = QString::fromLatin1(IconMarker);
+    const auto marker = text.indexOf(iconMarker);
+    m_iconShown = marker >= 0;
+    if (m_iconShown) {
+        m_firstRun->SetText(text.left(marker));
+        m_secondRun->SetText(text.mid(marker + iconMarker.size()));
+    } else {
+        m_firstRun->SetText(text);
+        m_secondRun->SetText({});
+        m_icon->SetWidth(0);   // collapsed
+        m_icon->SetSource({});
+    }
+}
+
+std::string PopupNotification::FirstText() const { return m_firstRun->Text().toStdString(); }
+std::string PopupNotification::SecondText() const { return m_secondRun->Text().toStdString(); }
+bool PopupNotification::IconShown() const { return m_iconShown; }
+
+std::shared_ptr<PopupNotification> PopupNotification::Create(const std::string& text, std::int32_t durationMs)
+{
+    auto notification = std::make_shared<PopupNotification>();
+    notification->SetText(text);
+    notification->Present(durationMs);
+    return notification;
+}
+
+void PopupNotification::Present(std::int32_t durationMs)
+{
+    UI::GameScreenHost::StopTouchProcessing(TouchReason);
+    NavigationManager::ShowAsModal(shared_from_this());
+    if (!parentItem()) {
+        WinUtils::Log::Logger::WarnT("PopupNotification", "No page to show the notification on");
+        m_closed = true;
+        Closed();
+        return;
+    }
+    // The back key hides the bubble like its close button; a bubble taken off the modal
+    // stack any other way still gives the touches back.
+    m_backPressed = NavigationManager::BackPressed.connect([this](bool& cancel) {
+        if (NavigationManager::RootPopup() != this)
+            return;
+        cancel = true;
+        Hide();
+    });
+    m_dismissed = NavigationManager::ModalViewDismissed.connect([this](QQuickItem* view) {
+        if (view == this && !m_closed) {
+            m_closed = true;
+            Closed();
+        }
+    });
+    AnimationHelper::CreateOpacityAnimation(this, 0.0F, 1.0F, FadeMilliseconds, EasingFunction::SineEaseIn);
+    if (durationMs > 0)
+        Runtime::Forget(HideAfter(weak_from_this(), durationMs));
+}
+
+void PopupNotification::Hide()
+{
+    if (m_closed)
+        return;
+    m_closed = true;   // UI thread only: the first caller wins
+    const auto keepAlive = shared_from_this();
+    AnimationHelper::CreateOpacityAnimation(this, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseIn);
+    NavigationManager::HideModalUserControl(this, false);
+    Closed();
+}
+
+void PopupNotification::Closed()
+{
+    m_backPressed.disconnect();
+    m_dismissed.disconnect();
+    UI::GameScreenHost::StartTouchProcessing(TouchReason);
+    m_closedShot.TrySetResult();
+}
+
+QCoro::Task<> PopupNotification::WaitClosed() { co_await m_closedShot; }
+
+QCoro::Task<bool> PopupNotification::Show(std::string text, std::int32_t durationMs)
+{
+    if (const Presenter presenter = ThePresenter().Get()) {
+        Runtime::Forget(presenter(text, durationMs));
+        co_return true;
+    }
+    Create(text, durationMs);
+    co_return true;
+}
+
+QCoro::Task<> PopupNotification::ShowUntilClosed(std::string text, std::int32_t durationMs)
+{
+    if (const Presenter presenter = ThePresenter().Get()) {
+        co_await presenter(text, durationMs);
         co_return;
     }
-    co_await presenter(text, durationMs);
+    const auto notification = Create(text, durationMs);
+    co_await notification->WaitClosed();
 }
 
 void PopupNotification::SetPresenter(Presenter presenter) { ThePresenter().Set(std::move(presenter)); }

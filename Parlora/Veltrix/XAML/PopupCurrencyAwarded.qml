@@ -1,0 +1,64 @@
+// The reward popup: a tinted overlay and a body with the pack picture, the amount and,
+// in the spinner-and-button layout, a loading ring that gives way to a watch-another button.
+import QtQuick
+import Runtime.Xaml 1.0
+
+XGrid {
+    objectName: "Root"
+    background: "#99000000"
+
+    Image { objectName: "Background"; Xaml.hitTestVisible: false }
+
+    Viewbox {
+        objectName: "popupViewbox"
+        Xaml.margin: 24
+
+        XGrid {
+            objectName: "PopupGrid"
+            width: 360
+            height: 470
+            background: "#fff8ec"
+            rows: ["*", "Auto", "Auto", "Auto"]
+
+            NinePatchImage { objectName: "BackgroundImage"; Xaml.rowSpan: 4; Xaml.hitTestVisible: false }
+            XGrid {
+                objectName: "CurrencyLayout"
+                Image { objectName: "PackImage"; fillMode: Image.PreserveAspectFit; Xaml.margin: 24 }
+            }
+            TextBlock {
+                objectName: "RewardAmount"
+                Xaml.row: 1
+                foreground: "#283c5a"
+                fontSize: 44
+                fontWeight: 800
+                textAlignment: TextBlock.Center
+                Xaml.margin: 8
+            }
+            Rectangle { objectName: "DividerLine"; Xaml.row: 2; height: 2; color: "#c8b89a"; Xaml.margin: 12 }
+            XGrid {
+                objectName: "WatchAnotherGrid"
+                Xaml.row: 3
+                height: 90
+                Viewbox {
+                    objectName: "LoadingIndicatorViewbox"
+                    width: 60
+                    height: 60
+                    ProgressRing { objectName: "Ring"; isActive: true; width: 60; height: 60 }
+                }
+                NinePatchButton {
+                    objectName: "WatchAnother"
+                    Xaml.margin: 12
+                    fontSize: 24
+                    visible: false
+                }
+            }
+            ImageButton {
+                objectName: "CloseButton"
+                width: 44
+                height: 44
+                Xaml.horizontalAlignment: Xaml.End
+                Xaml.verticalAlignment: Xaml.Start
+            }
+        }
+    }
+}

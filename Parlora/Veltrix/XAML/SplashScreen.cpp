@@ -1,0 +1,101 @@
+#include "Parlora/Veltrix/XAML/SplashScreen.h"
+
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "platform/UI/Animations/AnimationHelper.h"
+#include "platform/Utils/FrameworkElementExtensions.h"
+#include "runtime/Exceptions.h"
+#include "runtime/tasks/Delay.h"
+#include "runtime/xaml/Canvas.h"
+#include "runtime/xaml/Grid.h"
+
+#include <QSizeF>
+#include <QUrl>
+
+#include <chrono>
+
+namespace Veltrix::XAML {
+
+using Navigation::NavigationManager;
+using UI::Animations::AnimationHelper;
+using UI::Animations::EasingFunction;
+
+namespace {
+
+// Values of the picture's fill mode (QQuickImage::FillMode).
+constexpr int PreserveAspectFit = 1;
+constexpr int PreserveAspectCrop = 2;
+
+} // namespace
+
+SplashScreen::SplashScreen(QQuickItem* parent)
+    : UserControl(parent)
+{
+    InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/SplashScreen.xaml");
+    m_splashImage = GetElement<QQuickItem>("SplashImage");
+    UI::Themes::UITheme::AssignBackgroundColor(GetElement<Runtime::Xaml::Grid>("Root"),
+                                               UI::Themes::UITheme::Values().SplashBackgroundColor);
+    connect(this, &QQuickItem::widthChanged, this, &SplashScreen::OnSizeChanged);
+    connect(this, &QQuickItem::heightChanged, this, &SplashScreen::OnSizeChanged);
+    // A picture loads after its source is set: its size decides the stretch then.
+    Utils::FrameworkElementExtensions::RegisterForNotification(m_splashImage, "sourceSize", [this] { OnSizeChanged(); });
+}
+
+void SplashScreen::LoadSplash(const std::string& uri)
+{
+    UI::Themes::UITheme::AssignImageSource(m_splashImage, uri);
+    OnSizeChanged();
+}
+
+SplashScreen::Stretch SplashScreen::StretchFor(double pictureWidth, double pictureHeight, double width, double height)
+{
+    if (pictureHeight <= 0 || height <= 0)
+        return Stretch::UniformToFill;
+    return pictureWidth / pictureHeight < width / height ? Stretch::Uniform : Stretch::UniformToFill;
+}
+
+SplashScreen::Stretch SplashScreen::CurrentStretch() const
+{
+    return m_splashImage->property("fillMode").toInt() == PreserveAspectFit ? Stretch::Uniform : Stretch::UniformToFill;
+}
+
+void SplashScreen::OnSizeChanged()
+{
+    const QSizeF picture = m_splashImage->property("sourceSize").toSizeF();
+    const Stretch stretch = StretchFor(picture.width(), picture.height(), width(), height());
+    m_splashImage->setProperty("fillMode", stretch == Stretch::Uniform ? PreserveAspectFit : PreserveAspectCrop);
+}
+
+void SplashScreen::Show()
+{
+    if (m_isVisible)
+        return;
+    if (m_splashImage->property("source").toUrl().isEmpty())
+        throw Runtime::ArgumentException("Cannot show splash when there is no image!");
+    m_isVisible = true;
+    NavigationManager::ShowAsModal(shared_from_this());
+    m_backPressed = NavigationManager::BackPressed.connect([](bool& cancel) {
+        cancel = true;
+        NavigationManager::TerminateApplication();
+    });
+    Runtime::Xaml::Canvas::SetZIndex(this, 10000);
+}
+
+QCoro::Task<bool> SplashScreen::Hide()
+{
+    if (!m_isVisible)
+        co_return false;
+    m_isVisible = false;
+    const auto self = shared_from_this();
+    auto picture = AnimationHelper::CreateOpacityAnimation(m_splashImage, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseIn, false);
+    auto whole = AnimationHelper::CreateOpacityAnimation(this, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseIn, false);
+    picture->Begin();
+    co_await Runtime::Delay(std::chrono::milliseconds(FadeMilliseconds));
+    whole->Begin();
+    co_await Runtime::Delay(std::chrono::milliseconds(FadeMilliseconds));
+    NavigationManager::HideModalUserControl(this, false);
+    m_backPressed.disconnect();
+    co_return true;
+}
+
+} // namespace Veltrix::XAML

@@ -1,0 +1,14 @@
+#include "appframework/CurrencyAwardedPopupView.h"
+
+#include "Parlora/Veltrix/XAML/PopupCurrencyAwarded.h"
+#include "runtime/tasks/TaskPolicies.h"
+
+namespace Veltrix::Core {
+
+void CurrencyAwardedPopupView::Show(std::int32_t amount, bool isFree, const std::string& appIcon,
+                                    std::chrono::milliseconds autoClose)
+{
+    Runtime::Forget(XAML::PopupCurrencyAwarded::Show(amount, isFree, appIcon, static_cast<std::int32_t>(autoClose.count())));
+}
+
+} // namespace Veltrix::Core

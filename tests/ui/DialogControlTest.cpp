@@ -1,0 +1,129 @@
+#include "DialogTestFixture.h"
+
+#include "Parlora/Veltrix/UI/ImageButton.h"
+#include "Parlora/Veltrix/UI/NinePatchButton.h"
+#include "Parlora/Veltrix/XAML/DialogControl.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/Grid.h"
+#include "runtime/xaml/TextBlock.h"
+#include "runtime/xaml/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace UiTests {
+namespace {
+
+using namespace std::chrono_literals;
+using Runtime::Xaml::Element;
+using Runtime::Xaml::Visibility;
+using Veltrix::Navigation::NavigationManager;
+using Veltrix::UI::NinePatchButton;
+using Veltrix::XAML::DialogControl;
+using Strings = std::vector<std::string>;
+
+class DialogControlTest : public DialogTest {
+protected:
+    DialogControl* Ask(const std::string& title, const std::string& message, Strings texts, bool close = true)
+    {
+        m_answer.reset();
+        m_task.emplace(Answer(title, message, std::move(texts), close));
+        Runtime::RunPendingUiActions();
+        Settle(300ms);
+        UpdateLayout();
+        return dynamic_cast<DialogControl*>(NavigationManager::RootPopup());
+    }
+    QCoro::Task<> Answer(std::string title, std::string message, Strings texts, bool close)
+    {
+        m_answer = co_await DialogControl::ShowAsync(std::move(title), std::move(message), std::move(texts), close, false);
+    }
+    static std::vector<NinePatchButton*> Buttons(DialogControl& dialog)
+    {
+        std::vector<NinePatchButton*> buttons;
+        for (auto* child : Element::Children(dialog.GetElement<QQuickItem>("ButtonsGridPlaceholderElement")))
+            buttons.push_back(dynamic_cast<NinePatchButton*>(child));
+        return buttons;
+    }
+    void Tap(const QQuickItem* item) { Click(item, {item->width() / 2, item->height() / 2}); }
+    void Closed()
+    {
+        Settle(300ms);
+        ASSERT_TRUE(m_answer);
+        EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    }
+
+    std::optional<QCoro::Task<>> m_task;
+    std::optional<std::int32_t> m_answer;
+};
+
+TEST_F(DialogControlTest, ThreeEqualColumns_TheThirdAnswers2_AndTheFirstPressWins)
+{
+    auto* dialog = Ask("Reminder", "Remind me\\n daily?", {"Yes", "Later", "No"});
+    ASSERT_NE(dialog, nullptr);
+    const auto buttons = Buttons(*dialog);
+    ASSERT_EQ(buttons.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Runtime::Xaml::Grid::GetColumn(buttons[i]), i);
+    EXPECT_DOUBLE_EQ(buttons[0]->width(), buttons[2]->width());
+    EXPECT_EQ(dialog->Message(), "Remind me daily?") << "backslash-n removed";
+    EXPECT_EQ(dialog->Title(), "REMINDER");
+
+    int finished = 0;
+    dialog->Finished.connect([&] { ++finished; });
+    Tap(buttons[2]);
+    Tap(buttons[0]);
+    Tap(dialog->GetElement<QQuickItem>("CloseButtonElement"));
+    EXPECT_EQ(finished, 1);
+    Closed();
+    EXPECT_EQ(*m_answer, 2);
+}
+
+TEST_F(DialogControlTest, CloseButtonOrBackKey_AnswersMinusOne)
+{
+    for (const bool back : {false, true}) {
+        auto* dialog = Ask("Title", "", {"OK"});
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->ShowCloseButton());
+        if (back)
+            AppWindow().RequestBack();
+        else
+            Tap(dialog->GetElement<QQuickItem>("CloseButtonElement"));
+        Closed();
+        EXPECT_EQ(*m_answer, -1) << back;
+    }
+}
+
+TEST_F(DialogControlTest, TitleAndMessage_CollapsedWhenEmpty)
+{
+    DialogControl dialog;
+    dialog.SetTitle("");
+    dialog.SetMessage("");
+    EXPECT_EQ(Element::GetVisibility(dialog.GetElement<QQuickItem>("TitleElement")), Visibility::Collapsed);
+    EXPECT_EQ(Element::GetVisibility(dialog.GetElement<QQuickItem>("MessageElement")), Visibility::Collapsed);
+    dialog.SetShowCloseButton(false);
+    EXPECT_FALSE(dialog.ShowCloseButton());
+}
+
+TEST_F(DialogControlTest, DeviceType_StrictlyBelow450By700IsPhone)
+{
+    struct Case {
+        double width, height;
+        const char* type;
+    };
+    for (const auto& [width, height, type] : {Case{449, 2000, "phone"}, Case{2000, 699, "phone"}, Case{450, 700, "desktop"},
+                                              Case{1280, 800, "desktop"}})
+        EXPECT_STREQ(DialogControl::DeviceTypeFor(width, height), type) << width << "x" << height;
+}
+
+TEST_F(DialogControlTest, Screenshots_ThreeButtons)
+{
+    Ask("Daily reminder", "Shall I remind you to come and play every day?", {"Yes", "Later", "No"});
+    ShootBothSizes("dialog_control", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    AppWindow().RequestBack();
+    Settle(300ms);
+}
+
+} // namespace
+} // namespace UiTests

@@ -1,0 +1,117 @@
+#include "DialogTestFixture.h"
+
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
+#include "Parlora/Veltrix/XAML/PopupCurrencyAwarded.h"
+#include "appframework/CurrencyAwardedPopupView.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "platform/Utils/FrameworkElementExtensions.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace UiTests {
+namespace {
+
+using namespace std::chrono_literals;
+using Runtime::Xaml::Element;
+using Runtime::Xaml::Visibility;
+using Veltrix::Navigation::NavigationManager;
+using Veltrix::UI::GameScreenHost;
+using Veltrix::XAML::PopupCurrencyAwarded;
+using Result = Veltrix::XAML::PopupCurrencyAwardedResult;
+using Strings = std::vector<std::string>;
+
+class PopupCurrencyAwardedTest : public DialogTest {
+protected:
+    PopupCurrencyAwarded* ShowPopup(std::int32_t durationMs)
+    {
+        m_result.reset();
+        m_task.emplace(Run(durationMs));
+        Runtime::RunPendingUiActions();
+        UpdateLayout();
+        return dynamic_cast<PopupCurrencyAwarded*>(NavigationManager::RootPopup());
+    }
+    QCoro::Task<> Run(std::int32_t durationMs) { m_result = co_await PopupCurrencyAwarded::Show(25, true, "", durationMs); }
+
+    std::optional<QCoro::Task<>> m_task;
+    std::optional<Result> m_result;
+};
+
+TEST_F(PopupCurrencyAwardedTest, Untouched_AutoClosesAfter7300MsAndItsFade)
+{
+    ASSERT_NE(ShowPopup(7000), nullptr);
+    Settle(7299ms);
+    EXPECT_FALSE(m_result);
+    Settle(1ms);
+    Settle(300ms);
+    ASSERT_TRUE(m_result);
+    EXPECT_EQ(*m_result, Result::AutoClosed);
+    EXPECT_EQ(m_touch, (Strings{"stop PopupCurrencyAwardedOnScreen", "start PopupCurrencyAwardedOnScreen"}));
+}
+
+TEST_F(PopupCurrencyAwardedTest, TapButtonOrBackKey_GiveTheirResults_TheFirstWins)
+{
+    auto* popup = ShowPopup(7000);
+    Click(popup, {10, 10});
+    popup->WatchAnotherPressed();   // later: changes nothing
+    Settle(300ms);
+    ASSERT_TRUE(m_result);
+    EXPECT_EQ(*m_result, Result::Closed);
+    Settle(10000ms);   // the timer finds it gone
+
+    popup = ShowPopup(-1);
+    popup->WatchAnotherPressed();
+    Settle(300ms);
+    ASSERT_TRUE(m_result);
+    EXPECT_EQ(*m_result, Result::ButtonPressed);
+
+    ShowPopup(-1);
+    AppWindow().RequestBack();
+    Settle(300ms);
+    ASSERT_TRUE(m_result);
+    EXPECT_EQ(*m_result, Result::AutoClosed);
+}
+
+TEST_F(PopupCurrencyAwardedTest, SpinnerLayout_ShowsTheRingUntilHideSpinner)
+{
+    auto popup = PopupCurrencyAwarded::CreateSpinnerAndButtonPopup(5, "");
+    auto* ring = popup->GetElement<QQuickItem>("LoadingIndicatorViewbox");
+    auto* button = popup->GetElement<QQuickItem>("WatchAnother");
+    EXPECT_EQ(Element::GetVisibility(ring), Visibility::Visible);
+    EXPECT_EQ(Element::GetVisibility(button), Visibility::Collapsed);
+    popup->HideSpinner();
+    EXPECT_EQ(Element::GetVisibility(ring), Visibility::Collapsed);
+    EXPECT_EQ(Element::GetVisibility(button), Visibility::Visible);
+}
+
+TEST_F(PopupCurrencyAwardedTest, AmountText_StrayBracesNeverThrow)
+{
+    EXPECT_EQ(PopupCurrencyAwarded::AmountText("{0} food", 25), "+25 food");
+    EXPECT_EQ(PopupCurrencyAwarded::AmountText("}{ {1} food {", 25), "}{ {1} food {");
+    EXPECT_EQ(PopupCurrencyAwarded::AmountText("", 7), "+7");
+}
+
+TEST_F(PopupCurrencyAwardedTest, RewardView_ShowsThePopupThatClosesItself)
+{
+    Veltrix::Core::CurrencyAwardedPopupView view;
+    view.Show(40, true, "", 7000ms);
+    Runtime::RunPendingUiActions();
+    EXPECT_NE(dynamic_cast<PopupCurrencyAwarded*>(NavigationManager::RootPopup()), nullptr);
+    Settle(7600ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+}
+
+TEST_F(PopupCurrencyAwardedTest, Screenshots_NormalLayout)
+{
+    ShowPopup(-1);
+    Settle(300ms);
+    ShootBothSizes("currency_awarded", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    AppWindow().RequestBack();
+    Settle(300ms);
+}
+
+} // namespace
+} // namespace UiTests

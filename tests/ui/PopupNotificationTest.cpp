@@ -1,0 +1,136 @@
+#include "DialogTestFixture.h"
+
+#include "Parlora/Veltrix/UI/GameScreenHost.h"
+#include "Parlora/Veltrix/XAML/PopupNotification.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "runtime/tasks/TaskPolicies.h"
+#include "runtime/xaml/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace UiTests {
+namespace {
+
+using namespace std::chrono_literals;
+using Veltrix::Navigation::NavigationManager;
+using Veltrix::UI::GameScreenHost;
+using Veltrix::XAML::PopupNotification;
+using Strings = std::vector<std::string>;
+
+class PopupNotificationTest : public DialogTest {
+protected:
+
+    // Shows the text and returns the bubble on screen.
+    PopupNotification* ShowBubble(const std::string& text, std::int32_t durationMs)
+    {
+        m_gone = false;
+        Runtime::Forget(WaitGone(text, durationMs));
+        Runtime::RunPendingUiActions();
+        return dynamic_cast<PopupNotification*>(NavigationManager::RootPopup());
+    }
+    QCoro::Task<> WaitGone(std::string text, std::int32_t durationMs)
+    {
+        co_await PopupNotification::ShowUntilClosed(std::move(text), durationMs);
+        m_gone = true;
+    }
+
+    bool m_gone = false;
+};
+
+const Strings OnceOnAndOff{"stop PopupNotificationOnScreen", "start PopupNotificationOnScreen"};
+
+TEST_F(PopupNotificationTest, Duration2000_HidesAbout2300MsLater)
+{
+    auto* bubble = ShowBubble("Saved", 2000);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(m_touch, Strings{"stop PopupNotificationOnScreen"});
+    Settle(2299ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), bubble);
+    Settle(1ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    EXPECT_TRUE(m_gone);
+    EXPECT_EQ(m_touch, OnceOnAndOff);
+}
+
+TEST_F(PopupNotificationTest, NoDuration_StaysUntilTapped_AndATapRacingTheTimerHidesOnce)
+{
+    auto* bubble = ShowBubble("No internet", -1);
+    Settle(60000ms);
+    ASSERT_EQ(NavigationManager::RootPopup(), bubble);
+    UpdateLayout();
+    Click(bubble, {20, 20});
+    Click(bubble, {20, 20});
+    Settle(10ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    EXPECT_EQ(m_touch, OnceOnAndOff);
+
+    // A tap just before the timer: the timer finds the bubble gone.
+    m_touch.clear();
+    bubble = ShowBubble("Saved", 1000);
+    Settle(1299ms);
+    UpdateLayout();
+    Click(bubble, {20, 20});
+    Settle(10ms);
+    Settle(5000ms);
+    EXPECT_EQ(m_touch, OnceOnAndOff);
+}
+
+TEST_F(PopupNotificationTest, BackKey_HidesAndGivesTheTouchesBack)
+{
+    ShowBubble("Child mode is on", 10000);
+    AppWindow().RequestBack();
+    Settle(10ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    EXPECT_TRUE(m_gone);
+    Settle(20000ms);   // the timer fires into a bubble that is gone
+    EXPECT_EQ(m_touch, OnceOnAndOff);
+}
+
+TEST_F(PopupNotificationTest, Text_IconMarkerSplitsAndBackslashNBreaks)
+{
+    struct Case {
+        std::string text, first, second;
+        bool icon;
+    };
+    for (const auto& [text, first, second, icon] :
+         {Case{"Tap 'i' for help", "Tap ", " for help", true}, Case{"No icon here", "No icon here", "", false},
+          Case{"Line one\\nline two 'i'", "Line one\nline two ", "", true}, Case{"'i' 'i'", "", " 'i'", true}}) {
+        auto* bubble = ShowBubble(text, -1);
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_EQ(bubble->FirstText(), first) << text;
+        EXPECT_EQ(bubble->SecondText(), second) << text;
+        EXPECT_EQ(bubble->IconShown(), icon) << text;
+        bubble->Hide();
+        Settle(300ms);
+    }
+}
+
+TEST_F(PopupNotificationTest, NoPage_ClosesAtOnceWithoutKeepingTheTouches)
+{
+    NavigationManager::Reset();
+    bool done = false;
+    Runtime::Forget([&]() -> QCoro::Task<> {
+        co_await PopupNotification::ShowUntilClosed("Nowhere", -1);
+        done = true;
+    }());
+    Settle(10ms);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(m_touch, OnceOnAndOff);
+}
+
+TEST_F(PopupNotificationTest, Screenshots_WithAndWithoutIcon)
+{
+    ShowBubble("You are offline.\\nConnect to the internet and try again.", -1);
+    Settle(300ms);
+    ShootBothSizes("popup_notification", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    AppWindow().RequestBack();
+    Settle(300ms);
+    ShowBubble("Child mode is on. Tap 'i' to turn it off.", 10000);
+    Settle(300ms);
+    ShootBothSizes("popup_notification_icon", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+}
+
+} // namespace
+} // namespace UiTests
