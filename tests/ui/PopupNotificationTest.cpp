@@ -6,6 +6,8 @@
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Window.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -75,6 +77,24 @@ TEST_F(PopupNotificationTest, NoDuration_StaysUntilTapped_AndATapRacingTheTimerH
     Settle(10ms);
     Settle(5000ms);
     EXPECT_EQ(m_touch, OnceOnAndOff);
+}
+
+TEST_F(PopupNotificationTest, TapOnAShownAndForgottenBubble_KeepsItAliveThroughItsPressAndFade)
+{
+    // Show hands the bubble to the modal stack alone; the tap that hides it runs inside
+    // the bubble's own press handler, so it must not be deleted there.
+    Runtime::Forget(PopupNotification::Show("Saved", -1));
+    Runtime::RunPendingUiActions();
+    QPointer<PopupNotification> bubble = dynamic_cast<PopupNotification*>(NavigationManager::RootPopup());
+    ASSERT_FALSE(bubble.isNull());
+    Settle(1000ms);
+    UpdateLayout();
+    Click(bubble.data(), {20, 20});
+    EXPECT_FALSE(bubble.isNull());
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    EXPECT_EQ(m_touch, OnceOnAndOff);
+    Settle(std::chrono::milliseconds(PopupNotification::FadeMilliseconds + 10));
+    EXPECT_TRUE(bubble.isNull());
 }
 
 TEST_F(PopupNotificationTest, BackKey_HidesAndGivesTheTouchesBack)

@@ -44,6 +44,14 @@ QCoro::Task<> HideAfter(std::weak_ptr<PopupNotification> weak, std::int32_t dura
         notification->Hide();
 }
 
+// Keeps the hidden bubble alive until its fade-out has run: a tap hides it from inside
+// its own press handler, which must not delete the item under the event being delivered.
+QCoro::Task<> ReleaseAfterFade(std::shared_ptr<PopupNotification> notification)
+{
+    co_await Runtime::Delay(std::chrono::milliseconds(PopupNotification::FadeMilliseconds));
+    notification.reset();
+}
+
 // Each backslash followed by "n" becomes a line break.
 QString WithLineBreaks(const std::string& text)
 {
@@ -159,10 +167,11 @@ void PopupNotification::Hide()
     if (m_closed)
         return;
     m_closed = true;   // UI thread only: the first caller wins
-    const auto keepAlive = shared_from_this();
+    auto keepAlive = shared_from_this();
     AnimationHelper::CreateOpacityAnimation(this, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseIn);
     NavigationManager::HideModalUserControl(this, false);
     Closed();
+    Runtime::Forget(ReleaseAfterFade(std::move(keepAlive)));
 }
 
 void PopupNotification::Closed()
