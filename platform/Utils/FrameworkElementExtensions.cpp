@@ -60,6 +60,10 @@ QCoro::Task<bool> FrameworkElementExtensions::ShowAsPopupAsync(std::shared_ptr<Q
         });
     }
     pageExit = NavigationManager::PageExit.connect([closed](const Navigation::PageType&) mutable { closed.TrySetResult(true); });
+    // With no page to show it on, the popup closes at once rather than leaving its caller
+    // waiting for a press that can never come.
+    if (!control->parentItem())
+        closed.TrySetResult(true);
 
     if (popup)
         co_await popup->ShowAsync();

@@ -151,6 +151,15 @@ TEST_F(SystemDialogTest, BackKey_AnswersMinusOne)
     EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
 }
 
+TEST_F(SystemDialogTest, NoPage_AnswersMinusOneInsteadOfHanging)
+{
+    NavigationManager::Reset();
+    Ask("Send a report?", "", {"Send", "Later"});
+    Settle(1000ms);
+    ASSERT_TRUE(m_answer);
+    EXPECT_EQ(*m_answer, -1);
+}
+
 TEST_F(SystemDialogTest, Screenshots_TwoButtonsAndThreeStacked)
 {
     Ask("Delete local settings", "Your local settings will be deleted. Continue?", {"Delete", "Cancel"});
