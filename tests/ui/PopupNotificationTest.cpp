@@ -108,6 +108,24 @@ TEST_F(PopupNotificationTest, BackKey_HidesAndGivesTheTouchesBack)
     EXPECT_EQ(m_touch, OnceOnAndOff);
 }
 
+TEST_F(PopupNotificationTest, LeavingThePage_ClosesTheBubbleAndGivesTheTouchesBack)
+{
+    ShowBubble("Shown forever", -1);
+    NavigationManager::NavigateTo(Veltrix::Navigation::PageType::Of<DialogHostPage>(), std::nullopt);
+    Settle(10ms);
+    EXPECT_TRUE(m_gone);
+    EXPECT_EQ(m_touch, OnceOnAndOff);
+
+    // A shown-and-forgotten bubble with a timer: the timer finds it gone with the page.
+    m_touch.clear();
+    Settle(10ms);
+    Runtime::Forget(PopupNotification::Show("Saved", 2000));
+    Runtime::RunPendingUiActions();
+    NavigationManager::NavigateTo(Veltrix::Navigation::PageType::Of<DialogHostPage>(), std::nullopt);
+    Settle(5000ms);
+    EXPECT_EQ(m_touch, OnceOnAndOff);
+}
+
 TEST_F(PopupNotificationTest, Text_IconMarkerSplitsAndBackslashNBreaks)
 {
     struct Case {

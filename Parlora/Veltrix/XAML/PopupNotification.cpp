@@ -157,6 +157,13 @@ void PopupNotification::Present(std::int32_t durationMs)
             Closed();
         }
     });
+    // Leaving the page drops the modal views without dismissing them one by one.
+    m_pageExit = NavigationManager::PageExit.connect([this](const Navigation::PageType&) {
+        if (!m_closed) {
+            m_closed = true;
+            Closed();
+        }
+    });
     AnimationHelper::CreateOpacityAnimation(this, 0.0F, 1.0F, FadeMilliseconds, EasingFunction::SineEaseIn);
     if (durationMs > 0)
         Runtime::Forget(HideAfter(weak_from_this(), durationMs));
@@ -178,6 +185,7 @@ void PopupNotification::Closed()
 {
     m_backPressed.disconnect();
     m_dismissed.disconnect();
+    m_pageExit.disconnect();
     UI::GameScreenHost::StartTouchProcessing(TouchReason);
     m_closedShot.TrySetResult();
 }

@@ -69,6 +69,7 @@ private:
     Runtime::Xaml::InlineImage* m_icon;
     boost::signals2::scoped_connection m_backPressed;
     boost::signals2::scoped_connection m_dismissed;
+    boost::signals2::scoped_connection m_pageExit;
     Runtime::OneShot<> m_closedShot;
 };
 
