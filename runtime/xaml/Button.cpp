@@ -5,6 +5,7 @@ namespace Runtime::Xaml {
 Button::Button(QQuickItem* parent) : QuickControl(parent)
 {
     Host("import QtQuick.Controls.Basic\nButton {}\n");
+    FollowVocabularyFont();
     connect(Inner(), SIGNAL(clicked()), this, SLOT(OnClicked()));
 }
 

@@ -5,6 +5,7 @@ namespace Runtime::Xaml {
 CheckBox::CheckBox(QQuickItem* parent) : QuickControl(parent)
 {
     Host("import QtQuick.Controls.Basic\nCheckBox {}\n");
+    FollowVocabularyFont();
     connect(Inner(), SIGNAL(checkedChanged()), this, SLOT(OnCheckedChanged()));
 }
 

@@ -5,6 +5,7 @@ namespace Runtime::Xaml {
 ComboBox::ComboBox(QQuickItem* parent) : QuickControl(parent)
 {
     Host("import QtQuick.Controls.Basic\nComboBox {}\n");
+    FollowVocabularyFont();
     connect(Inner(), SIGNAL(currentIndexChanged()), this, SLOT(OnCurrentIndexChanged()));
     if (QObject* popup = Popup()) {
         connect(popup, SIGNAL(opened()), this, SLOT(OnOpened()));

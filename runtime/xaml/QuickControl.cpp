@@ -2,6 +2,7 @@
 
 #include "runtime/Exceptions.h"
 #include "runtime/threading/UnhandledException.h"
+#include "runtime/xaml/FontFamily.h"
 #include "runtime/xaml/Markup.h"
 
 #include <memory>
@@ -21,6 +22,13 @@ QQuickItem* QuickControl::Host(const std::string& qml)
     item->setParentItem(this);
     SetContent(item, item->metaObject()->className());
     return item;
+}
+
+void QuickControl::FollowVocabularyFont()
+{
+    const auto apply = [this] { SetInner("font", FontFamily::ForControl(*this)); };
+    apply();
+    connect(this, &Control::AppearanceChanged, this, apply);
 }
 
 void QuickControl::SetInner(const char* property, const QVariant& value)

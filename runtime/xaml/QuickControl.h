@@ -22,6 +22,9 @@ protected:
     // InvalidOperationException when it does not load.
     QQuickItem* Host(const std::string& qml);
     QQuickItem* Inner() const { return Content(); }
+    // The inner Qt Quick control draws its text in the font the control's vocabulary
+    // gives (family, size, weight), now and after each change of it.
+    void FollowVocabularyFont();
     void SetInner(const char* property, const QVariant& value);
     QVariant InnerValue(const char* property) const;
     // Runs an event handler; what it throws goes to the unhandled-exception handler and
