@@ -24,6 +24,15 @@ void Viewbox::SetStretch(Stretch stretch)
     emit StretchChanged();
 }
 
+void Viewbox::SetStretchDirection(StretchDirection direction)
+{
+    if (m_direction == direction)
+        return;
+    m_direction = direction;
+    emit StretchChanged();
+    polish();
+}
+
 void Viewbox::Arrange()
 {
     const auto children = childItems();
@@ -43,6 +52,10 @@ void Viewbox::Arrange()
     case Fill:
     case UniformToFill: m_scale = std::max(sx, sy); break;
     }
+    if (m_direction == DownOnly)
+        m_scale = std::min(m_scale, 1.0);
+    else if (m_direction == UpOnly)
+        m_scale = std::max(m_scale, 1.0);
     child->setSize(natural);
     child->setTransformOrigin(QQuickItem::TopLeft);
     child->setScale(m_scale);

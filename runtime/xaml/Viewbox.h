@@ -11,16 +11,22 @@ namespace Runtime::Xaml {
 class Viewbox : public Panel {
     Q_OBJECT
     Q_PROPERTY(Stretch stretch READ GetStretch WRITE SetStretch NOTIFY StretchChanged)
+    Q_PROPERTY(StretchDirection stretchDirection READ GetStretchDirection WRITE SetStretchDirection NOTIFY StretchChanged)
 
 public:
     // Shared with images (ImageSource::SetStretch).
     enum Stretch { None, Fill, Uniform, UniformToFill };
     Q_ENUM(Stretch)
+    // Whether the child may grow (UpOnly), shrink (DownOnly) or both.
+    enum StretchDirection { UpOnly, DownOnly, Both };
+    Q_ENUM(StretchDirection)
 
     explicit Viewbox(QQuickItem* parent = nullptr);
 
     Stretch GetStretch() const { return m_stretch; }
     void SetStretch(Stretch stretch);
+    StretchDirection GetStretchDirection() const { return m_direction; }
+    void SetStretchDirection(StretchDirection direction);
     // The scale given to the child by the last layout.
     double ChildScale() const { return m_scale; }
 
@@ -32,6 +38,7 @@ protected:
 
 private:
     Stretch m_stretch = Uniform;
+    StretchDirection m_direction = Both;
     double m_scale = 1;
 };
 

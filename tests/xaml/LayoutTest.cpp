@@ -263,6 +263,27 @@ TEST_F(LayoutTest, Viewbox_ScalesItsChildToFit)
     EXPECT_DOUBLE_EQ(box.ChildScale(), 1.0);
 }
 
+TEST_F(LayoutTest, Viewbox_StretchDirectionLimitsTheScale)
+{
+    // Given a 200x200 child: a 600x400 box would grow it 2x, a 100x100 box shrink it 0.5x
+    const struct {
+        QSizeF box;
+        Viewbox::StretchDirection direction;
+        double scale;
+    } cases[] = {{{600, 400}, Viewbox::Both, 2.0},     {{600, 400}, Viewbox::DownOnly, 1.0},
+                 {{600, 400}, Viewbox::UpOnly, 2.0},   {{100, 100}, Viewbox::DownOnly, 0.5},
+                 {{100, 100}, Viewbox::UpOnly, 1.0},   {{100, 100}, Viewbox::Both, 0.5}};
+    for (const auto& c : cases) {
+        Viewbox box;
+        box.setSize(c.box);
+        auto child = Block(200, 200);
+        child->setParentItem(&box);
+        box.SetStretchDirection(c.direction);
+        box.UpdateLayout();
+        EXPECT_DOUBLE_EQ(box.ChildScale(), c.scale) << c.box.width() << " " << c.direction;
+    }
+}
+
 TEST_F(LayoutTest, Canvas_PlacesChildrenAndKeepsTheirRenderTransform)
 {
     auto canvas = std::make_shared<QQuickItem>();

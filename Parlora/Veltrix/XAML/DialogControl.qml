@@ -15,13 +15,19 @@ XGrid {
         objectName: "DeviceType"
         states: [
             State { name: "phone"; PropertyChanges { target: main; width: 380; height: 420 } },
-            State { name: "desktop"; PropertyChanges { target: main; width: 560; height: 480 } }
+            // A desktop window is larger than the dialog: it keeps its size there.
+            State {
+                name: "desktop"
+                PropertyChanges { target: main; width: 560; height: 480 }
+                PropertyChanges { target: viewbox; stretchDirection: Viewbox.DownOnly }
+            }
         ]
     }
 
     Image { objectName: "Background"; Xaml.hitTestVisible: false }
 
     Viewbox {
+        id: viewbox
         objectName: "PopupViewbox"
         Xaml.margin: 12
 
