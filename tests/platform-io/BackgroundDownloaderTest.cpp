@@ -115,6 +115,49 @@ TEST_F(BackgroundDownloaderTest, PartialFileThatIsAlreadyWhole_CompletesOnRangeN
     EXPECT_EQ(ReadFile(Result()), body);
 }
 
+TEST_F(BackgroundDownloaderTest, RangeThatStopsShort_IsKeptAndResumedNotTakenAsWhole)
+{
+    // Given a server whose first answer is a range covering only the first 100 of 1000 bytes
+    const std::string body = RandomBytes(1000);
+    m_server.On("GET", "/a.zip").Respond([&](const TestSupport::RecordedRequest& request) {
+        if (!request.Header("Range"))
+            return FakeReply(206, body.substr(0, 100), "application/zip").WithHeader("Content-Range", "bytes 0-99/1000");
+        return FakeReply(206, body, "application/zip"); // the server cuts out the range asked for
+    });
+    BackgroundDownloader downloader(Folder());
+    auto first = downloader.CreateDownload(m_server.Url("/a.zip"), Result());
+
+    // When it arrives, the download is incomplete: nothing is taken as the result
+    EXPECT_THROW(first->StartAndWait(nullptr, {}), HttpRequestException);
+    EXPECT_FALSE(fs::exists(Result()));
+    EXPECT_EQ(fs::file_size(first->PartialFile()), 100u);
+    first.reset();
+
+    // Then the next attempt asks for the rest and completes the file
+    auto current = downloader.GetCurrentDownloads();
+    ASSERT_EQ(current.size(), 1u);
+    current[0]->AttachAndWait(nullptr, {});
+    EXPECT_EQ(ReadFile(Result()), body);
+    EXPECT_EQ(m_server.Requests().back().Header("Range"), "bytes=100-");
+}
+
+TEST_F(BackgroundDownloaderTest, SecondTransferIntoAFileBeingDownloaded_IsRefused)
+{
+    m_server.On("GET", "/slow.zip").Reply(FakeReply(200, "late").Delayed(std::chrono::seconds(20)));
+    BackgroundDownloader downloader(Folder());
+    auto first = downloader.CreateDownload(m_server.Url("/slow.zip"), Result());
+    std::stop_source stop;
+    auto waiting = std::async(std::launch::async, [&] { first->StartAndWait(nullptr, stop.get_token()); });
+    ASSERT_TRUE(m_server.WaitForRequests(1, std::chrono::seconds(5)));
+
+    auto second = downloader.CreateDownload(m_server.Url("/slow.zip"), Result());
+    EXPECT_THROW(second->StartAndWait(nullptr, {}), HttpRequestException);
+    EXPECT_EQ(m_server.Requests().size(), 1u);
+
+    stop.request_stop();
+    EXPECT_THROW(waiting.get(), Runtime::OperationCanceledException);
+}
+
 TEST_F(BackgroundDownloaderTest, Cancel_EndsTheTransferAndForgetsIt)
 {
     m_server.On("GET", "/slow.zip").Reply(FakeReply(200, "late").Delayed(std::chrono::seconds(20)));

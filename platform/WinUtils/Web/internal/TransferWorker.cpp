@@ -218,6 +218,11 @@ void TransferWorker::Begin(std::unique_ptr<Transfer> transfer)
         if (transfer->Stop.stop_requested())
             throw Runtime::OperationCanceledException();
         const fs::path partial = transfer->Operation->PartialFile();
+        for (const auto& [easy, active] : m_active) {
+            // Two transfers appending to one partial file would corrupt it.
+            if (active->Operation->PartialFile() == partial)
+                throw HttpRequestException(Reason::Other, partial.string() + " is already being downloaded");
+        }
         fs::create_directories(partial.parent_path());
         std::error_code missing;
         const auto size = fs::file_size(partial, missing);
@@ -319,6 +324,18 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
                      Reason::Other, Runtime::Format("Download of {0} failed with HTTP status {1}", operation.RequestedUri(), status))),
                  Status::Error, false);
             return;
+        }
+        if (status == 206) {
+            // A range that stops short of the whole file is kept and resumed by the next attempt.
+            const auto total = ContentRangePart(transfer->Response.Headers, true);
+            const std::uint64_t have = transfer->Offset + transfer->Written;
+            if (total && have != *total) {
+                fail(std::make_exception_ptr(HttpRequestException(
+                         Reason::ResponseIncomplete, Runtime::Format("Download of {0} stopped at byte {1} of {2}",
+                                                                     operation.RequestedUri(), have, *total))),
+                     Status::Error, have < *total);
+                return;
+            }
         }
         if (success && !transfer->Writing && status != 206)
             std::ofstream(partial, std::ios::binary | std::ios::trunc); // an empty body
