@@ -25,17 +25,35 @@ void WriteWhole(const fs::path& path, Runtime::IRandomAccessStream& body)
 {
     fs::create_directories(path.parent_path());
     const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".tmp");
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        std::vector<char> buffer(64 * 1024);
-        body.Seek(0);
-        while (const auto got = body.Read(buffer.data(), buffer.size()))
-            file.write(buffer.data(), static_cast<std::streamsize>(got));
-        file.flush();
-        if (!file)
-            throw Runtime::IOException("Cannot write " + temporary.string());
+    try {
+        {
+            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+            std::vector<char> buffer(64 * 1024);
+            body.Seek(0);
+            while (const auto got = body.Read(buffer.data(), buffer.size()))
+                file.write(buffer.data(), static_cast<std::streamsize>(got));
+            file.flush();
+            if (!file)
+                throw Runtime::IOException("Cannot write " + temporary.string());
+        }
+        fs::rename(temporary, path);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw;
     }
-    fs::rename(temporary, path);
+}
+
+// A listener that throws is logged: it must not end a run or the scan half-way, which
+// would leave the downloader busy for good and its destructor waiting.
+template <typename Signal, typename... Args>
+void RaiseGuarded(const char* name, Signal& signal, const Args&... args)
+{
+    try {
+        signal(args...);
+    } catch (const std::exception& e) {
+        Logger::ErrorT(AddOnImageDownloader::TAG, e, "A listener of {0} failed", name);
+    }
 }
 
 } // namespace
@@ -83,7 +101,7 @@ void AddOnImageDownloader::ScanCache()
         localCachedFiles.insert(found.begin(), found.end());
         isLocalCacheReady = true;
     }
-    OnCacheReady();
+    RaiseGuarded("OnCacheReady", OnCacheReady);
     localCacheSearchFinished.notify_all();
 }
 
@@ -161,12 +179,12 @@ void AddOnImageDownloader::StartDownloadRun()
             }
             const auto& [path, url] = request;
             if (CheckIfImageIsCached(path)) {
-                OnCachedFileReady({path, url});
+                RaiseGuarded("OnCachedFileReady", OnCachedFileReady, AddonImageDownloaderEventArgs{path, url});
                 continue;
             }
             const Outcome outcome = Download(path, url);
             if (outcome == Outcome::Written) {
-                OnDownloadFinished({path, url});
+                RaiseGuarded("OnDownloadFinished", OnDownloadFinished, AddonImageDownloaderEventArgs{path, url});
             } else if (outcome == Outcome::Failed) {
                 // A failed fetch ends the run; the rest waits for the next request.
                 emptied = false;
@@ -178,7 +196,7 @@ void AddOnImageDownloader::StartDownloadRun()
         if (emptied) {
             Runtime::PostToUiThread([this, living = std::weak_ptr<bool>(alive)] {
                 if (living.lock())
-                    OnDownloadQueueFinished();
+                    RaiseGuarded("OnDownloadQueueFinished", OnDownloadQueueFinished);
             });
         }
         TaskEnded();

@@ -101,6 +101,42 @@ TEST_F(AddOnImageDownloaderTest, CachedImagesAreNotFetched_ErrorPagesAndHostileP
     EXPECT_FALSE(fs::exists(Local() / "CachedAddonImages" / "icons" / "new.png"));
 }
 
+TEST_F(AddOnImageDownloaderTest, ThrowingListenersAndUnwritableImages_NeitherStopTheRunNorLeaveFiles)
+{
+    // Given listeners that throw, and an image whose place is taken by a folder
+    m_server.On("GET", "/icons/hat.148.png").Reply(FakeReply(200, "hat icon", "image/png"));
+    m_server.On("GET", "/icons/mug.148.png").Reply(FakeReply(200, "mug icon", "image/png"));
+    const fs::path icons = Local() / "CachedAddonImages" / "icons";
+    fs::create_directories(icons / "hat.148.png");
+    std::ofstream(icons / "hat.148.png" / "keep") << "x";
+    bool finished = false;
+    {
+        AddOnImageDownloader images(StoreInventory::Instance());
+        images.OnCacheReady.connect([] { throw std::runtime_error("listener"); });
+        images.OnCachedFileReady.connect([](const auto&) { throw std::runtime_error("listener"); });
+        images.OnDownloadFinished.connect([](const auto&) { throw std::runtime_error("listener"); });
+        images.OnDownloadQueueFinished.connect([&] {
+            finished = true;
+            throw std::runtime_error("listener");
+        });
+
+        // When a run serves a cached image, a fetched one, and then fails to write one
+        images.EnsureAllImagesExists({{"CachedAddonImages/icons/cap.148.png", m_server.Url("/icons/cap.148.png")},
+                                      {"CachedAddonImages/icons/mug.148.png", m_server.Url("/icons/mug.148.png")},
+                                      {"CachedAddonImages/icons/hat.148.png", m_server.Url("/icons/hat.148.png")}});
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !images.IsDownloading(); }));
+        EXPECT_TRUE(images.CheckIfImageIsCached("CachedAddonImages/icons/mug.148.png"));
+
+        // Then a later request still runs to the end (the downloader is not stuck busy)
+        images.EnsureImageExists("CachedAddonImages/icons/cap.148.png", m_server.Url("/icons/cap.148.png"));
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return finished; }));
+    } // and the destructor does not wait for ever
+
+    // And the failed write left no temporary file beside the folder in the way
+    for (const auto& entry : fs::directory_iterator(icons))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+}
+
 TEST_F(AddOnImageDownloaderTest, RequestWhileARunEnds_IsServed)
 {
     // Requests keep arriving while runs end: none may be left waiting in the list.
