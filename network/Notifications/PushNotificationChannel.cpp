@@ -24,6 +24,9 @@ using WinUtils::Web::Url;
 namespace {
 
 constexpr std::chrono::seconds RetryDelay{5};
+// A "nothing came" answered sooner than this was not held open: polling again at once
+// would keep the relay and this process busy.
+constexpr std::chrono::seconds ShortestLongPoll{1};
 
 std::optional<PushNotificationType> TypeOf(const std::string& name)
 {
@@ -103,16 +106,25 @@ void PushNotificationChannel::PollOnce()
 {
     if (m_closed)
         return;
+    const auto started = Runtime::Clock::Current()->SteadyTime();
     const RestResponse response = RestCall::GetString(Url("{0}/next", m_uri).SetConfidential(), m_userAgent);
     if (m_closed)
         return;
     if (response.StatusCode == 404 || response.StatusCode == 410) {
         Logger::WarnT(Tag, "The push relay no longer knows the channel");
         m_closed = true;
+        try {
+            ChannelLost();
+        } catch (const std::exception& e) {
+            Logger::ErrorT(Tag, e, "A handler of the lost channel failed");
+        }
         return;
     }
     if (response.StatusCode == 204) {
-        StartPolling();
+        if (Runtime::Clock::Current()->SteadyTime() - started < ShortestLongPoll)
+            ScheduleRetry();
+        else
+            StartPolling();
         return;
     }
     const auto reply = response.StatusCode == 200 ? JsonObject(response) : std::nullopt;

@@ -31,8 +31,8 @@ struct PushNotificationReceivedEventArgs {
 //   close:    POST {uri}/close
 //
 // The channel address is a bearer capability (whoever knows it can send to this app): it
-// is never logged. Polls run one after another as pool jobs; after a failed poll the next
-// waits 5 seconds on the process clock. Toasts that no handler cancelled are shown through
+// is never logged. Polls run one after another as pool jobs; after a failed poll, or a 204
+// answered at once instead of held open, the next waits 5 seconds on the process clock. Toasts that no handler cancelled are shown through
 // the process's toast notifier. Thread-safe.
 class PushNotificationChannel : public std::enable_shared_from_this<PushNotificationChannel> {
 public:
@@ -53,6 +53,8 @@ public:
 
     // Raised on a pool thread for each notification, before a toast is shown.
     boost::signals2::signal<void(PushNotificationReceivedEventArgs&)> PushNotificationReceived;
+    // Raised on a pool thread when the relay no longer knows the channel (it stops then).
+    boost::signals2::signal<void()> ChannelLost;
 
     // Begins receiving, once the handlers are connected (a notification that arrives
     // before would miss them). Any thread; call it once.

@@ -30,6 +30,7 @@ namespace {
 constexpr std::int64_t RenewalIntervalMs = std::chrono::milliseconds(std::chrono::hours(48)).count();
 constexpr std::int64_t DevelRenewalIntervalMs = std::chrono::milliseconds(std::chrono::minutes(1)).count();
 constexpr std::string_view TokenPrefix = "WNS|";
+constexpr std::chrono::seconds ChannelLostRetryDelay{60};
 
 std::int64_t NowMs() { return Runtime::Clock::Current()->WallTimeMs(); }
 
@@ -311,6 +312,11 @@ void PushNotificationManager::OnChannelOpened(const std::shared_ptr<PushNotifica
                 if (auto self = weak.lock())
                     self->OnChannelNotification(args);
             });
+            m_channelLostConnection = channel->ChannelLost.connect(
+                [weak, lost = std::weak_ptr<PushNotificationChannel>(channel)] {
+                    if (auto self = weak.lock())
+                        self->OnChannelLost(lost.lock());
+                });
             channel->Start();
             send = IsNewTokenData(*channel);
             if (send)
@@ -321,6 +327,23 @@ void PushNotificationManager::OnChannelOpened(const std::shared_ptr<PushNotifica
         SendPushToken(*channel);
     else
         HandlePushSubscriptionEvent(true);
+}
+
+// Pool thread. The relay forgot the channel: nothing reaches this app until a new one is
+// registered, so a new one is opened after a pause instead of at the next renewal.
+void PushNotificationManager::OnChannelLost(const std::shared_ptr<PushNotificationChannel>& channel)
+{
+    {
+        std::lock_guard lock(Lock());
+        if (!channel || m_pushChannel != channel)
+            return;
+        m_pushChannel.reset();
+    }
+    Logger::InfoT(Tag, "Push channel lost; a new one is opened in {0} s", ChannelLostRetryDelay.count());
+    Runtime::Clock::Current()->ScheduleAfter(ChannelLostRetryDelay, [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->CheckAndReloadPushChannel();
+    });
 }
 
 bool PushNotificationManager::IsNewTokenData(const PushNotificationChannel& channel) const

@@ -88,6 +88,7 @@ private:
     void OnPutResponse(const WinUtils::Web::RestResponse& response);
     void HandlePushSubscriptionEvent(bool registered);
     void OnChannelNotification(PushNotificationReceivedEventArgs& args);
+    void OnChannelLost(const std::shared_ptr<PushNotificationChannel>& channel);
     void ForgetPushData();
     std::string ServerBaseUrl() const;
 
@@ -100,6 +101,7 @@ private:
     // Guarded by Lock().
     std::shared_ptr<PushNotificationChannel> m_pushChannel;
     boost::signals2::scoped_connection m_channelConnection;
+    boost::signals2::scoped_connection m_channelLostConnection;
     bool m_registrationInProgress = false;
     bool m_subscribedToGridEvents = false;
     boost::signals2::scoped_connection m_gridLoadConnection;

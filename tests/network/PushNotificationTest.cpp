@@ -470,6 +470,40 @@ TEST_F(PushNotificationTest, LaunchArgumentThatIsNoPayload_IsIgnored)
     EXPECT_FALSE(adapter->IsRewardPushPending());
 }
 
+TEST_F(PushNotificationTest, ChannelTheRelayForgot_IsReplacedAMinuteLaterNotAtTheNextRenewal)
+{
+    Server.On("GET", "/ch/first/next").Reply({410});
+    Register();
+    ASSERT_TRUE(Server.WaitForRequests(3, 5s)); // open, put, the poll answered 410
+    Settle();
+
+    OpenChannelAs("/ch/second");
+    Clock->Advance(59s);
+    Settle();
+    EXPECT_EQ(RequestsTo("POST", "/channels").size(), 1u);
+    Clock->Advance(1s);
+    EXPECT_EQ(Outcomes.Take(), true);
+    const auto puts = RequestsTo("GET", PutPath);
+    ASSERT_EQ(puts.size(), 2u);
+    EXPECT_EQ(puts[1].QueryValue("pt"), "WNS|" + Server.Url("/ch/second"));
+    EXPECT_TRUE(RequestsTo("POST", "/ch/first/close").empty()); // the relay forgot it already
+}
+
+TEST_F(PushNotificationTest, Channel_RelayAnsweringNothingAtOnce_IsNotPolledWithoutPause)
+{
+    Server.On("GET", "/ch/first/next").Reply({204});
+    auto channel = PushNotificationChannel::Open("vxwinmimblet", "ua");
+    channel->Start();
+    ASSERT_TRUE(Server.WaitForRequests(2, 5s)); // open, one poll
+    Settle();
+    EXPECT_EQ(RequestsTo("GET", "/ch/first/next").size(), 1u);
+    Clock->Advance(5s);
+    ASSERT_TRUE(Server.WaitForRequests(3, 5s));
+    Settle();
+    EXPECT_EQ(RequestsTo("GET", "/ch/first/next").size(), 2u);
+    channel->Close();
+}
+
 TEST_F(PushNotificationTest, Channel_ShowsAToastNoHandlerCancelledAndNothingElse)
 {
     Server.On("GET", "/ch/first/next")
