@@ -100,10 +100,15 @@ void AddFrames(uintptr_t pc, std::vector<Frame>& frames)
 #endif
 
 // Whether the function's qualified name starts with `prefix`; the demangled names of
-// function templates start with their return type ("void A::B<int>(...)").
+// function templates start with their return type ("void A::B<int>(...)"). An anonymous
+// namespace is left out of the name: only some compilers' debug information names it.
 bool NameStartsWith(std::string_view function, std::string_view prefix)
 {
-    const std::string_view head = function.substr(0, function.find('('));
+    static constexpr std::string_view Anonymous = "(anonymous namespace)::";
+    std::string name(function);
+    for (size_t at = name.find(Anonymous); at != std::string::npos; at = name.find(Anonymous, at))
+        name.erase(at, Anonymous.size());
+    const std::string_view head = std::string_view(name).substr(0, name.find('('));
     if (head.starts_with(prefix))
         return true;
     for (size_t space = head.find(' '); space != std::string_view::npos; space = head.find(' ', space + 1)) {

@@ -63,7 +63,8 @@ TEST(StackTraceTest, Capture_InnermostFirstWithFunctionsFilesAndLines)
 TEST(StackTraceTest, SkipAndHiddenPrefixesLeaveOutTheTakersFrames)
 {
     EXPECT_NE(Lines(TraceOuter(1).ToString())[0].find("TraceOuter"), std::string::npos);
-    EXPECT_NE(Lines(TraceOuter(0).ToString({"TraceInner"}))[0].find("TraceOuter"), std::string::npos);
+    EXPECT_NE(Lines(TraceOuter(0).ToString({"TraceInner"}))[0].find("TraceOuter"), std::string::npos)
+        << TraceOuter(0).ToString();
     EXPECT_EQ(Runtime::StackTrace().ToString(), "");
 }
 
