@@ -1,4 +1,5 @@
 #include "DialogTestFixture.h"
+#include "PackageStrings.h"
 
 #include "Parlora/Veltrix/XAML/BuyIapControl.h"
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
@@ -238,6 +239,7 @@ TEST_F(BuyIapControlTest, ChildMode_TheLockDecides)
 
 TEST_F(BuyIapControlTest, Screenshots)
 {
+    CopyStringTables(Package());
     auto task = Open();
     Settle(100ms);
     ASSERT_NE(Screen(), nullptr);

@@ -57,6 +57,7 @@ HowToPlayControl::HowToPlayControl(QQuickItem* parent) : UserControl(parent)
 {
     Runtime::Xaml::QmlTypes::RegisterControl<UI::ImageButton>("ImageButton");
     InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/HowToPlayControl.xaml");
+    setOpacity(0);   // until ShowAsync fades it in
     ApplyTheme();
     Element::SetFlowDirection(GetElement<QQuickItem>("ScrollViewElement"), Parlora::Localization::LocalizationManager::FlowDirection());
     GetElement<TextBlock>("TitleElement")
@@ -108,7 +109,8 @@ void HowToPlayControl::AddContent(const HowToPlayContent& content)
 
 void HowToPlayControl::ApplyStyle(QQuickItem* element, const char* key)
 {
-    if (const auto* style = Runtime::Xaml::Style::Find(this, key))
+    // The styles sit in the markup's root, an ancestor of the rows' panel.
+    if (const auto* style = Runtime::Xaml::Style::Find(GetElement<QQuickItem>("ElementsPanel"), key))
         Runtime::Xaml::Style::Apply(element, style);
 }
 

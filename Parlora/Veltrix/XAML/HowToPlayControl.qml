@@ -7,7 +7,6 @@ import Runtime.Xaml 1.0
 XGrid {
     objectName: "Root"
     background: "#283c5a"
-    opacity: 0
 
     XStyle { key: "HowToPlaySubtitle"; setters: ({ "fontSize": 26, "Xaml.margin": 10, "foreground": "#ffd966" }) }
     XStyle { key: "HowToPlayItemImage"; setters: ({ "width": 32, "height": 32, "Xaml.verticalAlignment": Xaml.Start, "Xaml.margin": 4 }) }

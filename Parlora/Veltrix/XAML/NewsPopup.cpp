@@ -19,6 +19,7 @@ NewsPopup::NewsPopup(std::string newsUri, std::unique_ptr<IPageWebView> webView,
 {
     Runtime::Xaml::QmlTypes::RegisterControl<UI::ImageButton>("ImageButton");
     InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/NewsPopup.xaml");
+    setOpacity(0);   // until ShowAsync fades it in
     auto* close = GetElement<UI::ImageButton>("CloseButton");
     UITheme::AssignSource(close, UITheme::Values().DefaultCloseButtonUri);
     close->Pressed.connect([this](UI::ImageButton*, auto&) { ClosePressed(); });

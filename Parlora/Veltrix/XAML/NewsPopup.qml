@@ -6,7 +6,6 @@ import Runtime.Xaml 1.0
 XGrid {
     objectName: "RootGrid"
     background: "#ffffff"
-    opacity: 0
 
     XGrid { objectName: "webviewElement" }
 

@@ -23,6 +23,7 @@ WebPage::WebPage(std::unique_ptr<IPageWebView> webView, QQuickItem* parent) : Us
 {
     Runtime::Xaml::QmlTypes::RegisterControl<UI::ImageButton>("ImageButton");
     InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/WebPage.xaml");
+    setOpacity(0);   // until ShowAsync fades it in
     ApplyTheme();
     GetElement<TextBlock>("TitleElement")->SetText(QStringLiteral("[Popup]"));
     GetElement<TextBlock>("WarningElement")->SetText(QString::fromStdString(Parlora::Localization::LocalizationManager::NoInternetConnection()));

@@ -6,7 +6,6 @@ import Runtime.Xaml 1.0
 XGrid {
     objectName: "Root"
     background: "#000000"
-    opacity: 0
 
     Image { objectName: "BackgroundImage"; fillMode: Image.Stretch; Xaml.hitTestVisible: false }
 
