@@ -1,5 +1,5 @@
 #include "DialogTestFixture.h"
-#include "PackageStrings.h"
+#include "ScreenshotLook.h"
 
 #include "Parlora/Veltrix/XAML/BuyIapControl.h"
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
@@ -239,7 +239,7 @@ TEST_F(BuyIapControlTest, ChildMode_TheLockDecides)
 
 TEST_F(BuyIapControlTest, Screenshots)
 {
-    CopyStringTables(Package());
+    const ScreenshotLook look(Package());
     auto task = Open();
     Settle(100ms);
     ASSERT_NE(Screen(), nullptr);

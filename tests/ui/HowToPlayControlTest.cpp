@@ -1,5 +1,5 @@
 #include "DialogTestFixture.h"
-#include "PackageStrings.h"
+#include "ScreenshotLook.h"
 
 #include "Parlora/Veltrix/XAML/HowToPlayControl.h"
 #include "Parlora/Veltrix/XAML/HowToPlayParser.h"
@@ -118,7 +118,7 @@ TEST_F(HowToPlayControlTest, ShippedPages_ReadWithItems)
 
 TEST_F(HowToPlayControlTest, Screenshots)
 {
-    CopyStringTables(Package());
+    const ScreenshotLook look(Package());
     QFile shipped(QStringLiteral(XAML_BUILT_PACKAGE "/Assets/info/about.html"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     auto page = std::make_shared<HowToPlayControl>();

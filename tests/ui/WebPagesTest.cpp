@@ -1,4 +1,5 @@
 #include "DialogTestFixture.h"
+#include "ScreenshotLook.h"
 #include "FakePageWebView.h"
 
 #include "Parlora/Veltrix/XAML/NewsControl.h"
@@ -151,6 +152,7 @@ TEST_F(WebPagesTest, WebPage_TitleAddressAndNoConnectionNotice)
 
 TEST_F(WebPagesTest, Screenshots)
 {
+    const ScreenshotLook look(Package());
     auto page = std::make_shared<WebPage>();
     page->SetTitle("Website");
     page->SetUri("https://example.org/");

@@ -51,7 +51,7 @@ QImage HeaderStatus()
     p.setBrush(QColor(20, 30, 50, 200));
     p.drawRoundedRect(QRectF(2, 2, 116, 60), 30, 30);
     p.end();
-    return UiImageAssets::NinePatch(inner, QMargins(34, 30, 34, 30), QMargins(76, 8, 28, 8));
+    return UiImageAssets::NinePatch(inner, QMargins(34, 30, 34, 30), QMargins(74, 8, 20, 8));
 }
 
 // A round seal: a green ring, a shield with a tick, for the privacy notice's button.

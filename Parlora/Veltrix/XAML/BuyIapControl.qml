@@ -22,7 +22,7 @@ XGrid {
             NinePatchButton {
                 objectName: "HeaderStatus"
                 height: 64
-                fontSize: 26
+                fontSize: 22
                 fontWeight: 700
                 Xaml.margin: 4
             }
