@@ -46,11 +46,14 @@ TEST_F(PageWebViewTest, AllowedAddressLoads_OtherIsRefusedAndReported)
     auto view = std::make_unique<PageWebView>();
     Record(*view);
     Show(view->Element());
-    Server.On("GET", "/page").Reply({200, "<html><body>page</body></html>", "text/html"});
+    Server.On("GET", "/page").Reply(
+        {200, "<html><body style='background:#3070c0;color:white;font:40px sans-serif'>A served page</body></html>", "text/html"});
     const std::string page = Server.Url("/page");
 
     view->Navigate(page);
     ASSERT_TRUE(WaitForEvents(1)) << testing::PrintToString(Events);
+    QTest::qWait(500);   // the first frame of the page
+    SaveScreenshot("page_web_view");
     view->Navigate("file:///etc/hostname");
     view->Navigate("data:text/html,<p>inline</p>");
     EXPECT_EQ(Events, (Strings{"loaded " + page, "refused file:///etc/hostname", "refused data:text/html,<p>inline</p>"}));
