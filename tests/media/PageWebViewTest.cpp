@@ -78,12 +78,15 @@ TEST_F(PageWebViewTest, PackagePagesServedFromThePackageOnly)
     EXPECT_EQ(Events, (Strings{"loaded ms-appx-web:///page.html", "failed ms-appx-web:///missing.html"}));
 }
 
-// The news page through the real view: the news address loads, and the page's move to
-// another address is not loaded but closes the popup and is reported.
+// The news page through the real view: the news address loads without the script bridge,
+// and the page's move to another address is not loaded but closes the popup and is
+// reported.
 TEST_F(PageWebViewTest, News_PageLeavingItsAddressClosesAndReportsIt)
 {
     Server.On("GET", "/news").Reply({200, R"(<html><body>news
-        <script>window.addEventListener("load", () => { location.href = "/away"; });</script></body></html>)", "text/html"});
+        <script>window.addEventListener("load", () => {
+            location.href = window.external && typeof window.external.notify === "function" ? "/bridge" : "/away";
+        });</script></body></html>)", "text/html"});
     Server.On("GET", "/away").Reply({200, "should not be asked for", "text/html"});
     auto webView = std::make_unique<PageWebView>();
     Record(*webView);
