@@ -6,7 +6,8 @@ namespace Runtime::Xaml {
 
 // Serves the package's own web pages to the web view: "ms-appx-web:///<path>" is the
 // file <path> of the package folder, resolved as StorageAddress resolves "ms-appx:///"
-// (so no address leaves the package). A missing or refused file answers "not found".
+// (so no address leaves the package). A path that resolution refuses fails as invalid, a
+// missing file as not found.
 // UI thread (the web engine calls it there).
 class PackageSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
