@@ -1,0 +1,135 @@
+#include "DialogTestFixture.h"
+#include "ScreenshotLook.h"
+
+#include "Parlora/Veltrix/XAML/HowToPlayControl.h"
+#include "Parlora/Veltrix/XAML/HowToPlayParser.h"
+#include "platform/Core/AppConfiguration.h"
+#include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/WinUtils/Launcher.h"
+#include "runtime/Exceptions.h"
+#include "runtime/xaml/TextBlock.h"
+#include "tests/runtime/TaskTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace UiTests {
+namespace {
+
+using namespace std::chrono_literals;
+using Veltrix::XAML::HowToPlayControl;
+using Strings = std::vector<std::string>;
+
+constexpr const char* Page = R"(<p class="veltrixabout">Play along</p>
+<ul>
+  <li>Tap it</li>
+  <!-- recording -->
+  <li>Record it</li>
+  <li>privo seal</li>
+</ul>
+<h1>Have fun</h1>)";
+
+class HowToPlayControlTest : public DialogTest {
+protected:
+    void TearDown() override
+    {
+        HowToPlayControl::SetVideoRecordingAvailable(nullptr);
+        Veltrix::WinUtils::Launcher::SetOpener(nullptr);
+        Veltrix::Core::AppConfiguration::SetPrivacyPolicyUri("");
+        DialogTest::TearDown();
+    }
+
+    std::string WritePage(const std::string& name, const std::string& html)
+    {
+        std::filesystem::create_directories(Package() / "Assets" / "info");
+        std::ofstream(Package() / "Assets" / "info" / name) << html;
+        return "ms-appx:///Assets/info/" + name;
+    }
+
+    // The texts of the rows, in order: a subtitle's text, an item's text, "[button]".
+    static Strings Rows(HowToPlayControl& page)
+    {
+        Strings rows;
+        for (auto* row : page.GetElement<QQuickItem>("ElementsPanel")->childItems()) {
+            if (auto* text = dynamic_cast<Runtime::Xaml::TextBlock*>(row)) {
+                rows.push_back(text->Text().toStdString());
+                continue;
+            }
+            const auto children = row->childItems();
+            auto* label = children.isEmpty() ? nullptr : dynamic_cast<Runtime::Xaml::TextBlock*>(children.back());
+            rows.push_back(label ? label->Text().toStdString() : "[button]");
+        }
+        return rows;
+    }
+};
+
+TEST_F(HowToPlayControlTest, Load_ShowsTheRowsRecordingOnlyWhereAvailable)
+{
+    const std::string uri = WritePage("about-de.html", Page);
+    HowToPlayControl page;
+    RuntimeTests::Await(page.LoadFromHTMLUri(uri, false));
+    EXPECT_EQ(Rows(page), (Strings{"Play along", "Tap it", "Have fun"}));
+
+    HowToPlayControl::SetVideoRecordingAvailable([] { return true; });
+    RuntimeTests::Await(page.LoadFromHTMLUri(uri, true));   // a new load replaces the rows
+    EXPECT_EQ(Rows(page), (Strings{"Play along", "Tap it", "Record it", "Have fun", HowToPlayControl::PrivoText, "[button]"}));
+}
+
+TEST_F(HowToPlayControlTest, PageWithoutAList_FailsAndStaysEmpty)
+{
+    HowToPlayControl page;
+    EXPECT_THROW(RuntimeTests::Await(page.LoadFromHTMLUri(WritePage("broken.html", "<p>nothing</p>"), true)),
+                 Runtime::InvalidOperationException);
+    EXPECT_TRUE(Rows(page).empty());
+}
+
+TEST_F(HowToPlayControlTest, PrivacyButton_OpensThePolicyOnlyWhenThereIsOne)
+{
+    Strings opened;
+    Veltrix::WinUtils::Launcher::SetOpener([&opened](const QUrl& url) {
+        opened.push_back(url.toString().toStdString());
+        return true;
+    });
+    HowToPlayControl page;
+    page.PrivoButtonPressed();
+    Veltrix::Core::AppConfiguration::SetPrivacyPolicyUri("https://example.org/privacy");
+    page.PrivoButtonPressed();
+    EXPECT_EQ(opened, Strings{"https://example.org/privacy"});
+}
+
+// The pages the package ships fit the reader: every language has items and the
+// default page's seal item is left to the notice.
+TEST_F(HowToPlayControlTest, ShippedPages_ReadWithItems)
+{
+    for (const char* name : {"about.html", "about-de.html", "about-zh.html"}) {
+        QFile file(QStringLiteral(XAML_BUILT_PACKAGE "/Assets/info/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const auto content = Veltrix::XAML::HowToPlayParser::Parse(file.readAll().toStdString(), false);
+        EXPECT_GE(content.Items.size(), 4U) << name;
+        EXPECT_TRUE(content.Subtitle && content.Heading) << name;
+    }
+}
+
+TEST_F(HowToPlayControlTest, Screenshots)
+{
+    const ScreenshotLook look(Package());
+    QFile shipped(QStringLiteral(XAML_BUILT_PACKAGE "/Assets/info/about.html"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    auto page = std::make_shared<HowToPlayControl>();
+    HowToPlayControl::SetVideoRecordingAvailable([] { return true; });
+    RuntimeTests::Await(page->LoadFromHTMLUri(WritePage("about.html", shipped.readAll().toStdString()), true));
+    auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(page, 0, true);
+    Settle(300ms);
+    ShootBothSizes("how_to_play", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    page->Finished();
+    Settle(300ms);
+}
+
+} // namespace
+} // namespace UiTests

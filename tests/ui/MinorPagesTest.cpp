@@ -1,0 +1,115 @@
+#include "DialogTestFixture.h"
+
+#include "Parlora/Veltrix/XAML/MemoryDebugLabel.h"
+#include "Parlora/Veltrix/XAML/MinigameDialog.h"
+#include "Parlora/Veltrix/XAML/NewPage.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/ElementFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UiTests {
+namespace {
+
+using namespace std::chrono_literals;
+using Runtime::Xaml::Element;
+using Runtime::Xaml::Visibility;
+using Veltrix::Navigation::NavigationManager;
+using Veltrix::XAML::MinigameDialog;
+using Veltrix::XAML::NewPage;
+using Icons = std::vector<std::shared_ptr<QQuickItem>>;
+using Strings = std::vector<std::string>;
+
+class MinorPagesTest : public DialogTest {
+protected:
+    static std::shared_ptr<QQuickItem> Icon(const char* colour)
+    {
+        auto icon = Runtime::Xaml::ElementFactory::Create("Rectangle");
+        icon->setProperty("color", QColor(colour));
+        icon->setProperty("radius", 20);
+        icon->setWidth(80);
+        icon->setHeight(80);
+        return icon;
+    }
+    static int IconCount(MinigameDialog& panel)
+    {
+        return static_cast<int>(panel.GetElement<QQuickItem>("IconPlaceholder")->childItems().size());
+    }
+};
+
+// A second panel empties the first and lies over it; hiding twice restarts touches once.
+TEST_F(MinorPagesTest, Minigame_SecondPanelEmptiesTheFirst_HideOnce)
+{
+    auto shown = MinigameDialog::Show({Icon("#e06666"), Icon("#6fa8dc")}, {"Race", "Puzzle"});
+    Settle(0ms);
+    const auto first = MinigameDialog::Dialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(NavigationManager::RootPopup(), first.get());
+    EXPECT_EQ(IconCount(*first), 2);
+
+    auto again = MinigameDialog::Show({Icon("#93c47d")}, {"Memory"});
+    Settle(300ms);
+    const auto second = MinigameDialog::Dialog();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(IconCount(*first), 0);
+    EXPECT_EQ(NavigationManager::RootPopup(), second.get());
+
+    second->Hide();
+    second->Hide();
+    Settle(300ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), first.get()) << "the first panel stays until tapped";
+    EXPECT_EQ(m_touch, (Strings{"stop " + std::string(MinigameDialog::TouchReason), "stop " + std::string(MinigameDialog::TouchReason),
+                                "start " + std::string(MinigameDialog::TouchReason)}));
+    first->Hide();
+}
+
+TEST_F(MinorPagesTest, Minigame_FewerCaptionsThanIcons_ShowsNothing)
+{
+    auto shown = MinigameDialog::Show({Icon("#e06666"), Icon("#6fa8dc")}, {"Race"});
+    Settle(0ms);
+    EXPECT_TRUE(shown.isReady());
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    EXPECT_TRUE(m_touch.empty());
+}
+
+TEST_F(MinorPagesTest, NewPage_HostsTheControl_CloseButtonOnlyWhenAsked)
+{
+    auto control = Icon("#ffd966");
+    NewPage::Show(control, false);
+    Settle(0ms);
+    auto* page = dynamic_cast<NewPage*>(NavigationManager::CurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetElement<QQuickItem>("RootGrid")->childItems().front(), control.get());
+    EXPECT_EQ(Element::GetVisibility(page->GetElement<QQuickItem>("CloseButtonElement")), Visibility::Collapsed);
+
+    NewPage::Show(Icon("#ffd966"), true);
+    Settle(0ms);
+    page = dynamic_cast<NewPage*>(NavigationManager::CurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Element::GetVisibility(page->GetElement<QQuickItem>("CloseButtonElement")), Visibility::Visible);
+    page->ClosePressed();
+    Settle(0ms);
+    EXPECT_EQ(NavigationManager::PageStack().size(), 2U);
+    EXPECT_NE(dynamic_cast<NewPage*>(NavigationManager::CurrentPage()), page);
+
+    Veltrix::XAML::MemoryDebugLabel label;   // only its markup: nothing to start or stop
+    label.StartMemoryDebugging();
+    label.StopMemoryDebugging();
+}
+
+TEST_F(MinorPagesTest, Screenshots)
+{
+    auto shown = MinigameDialog::Show({Icon("#e06666"), Icon("#6fa8dc"), Icon("#93c47d")}, {"Race", "Puzzle game", "Memory"});
+    Settle(300ms);
+    ShootBothSizes("minigame_panel", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    MinigameDialog::Dialog()->Hide();
+    Settle(300ms);
+}
+
+} // namespace
+} // namespace UiTests
