@@ -119,6 +119,7 @@ TEST_F(DialogControlTest, DeviceType_StrictlyBelow450By700IsPhone)
 
 TEST_F(DialogControlTest, Screenshots_ThreeButtons)
 {
+    ASSERT_TRUE(UseGeneratedTheme());
     Ask("Daily reminder", "Shall I remind you to come and play every day?", {"Yes", "Later", "No"});
     ShootBothSizes("dialog_control", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
     AppWindow().RequestBack();

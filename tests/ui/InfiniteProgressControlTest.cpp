@@ -72,6 +72,7 @@ TEST_F(InfiniteProgressControlTest, BackKeyWhileShown_EndsTheApplication)
 
 TEST_F(InfiniteProgressControlTest, Screenshots)
 {
+    ASSERT_TRUE(UseGeneratedTheme());
     m_busy->Show();
     Settle(300ms);
     ShootBothSizes("busy_indicator", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });

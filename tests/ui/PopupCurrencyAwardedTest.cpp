@@ -106,6 +106,7 @@ TEST_F(PopupCurrencyAwardedTest, RewardView_ShowsThePopupThatClosesItself)
 
 TEST_F(PopupCurrencyAwardedTest, Screenshots_NormalLayout)
 {
+    ASSERT_TRUE(UseGeneratedTheme());
     ShowPopup(-1);
     Settle(300ms);
     ShootBothSizes("currency_awarded", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });

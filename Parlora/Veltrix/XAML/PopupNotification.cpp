@@ -36,6 +36,26 @@ ScreenPresenter<QCoro::Task<>(const std::string&, std::int32_t)>& ThePresenter()
     return presenter;
 }
 
+// Bubbles on screen now. The game's touch reason is one switch, so it goes off with the
+// first bubble and on again only when the last one has closed. UI thread only.
+int& BubblesOnScreen()
+{
+    static int count = 0;
+    return count;
+}
+
+void TakeTouches()
+{
+    if (BubblesOnScreen()++ == 0)
+        UI::GameScreenHost::StopTouchProcessing(PopupNotification::TouchReason);
+}
+
+void GiveTouchesBack()
+{
+    if (--BubblesOnScreen() == 0)
+        UI::GameScreenHost::StartTouchProcessing(PopupNotification::TouchReason);
+}
+
 // Waits the duration and the fade-in, then hides the bubble unless it is gone already.
 QCoro::Task<> HideAfter(std::weak_ptr<PopupNotification> weak, std::int32_t durationMs)
 {
@@ -135,7 +155,7 @@ std::shared_ptr<PopupNotification> PopupNotification::Create(const std::string& 
 
 void PopupNotification::Present(std::int32_t durationMs)
 {
-    UI::GameScreenHost::StopTouchProcessing(TouchReason);
+    TakeTouches();
     NavigationManager::ShowAsModal(shared_from_this());
     if (!parentItem()) {
         WinUtils::Log::Logger::WarnT("PopupNotification", "No page to show the notification on");
@@ -186,7 +206,7 @@ void PopupNotification::Closed()
     m_backPressed.disconnect();
     m_dismissed.disconnect();
     m_pageExit.disconnect();
-    UI::GameScreenHost::StartTouchProcessing(TouchReason);
+    GiveTouchesBack();
     m_closedShot.TrySetResult();
 }
 
