@@ -81,7 +81,9 @@ protected:
         const auto font = [](const char* file) { return std::string("ms-appx:///Assets/Fonts/") + file + "#Roboto Condensed"; };
         auto& theme = Veltrix::UI::Themes::UITheme::Values();
         theme.DefaultCloseButtonUri = ui("close_button.png");
+        theme.ModalViewCloseButtonUri = ui("close_button.png");
         theme.DefaultPlatformDialogBackgroundUri = ui("dialog_background.9.png");
+        theme.ParentalModalViewBackgroundUri = ui("dialog_background.9.png");
         theme.DefaultButtonBackgroundUri = ui("button_background.9.png");
         theme.PopupNotificationBackgroundUri = ui("dialog_background.9.png");
         theme.CurrencyAwardBackgroundUri = ui("dialog_background.9.png");

@@ -13,6 +13,8 @@
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/Grid.h"
+#include "runtime/xaml/ImageSource.h"
 #include "runtime/xaml/InlineImage.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/Run.h"
@@ -116,12 +118,15 @@ void PopupNotification::ApplyTheme()
     const std::string& closeUri = theme.ModalViewCloseButtonUri.empty() ? theme.DefaultCloseButtonUri : theme.ModalViewCloseButtonUri;
     if (!closeUri.empty())
         close->SetSource(closeUri);
-    if (!theme.PopupNotificationBackgroundUri.empty())
+    if (!theme.PopupNotificationBackgroundUri.empty()) {
         GetElement<UI::NinePatchImage>("BackgroundElement")->SetSource(theme.PopupNotificationBackgroundUri);
+        GetElement<Runtime::Xaml::Grid>("Bubble")->SetBackground(Qt::transparent);   // the picture's corners show
+    }
     if (theme.DefaultTextColor)
         m_richBlock->SetForeground(*theme.DefaultTextColor);
+    // Rich text loads its pictures through the image provider, not from app addresses.
     if (!theme.PopupInfoButtonUri.empty())
-        m_icon->SetSource(QUrl(QString::fromStdString(theme.PopupInfoButtonUri)));
+        m_icon->SetSource(Runtime::Xaml::ImageSource::Of(theme.PopupInfoButtonUri));
 }
 
 void PopupNotification::SetText(const std::string& raw)
