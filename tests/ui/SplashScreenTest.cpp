@@ -49,6 +49,9 @@ TEST_F(SplashScreenTest, GeneratedSplashPictures_DecodeAndShow)
         EXPECT_TRUE(splash->HasPicture());
         EXPECT_NO_THROW(splash->Show());
         EXPECT_EQ(NavigationManager::RootPopup(), splash.get());
+        ShootBothSizes(std::filesystem::path(file).stem().string(), [](const QImage& shot) {
+            EXPECT_NE(QColor(shot.pixel(shot.rect().center())), QColor(Qt::white)) << "the picture shows";
+        });
         NavigationManager::HideModalUserControl(splash.get(), false);
     }
 }
