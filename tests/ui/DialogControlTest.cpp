@@ -5,9 +5,13 @@
 #include "Parlora/Veltrix/XAML/DialogControl.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/FontFamily.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/TextBlock.h"
 #include "runtime/xaml/Window.h"
+
+#include <QFont>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +119,24 @@ TEST_F(DialogControlTest, DeviceType_StrictlyBelow450By700IsPhone)
     for (const auto& [width, height, type] : {Case{449, 2000, "phone"}, Case{2000, 699, "phone"}, Case{450, 700, "desktop"},
                                               Case{1280, 800, "desktop"}})
         EXPECT_STREQ(DialogControl::DeviceTypeFor(width, height), type) << width << "x" << height;
+}
+
+// The theme's button font is a font file of the package: the buttons draw their text in
+// the family that file holds, not in the application's default face.
+TEST_F(DialogControlTest, ThemeFontAddress_ReachesTheButtonText)
+{
+    ASSERT_TRUE(UseGeneratedTheme());
+    auto* dialog = Ask("Reminder", "Daily?", {"Yes"});
+    ASSERT_NE(dialog, nullptr);
+    auto* text = Buttons(*dialog).at(0)->findChild<QQuickItem*>("text");
+    ASSERT_NE(text, nullptr);
+    const QString family = text->property("font").value<QFont>().family();
+    const QString themed = Runtime::Xaml::FontFamily::Instance().family(
+        QString::fromStdString(Veltrix::UI::Themes::UITheme::Values().ExtraBold));
+    EXPECT_EQ(family, themed);
+    EXPECT_NE(family, QGuiApplication::font().family());
+    AppWindow().RequestBack();
+    Settle(300ms);
 }
 
 TEST_F(DialogControlTest, Screenshots_ThreeButtons)
