@@ -6,6 +6,7 @@
 #include "Parlora/Veltrix/UI/Themes/UIThemeCustomXamlResourceLoader.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
+#include "Parlora/Veltrix/XAML/DialogControl.h"
 #include "Parlora/Veltrix/XAML/NewsControl.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
 #include "ads/VideoClipProvider.h"
@@ -26,7 +27,6 @@
 #include "platform/Parlora/Events/CommonEvents.h"
 #include "platform/Parlora/Events/EventBus.h"
 #include "platform/Parlora/Events/IPushNotificationManager.h"
-#include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Parlora/ParloraSettings.h"
 #include "platform/Utils/CommonUtils.h"
@@ -162,6 +162,7 @@ void AppManager::ExtendPortableLibs() { PlatformPCL::PlatformExt::Extend(); }
 void AppManager::BeforeAppInit()
 {
     InstallGameScreenHost();
+    Utils::PopupHost::Install(PopupHostCalls());
     auto context = AppContext::Instance();
     if (!context)
         throw Runtime::InvalidOperationException(NoContextMessage);
@@ -186,6 +187,24 @@ void AppManager::InstallGameScreenHost()
 {
     UI::GameScreenHost::Install({&AppManager::LeaveGameScreen, &AppManager::EnterGameScreen, &AppManager::InfoMenuClosed,
                                  &AppManager::StopTouchProcessing, &AppManager::StartTouchProcessing});
+}
+
+Utils::PopupHost::Calls AppManager::PopupHostCalls()
+{
+    Utils::PopupHost::Calls calls;
+    calls.showDialog = [](Utils::PopupHost::DialogRequest request) {
+        return XAML::DialogControl::ShowAsync(std::move(request.title), std::move(request.message), std::move(request.buttons),
+                                              request.showCloseButton, request.buttonsTopAlignment);
+    };
+    calls.showNotification = [](std::string text, std::int32_t durationMs) {
+        return XAML::PopupNotification::Show(std::move(text), durationMs);
+    };
+    calls.showNotificationUntilClosed = [](std::string text, std::int32_t durationMs) {
+        return XAML::PopupNotification::ShowUntilClosed(std::move(text), durationMs);
+    };
+    calls.preventGamePlayback = &AppManager::PreventGamePlayback;
+    calls.allowGamePlayback = &AppManager::AllowGamePlayback;
+    return calls;
 }
 
 void AppManager::ParseLaunchArguments(const std::string& arguments)
@@ -659,9 +678,7 @@ QCoro::Task<> AppManager::ShowPageAsync(std::string page, const char* reason, bo
 
     if (!Utils::CommonUtils::IsInternetConnectionAvailable()) {
         PreventGamePlayback(GridNoInternetReason);
-        std::string text = Parlora::Localization::LocalizationManager::NoInternetConnection();
-        auto notification = XAML::PopupNotification::ShowUntilClosed(std::move(text), -1);
-        co_await notification;
+        co_await Utils::CommonUtils::ShowNoInternetDialogAsync();
         AllowGamePlayback(GridNoInternetReason);
         co_return;
     }

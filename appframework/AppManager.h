@@ -2,6 +2,7 @@
 
 #include "appframework/MultiSwitch.h"
 #include "platform/Parlora/Events/IEventListener.h"
+#include "platform/Utils/PopupHost.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 
 #include <QCoro/QCoroTask>
@@ -76,6 +77,9 @@ public:
     // Lets the framework's screens leave and enter the game screen and report the info
     // menu closed through the manager. UI thread.
     static void InstallGameScreenHost();
+    // What BeforeAppInit installs as the platform base's popup host: the framework's
+    // dialog control and notification, and this manager's playback switch.
+    static Utils::PopupHost::Calls PopupHostCalls();
     static void ParseLaunchArguments(const std::string& arguments);
     static void ParseLaunchArguments();
     static QCoro::Task<> AfterAppInit();

@@ -1,6 +1,7 @@
 #include "platform/Utils/CommonUtils.h"
 
 #include "platform/Parlora/Localization/LocalizationManager.h"
+#include "platform/Utils/PopupHost.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "runtime/Exceptions.h"
 #include "runtime/threading/UiThread.h"
@@ -54,6 +55,11 @@ std::string CommonUtils::CreatePlatformUri(const std::optional<std::string>& pat
     if (libName)
         return "ms-appx:///" + *libName + "/" + std::string(relative);
     return "ms-appx:///" + std::string(relative);
+}
+
+QCoro::Task<> CommonUtils::ShowNoInternetDialogAsync()
+{
+    co_await PopupHost::ShowNotificationUntilClosedAsync(Parlora::Localization::LocalizationManager::NoInternetConnection(), -1);
 }
 
 bool CommonUtils::IsInternetConnectionAvailable()

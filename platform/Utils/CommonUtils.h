@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QQuickItem>
 
 #include <functional>
@@ -31,6 +32,10 @@ public:
     // ArgumentException "Path cannot be null" without a path.
     static std::string CreatePlatformUri(const std::optional<std::string>& path,
                                          const std::optional<std::string>& libName = std::nullopt);
+
+    // Shows the localized "no internet" notification until the user closes it and
+    // completes when it has gone, so a caller can hold the game until then. UI thread.
+    static QCoro::Task<> ShowNoInternetDialogAsync();
 
     // The device is online; false on any failure to find out. Any thread.
     static bool IsInternetConnectionAvailable();

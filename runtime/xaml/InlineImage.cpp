@@ -10,10 +10,11 @@ void InlineImage::SetHeight(qreal height) { Assign(m_height, height); }
 
 QString InlineImage::ToHtml(int) const
 {
+    // One pass over the template: an address holds percent escapes ("%2F") that a chain of
+    // arg() calls would take for the next placeholders.
     return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" style=\"vertical-align:middle\"/>")
-        .arg(m_source.toString().toHtmlEscaped())
-        .arg(qRound(m_width))
-        .arg(qRound(m_height));
+        .arg(m_source.toString(QUrl::FullyEncoded).toHtmlEscaped(), QString::number(qRound(m_width)),
+             QString::number(qRound(m_height)));
 }
 
 } // namespace Runtime::Xaml

@@ -4,7 +4,7 @@
 
 namespace Runtime::Xaml {
 
-// A spinning ring that shows work going on (Qt Quick Controls' BusyIndicator), drawn
+// A spinning ring of dots in the foreground colour that shows work going on, drawn
 // while IsActive. In markup: `ProgressRing { isActive: true }`. UI thread only.
 class ProgressRing : public QuickControl {
     Q_OBJECT

@@ -5,9 +5,13 @@
 #include "Parlora/Veltrix/XAML/DialogControl.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/FontFamily.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/TextBlock.h"
 #include "runtime/xaml/Window.h"
+
+#include <QFont>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -117,8 +121,27 @@ TEST_F(DialogControlTest, DeviceType_StrictlyBelow450By700IsPhone)
         EXPECT_STREQ(DialogControl::DeviceTypeFor(width, height), type) << width << "x" << height;
 }
 
+// The theme's button font is a font file of the package: the buttons draw their text in
+// the family that file holds, not in the application's default face.
+TEST_F(DialogControlTest, ThemeFontAddress_ReachesTheButtonText)
+{
+    ASSERT_TRUE(UseGeneratedTheme());
+    auto* dialog = Ask("Reminder", "Daily?", {"Yes"});
+    ASSERT_NE(dialog, nullptr);
+    auto* text = Buttons(*dialog).at(0)->findChild<QQuickItem*>("text");
+    ASSERT_NE(text, nullptr);
+    const QString family = text->property("font").value<QFont>().family();
+    const QString themed = Runtime::Xaml::FontFamily::Instance().family(
+        QString::fromStdString(Veltrix::UI::Themes::UITheme::Values().ExtraBold));
+    EXPECT_EQ(family, themed);
+    EXPECT_NE(family, QGuiApplication::font().family());
+    AppWindow().RequestBack();
+    Settle(300ms);
+}
+
 TEST_F(DialogControlTest, Screenshots_ThreeButtons)
 {
+    ASSERT_TRUE(UseGeneratedTheme());
     Ask("Daily reminder", "Shall I remind you to come and play every day?", {"Yes", "Later", "No"});
     ShootBothSizes("dialog_control", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
     AppWindow().RequestBack();

@@ -6,6 +6,7 @@
 #include "UiControlsFixture.h"
 
 #include "Parlora/Veltrix/UI/GameScreenHost.h"
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
 
 #include "platform/Navigation/Frame.h"
 #include "platform/Navigation/NavigationManager.h"
@@ -13,6 +14,7 @@
 #include "runtime/xaml/Grid.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,7 @@ protected:
     }
     void TearDown() override
     {
+        Veltrix::UI::Themes::UITheme::Values() = {};
         Veltrix::UI::GameScreenHost::Install({});
         Veltrix::Navigation::NavigationManager::Reset();
         UiControlsTest::TearDown();
@@ -57,6 +60,46 @@ protected:
         Runtime::RunPendingUiActions();
         Advance(by);
         Runtime::RunPendingUiActions();
+    }
+
+    // Gives the theme the generated pictures and the theme's fonts, copied from the built
+    // package, as the app does: without them the screens' icons, bars and buttons draw
+    // nothing. Call before creating the screen; false when the package is not built.
+    bool UseGeneratedTheme()
+    {
+        namespace fs = std::filesystem;
+        const fs::path built = fs::path(XAML_BUILT_PACKAGE) / "Assets";
+        if (!fs::exists(built / "UI"))
+            return false;
+        for (const char* folder : {"UI", "Fonts"})
+            if (fs::exists(built / folder)) {
+                fs::create_directories(Package() / "Assets" / folder);
+                fs::copy(built / folder, Package() / "Assets" / folder,
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            }
+        const auto ui = [](const char* file) { return std::string("ms-appx:///Assets/UI/") + file; };
+        const auto font = [](const char* file) { return std::string("ms-appx:///Assets/Fonts/") + file + "#Roboto Condensed"; };
+        auto& theme = Veltrix::UI::Themes::UITheme::Values();
+        theme.DefaultCloseButtonUri = ui("close_button.png");
+        theme.ModalViewCloseButtonUri = ui("close_button.png");
+        theme.DefaultPlatformDialogBackgroundUri = ui("dialog_background.9.png");
+        theme.ParentalModalViewBackgroundUri = ui("dialog_background.9.png");
+        theme.DefaultButtonBackgroundUri = ui("button_background.9.png");
+        theme.PopupNotificationBackgroundUri = ui("dialog_background.9.png");
+        theme.CurrencyAwardBackgroundUri = ui("dialog_background.9.png");
+        theme.PopupInfoButtonUri = ui("info_button.png");
+        theme.CurrencyAwardDefaultImage = ui("coin.png");
+        theme.DefaultMaskedProgressBarOverlayUri = ui("progress_overlay.png");
+        theme.DefaultMaskedProgressBarProgressUri = ui("progress_strip.png");
+        theme.DefaultFullScreenDialogBackgroundUri.clear();   // no generated picture: the markup's dimming shows
+        theme.DefaultTextColor = QColor(45, 60, 90);
+        theme.DefaultButtonTextColor = QColor(255, 255, 255);
+        theme.PopupTitleFont = font("ExpresswayCdExtraBold.ttf");
+        theme.PopupButtonFont = font("ExpresswayCdBold.ttf");
+        theme.PopupTextFont = font("ExpresswayCdSemiBold.ttf");
+        theme.SemiBold = font("ExpresswayCdSemiBold.ttf");
+        theme.ExtraBold = font("ExpresswayCdExtraBold.ttf");
+        return true;
     }
 
     // Screenshots at a phone-sized and a desktop-sized window: "<name>_phone", "<name>_desktop".

@@ -72,9 +72,18 @@ TEST_F(InfiniteProgressControlTest, BackKeyWhileShown_EndsTheApplication)
 
 TEST_F(InfiniteProgressControlTest, Screenshots)
 {
+    ASSERT_TRUE(UseGeneratedTheme());
     m_busy->Show();
     Settle(300ms);
-    ShootBothSizes("busy_indicator", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    // The ring is drawn in full at once, light on the dimmed page.
+    ShootBothSizes("busy_indicator", [](const QImage& shot) {
+        const QPoint centre = shot.rect().center();
+        int light = 0;
+        for (int y = centre.y() - 50; y < centre.y() + 50; ++y)
+            for (int x = centre.x() - 50; x < centre.x() + 50; ++x)
+                light += QColor(shot.pixel(x, y)).lightness() > 200;
+        EXPECT_GT(light, 100) << "the ring is missing or faint";
+    });
 }
 
 } // namespace

@@ -3,6 +3,11 @@
 #include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/XAML/PopupCurrencyAwarded.h"
 #include "appframework/CurrencyAwardedPopupView.h"
+#include "economy/VirtualCurrency/Database/VcaDatabase.h"
+#include "economy/VirtualCurrency/GoldCoins/GoldCoinsManager.h"
+#include "economy/VirtualCurrency/GoldCoins/GoldCoinsPurchaseHelper.h"
+#include "economy/VirtualCurrency/IapPackManager.h"
+#include "runtime/xaml/TextBlock.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "runtime/xaml/Element.h"
@@ -106,11 +111,44 @@ TEST_F(PopupCurrencyAwardedTest, RewardView_ShowsThePopupThatClosesItself)
 
 TEST_F(PopupCurrencyAwardedTest, Screenshots_NormalLayout)
 {
+    ASSERT_TRUE(UseGeneratedTheme());
     ShowPopup(-1);
     Settle(300ms);
     ShootBothSizes("currency_awarded", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
     AppWindow().RequestBack();
     Settle(300ms);
+}
+
+// The app's reward logic with the app's popup installed: a daily reward that falls due
+// while the window runs shows the popup with the amount on the page, which closes itself.
+TEST_F(PopupCurrencyAwardedTest, DailyRewardInARunningWindow_ShowsThePopupOnThePage)
+{
+    using namespace Veltrix::Parlora::VirtualCurrency;
+    VirtualCurrencyPurchaseHelper::SetCurrencyAwardedPopup(std::make_shared<Veltrix::Core::CurrencyAwardedPopupView>());
+    VirtualCurrencyPurchaseHelper::SetAppInitializedQuery([] { return true; });
+    {
+        GoldCoinsManager coins;
+        IapPackManager packs;
+        packs.Setup({{"iapuPacks", {{{"id", "daily"}, {"items", {{{"name", "coins"}, {"amount", 10}, {"amountText", "10"}}}}}}}});
+        GoldCoinsPurchaseHelper rewards(&coins, &packs);
+        rewards.TriggerPendingBubble();
+        rewards.CheckAndRewardDaily();   // the first check starts the period
+        Settle(10ms);
+        EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+
+        Settle(18h);
+        rewards.CheckAndRewardDaily();
+        Settle(10ms);
+        auto* popup = dynamic_cast<PopupCurrencyAwarded*>(NavigationManager::RootPopup());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(coins.Balance(), 10);
+        EXPECT_EQ(popup->GetElement<Runtime::Xaml::TextBlock>("RewardAmount")->Text(), QStringLiteral("+10"));
+        Settle(7600ms);
+        EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    }
+    VirtualCurrencyPurchaseHelper::SetAppInitializedQuery(nullptr);
+    VirtualCurrencyPurchaseHelper::SetCurrencyAwardedPopup(nullptr);
+    Database::VcaDatabase::SetInstance(nullptr);
 }
 
 } // namespace

@@ -108,6 +108,27 @@ TEST_F(PopupNotificationTest, BackKey_HidesAndGivesTheTouchesBack)
     EXPECT_EQ(m_touch, OnceOnAndOff);
 }
 
+TEST_F(PopupNotificationTest, TwoBubblesOnScreen_TouchesComeBackOnlyWhenTheLastCloses)
+{
+    // A short bubble under a bubble that stays: the first to close must not wake the game.
+    Runtime::Forget(PopupNotification::Show("Saved", 1000));
+    auto* lasting = ShowBubble("No internet", -1);
+    ASSERT_NE(lasting, nullptr);
+    Settle(1300ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), lasting);
+    EXPECT_EQ(m_touch, Strings{"stop PopupNotificationOnScreen"});
+
+    lasting->Hide();
+    Settle(10ms);
+    EXPECT_EQ(m_touch, OnceOnAndOff);
+
+    // And the count starts afresh: a later bubble takes the touches again.
+    m_touch.clear();
+    ShowBubble("Again", 500);
+    Settle(900ms);
+    EXPECT_EQ(m_touch, OnceOnAndOff);
+}
+
 TEST_F(PopupNotificationTest, LeavingThePage_ClosesTheBubbleAndGivesTheTouchesBack)
 {
     ShowBubble("Shown forever", -1);
@@ -160,6 +181,7 @@ TEST_F(PopupNotificationTest, NoPage_ClosesAtOnceWithoutKeepingTheTouches)
 
 TEST_F(PopupNotificationTest, Screenshots_WithAndWithoutIcon)
 {
+    ASSERT_TRUE(UseGeneratedTheme());
     ShowBubble("You are offline.\\nConnect to the internet and try again.", -1);
     Settle(300ms);
     ShootBothSizes("popup_notification", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });

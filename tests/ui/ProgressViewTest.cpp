@@ -69,6 +69,7 @@ TEST_F(ProgressViewTest, DeviceType_PhoneAlwaysPhone)
 
 TEST_F(ProgressViewTest, Screenshots_HalfWay)
 {
+    ASSERT_TRUE(UseGeneratedTheme());
     auto view = std::make_shared<ProgressView>();
     view->SetProgressText("Uploading your video...");
     view->Report(0.5);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace UiTests {
@@ -32,10 +34,88 @@ TEST_F(SplashScreenTest, StretchRule_NarrowerPictureShownWhole)
     EXPECT_EQ(SplashScreen::StretchFor(0, 0, 800, 600), Stretch::UniformToFill);
 }
 
-TEST_F(SplashScreenTest, NoPicture_ShowFails)
+// The two pictures the app starts with, from the built package, through the address the
+// main page gives: each decodes and the splash shows it.
+TEST_F(SplashScreenTest, GeneratedSplashPictures_DecodeAndShow)
 {
+    const std::filesystem::path built = std::filesystem::path(XAML_BUILT_PACKAGE) / "Assets";
+    std::filesystem::create_directories(Package() / "Assets");
+    for (const char* file : {"splash_screen.png", "splash_screen_wide.png"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(std::filesystem::exists(built / file)) << "the asset generator wrote no " << file;
+        std::filesystem::copy_file(built / file, Package() / "Assets" / file);
+        auto splash = std::make_shared<SplashScreen>();
+        splash->SetImageUri(std::string("ms-appx:///Assets/") + file);
+        EXPECT_TRUE(splash->HasPicture());
+        EXPECT_NO_THROW(splash->Show());
+        EXPECT_EQ(NavigationManager::RootPopup(), splash.get());
+        ShootBothSizes(std::filesystem::path(file).stem().string(), [](const QImage& shot) {
+            EXPECT_NE(QColor(shot.pixel(shot.rect().center())), QColor(Qt::white)) << "the picture shows";
+        });
+        NavigationManager::HideModalUserControl(splash.get(), false);
+    }
+}
+
+// Without a usable picture Show fails and leaves the splash as it was, so the start-up
+// road can report it; a good picture afterwards shows.
+TEST_F(SplashScreenTest, NoUsablePicture_ShowFailsAndLeavesNothingBehind)
+{
+    std::filesystem::create_directories(Package() / "Pictures");
+    std::ofstream(Package() / "Pictures" / "broken.png") << "not a picture";
+    for (const char* uri : {"", "ms-appx:///Pictures/missing.png", "ms-appx:///Pictures/broken.png"}) {
+        SCOPED_TRACE(uri);
+        auto splash = std::make_shared<SplashScreen>();
+        if (*uri)
+            splash->LoadSplash(uri);
+        EXPECT_FALSE(splash->HasPicture());
+        try {
+            splash->Show();
+            ADD_FAILURE() << "shown without a picture";
+        } catch (const Runtime::ArgumentException& e) {
+            EXPECT_STREQ(e.what(), "Cannot show splash when there is no image!");
+        }
+        EXPECT_FALSE(splash->IsVisible());
+        EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+        Runtime::Forget(HideSplash(splash));
+        Runtime::RunPendingUiActions();
+        EXPECT_EQ(m_hidden, false);
+
+        splash->LoadSplash(WriteFilled("good.png", {90, 160}, Qt::red));
+        splash->Show();
+        EXPECT_EQ(NavigationManager::RootPopup(), splash.get());
+        NavigationManager::HideModalUserControl(splash.get(), false);
+    }
+}
+
+// Shown again while it fades out: the pending hide leaves it on screen, fully opaque, and
+// a later hide removes it.
+TEST_F(SplashScreenTest, ShownAgainWhileHiding_Stays)
+{
+    int presentations = 0;
+    const boost::signals2::scoped_connection presented =
+        NavigationManager::ModalViewPresented.connect([&](QQuickItem*) { ++presentations; });
     auto splash = std::make_shared<SplashScreen>();
-    EXPECT_THROW(splash->Show(), Runtime::ArgumentException);
+    splash->LoadSplash(WriteFilled("splash.png", {90, 160}, Qt::red));
+    splash->Show();
+    for (const auto reshowAfter : {100ms, 400ms}) {   // in the picture's fade, in the whole's
+        SCOPED_TRACE(reshowAfter.count());
+        m_hidden.reset();
+        Runtime::Forget(HideSplash(splash));
+        Settle(reshowAfter);
+        splash->Show();
+        Settle(2000ms);
+        EXPECT_EQ(m_hidden, false);
+        EXPECT_TRUE(splash->IsVisible());
+        EXPECT_EQ(NavigationManager::RootPopup(), splash.get());
+        EXPECT_DOUBLE_EQ(splash->opacity(), 1.0);
+        EXPECT_DOUBLE_EQ(splash->GetElement<QQuickItem>("SplashImage")->opacity(), 1.0);
+    }
+    EXPECT_EQ(presentations, 1);
+
+    Runtime::Forget(HideSplash(splash));
+    Settle(600ms);
+    EXPECT_EQ(m_hidden, true);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
 }
 
 TEST_F(SplashScreenTest, Hide_TrueAfterTwoFadesThenFalse_AndTheLoadedPictureSetsTheStretch)

@@ -162,6 +162,7 @@ TEST_F(SystemDialogTest, NoPage_AnswersMinusOneInsteadOfHanging)
 
 TEST_F(SystemDialogTest, Screenshots_TwoButtonsAndThreeStacked)
 {
+    ASSERT_TRUE(UseGeneratedTheme());
     Ask("Delete local settings", "Your local settings will be deleted. Continue?", {"Delete", "Cancel"});
     Settle(300ms);
     ShootBothSizes("system_dialog_two_buttons", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });

@@ -96,6 +96,17 @@ TEST_F(TextTest, TheControlVocabularyStylesTextBlocksAndTextBoxes)
     }
 }
 
+// A picture address with percent escapes (an app address as an image-provider key) keeps
+// them in the markup, so the picture is found.
+TEST_F(TextTest, InlineImage_AddressWithPercentEscapesKeepsThem)
+{
+    const QUrl source("image://vx/ms-appx%3A%2F%2F%2FAssets%2FUI%2Fi.png");
+    const InlineImage icon(source, 22, 20);
+    const QString html = icon.ToHtml(0);
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"image://vx/ms-appx%3A%2F%2F%2FAssets%2FUI%2Fi.png\""))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("width=\"22\" height=\"20\""))) << html.toStdString();
+}
+
 TEST_F(TextTest, InlineIconAndHyperlink_RenderAndTheLinkClicks)
 {
     auto block = TopLeftBlock();

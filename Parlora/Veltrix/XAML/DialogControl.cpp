@@ -72,6 +72,8 @@ void DialogControl::ApplyStyles()
     UITheme::AssignMargin(m_closeButton, theme.ModalViewCloseButtonMargin);
     UITheme::AssignBackgroundColor(GetElement<Runtime::Xaml::Grid>("PopupBackground"), theme.DefaultModalViewBackgroundTintColor);
     UITheme::AssignSource(GetElement<UI::NinePatchImage>("BackgroundImage"), theme.ParentalModalViewBackgroundUri);
+    if (!theme.ParentalModalViewBackgroundUri.empty())   // the picture's rounded corners show, not the plain fill's
+        GetElement<Runtime::Xaml::Grid>("PopupMain")->SetBackground(Qt::transparent);
     UITheme::AssignForegroundColor(m_titleElement, theme.DefaultTitleTextColor);
     UITheme::AssignForegroundColor(m_messageElement, theme.DefaultTextColor);
     UITheme::AssignFont(GetElement<UI::NinePatchButton>("OKButton"), theme.PopupTitleFont);

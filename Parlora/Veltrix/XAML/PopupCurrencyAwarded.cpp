@@ -12,6 +12,7 @@
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/Grid.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/TextBlock.h"
 
@@ -55,6 +56,8 @@ PopupCurrencyAwarded::PopupCurrencyAwarded(std::int32_t amount, const std::strin
     UITheme::AssignSource(close, theme.ModalViewCloseButtonUri);
     UITheme::AssignMargin(close, theme.ModalViewCloseButtonMargin);
     UITheme::AssignSource(GetElement<UI::NinePatchImage>("BackgroundImage"), theme.CurrencyAwardBackgroundUri);
+    if (!theme.CurrencyAwardBackgroundUri.empty())   // the picture's rounded corners show, not the plain fill's
+        GetElement<Runtime::Xaml::Grid>("PopupGrid")->SetBackground(Qt::transparent);
     UITheme::AssignForegroundColor(amountText, theme.DefaultTextColor);
     UITheme::AssignFont(amountText, theme.ExtraBold);
     UITheme::AssignSource(watchAnother, theme.DefaultButtonBackgroundUri);
@@ -67,6 +70,7 @@ PopupCurrencyAwarded::PopupCurrencyAwarded(std::int32_t amount, const std::strin
         Element::SetVisibility(watchAnother, Visibility::Collapsed);
         Element::SetVisibility(GetElement<QQuickItem>("LoadingIndicatorViewbox"), Visibility::Collapsed);
         Element::SetVisibility(GetElement<QQuickItem>("DividerLine"), Visibility::Collapsed);
+        Element::SetVisibility(GetElement<QQuickItem>("WatchAnotherGrid"), Visibility::Collapsed);
         GetElement<QQuickItem>("PopupGrid")->setHeight(370);
     }
     Element::Events(GetElement<QQuickItem>("Root")).PointerPressed.connect([this](QQuickItem*, auto&) { TapBackgroundGrid(); });

@@ -9,9 +9,11 @@ XGrid {
 
     Image { objectName: "Background"; Xaml.hitTestVisible: false }
 
+    // The body keeps its designed size in a large window and shrinks to fit a small one.
     Viewbox {
         objectName: "popupViewbox"
         Xaml.margin: 24
+        stretchDirection: Viewbox.DownOnly
 
         XGrid {
             objectName: "PopupGrid"
@@ -21,8 +23,11 @@ XGrid {
             rows: ["*", "Auto", "Auto", "Auto"]
 
             NinePatchImage { objectName: "BackgroundImage"; Xaml.rowSpan: 4; Xaml.hitTestVisible: false }
+            // The picture's area gives the body its width.
             XGrid {
                 objectName: "CurrencyLayout"
+                width: 320
+                height: 200
                 Image { objectName: "PackImage"; fillMode: Image.PreserveAspectFit; Xaml.margin: 24 }
             }
             TextBlock {

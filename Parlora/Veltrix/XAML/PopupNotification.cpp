@@ -13,6 +13,8 @@
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/Grid.h"
+#include "runtime/xaml/ImageSource.h"
 #include "runtime/xaml/InlineImage.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/Run.h"
@@ -34,6 +36,26 @@ ScreenPresenter<QCoro::Task<>(const std::string&, std::int32_t)>& ThePresenter()
 {
     static ScreenPresenter<QCoro::Task<>(const std::string&, std::int32_t)> presenter;
     return presenter;
+}
+
+// Bubbles on screen now. The game's touch reason is one switch, so it goes off with the
+// first bubble and on again only when the last one has closed. UI thread only.
+int& BubblesOnScreen()
+{
+    static int count = 0;
+    return count;
+}
+
+void TakeTouches()
+{
+    if (BubblesOnScreen()++ == 0)
+        UI::GameScreenHost::StopTouchProcessing(PopupNotification::TouchReason);
+}
+
+void GiveTouchesBack()
+{
+    if (--BubblesOnScreen() == 0)
+        UI::GameScreenHost::StartTouchProcessing(PopupNotification::TouchReason);
 }
 
 // Waits the duration and the fade-in, then hides the bubble unless it is gone already.
@@ -96,12 +118,15 @@ void PopupNotification::ApplyTheme()
     const std::string& closeUri = theme.ModalViewCloseButtonUri.empty() ? theme.DefaultCloseButtonUri : theme.ModalViewCloseButtonUri;
     if (!closeUri.empty())
         close->SetSource(closeUri);
-    if (!theme.PopupNotificationBackgroundUri.empty())
+    if (!theme.PopupNotificationBackgroundUri.empty()) {
         GetElement<UI::NinePatchImage>("BackgroundElement")->SetSource(theme.PopupNotificationBackgroundUri);
+        GetElement<Runtime::Xaml::Grid>("Bubble")->SetBackground(Qt::transparent);   // the picture's corners show
+    }
     if (theme.DefaultTextColor)
         m_richBlock->SetForeground(*theme.DefaultTextColor);
+    // Rich text loads its pictures through the image provider, not from app addresses.
     if (!theme.PopupInfoButtonUri.empty())
-        m_icon->SetSource(QUrl(QString::fromStdString(theme.PopupInfoButtonUri)));
+        m_icon->SetSource(Runtime::Xaml::ImageSource::Of(theme.PopupInfoButtonUri));
 }
 
 void PopupNotification::SetText(const std::string& raw)
@@ -135,7 +160,7 @@ std::shared_ptr<PopupNotification> PopupNotification::Create(const std::string& 
 
 void PopupNotification::Present(std::int32_t durationMs)
 {
-    UI::GameScreenHost::StopTouchProcessing(TouchReason);
+    TakeTouches();
     NavigationManager::ShowAsModal(shared_from_this());
     if (!parentItem()) {
         WinUtils::Log::Logger::WarnT("PopupNotification", "No page to show the notification on");
@@ -186,7 +211,7 @@ void PopupNotification::Closed()
     m_backPressed.disconnect();
     m_dismissed.disconnect();
     m_pageExit.disconnect();
-    UI::GameScreenHost::StartTouchProcessing(TouchReason);
+    GiveTouchesBack();
     m_closedShot.TrySetResult();
 }
 

@@ -17,7 +17,9 @@ XGrid {
         Xaml.verticalAlignment: Xaml.End
         Xaml.horizontalAlignment: Xaml.Center
         width: Math.min(520, parent ? parent.width - 32 : 520)
-        Xaml.margin: 16
+        Xaml.leftMargin: 16
+        Xaml.topMargin: 16
+        Xaml.rightMargin: 16
         Xaml.bottomMargin: 48
         background: "#f4f0e6"
 
@@ -31,8 +33,12 @@ XGrid {
             fontSize: 18
             fontWeight: 600
             wrap: true
-            Xaml.margin: 18
-            Xaml.rightMargin: 52
+            // Each side on its own: QML sets properties in no fixed order, so a
+            // whole margin could undo the wider right one the close button needs.
+            Xaml.leftMargin: 18
+            Xaml.topMargin: 18
+            Xaml.bottomMargin: 18
+            Xaml.rightMargin: 56
             Run { objectName: "FirstRun" }
             InlineImage { objectName: "IconAsset"; width: 22; height: 22 }
             Run { objectName: "SecondRun" }

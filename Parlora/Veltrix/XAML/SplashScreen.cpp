@@ -3,14 +3,15 @@
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/UI/Animations/AnimationHelper.h"
-#include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/Utils/ImageUtils.h"
 #include "runtime/Exceptions.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/xaml/Canvas.h"
 #include "runtime/xaml/Grid.h"
+#include "runtime/xaml/ImageSource.h"
+#include "runtime/xaml/Storyboard.h"
 
-#include <QSizeF>
-#include <QUrl>
+#include <QImage>
 
 #include <chrono>
 
@@ -37,13 +38,15 @@ SplashScreen::SplashScreen(QQuickItem* parent)
                                                UI::Themes::UITheme::Values().SplashBackgroundColor);
     connect(this, &QQuickItem::widthChanged, this, &SplashScreen::OnSizeChanged);
     connect(this, &QQuickItem::heightChanged, this, &SplashScreen::OnSizeChanged);
-    // A picture loads after its source is set: its size decides the stretch then.
-    Utils::FrameworkElementExtensions::RegisterForNotification(m_splashImage, "sourceSize", [this] { OnSizeChanged(); });
 }
 
 void SplashScreen::LoadSplash(const std::string& uri)
 {
-    UI::Themes::UITheme::AssignImageSource(m_splashImage, uri);
+    m_picture = Utils::ImageUtils::GetWriteableBitmap(uri);
+    if (m_picture)
+        Runtime::Xaml::ImageSource::SetPicture(m_splashImage, m_picture);
+    else
+        Runtime::Xaml::ImageSource::Clear(m_splashImage);
     OnSizeChanged();
 }
 
@@ -61,7 +64,7 @@ SplashScreen::Stretch SplashScreen::CurrentStretch() const
 
 void SplashScreen::OnSizeChanged()
 {
-    const QSizeF picture = m_splashImage->property("sourceSize").toSizeF();
+    const QSize picture = m_picture ? m_picture->size() : QSize();
     const Stretch stretch = StretchFor(picture.width(), picture.height(), width(), height());
     m_splashImage->setProperty("fillMode", stretch == Stretch::Uniform ? PreserveAspectFit : PreserveAspectCrop);
 }
@@ -70,9 +73,14 @@ void SplashScreen::Show()
 {
     if (m_isVisible)
         return;
-    if (m_splashImage->property("source").toUrl().isEmpty())
+    if (!m_picture)
         throw Runtime::ArgumentException("Cannot show splash when there is no image!");
     m_isVisible = true;
+    ++m_showing;
+    if (parentItem()) {   // still on screen from a hide that has not ended
+        StopHiding();
+        return;
+    }
     NavigationManager::ShowAsModal(shared_from_this());
     m_backPressed = NavigationManager::BackPressed.connect([](bool& cancel) {
         cancel = true;
@@ -87,15 +95,29 @@ QCoro::Task<bool> SplashScreen::Hide()
         co_return false;
     m_isVisible = false;
     const auto self = shared_from_this();
-    auto picture = AnimationHelper::CreateOpacityAnimation(m_splashImage, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseIn, false);
-    auto whole = AnimationHelper::CreateOpacityAnimation(this, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseIn, false);
-    picture->Begin();
+    const auto showing = m_showing;
+    m_pictureFade = AnimationHelper::CreateOpacityAnimation(m_splashImage, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseIn, false);
+    m_wholeFade = AnimationHelper::CreateOpacityAnimation(this, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseIn, false);
+    m_pictureFade->Begin();
     co_await Runtime::Delay(std::chrono::milliseconds(FadeMilliseconds));
-    whole->Begin();
+    if (showing != m_showing)
+        co_return false;   // shown again meanwhile: that showing stays
+    m_wholeFade->Begin();
     co_await Runtime::Delay(std::chrono::milliseconds(FadeMilliseconds));
+    if (showing != m_showing)
+        co_return false;
     NavigationManager::HideModalUserControl(this, false);
     m_backPressed.disconnect();
     co_return true;
+}
+
+void SplashScreen::StopHiding()
+{
+    for (const auto& fade : {m_pictureFade, m_wholeFade})
+        if (fade)
+            fade->Stop();
+    m_splashImage->setOpacity(1.0);
+    setOpacity(1.0);
 }
 
 } // namespace Veltrix::XAML

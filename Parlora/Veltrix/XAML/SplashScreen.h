@@ -5,10 +5,15 @@
 #include <QCoro/QCoroTask>
 #include <boost/signals2/connection.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
-class QQuickImage;
+class QImage;
+
+namespace Runtime::Xaml {
+class Storyboard;
+}
 
 namespace Veltrix::XAML {
 
@@ -25,10 +30,26 @@ public:
 
     explicit SplashScreen(QQuickItem* parent = nullptr);
 
+    // Decodes the picture at the address ("ms-appx:///Assets/splash_screen.png") and
+    // shows it; a picture that is missing or does not decode leaves the splash without
+    // one (logged), so that Show fails.
     void LoadSplash(const std::string& uri);
-    // ArgumentException when no picture was loaded; nothing when shown already.
+    // The same: the address of the picture the caller made a bitmap from.
+    void SetImageUri(const std::string& uri) { LoadSplash(uri); }
+    bool HasPicture() const { return m_picture != nullptr; }
+
+    // Puts the splash above everything. Nothing when it shows already; shown again while
+    // it hides, it stops hiding and stays.
+    //
+    // Without a picture (none loaded, or the picture is missing or broken) it throws
+    // Runtime::ArgumentException "Cannot show splash when there is no image!" and stays
+    // as it was: not on screen, IsVisible false, Hide answers false. The app cannot start
+    // without its splash, so the start-up road catches this exception where it calls
+    // Show (it must not leave that handler: exceptions never cross the event loop), logs
+    // it and ends start-up; a later LoadSplash with a good picture makes Show work.
     void Show();
-    // Fades the picture, then the whole splash, and leaves; false when not shown.
+    // Fades the picture, then the whole splash (300 ms each), and leaves; true then.
+    // False when not shown, and when shown again before the fades ended (it stays).
     QCoro::Task<bool> Hide();
     bool IsVisible() const { return m_isVisible; }
 
@@ -37,8 +58,13 @@ public:
 
 private:
     void OnSizeChanged();
+    void StopHiding();
 
     bool m_isVisible = false;
+    std::uint64_t m_showing = 0;   // counts showings; a hide acts only on its own
+    std::shared_ptr<QImage> m_picture;
+    std::shared_ptr<Runtime::Xaml::Storyboard> m_pictureFade;
+    std::shared_ptr<Runtime::Xaml::Storyboard> m_wholeFade;
     QQuickItem* m_splashImage;
     boost::signals2::scoped_connection m_backPressed;
 };
