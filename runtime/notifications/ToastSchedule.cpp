@@ -50,6 +50,15 @@ std::uint64_t ToastSchedule::Add(const ToastContent& content, std::chrono::syste
     return id;
 }
 
+void ToastSchedule::AddRange(const std::vector<std::pair<ToastContent, std::chrono::system_clock::time_point>>& toasts)
+{
+    std::lock_guard lock(m_mutex);
+    LoadOnce();
+    for (const auto& [content, at] : toasts)
+        m_scheduled.push_back({m_nextId++, content, at});
+    Save();
+}
+
 std::vector<ScheduledToast> ToastSchedule::Scheduled() const
 {
     std::lock_guard lock(m_mutex);

@@ -28,6 +28,8 @@ public:
     static void SetCurrent(std::shared_ptr<ToastSchedule> schedule);
 
     std::uint64_t Add(const ToastContent& content, std::chrono::system_clock::time_point deliveryTime);
+    // Several at once, stored in one write.
+    void AddRange(const std::vector<std::pair<ToastContent, std::chrono::system_clock::time_point>>& toasts);
     std::vector<ScheduledToast> Scheduled() const;
     void Remove(std::uint64_t id);
     void Clear();

@@ -34,7 +34,10 @@ void LocalDataEraser::AskAndDeleteAll()
 
 QCoro::Task<LocalDataEraser::Result> LocalDataEraser::AskAndDeleteAllAsync()
 {
-    const std::int32_t pressed = co_await SystemDialog::ShowAsync("", Question, {"Yes", "Nooooo"});
+    // Made in its own statement: a temporary inside a co_await expression is not safe
+    // with this compiler.
+    auto asked = SystemDialog::ShowAsync(std::string(), std::string(Question), {std::string("Yes"), std::string("Nooooo")});
+    const std::int32_t pressed = co_await std::move(asked);
     if (pressed != 0)
         co_return Result{};
     co_return DeleteAll(Runtime::StorageRoots::AppDataFolder(),

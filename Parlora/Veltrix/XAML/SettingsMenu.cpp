@@ -15,6 +15,7 @@
 #include "runtime/xaml/CheckBox.h"
 #include "runtime/xaml/ComboBox.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/ElementEvents.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/StackPanel.h"
 #include "runtime/xaml/Style.h"
