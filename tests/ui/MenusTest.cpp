@@ -1,0 +1,291 @@
+#include "DialogTestFixture.h"
+
+#include "Parlora/Veltrix/UI/SwitchButton.h"
+#include "Parlora/Veltrix/Utils/DailyReminderManager.h"
+#include "Parlora/Veltrix/Utils/DefaultDailyReminderManager.h"
+#include "Parlora/Veltrix/XAML/CheckboxWithTimePickerSettingsEntry.h"
+#include "Parlora/Veltrix/XAML/ChildLockControl.h"
+#include "Parlora/Veltrix/XAML/Info.h"
+#include "Parlora/Veltrix/XAML/LocalDataEraser.h"
+#include "Parlora/Veltrix/XAML/SettingsMenu.h"
+#include "platform/Parlora/ParloraApplicationSettings.h"
+#include "platform/Parlora/ParloraSettings.h"
+#include "platform/Utils/TileUtils.h"
+#include "platform/WinUtils/Notification/TileNotificationManager.h"
+#include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
+#include "runtime/notifications/TileUpdater.h"
+#include "runtime/xaml/CheckBox.h"
+#include "runtime/xaml/ComboBox.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/StackPanel.h"
+#include "runtime/xaml/TimePicker.h"
+#include "platform/Utils/FrameworkElementExtensions.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <optional>
+
+namespace UiTests {
+namespace {
+
+using namespace std::chrono_literals;
+using Runtime::Xaml::Element;
+using Runtime::Xaml::Visibility;
+using Veltrix::Parlora::ParloraApplicationSettings;
+using Veltrix::Parlora::ParloraSettings;
+using Veltrix::Parlora::SettingsProperty;
+using Veltrix::Utils::DefaultDailyReminderManager;
+using Veltrix::XAML::ChildLockControl;
+using Veltrix::XAML::ChildLockResult;
+using Veltrix::XAML::Info;
+using Veltrix::XAML::SettingsMenu;
+
+class MenusTest : public DialogTest {
+protected:
+    void TearDown() override
+    {
+        ChildLockControl::SetPresenter(nullptr);
+        ParloraSettings::SetBuildMode(std::nullopt);
+        SettingsMenu::ResetAvailableSettings();
+        Info::ResetAvailableItems();
+        Info::SetGridLinksSource(nullptr);
+        Veltrix::Utils::DailyReminderManager::SetCurrent(nullptr);
+        Veltrix::Utils::DailyReminderManager::ResetProcessState();
+        DialogTest::TearDown();
+    }
+
+    static std::vector<QQuickItem*> Rows(const SettingsMenu& menu, const char* group)
+    {
+        return Element::Children(menu.GetElement<QQuickItem>(group));
+    }
+    template <typename T>
+    static int Count(const std::vector<QQuickItem*>& rows)
+    {
+        return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](QQuickItem* row) { return dynamic_cast<T*>(row); }));
+    }
+};
+
+TEST_F(MenusTest, HowToPlayAddress_OwnPageOrTheDefault)
+{
+    struct Case {
+        const char* language;
+        const char* address;
+        bool isDefault;
+    };
+    for (const auto& [language, address, isDefault] :
+         {Case{"pt", "ms-appx:///Assets/info/about-pt.html", false}, Case{"de", "ms-appx:///Assets/info/about-de.html", false},
+          Case{"zh", "ms-appx:///Assets/info/about-zh.html", false}, Case{"nl", "ms-appx:///Assets/info/about.html", true},
+          Case{"", "ms-appx:///Assets/info/about.html", true}, Case{"en", "ms-appx:///Assets/info/about.html", true}}) {
+        const auto page = Info::HowToPlayAddress(language);
+        EXPECT_EQ(page.Address, address) << language;
+        EXPECT_EQ(page.IsDefault, isDefault) << language;
+    }
+}
+
+TEST_F(MenusTest, InfoEntries_IgnoredCustomAndAddresslessStayCollapsed)
+{
+    Info::SetGridLinksSource([] { return Info::GridLinks{std::nullopt, std::string("https://example.test/")}; });
+    Info::AvailableItems()[1].Ignore = true;   // settings
+    Info::AvailableItems().push_back(Veltrix::XAML::InfoEntry(Veltrix::XAML::InfoEntryType::CustomButton, "Custom"));
+    Info menu;
+    const auto visible = [&](const char* name) { return Element::GetVisibility(menu.GetElement<QQuickItem>(name)) == Visibility::Visible; };
+    EXPECT_TRUE(visible("childModeElement"));
+    EXPECT_FALSE(visible("settingsElement")) << "ignored";
+    EXPECT_FALSE(visible("buttonStore")) << "the server names no shop";
+    EXPECT_TRUE(visible("buttonWebsite"));
+    EXPECT_TRUE(visible("buttonHowToPlay"));
+}
+
+// Child mode through the menu: on needs no lock; off asks the lock, and only a success
+// turns it off. Pressing the row flips the switch once.
+TEST_F(MenusTest, ChildModeSwitch_ThroughTheLock)
+{
+    struct Case {
+        bool startOn;
+        std::optional<ChildLockResult> lock;   // none: the lock must not be asked
+        bool endOn;
+    };
+    for (const auto& [startOn, lock, endOn] :
+         {Case{false, std::nullopt, true}, Case{true, ChildLockResult::Success, false}, Case{true, ChildLockResult::Failed, true},
+          Case{true, ChildLockResult::Dismissed, true}}) {
+        ParloraApplicationSettings::SetIsChildMode(startOn);
+        int asked = 0;
+        ChildLockControl::SetPresenter([&asked, result = lock.value_or(ChildLockResult::Success)](ChildLockControl&) {
+            ++asked;
+            return [](ChildLockResult r) -> QCoro::Task<ChildLockResult> { co_return r; }(result);
+        });
+        auto menu = std::make_shared<Info>();
+        auto* childSwitch = menu->GetElement<Veltrix::UI::SwitchButton>("childModeSwitch");
+        ASSERT_EQ(childSwitch->State(), startOn);
+        auto pressed = menu->SwitchButtonChangedState(false);
+        auto ignored = menu->SwitchButtonChangedState(false);   // a second press while the first runs
+        Settle(10ms);
+        Settle(10ms);
+        EXPECT_EQ(ParloraApplicationSettings::IsChildMode(), endOn) << startOn << " " << static_cast<int>(lock.value_or(ChildLockResult::Unknown));
+        EXPECT_EQ(childSwitch->State(), endOn);
+        EXPECT_EQ(asked, lock ? 1 : 0);
+    }
+}
+
+TEST_F(MenusTest, SettingsGroups_ReleaseAndDevelopmentBuilds)
+{
+    ParloraSettings::SetBuildMode(std::string("Release"));
+    {
+        SettingsMenu menu;
+        EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "ChildModeGroup")), 1);
+        EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "ViolenceGroup")), 1);
+        EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "NotificationsGroup")), 1);
+        EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "SettingsGroup")), 2) << "listening and videos";
+        EXPECT_TRUE(Rows(menu, "DebugGroup").empty());
+        EXPECT_EQ(Count<Runtime::Xaml::Grid>(Rows(menu, "SettingsGroup")), 0) << "no language selector";
+    }
+    ParloraSettings::SetBuildMode(std::string("Devel"));
+    SettingsMenu::SetActive(SettingsProperty::UserRecordedVideos, false);
+    SettingsMenu menu;
+    EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "SettingsGroup")), 1) << "an inactive entry is not shown";
+    EXPECT_EQ(Count<Runtime::Xaml::Grid>(Rows(menu, "SettingsGroup")), 1) << "the language selector";
+    const auto debug = Rows(menu, "DebugGroup");
+    EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(debug), 5);
+    EXPECT_GE(Count<Runtime::Xaml::StackPanel>(debug), 1) << "the delete button";
+}
+
+TEST_F(MenusTest, SettingsCheckBox_StoresAtOnce)
+{
+    SettingsMenu menu;
+    auto* box = dynamic_cast<Runtime::Xaml::CheckBox*>(Rows(menu, "ViolenceGroup").at(1));
+    ASSERT_NE(box, nullptr);
+    const bool before = ParloraApplicationSettings::IsViolenceAllowed();
+    box->SetChecked(!before);
+    EXPECT_EQ(ParloraApplicationSettings::IsViolenceAllowed(), !before);
+}
+
+TEST_F(MenusTest, ReminderRow_InTheNotificationsGroupEndsInTheSettingsGroup)
+{
+    auto row = std::make_shared<Veltrix::XAML::CheckboxWithTimePickerSettingsEntry>("Remind me", "At", Veltrix::XAML::Group::Notifications);
+    SettingsMenu::AvailableSettings().push_back(row);
+    SettingsMenu menu;
+    UpdateLayout();
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(Count<Runtime::Xaml::TimePicker>(Rows(menu, "NotificationsGroup")), 0);
+    EXPECT_EQ(Count<Runtime::Xaml::TimePicker>(Rows(menu, "SettingsGroup")), 1);
+    EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "NotificationsGroup")), 1) << "the push check box only";
+}
+
+TEST_F(MenusTest, DeleteLocalData_OnlyInsideTheDataRoot)
+{
+    QTemporaryDir temp;
+    const std::filesystem::path root = temp.path().toStdString();
+    const auto local = root / "data" / "LocalState";
+    const auto outside = root / "elsewhere";
+    for (const auto& dir : {local / "sub", outside})
+        std::filesystem::create_directories(dir);
+    std::ofstream(local / "a.txt") << "a";
+    std::ofstream(local / "sub" / "b.txt") << "b";
+    std::ofstream(outside / "keep.txt") << "keep";
+    std::filesystem::create_directory_symlink(outside, local / "link");
+
+    using Veltrix::XAML::LocalDataEraser;
+    for (const auto& refused : {outside, root / "data", root / "data" / ".." / "elsewhere", std::filesystem::path()}) {
+        const auto result = LocalDataEraser::DeleteFolderItems(refused, root / "data");
+        EXPECT_FALSE(result.Done) << refused;
+        EXPECT_NE(result.Error.find("not inside the app's data folder"), std::string::npos) << refused;
+    }
+    const auto result = LocalDataEraser::DeleteFolderItems(local, root / "data");
+    ASSERT_TRUE(result.Done) << result.Error;
+    EXPECT_TRUE(std::filesystem::is_empty(local));
+    EXPECT_TRUE(std::filesystem::exists(outside / "keep.txt")) << "a link is removed, never what it points to";
+}
+
+TEST_F(MenusTest, FlipTile_WithoutWideImagesShowsOnlySquares)
+{
+    Runtime::TileUpdater::SetForApplication(std::make_shared<Runtime::TileUpdater>());
+    Veltrix::Utils::TileUtils::CreateFlipTile({"ms-appx:///a.png", "ms-appx:///b.png"}, std::nullopt);
+    const auto shown = Runtime::TileUpdater::ForApplication()->Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].TemplateType, 0);
+    EXPECT_EQ(shown[1].ImageSrc, "ms-appx:///b.png");
+    using Veltrix::WinUtils::Storage::IsolatedStorageProperty;
+    EXPECT_EQ((IsolatedStorageProperty<std::optional<std::vector<std::string>>>("availableFlipTiles", std::nullopt).Value()),
+              (std::vector<std::string>{"ms-appx:///a.png", "ms-appx:///b.png"}));
+    EXPECT_EQ(IsolatedStorageProperty<std::int32_t>("lastFlipTilePosition", 7).Value(), 0);
+    Runtime::TileUpdater::SetForApplication(nullptr);
+}
+
+TEST_F(MenusTest, TileDocument_EmptyImageAndBranding)
+{
+    using Veltrix::WinUtils::Notification::TileNotificationManager;
+    EXPECT_FALSE(TileNotificationManager::GetTileOutputScheme("", 0, true));
+    EXPECT_EQ(TileNotificationManager::GetTileOutputScheme("x.png", 10, true)->Branding, "name");
+    EXPECT_EQ(TileNotificationManager::GetTileOutputScheme("x.png", 14, true)->Branding, "none");
+    EXPECT_EQ(TileNotificationManager::GetTileOutputScheme("x.png", 0, false)->Branding, "none");
+}
+
+TEST_F(MenusTest, ReminderTime_TodayOrTomorrow)
+{
+    struct Case {
+        QTime now;
+        int dayOffset;
+    };
+    const QDate today(2026, 12, 14);
+    for (const auto& [now, dayOffset] : {Case{QTime(18, 59, 40), 0}, Case{QTime(18, 59, 45), 0}, Case{QTime(18, 59, 46), 1},
+                                         Case{QTime(18, 59, 50), 1}, Case{QTime(19, 0, 0), 1}, Case{QTime(0, 0, 0), 0}}) {
+        const auto next = DefaultDailyReminderManager::NextReminderTime(QDateTime(today, now, Qt::UTC), 19h);
+        EXPECT_EQ(next, QDateTime(today.addDays(dayOffset), QTime(19, 0), Qt::UTC)) << now.toString().toStdString();
+    }
+}
+
+TEST_F(MenusTest, RewardWindow)
+{
+    using Check = DefaultDailyReminderManager::RewardCheck;
+    constexpr std::int64_t msTicks = DefaultDailyReminderManager::TicksPerMs;
+    constexpr std::int64_t hour = 3'600'000 * msTicks;
+    const std::int64_t next = 1'000'000 * hour;
+    struct Case {
+        std::int64_t now;
+        std::int64_t rewarded;
+        Check expected;
+    };
+    for (const auto& [now, rewarded, expected] : {
+             Case{next + 4 * hour + 59 * 60'000 * msTicks, next - 48 * hour, Check::Reward},  // 4 h 59 after, last two days ago
+             Case{next + 6 * hour, next - 48 * hour, Check::Renew},                             // six hours late
+             Case{next + 3 * 24 * hour + 2 * hour, next - 48 * hour, Check::Reward},           // three days away, then 2 h after
+             Case{next - 9'000 * msTicks, next - 48 * hour, Check::Reward},                     // 9 s before counts
+             Case{next - 10'000 * msTicks, next - 48 * hour, Check::TooEarly},
+             Case{next + hour, next, Check::Renew},                                             // rewarded for this one already
+         })
+        EXPECT_EQ(DefaultDailyReminderManager::CheckReward(now, next, rewarded), expected) << (now - next) / msTicks;
+}
+
+TEST_F(MenusTest, NoReminderManager_TheQuestionDoesNothing)
+{
+    ASSERT_EQ(Veltrix::Utils::DailyReminderManager::Current(), nullptr);
+    auto task = Veltrix::Utils::DailyReminderManager::OpenCurrentReminderPopupAsync();
+    Settle(10ms);
+    EXPECT_EQ(Veltrix::Navigation::NavigationManager::RootPopup(), nullptr);
+}
+
+TEST_F(MenusTest, Screenshots_InfoAndSettings)
+{
+    ParloraSettings::SetBuildMode(std::string("Devel"));
+    Info::SetGridLinksSource([] { return Info::GridLinks{std::string("https://shop.test/"), std::string("https://site.test/")}; });
+    {
+        auto info = std::make_shared<Info>();
+        auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
+        Settle(300ms);
+        ShootBothSizes("info_menu", [](const QImage&) {});
+        info->CloseButtonPressed();
+        Settle(300ms);
+    }
+    auto settings = std::make_shared<SettingsMenu>();
+    auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(settings, 0, true);
+    Settle(300ms);
+    ShootBothSizes("settings_menu", [](const QImage&) {});
+    settings->Finished();
+    Settle(300ms);
+}
+
+} // namespace
+} // namespace UiTests
