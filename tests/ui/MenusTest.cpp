@@ -13,11 +13,16 @@
 #include "platform/Utils/TileUtils.h"
 #include "platform/WinUtils/Notification/TileNotificationManager.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
+#include "runtime/globalization/ResourceMap.h"
 #include "runtime/notifications/TileUpdater.h"
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "runtime/xaml/CheckBox.h"
 #include "runtime/xaml/ComboBox.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/ScrollViewer.h"
 #include "runtime/xaml/StackPanel.h"
+#include "runtime/xaml/TextBlock.h"
+#include "platform/Core/AppConfiguration.h"
 #include "runtime/xaml/TimePicker.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
 
@@ -267,12 +272,36 @@ TEST_F(MenusTest, NoReminderManager_TheQuestionDoesNothing)
     EXPECT_EQ(Veltrix::Navigation::NavigationManager::RootPopup(), nullptr);
 }
 
+// The menus as the app shows them: the package's texts and the generated button pictures.
 TEST_F(MenusTest, Screenshots_InfoAndSettings)
 {
+    const std::filesystem::path built = XAML_BUILT_PACKAGE;
+    Runtime::ResourceMap::SetCurrent(std::make_shared<Runtime::ResourceMap>(built / "Assets" / "Strings"));
+    std::filesystem::create_directories(Package() / "Assets");
+    std::filesystem::copy(built / "Assets" / "UI", Package() / "Assets" / "UI", std::filesystem::copy_options::recursive);
+    auto& theme = Veltrix::UI::Themes::UITheme::Values();
+    const auto savedTheme = theme;
+    const std::string button = "ms-appx:///Assets/UI/button_background.9.png";
+    theme.SmallButtonBackgroundUri = button;
+    theme.InfoButtonStoreUri = button;
+    theme.InfoButtonWebsiteUri = button;
+    theme.InfoButtonHowToPlayUri = button;
+    theme.DefaultCloseButtonUri = "ms-appx:///Assets/UI/close_button.png";
+    theme.DefaultFullScreenDialogBackgroundUri = "ms-appx:///Assets/UI/dialog_background.9.png";
+    theme.SwitchControlBackground = "ms-appx:///Assets/UI/switch_background.png";
+    theme.SwitchControlBackgroundOn = "ms-appx:///Assets/UI/switch_background_on.png";
+    theme.SwitchControlHandle = "ms-appx:///Assets/UI/switch_handle.png";
     ParloraSettings::SetBuildMode(std::string("Devel"));
     Info::SetGridLinksSource([] { return Info::GridLinks{std::string("https://shop.test/"), std::string("https://site.test/")}; });
     {
+        Veltrix::Core::AppConfiguration::SetInfoFooterYear("2015");
         auto info = std::make_shared<Info>();
+        // The company line splits at the year and at the ampersand.
+        const auto text = [&](const char* name) { return info->GetElement<Runtime::Xaml::TextBlock>(name)->Text().toStdString(); };
+        EXPECT_EQ(text("CopyrightElement"), "\u00A9 2015");
+        EXPECT_EQ(text("VeltrixLimitedButtonElement"), "Veltrix Ltd.");
+        EXPECT_EQ(text("OthersButtonElement"), "friends");
+        EXPECT_EQ(text("EULAButtonElement"), "EULA");
         auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
         Settle(300ms);
         ShootBothSizes("info_menu", [](const QImage&) {});
@@ -283,8 +312,13 @@ TEST_F(MenusTest, Screenshots_InfoAndSettings)
     auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(settings, 0, true);
     Settle(300ms);
     ShootBothSizes("settings_menu", [](const QImage&) {});
+    Runtime::Xaml::ScrollViewer(settings->GetElement<QQuickItem>("LayoutRoot")).ChangeView(std::nullopt, 100000.0);
+    Settle(50ms);
+    SaveScreenshot("settings_menu_desktop_end");
     settings->Finished();
     Settle(300ms);
+    theme = savedTheme;
+    Runtime::ResourceMap::SetCurrent(nullptr);
 }
 
 } // namespace

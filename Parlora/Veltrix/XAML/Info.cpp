@@ -282,7 +282,8 @@ void Info::LocalizeComponent()
     const std::string year = Core::AppConfiguration::InfoFooterYear();
     QString company = QString::fromStdString(LocalizationManager::GetString("InfoVxlink"));
     company.replace(QStringLiteral("ChangeYearInAppStringRes"), QString::fromStdString(year));
-    static const QRegularExpression yearRange(QStringLiteral("[0-9]+\\s?-\\s?[0-9]+"));
+    // A year range ("2010-2016") or, as the configured year may be, a single year.
+    static const QRegularExpression yearRange(QStringLiteral("[0-9]+(\\s?-\\s?[0-9]+)?"));
     const auto match = yearRange.match(company);
     if (match.hasMatch())
         company.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("\\u0026"));

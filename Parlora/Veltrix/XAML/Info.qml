@@ -5,6 +5,7 @@ import QtQuick
 import Runtime.Xaml 1.0
 
 XGrid {
+    id: page
     objectName: "Background"
     background: "#99000000"
 
@@ -26,14 +27,18 @@ XGrid {
 
             NinePatchImage { objectName: "BackgroundImage"; Xaml.hitTestVisible: false }
 
-            Viewbox {
+            // The body keeps its design size where the window is larger and shrinks with
+            // a smaller one; it is never scaled, so its texts keep their size.
+            XGrid {
                 objectName: "popupViewbox"
                 Xaml.margin: 8
 
                 XGrid {
                     objectName: "Root"
-                    width: 480
-                    height: 760
+                    width: Math.min(480, page.width - 16)
+                    height: Math.min(760, page.height - 16)
+                    Xaml.horizontalAlignment: Xaml.Center
+                    Xaml.verticalAlignment: Xaml.Center
                     rows: ["Auto", "*", "Auto"]
 
                     StackPanel {
@@ -46,24 +51,21 @@ XGrid {
                             objectName: "row1"
                             XGrid {
                                 objectName: "childModeElement"
-                                height: 72
                                 columns: ["*", "Auto"]
                                 Xaml.bottomMargin: 10
                                 NinePatchButton {
                                     objectName: "buttonChildMode"
-                                    Xaml.columnSpan: 2
+                                    height: 72
                                     foreground: "#283c5a"
                                     fontSize: 26
                                     fontWeight: 800
-                                    horizontalTextAlignment: Xaml.Start
-                                    leftPadding: 24
                                 }
                                 SwitchButton {
                                     objectName: "childModeSwitch"
                                     Xaml.column: 1
                                     width: 96
                                     height: 44
-                                    Xaml.rightMargin: 16
+                                    Xaml.leftMargin: 12
                                     Xaml.verticalAlignment: Xaml.Center
                                 }
                             }
@@ -72,23 +74,20 @@ XGrid {
                             objectName: "row2"
                             XGrid {
                                 objectName: "settingsElement"
-                                height: 72
                                 columns: ["*", "Auto"]
                                 NinePatchButton {
                                     objectName: "buttonSettings"
-                                    Xaml.columnSpan: 2
+                                    height: 72
                                     foreground: "#283c5a"
                                     fontSize: 26
                                     fontWeight: 800
-                                    horizontalTextAlignment: Xaml.Start
-                                    leftPadding: 24
                                 }
                                 Image {
                                     objectName: "SettingsArrow"
                                     Xaml.column: 1
                                     width: 28
                                     height: 28
-                                    Xaml.rightMargin: 24
+                                    Xaml.leftMargin: 12
                                     Xaml.verticalAlignment: Xaml.Center
                                     Xaml.hitTestVisible: false
                                 }
@@ -99,7 +98,8 @@ XGrid {
                     StackPanel {
                         objectName: "bigButtonGrid"
                         Xaml.row: 1
-                        Xaml.verticalAlignment: Xaml.Center
+                        Xaml.verticalAlignment: Xaml.Start
+                        Xaml.topMargin: 28
                         Xaml.leftMargin: 24
                         Xaml.rightMargin: 24
 
@@ -154,9 +154,9 @@ XGrid {
                                 orientation: StackPanel.Horizontal
                                 Xaml.horizontalAlignment: Xaml.Center
                                 TextBlock { objectName: "PrivacyPolicyButtonElement"; fontSize: 15; foreground: "#3a78c2" }
-                                TextBlock { objectName: "Dot1Element"; text: " \u00B7 "; fontSize: 15; foreground: "#5d6673" }
+                                TextBlock { objectName: "Dot1Element"; text: "\u00B7"; fontSize: 15; foreground: "#5d6673"; Xaml.leftMargin: 6; Xaml.rightMargin: 6 }
                                 TextBlock { objectName: "EULAButtonElement"; fontSize: 15; foreground: "#3a78c2" }
-                                TextBlock { objectName: "Dot2Element"; text: " \u00B7 "; fontSize: 15; foreground: "#5d6673" }
+                                TextBlock { objectName: "Dot2Element"; text: "\u00B7"; fontSize: 15; foreground: "#5d6673"; Xaml.leftMargin: 6; Xaml.rightMargin: 6 }
                                 TextBlock { objectName: "ContactButtonElement"; fontSize: 15; foreground: "#3a78c2" }
                             }
                             StackPanel {
@@ -166,20 +166,22 @@ XGrid {
                                 Xaml.leftMargin: 8
                                 TextBlock { objectName: "CopyrightElement"; fontSize: 15; foreground: "#5d6673" }
                                 TextBlock { objectName: "VeltrixLimitedButtonElement"; fontSize: 15; foreground: "#3a78c2"; Xaml.leftMargin: 6 }
-                                TextBlock { objectName: "AmpElement"; text: " & "; fontSize: 15; foreground: "#5d6673" }
+                                TextBlock { objectName: "AmpElement"; text: "&"; fontSize: 15; foreground: "#5d6673"; Xaml.leftMargin: 5; Xaml.rightMargin: 5 }
                                 TextBlock { objectName: "OthersButtonElement"; fontSize: 15; foreground: "#3a78c2" }
                             }
                         }
                     }
 
-                    ImageButton {
-                        objectName: "CloseButton"
-                        width: 56
-                        height: 56
-                        Xaml.horizontalAlignment: Xaml.End
-                        Xaml.verticalAlignment: Xaml.Start
-                    }
                 }
+            }
+
+            ImageButton {
+                objectName: "CloseButton"
+                width: 56
+                height: 56
+                Xaml.margin: 6
+                Xaml.horizontalAlignment: Xaml.End
+                Xaml.verticalAlignment: Xaml.Start
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "Parlora/Veltrix/XAML/CheckboxWithTimePickerSettingsEntry.h"
 #include "Parlora/Veltrix/XAML/PopupFade.h"
+#include "platform/GameClient/Localization/LocalizationManager.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Parlora/ParloraSettings.h"
@@ -51,7 +52,9 @@ std::vector<std::shared_ptr<SettingsEntry>> DefaultSettings()
     };
     return {
         entry(text("ChildmodeTitle"), text("ChildmodeSummary"), SettingsProperty::ChildMode),
-        entry(text("ViolenceTitle"), text("ViolenceSummary"), SettingsProperty::Violence),
+        // Its summary is one of the app's own strings, not the framework's.
+        entry(text("ViolenceTitle"), Veltrix::GameClient::Localization::LocalizationManager::GetString("ViolenceSummary"),
+              SettingsProperty::Violence),
         entry(text("NotificationsTitle"), text("NotificationsDialog"), SettingsProperty::PushNotifications),
         entry(text("ListenTitle"), text("ListenSummary"), SettingsProperty::LongerListening),
         entry(text("VideoGalleryPrefsTitle"), text("VideoGalleryPrefsSummary"), SettingsProperty::UserRecordedVideos),
