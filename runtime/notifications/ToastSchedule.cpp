@@ -108,6 +108,8 @@ std::size_t ToastSchedule::ShowDue()
 void ToastSchedule::StartWatching(std::chrono::seconds interval)
 {
     ShowDue();
+    if (m_watching.exchange(true))
+        return;   // one watch per schedule, however often the app starts it
     ArmWatch(interval);
 }
 

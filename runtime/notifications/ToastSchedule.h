@@ -3,6 +3,7 @@
 #include "runtime/clock/Clock.h"
 #include "runtime/notifications/IToastNotifier.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -37,7 +38,7 @@ public:
     // Shows and forgets every toast due at the clock's wall time; the number shown.
     std::size_t ShowDue();
     // Checks for due toasts now and then every `interval` on the clock's timer, for as
-    // long as this schedule lives.
+    // long as this schedule lives. A second call only checks.
     void StartWatching(std::chrono::seconds interval = std::chrono::seconds(30));
 
 private:
@@ -49,6 +50,7 @@ private:
     bool m_loaded = false;
     std::vector<ScheduledToast> m_scheduled;
     std::uint64_t m_nextId = 1;
+    std::atomic<bool> m_watching = false;
 };
 
 } // namespace Runtime

@@ -6,10 +6,12 @@
 #include "Parlora/Veltrix/UI/SwitchButton.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
+#include "Parlora/Veltrix/XAML/HowToPlayControl.h"
 #include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
 #include "Parlora/Veltrix/XAML/ScreenPresenter.h"
 #include "Parlora/Veltrix/XAML/SettingsMenu.h"
+#include "Parlora/Veltrix/XAML/WebPage.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Parlora/Events/CommonEvents.h"
@@ -441,11 +443,22 @@ QCoro::Task<> Info::HowToPlayButtonPressed()
 {
     if (!TakeGuard())
         co_return;
-    const AboutPage page = HowToPlayAddress(LocalizationManager::LanguageCode());
-    // The how-to-play page belongs to the pages of the framework; until it is there the
-    // address is only logged and the menu stays.
-    Logger::WarnT(Tag, "No how-to-play page to show {0}", page.Address);
-    ReleaseGuard();
+    const std::weak_ptr<bool> alive = m_alive;
+    try {
+        const AboutPage about = HowToPlayAddress(LocalizationManager::LanguageCode());
+        auto page = std::make_shared<HowToPlayControl>();
+        // The rows fill in once the page is read; a page that cannot be read is logged and
+        // the page stays empty.
+        Runtime::Forget(page->LoadFromHTMLUri(about.Address, about.IsDefault));
+        Track("screen-how-to", "screen-enter");
+        auto shown = Utils::FrameworkElementExtensions::ShowAsPopupAsync(page, 0, true);
+        co_await DelayedHideAndAwaitAsync(std::move(shown));
+        Track("screen-how-to", "screen-exit");
+    } catch (const std::exception& e) {
+        Logger::ErrorT(Tag, e, "The how-to-play page failed");
+    }
+    if (alive.lock())
+        ReleaseGuard();
 }
 
 QCoro::Task<> Info::StoreButtonPressed()
@@ -481,15 +494,26 @@ QCoro::Task<> Info::OpenWebPopupAndCheckInternetConnection(std::string title, st
         co_return;
     }
     if (Utils::CommonUtils::IsInternetConnectionAvailable() || address.starts_with("ms-appx-web:")) {
-        // The in-app web page belongs to the pages of the framework; until it is there the
-        // page is only logged.
-        Logger::WarnT(Tag, "No web page to show {0} ({1})", title, address);
+        try {
+            auto shown = OpenWebPopup(std::move(title), std::move(address));
+            co_await DelayedHideAndAwaitAsync(std::move(shown));
+        } catch (const std::exception& e) {
+            Logger::ErrorT(Tag, e, "The web page failed");
+        }
     } else {
         auto notice = PopupNotification::ShowUntilClosed(LocalizationManager::GetString("NoInternetConnection"), 0);
         co_await std::move(notice);
     }
     if (alive.lock())
         ReleaseGuard();
+}
+
+QCoro::Task<bool> Info::OpenWebPopup(std::string title, std::string address)
+{
+    auto page = std::make_shared<WebPage>();
+    page->SetTitle(title);
+    page->SetUri(std::move(address));
+    co_return co_await Utils::FrameworkElementExtensions::ShowAsPopupAsync(page, 0, true);
 }
 
 QCoro::Task<> Info::SwitchButtonChangedState(bool fromSwitch)

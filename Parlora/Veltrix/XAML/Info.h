@@ -96,6 +96,7 @@ private:
     void OnSettingsChanged(int property);
     QCoro::Task<bool> DelayedHideAndAwaitAsync(QCoro::Task<bool> popup);
     QCoro::Task<> OpenWebPopupAndCheckInternetConnection(std::string title, std::string address);
+    static QCoro::Task<bool> OpenWebPopup(std::string title, std::string address);
     static std::optional<std::string> MakerPage(std::string_view path);
     static void SetElementText(Runtime::Xaml::TextBlock* element, const std::string& text);
 
