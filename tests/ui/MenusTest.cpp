@@ -15,6 +15,9 @@
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/globalization/ResourceMap.h"
 #include "runtime/notifications/TileUpdater.h"
+#include "runtime/xaml/Window.h"
+#include "platform/Parlora/Events/CommonEvents.h"
+#include "platform/Parlora/Events/EventBus.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "runtime/xaml/CheckBox.h"
 #include "runtime/xaml/ComboBox.h"
@@ -132,6 +135,47 @@ TEST_F(MenusTest, ChildModeSwitch_ThroughTheLock)
         EXPECT_EQ(ParloraApplicationSettings::IsChildMode(), endOn) << startOn << " " << static_cast<int>(lock.value_or(ChildLockResult::Unknown));
         EXPECT_EQ(childSwitch->State(), endOn);
         EXPECT_EQ(asked, lock ? 1 : 0);
+    }
+}
+
+class CountingListener : public Veltrix::Parlora::Events::IEventListener {
+public:
+    void OnEvent(std::int32_t, const Veltrix::Parlora::Events::EventData&) override { ++count; }
+    int count = 0;
+};
+
+// A page opened from the menu closes the menu with it; closing the settings reports the
+// return once. A second press while a page is up opens nothing.
+TEST_F(MenusTest, PagesFromTheInfoMenu_CloseTheMenuToo)
+{
+    using Veltrix::Navigation::NavigationManager;
+    for (const bool settingsPage : {true, false}) {
+        auto listener = std::make_shared<CountingListener>();
+        auto& bus = Veltrix::Parlora::Events::EventBus::Instance();
+        bus.AddListener(Veltrix::Parlora::Events::CommonEvents::ReturnedFromSettings, listener);
+        auto info = std::make_shared<Info>();
+        int infoFinished = 0;
+        info->Finished.connect([&] { ++infoFinished; });
+        auto infoShown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
+        Settle(300ms);
+        auto pressed = settingsPage ? info->SettingsButtonPressed() : info->HowToPlayButtonPressed();
+        Settle(300ms);
+        auto* page = NavigationManager::RootPopup();
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page, info.get());
+        EXPECT_EQ(settingsPage, dynamic_cast<SettingsMenu*>(page) != nullptr);
+        EXPECT_TRUE(info->Hidden()) << "the menu fades out behind the page";
+        auto again = info->SettingsButtonPressed();
+        Settle(300ms);
+        EXPECT_EQ(NavigationManager::RootPopup(), page) << "the guard holds while the page is up";
+
+        AppWindow().RequestBack();
+        Settle(400ms);
+        Settle(400ms);
+        EXPECT_EQ(infoFinished, 1);
+        EXPECT_EQ(listener->count, settingsPage ? 1 : 0);
+        EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+        bus.RemoveListener(Veltrix::Parlora::Events::CommonEvents::ReturnedFromSettings, listener);
     }
 }
 
