@@ -81,7 +81,7 @@ void TileUpdater::EnableNotificationQueue(bool enable)
 bool TileUpdater::IsQueueEnabled() const
 {
     std::lock_guard lock(m_mutex);
-    const_cast<TileUpdater*>(this)->LoadOnce();
+    LoadOnce();
     return m_queueEnabled;
 }
 
@@ -102,7 +102,7 @@ void TileUpdater::Update(const TileContent& content)
 std::vector<TileContent> TileUpdater::Shown() const
 {
     std::lock_guard lock(m_mutex);
-    const_cast<TileUpdater*>(this)->LoadOnce();
+    LoadOnce();
     return m_shown;
 }
 
@@ -119,7 +119,7 @@ std::uint64_t TileUpdater::AddToSchedule(const TileContent& content, std::chrono
 std::vector<ScheduledTileNotification> TileUpdater::GetScheduledTileNotifications() const
 {
     std::lock_guard lock(m_mutex);
-    const_cast<TileUpdater*>(this)->LoadOnce();
+    LoadOnce();
     return m_scheduled;
 }
 
@@ -132,7 +132,7 @@ void TileUpdater::RemoveFromSchedule(std::uint64_t id)
 }
 
 // Under m_mutex.
-void TileUpdater::LoadOnce()
+void TileUpdater::LoadOnce() const
 {
     if (m_loaded)
         return;
@@ -156,7 +156,7 @@ void TileUpdater::LoadOnce()
 }
 
 // Under m_mutex.
-void TileUpdater::Save()
+void TileUpdater::Save() const
 {
     nlohmann::json shown = nlohmann::json::array();
     for (const auto& tile : m_shown)

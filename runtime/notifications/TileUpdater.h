@@ -55,16 +55,17 @@ public:
     void RemoveFromSchedule(std::uint64_t id);
 
 private:
-    void LoadOnce();
-    void Save();
+    // The stored state is read on first use, under the mutex.
+    void LoadOnce() const;
+    void Save() const;
 
     mutable std::mutex m_mutex;
-    bool m_loaded = false;
+    mutable bool m_loaded = false;
     bool m_enabled = true;
-    bool m_queueEnabled = false;
-    std::vector<TileContent> m_shown;
-    std::vector<ScheduledTileNotification> m_scheduled;
-    std::uint64_t m_nextId = 1;
+    mutable bool m_queueEnabled = false;
+    mutable std::vector<TileContent> m_shown;
+    mutable std::vector<ScheduledTileNotification> m_scheduled;
+    mutable std::uint64_t m_nextId = 1;
 };
 
 } // namespace Runtime

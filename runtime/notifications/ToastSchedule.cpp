@@ -62,7 +62,7 @@ void ToastSchedule::AddRange(const std::vector<std::pair<ToastContent, std::chro
 std::vector<ScheduledToast> ToastSchedule::Scheduled() const
 {
     std::lock_guard lock(m_mutex);
-    const_cast<ToastSchedule*>(this)->LoadOnce();
+    LoadOnce();
     return m_scheduled;
 }
 
@@ -126,7 +126,7 @@ void ToastSchedule::ArmWatch(std::chrono::seconds interval)
 }
 
 // Under m_mutex.
-void ToastSchedule::LoadOnce()
+void ToastSchedule::LoadOnce() const
 {
     if (m_loaded)
         return;
@@ -147,7 +147,7 @@ void ToastSchedule::LoadOnce()
 }
 
 // Under m_mutex.
-void ToastSchedule::Save()
+void ToastSchedule::Save() const
 {
     nlohmann::json state = nlohmann::json::array();
     for (const auto& entry : m_scheduled) {

@@ -42,14 +42,15 @@ public:
     void StartWatching(std::chrono::seconds interval = std::chrono::seconds(30));
 
 private:
-    void LoadOnce();
-    void Save();
+    // The stored state is read on first use, under the mutex.
+    void LoadOnce() const;
+    void Save() const;
     void ArmWatch(std::chrono::seconds interval);
 
     mutable std::mutex m_mutex;
-    bool m_loaded = false;
-    std::vector<ScheduledToast> m_scheduled;
-    std::uint64_t m_nextId = 1;
+    mutable bool m_loaded = false;
+    mutable std::vector<ScheduledToast> m_scheduled;
+    mutable std::uint64_t m_nextId = 1;
     std::atomic<bool> m_watching = false;
 };
 
