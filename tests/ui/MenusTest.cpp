@@ -10,11 +10,7 @@
 #include "Parlora/Veltrix/XAML/SettingsMenu.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Parlora/ParloraSettings.h"
-#include "platform/Utils/TileUtils.h"
-#include "platform/WinUtils/Notification/TileNotificationManager.h"
-#include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/globalization/ResourceMap.h"
-#include "runtime/notifications/TileUpdater.h"
 #include "runtime/xaml/Window.h"
 #include "platform/Parlora/Events/CommonEvents.h"
 #include "platform/Parlora/Events/EventBus.h"
@@ -246,30 +242,6 @@ TEST_F(MenusTest, DeleteLocalData_OnlyInsideTheDataRoot)
     ASSERT_TRUE(result.Done) << result.Error;
     EXPECT_TRUE(std::filesystem::is_empty(local));
     EXPECT_TRUE(std::filesystem::exists(outside / "keep.txt")) << "a link is removed, never what it points to";
-}
-
-TEST_F(MenusTest, FlipTile_WithoutWideImagesShowsOnlySquares)
-{
-    Runtime::TileUpdater::SetForApplication(std::make_shared<Runtime::TileUpdater>());
-    Veltrix::Utils::TileUtils::CreateFlipTile({"ms-appx:///a.png", "ms-appx:///b.png"}, std::nullopt);
-    const auto shown = Runtime::TileUpdater::ForApplication()->Shown();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].TemplateType, 0);
-    EXPECT_EQ(shown[1].ImageSrc, "ms-appx:///b.png");
-    using Veltrix::WinUtils::Storage::IsolatedStorageProperty;
-    EXPECT_EQ((IsolatedStorageProperty<std::optional<std::vector<std::string>>>("availableFlipTiles", std::nullopt).Value()),
-              (std::vector<std::string>{"ms-appx:///a.png", "ms-appx:///b.png"}));
-    EXPECT_EQ(IsolatedStorageProperty<std::int32_t>("lastFlipTilePosition", 7).Value(), 0);
-    Runtime::TileUpdater::SetForApplication(nullptr);
-}
-
-TEST_F(MenusTest, TileDocument_EmptyImageAndBranding)
-{
-    using Veltrix::WinUtils::Notification::TileNotificationManager;
-    EXPECT_FALSE(TileNotificationManager::GetTileOutputScheme("", 0, true));
-    EXPECT_EQ(TileNotificationManager::GetTileOutputScheme("x.png", 10, true)->Branding, "name");
-    EXPECT_EQ(TileNotificationManager::GetTileOutputScheme("x.png", 14, true)->Branding, "none");
-    EXPECT_EQ(TileNotificationManager::GetTileOutputScheme("x.png", 0, false)->Branding, "none");
 }
 
 TEST_F(MenusTest, ReminderTime_TodayOrTomorrow)

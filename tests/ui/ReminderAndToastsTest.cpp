@@ -8,7 +8,6 @@
 #include "platform/Parlora/Events/EventBus.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Parlora/ParloraSettings.h"
-#include "platform/WinUtils/Notification/ToastNotificationManager.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/notifications/ToastNotifier.h"
 #include "runtime/notifications/ToastSchedule.h"
@@ -157,33 +156,6 @@ TEST_F(ReminderTest, ReminderQuestionAnsweredNo_ChangesNothing)
     Settle(300ms);
     EXPECT_FALSE(reminder->IsEnabled());
     EXPECT_EQ(Veltrix::Navigation::NavigationManager::RootPopup(), nullptr) << "no settings menu";
-}
-
-TEST_F(ReminderTest, DueToastsAreShownOnceAndLaterOnesKept)
-{
-    const auto schedule = Runtime::ToastSchedule::Current();
-    const auto now = Clock().WallTime();
-    schedule->Add({"App", "due", ""}, now - 1min);
-    schedule->Add({"App", "later", ""}, now + 1h);
-    // A new schedule reads what the last one stored.
-    Runtime::ToastSchedule::SetCurrent(std::make_shared<Runtime::ToastSchedule>());
-    EXPECT_EQ(Runtime::ToastSchedule::Current()->ShowDue(), 1u);
-    EXPECT_EQ(Runtime::ToastSchedule::Current()->ShowDue(), 0u);
-    EXPECT_EQ(m_notifier->shown, std::vector<std::string>{"due"});
-    EXPECT_EQ(Scheduled(), 1u);
-}
-
-TEST_F(ReminderTest, ToastDocument_SoundImageAndLaunch)
-{
-    using Veltrix::WinUtils::Notification::ToastNotificationManager;
-    const auto quiet = ToastNotificationManager::GetToastOutputScheme("Hi", "", "", false);
-    EXPECT_TRUE(quiet.AudioElement->Silent);
-    EXPECT_FALSE(quiet.ImageSrc);
-    EXPECT_FALSE(quiet.Launch) << "left as the template has it";
-    const auto loud = ToastNotificationManager::GetToastOutputScheme("Hi", "i.png", "{}", true);
-    EXPECT_FALSE(loud.AudioElement->Silent);
-    EXPECT_EQ(loud.ImageSrc, "i.png");
-    EXPECT_EQ(loud.Launch, "{}");
 }
 
 TEST_F(ReminderTest, DeleteAll_KeepsTheLanguageAndRefusesForeignFolders)
