@@ -13,6 +13,7 @@
 #include "runtime/notifications/ToastSchedule.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
+#include "runtime/xaml/Element.h"
 #include "runtime/xaml/Window.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,12 @@ std::chrono::system_clock::time_point FromTicks(std::int64_t ticks)
 {
     return std::chrono::system_clock::time_point(
         std::chrono::milliseconds((ticks - DefaultDailyReminderManager::UnixEpochTicks) / DefaultDailyReminderManager::TicksPerMs));
+}
+
+// A coroutine of its own (a lambda's captures would die with its closure before it resumes).
+QCoro::Task<> AskToDelete(std::optional<Veltrix::XAML::LocalDataEraser::Result>& result)
+{
+    result = co_await Veltrix::XAML::LocalDataEraser::AskAndDeleteAllAsync();
 }
 
 class RecordingNotifier : public Runtime::IToastNotifier {
@@ -178,6 +185,29 @@ TEST_F(ReminderTest, DeleteAll_KeepsTheLanguageAndRefusesForeignFolders)
     EXPECT_TRUE(ParloraApplicationSettings::IsViolenceAllowed()) << "back to its default";
     EXPECT_EQ(ParloraApplicationSettings::LanguageOverride(), "de");
     Veltrix::Parlora::ParloraSettings::SetBuildMode(std::nullopt);
+}
+
+TEST_F(ReminderTest, DeleteQuestionAnsweredNo_LeavesEverything)
+{
+    std::ofstream(Runtime::StorageRoots::LocalFolder() / "cache.json") << "{}";
+    ParloraApplicationSettings::SetIsViolenceAllowed(false);
+    std::optional<Veltrix::XAML::LocalDataEraser::Result> result;
+    auto asked = AskToDelete(result);
+    Settle(300ms);
+    auto* dialog = Veltrix::Navigation::NavigationManager::RootPopup();
+    ASSERT_NE(dialog, nullptr);
+    auto* buttons = dialog->findChild<QQuickItem*>(QStringLiteral("ButtonsGridPlaceholderElement"));
+    ASSERT_NE(buttons, nullptr);
+    const auto children = Runtime::Xaml::Element::Children(buttons);
+    ASSERT_EQ(children.size(), 2u);
+    UpdateLayout();
+    Click(children[1], {children[1]->width() / 2, children[1]->height() / 2});   // "Nooooo"
+    Settle(300ms);
+    Settle(300ms);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->Done);
+    EXPECT_TRUE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder() / "cache.json"));
+    EXPECT_FALSE(ParloraApplicationSettings::IsViolenceAllowed());
 }
 
 } // namespace

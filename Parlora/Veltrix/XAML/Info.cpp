@@ -27,7 +27,6 @@
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
-#include "runtime/xaml/Hyperlink.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/StackPanel.h"
 #include "runtime/xaml/TextBlock.h"
