@@ -197,6 +197,28 @@ TEST_F(MenusTest, SettingsGroups_ReleaseAndDevelopmentBuilds)
     EXPECT_GE(Count<Runtime::Xaml::StackPanel>(debug), 1) << "the delete button";
 }
 
+TEST_F(MenusTest, LanguageSelector_ShowsTheOverrideAndAutoRemovesIt)
+{
+    ParloraSettings::SetBuildMode(std::string("Devel"));
+    ParloraApplicationSettings::SetLanguageOverride(std::string("de"));
+    SettingsMenu menu;
+    Runtime::Xaml::ComboBox* combo = nullptr;
+    for (auto* row : Rows(menu, "SettingsGroup")) {
+        if (dynamic_cast<Runtime::Xaml::Grid*>(row)) {
+            for (auto* child : Element::Children(row))
+                combo = combo ? combo : dynamic_cast<Runtime::Xaml::ComboBox*>(child);
+        }
+    }
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->SelectedIndex(), 2) << "\"de\"";
+    combo->SetSelectedIndex(9);
+    combo->DropDownClosed(*combo);
+    EXPECT_EQ(ParloraApplicationSettings::LanguageOverride(), "pt-BR");
+    combo->SetSelectedIndex(0);
+    combo->DropDownClosed(*combo);
+    EXPECT_EQ(ParloraApplicationSettings::LanguageOverride(), std::nullopt) << "\"auto\" removes the override";
+}
+
 TEST_F(MenusTest, SettingsCheckBox_StoresAtOnce)
 {
     SettingsMenu menu;
