@@ -27,6 +27,12 @@ QCoro::Task<ChildLockResult> ChildLockControl::ShowAsPopupAsync()
     co_return m_result;
 }
 
+QCoro::Task<ChildLockResult> ChildLockControl::AskAsync()
+{
+    ChildLockControl lock;
+    co_return co_await lock.ShowAsPopupAsync();
+}
+
 void ChildLockControl::SetPresenter(Presenter presenter) { ThePresenter().Set(std::move(presenter)); }
 
 } // namespace Veltrix::XAML

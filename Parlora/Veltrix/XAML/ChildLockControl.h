@@ -22,6 +22,10 @@ public:
     // stays shut (Dismissed). UI thread.
     QCoro::Task<ChildLockResult> ShowAsPopupAsync();
 
+    // Shows a fresh lock and completes with how it was left; only Success lets the
+    // caller go on. UI thread.
+    static QCoro::Task<ChildLockResult> AskAsync();
+
     static void SetPresenter(Presenter presenter);
 
 private:
