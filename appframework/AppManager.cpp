@@ -684,8 +684,8 @@ QCoro::Task<> AppManager::ShowPageAsync(std::string page, const char* reason, bo
     if (const auto link = control.ClickedUri()) {
         bool open = true;
         if (Parlora::ParloraApplicationSettings::IsChildMode()) {
-            XAML::ChildLockControl gate;
-            open = co_await gate.ShowAsPopupAsync() == XAML::ChildLockResult::Success;
+            const XAML::ChildLockResult result = co_await XAML::ChildLockControl::AskAsync();
+            open = result == XAML::ChildLockResult::Success;
         }
         if (open)
             LaunchUri(*link);

@@ -57,7 +57,7 @@ protected:
     }
     void LockAnswers(ChildLockResult result)
     {
-        Veltrix::XAML::ChildLockControl::SetPresenter([log = Game->Log, result](Veltrix::XAML::ChildLockControl&) -> QCoro::Task<ChildLockResult> {
+        Veltrix::XAML::ChildLockControl::SetPresenter([log = Game->Log, result]() -> QCoro::Task<ChildLockResult> {
             log->Add("lock");
             co_return result;
         });

@@ -1,4 +1,4 @@
-#include "DialogTestFixture.h"
+#include "GateTestFixture.h"
 
 #include "Parlora/Veltrix/UI/SwitchButton.h"
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
@@ -33,13 +33,13 @@ QCoro::Task<ChildLockResult> AnswersLater()
     co_return Answer;
 }
 
-class ChildModeOffTest : public DialogTest {
+class ChildModeOffTest : public GateTest {
 protected:
     void SetUp() override
     {
-        DialogTest::SetUp();
+        GateTest::SetUp();
         ParloraApplicationSettings::SetIsChildMode(true);
-        Veltrix::XAML::ChildLockControl::SetPresenter([this](Veltrix::XAML::ChildLockControl&) {
+        Veltrix::XAML::ChildLockControl::SetPresenter([this]() {
             ++Locks;
             return AnswersLater();
         });
@@ -51,7 +51,7 @@ protected:
     {
         Overlay.reset();
         Veltrix::XAML::ChildLockControl::SetPresenter(nullptr);
-        DialogTest::TearDown();
+        GateTest::TearDown();
     }
     void TapSwitch()
     {
