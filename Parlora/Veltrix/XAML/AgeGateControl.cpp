@@ -21,6 +21,8 @@
 #include "runtime/xaml/DispatcherTimer.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/Grid.h"
+#include "runtime/xaml/ImageSource.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/Run.h"
 #include "runtime/xaml/ScrollViewer.h"
@@ -46,8 +48,10 @@ constexpr int FirstYear = 1900;
 // Years up to this many before the current one are old enough.
 constexpr int AgeLimitYears = 13;
 constexpr int VisibleRows = 3;
+constexpr double RowTextHeight = 40;   // plus 5 above and below: the markup's 150 for three rows
 constexpr const char* ArrowUpUri = "ms-appx:///Assets/UI/arrow_up.png";
 constexpr const char* ArrowDownUri = "ms-appx:///Assets/UI/arrow_down.png";
+const QColor FallbackBodyColor(255, 248, 236);   // the body without a background picture
 // The maker's web site (configuration; empty: the link opens nothing).
 constexpr std::string_view MakerWebsiteKey = "MakerWebsiteUrl";
 
@@ -93,7 +97,7 @@ AgeGateControl::AgeGateControl(bool preventCancel, QQuickItem* parent)
     });
     for (const bool up : {true, false}) {
         auto* arrow = GetElement<QQuickItem>(up ? "ArrowUp" : "ArrowDown");
-        arrow->setProperty("source", QUrl(QString::fromLatin1(up ? ArrowUpUri : ArrowDownUri)));
+        Runtime::Xaml::ImageSource::Set(arrow, up ? ArrowUpUri : ArrowDownUri);
         auto& events = Element::Events(arrow);
         events.PointerPressed.connect([this, up](QQuickItem*, auto&) { Runtime::Forget(ArrowPressed(up)); });
         events.PointerReleased.connect([this, up](QQuickItem*, auto&) { ArrowReleased(up); });
@@ -152,6 +156,8 @@ void AgeGateControl::ApplyStyles()
     UITheme::AssignSource(m_okButton, theme.DefaultButtonBackgroundUri);
     UITheme::AssignForegroundColor(m_okButton, theme.DefaultButtonTextColor);
     UITheme::AssignFont(m_okButton, theme.ExtraBold);
+    if (theme.DefaultPlatformDialogBackgroundUri.empty())
+        GetElement<Runtime::Xaml::Grid>("PopupMain")->SetBackground(FallbackBodyColor);
 }
 
 void AgeGateControl::LocalizeComponent()
@@ -208,6 +214,7 @@ void AgeGateControl::AddStackPanelItem(const std::string& text)
     UITheme::AssignFont(item.get(), theme.SemiBold);
     item->SetFontWeight(600);
     item->SetFontSize(30);
+    item->setHeight(RowTextHeight);   // rows of one height, so that three fill the scroller
     Element::SetMargin(item.get(), {0, 5, 0, 5});
     Element::AppendChild(m_yearStackPanel, std::move(item));
 }

@@ -16,6 +16,7 @@
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/Grid.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/TextBlock.h"
 
@@ -100,9 +101,11 @@ void ChildLockControl::ApplyStyles()
     UITheme::AssignSource(m_closeButton,
                           theme.ModalViewCloseButtonUri.empty() ? theme.DefaultCloseButtonUri : theme.ModalViewCloseButtonUri);
     UITheme::AssignMargin(m_closeButton, theme.ModalViewCloseButtonMargin);
-    UITheme::AssignSource(GetElement<UI::NinePatchImage>("BackgroundImage"), theme.ParentalModalViewBackgroundUri.empty()
-                                                                                 ? theme.DefaultModalViewBackgroundUri
-                                                                                 : theme.ParentalModalViewBackgroundUri);
+    const std::string& background = theme.ParentalModalViewBackgroundUri.empty() ? theme.DefaultModalViewBackgroundUri
+                                                                                 : theme.ParentalModalViewBackgroundUri;
+    UITheme::AssignSource(GetElement<UI::NinePatchImage>("BackgroundImage"), background);
+    if (background.empty())
+        GetElement<Runtime::Xaml::Grid>("PopupMain")->SetBackground(QColor(255, 248, 236));   // no picture: a plain body
     UITheme::AssignSource(GetElement<UI::NinePatchImage>("InputNumbersBackground"), theme.ChildLockInputNumbersViewBackgroundUri);
     for (auto* button : m_numberButtons) {
         UITheme::AssignForegroundColor(button, theme.DefaultButtonTextColor);
