@@ -738,13 +738,18 @@ void AppManager::ShowAppUpdateDialog()
         const auto link = self->AppUpdateLink(privacyTerms);
         if (!link)
             return;
-        if (privacyTerms) {
-            auto message = Gleamnets::Grid::GridManager::Instance().PrivacyPolicyMessage().value_or(std::string());
-            if (message.empty())
-                message = Parlora::Localization::LocalizationManager::PrivacyPolicyUpdated();
-            dialog = std::make_shared<XAML::AppUpdateDialog>(*link, std::move(message));
-        } else {
-            dialog = std::make_shared<XAML::AppUpdateDialog>(*link);
+        try {
+            if (privacyTerms) {
+                auto message = Gleamnets::Grid::GridManager::Instance().PrivacyPolicyMessage().value_or(std::string());
+                if (message.empty())
+                    message = Parlora::Localization::LocalizationManager::PrivacyPolicyUpdated();
+                dialog = std::make_shared<XAML::AppUpdateDialog>(*link, std::move(message));
+            } else {
+                dialog = std::make_shared<XAML::AppUpdateDialog>(*link);
+            }
+        } catch (const std::exception& e) {
+            Logger::ErrorT(TAG, e, "The app-update dialog could not be built.");
+            return;
         }
         self->m_appUpdateDialog = dialog;
         self->m_shownAppUpdateDialog = true;
