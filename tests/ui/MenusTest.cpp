@@ -117,7 +117,7 @@ TEST_F(MenusTest, ChildModeSwitch_ThroughTheLock)
           Case{true, ChildLockResult::Dismissed, true}}) {
         ParloraApplicationSettings::SetIsChildMode(startOn);
         int asked = 0;
-        ChildLockControl::SetPresenter([&asked, result = lock.value_or(ChildLockResult::Success)](ChildLockControl&) {
+        ChildLockControl::SetPresenter([&asked, result = lock.value_or(ChildLockResult::Success)] {
             ++asked;
             return [](ChildLockResult r) -> QCoro::Task<ChildLockResult> { co_return r; }(result);
         });

@@ -535,8 +535,7 @@ QCoro::Task<> Info::SwitchButtonChangedState(bool fromSwitch)
     }
     ChildLockResult result = ChildLockResult::Unknown;
     try {
-        ChildLockControl lock;
-        result = co_await lock.ShowAsPopupAsync();
+        result = co_await ChildLockControl::AskAsync();
     } catch (const std::exception& e) {
         Logger::ErrorT(Tag, e, "The child lock failed");
     }
