@@ -7,8 +7,10 @@
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
 #include "Parlora/Veltrix/XAML/DialogControl.h"
+#include "Parlora/Veltrix/XAML/Info.h"
 #include "Parlora/Veltrix/XAML/NewsControl.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
+#include "Parlora/Veltrix/XAML/SettingsMenu.h"
 #include "ads/VideoClipProvider.h"
 #include "appframework/AppContext.h"
 #include "appframework/IApplication.h"
@@ -35,6 +37,7 @@
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
+#include "runtime/notifications/ToastSchedule.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/ThreadPool.h"
@@ -179,8 +182,14 @@ void AppManager::BeforeAppInit()
     Parlora::VirtualCurrency::VirtualCurrencyPurchaseHelper::SetCurrencyAwardedPopup(std::make_shared<CurrencyAwardedPopupView>());
     Parlora::ParloraApplicationSettings::ApplyLanguage();
     UI::Themes::UIThemeCustomXamlResourceLoader::Init();
-    //! NOTE: the settings menu's recorded-videos entry is set here once the settings menu
-    //! exists.
+    XAML::SettingsMenu::SetActive(Parlora::SettingsProperty::UserRecordedVideos, false);
+    XAML::Info::SetGridLinksSource([] {
+        const auto& grid = Gleamnets::Grid::GridManager::Instance();
+        return XAML::Info::GridLinks{grid.InfoShopUrl(), grid.InfoWebsiteUrl()};
+    });
+    // Toasts scheduled by an earlier run that fell due meanwhile are shown now, later ones
+    // when they fall due while the app runs.
+    Runtime::ToastSchedule::Current()->StartWatching();
 }
 
 void AppManager::InstallGameScreenHost()
@@ -701,8 +710,8 @@ QCoro::Task<> AppManager::ShowPageAsync(std::string page, const char* reason, bo
     if (const auto link = control.ClickedUri()) {
         bool open = true;
         if (Parlora::ParloraApplicationSettings::IsChildMode()) {
-            XAML::ChildLockControl gate;
-            open = co_await gate.ShowAsPopupAsync() == XAML::ChildLockResult::Success;
+            const XAML::ChildLockResult result = co_await XAML::ChildLockControl::AskAsync();
+            open = result == XAML::ChildLockResult::Success;
         }
         if (open)
             LaunchUri(*link);
@@ -746,7 +755,7 @@ void AppManager::ShowAppUpdateDialog()
     const auto self = Instance();
     if (!Utils::CommonUtils::IsInternetConnectionAvailable() || Parlora::ParloraApplicationSettings::IsChildMode())
         return;
-    XAML::AppUpdateDialog* dialog = nullptr;
+    std::shared_ptr<XAML::AppUpdateDialog> dialog;
     bool privacyTerms = false;
     {
         std::lock_guard lock(self->m_mutex);
@@ -755,14 +764,31 @@ void AppManager::ShowAppUpdateDialog()
         const auto link = self->AppUpdateLink(privacyTerms);
         if (!link)
             return;
-        using Kind = XAML::AppUpdateDialog::Kind;
-        self->m_appUpdateDialog = std::make_unique<XAML::AppUpdateDialog>(privacyTerms ? Kind::PrivacyTerms : Kind::AppUpdate, *link);
+        try {
+            if (privacyTerms) {
+                auto message = Gleamnets::Grid::GridManager::Instance().PrivacyPolicyMessage().value_or(std::string());
+                if (message.empty())
+                    message = Parlora::Localization::LocalizationManager::PrivacyPolicyUpdated();
+                dialog = std::make_shared<XAML::AppUpdateDialog>(*link, std::move(message));
+            } else {
+                dialog = std::make_shared<XAML::AppUpdateDialog>(*link);
+            }
+        } catch (const std::exception& e) {
+            Logger::ErrorT(TAG, e, "The app-update dialog could not be built.");
+            return;
+        }
+        self->m_appUpdateDialog = dialog;
         self->m_shownAppUpdateDialog = true;
-        dialog = self->m_appUpdateDialog.get();
     }
-    // Shown outside the lock (the view may hide it at once); only the UI thread, which
-    // runs this, removes the dialog, so it is still there.
-    dialog->Show();
+    // The dialog leaves the manager once it has closed, whoever closed it.
+    dialog->Finished.connect([weak = std::weak_ptr<XAML::AppUpdateDialog>(dialog)] {
+        const auto manager = Instance();
+        std::lock_guard lock(manager->m_mutex);
+        if (manager->m_appUpdateDialog == weak.lock())
+            manager->m_appUpdateDialog.reset();
+    });
+    // Shown outside the lock (the view may close it at once).
+    XAML::AppUpdateDialog::Present(dialog);
     if (privacyTerms)
         Parlora::ParloraApplicationSettings::SetPrivacyPolicyLastVersion(Gleamnets::Grid::GridManager::Instance().PrivacyPolicyVersion());
 }
@@ -770,13 +796,13 @@ void AppManager::ShowAppUpdateDialog()
 void AppManager::HideAppUpdateDialog()
 {
     const auto self = Instance();
-    std::unique_ptr<XAML::AppUpdateDialog> dialog;
+    std::shared_ptr<XAML::AppUpdateDialog> dialog;
     {
         std::lock_guard lock(self->m_mutex);
         dialog = std::move(self->m_appUpdateDialog);
     }
     if (dialog)
-        dialog->Hide();
+        dialog->Close();   // the popup then takes it off the page
 }
 
 // Other operations

@@ -218,7 +218,7 @@ TEST_F(BuyIapControlTest, ChildMode_TheLockDecides)
 {
     ParloraApplicationSettings::SetIsChildMode(true);
     for (const auto answer : {ChildLockResult::Failed, ChildLockResult::Success}) {
-        Veltrix::XAML::ChildLockControl::SetPresenter([answer](Veltrix::XAML::ChildLockControl&) -> QCoro::Task<ChildLockResult> {
+        Veltrix::XAML::ChildLockControl::SetPresenter([answer]() -> QCoro::Task<ChildLockResult> {
             co_return answer;
         });
         std::optional<bool> result;

@@ -4,6 +4,7 @@
 #include "tools/assetgen/I420Image.h"
 #include "tools/assetgen/ImageAssets.h"
 #include "tools/assetgen/PageImageAssets.h"
+#include "tools/assetgen/GateImageAssets.h"
 #include "tools/assetgen/UiImageAssets.h"
 #include "tools/assetgen/PuppetRenderer.h"
 #include "tools/assetgen/SoundLibrary.h"
@@ -184,6 +185,8 @@ uintmax_t Generator::WriteImages() const
     for (const auto& picture : UiImageAssets::All())
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
     bytes += PageImageAssets::Write(folder.parent_path());
+    for (const auto& picture : GateImageAssets::All())
+        bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
     return bytes;
 }
 
