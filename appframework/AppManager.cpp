@@ -29,6 +29,7 @@
 #include "platform/Parlora/Events/CommonEvents.h"
 #include "platform/Parlora/Events/EventBus.h"
 #include "platform/Parlora/Events/IPushNotificationManager.h"
+#include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Parlora/ParloraSettings.h"
 #include "platform/Utils/CommonUtils.h"
