@@ -111,5 +111,13 @@ TEST_F(ChildModeOffTest, APressBesideTheBoxCollapsesItAndOneOnTheBoxDoesNot)
     EXPECT_EQ(Element::GetVisibility(Overlay.get()), Visibility::Collapsed);
 }
 
+TEST_F(ChildModeOffTest, Screens)
+{
+    Element::SetVisibility(Overlay.get(), Visibility::Visible);
+    Overlay->SetTopOffset(8);
+    Overlay->SetRightOffset(64);   // beside the info button
+    ShootBothSizes("child_mode_switch", [](const QImage& image) { EXPECT_FALSE(image.isNull()); });
+}
+
 } // namespace
 } // namespace UiTests
