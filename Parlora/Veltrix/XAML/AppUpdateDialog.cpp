@@ -159,10 +159,13 @@ QCoro::Task<> AppUpdateDialog::DialogTap()
     if (m_buttonPressed)
         co_return;
     m_buttonPressed = true;
+    const QPointer<AppUpdateDialog> self(this);
+    const std::string uri = m_uri;   // closing may let the page drop the dialog
     Close();
-    if (!m_uri.empty())
-        WinUtils::Launcher::LaunchUri(m_uri);   // the result is of no interest
-    m_buttonPressed = false;
+    if (!uri.empty())
+        WinUtils::Launcher::LaunchUri(uri);   // the result is of no interest
+    if (self)
+        m_buttonPressed = false;
 }
 
 void AppUpdateDialog::CloseButtonPressed()
