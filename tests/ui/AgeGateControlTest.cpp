@@ -177,6 +177,7 @@ TEST_F(AgeGateControlTest, OkBeforeTheColumnIsSetUpTakesNoAnswer)
     AgeGateControl& gate = ShowGate(false, false);
     ASSERT_FALSE(gate.IsScrollerReady());
     EXPECT_EQ(gate.SelectedText(), "");
+    Tap(Part(gate, "ArrowUp"));   // nothing to scroll yet
     Tap(Part(gate, "OkButton"));
     EXPECT_EQ(m_finished, 0);
     EXPECT_EQ(gate.Result(), Unknown);
