@@ -782,8 +782,11 @@ void AppManager::ShowAppUpdateDialog()
         self->m_shownAppUpdateDialog = true;
     }
     // The dialog leaves the manager once it has closed, whoever closed it.
-    dialog->Finished.connect([weak = std::weak_ptr<XAML::AppUpdateDialog>(dialog)] {
-        const auto manager = Instance();
+    dialog->Finished.connect([weakManager = std::weak_ptr<AppManager>(self),
+                              weak = std::weak_ptr<XAML::AppUpdateDialog>(dialog)] {
+        const auto manager = weakManager.lock();
+        if (!manager)
+            return;
         std::lock_guard lock(manager->m_mutex);
         if (manager->m_appUpdateDialog == weak.lock())
             manager->m_appUpdateDialog.reset();

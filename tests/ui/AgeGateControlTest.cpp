@@ -5,13 +5,16 @@
 #include "Parlora/Veltrix/XAML/AgeGateControl.h"
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
 
+#include "platform/Core/ServiceSettings.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/xaml/Element.h"
 #include "tests/support/RecordingEventTracker.h"
 
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -174,6 +177,7 @@ TEST_F(AgeGateControlTest, OkBeforeTheColumnIsSetUpTakesNoAnswer)
     AgeGateControl& gate = ShowGate(false, false);
     ASSERT_FALSE(gate.IsScrollerReady());
     EXPECT_EQ(gate.SelectedText(), "");
+    Tap(Part(gate, "ArrowUp"));   // nothing to scroll yet
     Tap(Part(gate, "OkButton"));
     EXPECT_EQ(m_finished, 0);
     EXPECT_EQ(gate.Result(), Unknown);
@@ -245,6 +249,27 @@ TEST_F(AgeGateControlTest, PreventCancelAsksEvenWithoutTheGridAndStoresTheAnswer
     EXPECT_EQ(*m_acquired, Passed);
     EXPECT_EQ(AgeGateControl::CurrentAgeGateResult(), Passed);
     EXPECT_EQ(m_tracker->Events().back().param1, "yes");
+}
+
+TEST_F(AgeGateControlTest, ThePrivacyLinkOpensTheMakersPageWhenOneIsSet)
+{
+    std::vector<std::string> opened;
+    Veltrix::WinUtils::Launcher::SetOpener([&opened](const QUrl& url) {
+        opened.push_back(url.toString().toStdString());
+        return true;
+    });
+    for (const char* site : {"", "https://maker.example/"}) {
+        setenv("MIMBLET_MAKER_WEBSITE_URL", site, 1);
+        Veltrix::Core::ServiceSettings::Reload();
+        AgeGateControl& gate = ShowGate();
+        Tap(Part(gate, "PrivacyPolicyButtonElement"));
+        Settle(600ms);
+    }
+    unsetenv("MIMBLET_MAKER_WEBSITE_URL");
+    Veltrix::Core::ServiceSettings::Reload();
+    Veltrix::WinUtils::Launcher::SetOpener(nullptr);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://maker.example/privacy-policy/"});
+    EXPECT_EQ(m_finished, 0) << "the link is no answer";
 }
 
 TEST_F(AgeGateControlTest, Screens)

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace UiTests {
@@ -109,6 +110,27 @@ TEST_F(ChildModeOffTest, APressBesideTheBoxCollapsesItAndOneOnTheBoxDoesNot)
     EXPECT_EQ(Element::GetVisibility(Overlay.get()), Visibility::Visible);
     Click(Overlay.get(), {5, Overlay->height() - 5});
     EXPECT_EQ(Element::GetVisibility(Overlay.get()), Visibility::Collapsed);
+}
+
+TEST_F(ChildModeOffTest, TheBoxSitsRightOnAWideScreenAndLeftOnATallOne)
+{
+    Element::SetVisibility(Overlay.get(), Visibility::Visible);
+    auto* box = Overlay->GetElement<QQuickItem>("ChildOffViewBox");
+    for (const auto& [width, height, side] : {std::tuple{1280, 800, Element::End}, std::tuple{400, 700, Element::Start}}) {
+        Resize(width, height);
+        UpdateLayout();
+        Settle(10ms);
+        UpdateLayout();
+        EXPECT_EQ(Element::Properties(box).HorizontalAlignment(), side) << width << "x" << height;
+    }
+}
+
+TEST_F(ChildModeOffTest, Screens)
+{
+    Element::SetVisibility(Overlay.get(), Visibility::Visible);
+    Overlay->SetTopOffset(8);
+    Overlay->SetRightOffset(64);   // beside the info button
+    ShootBothSizes("child_mode_switch", [](const QImage& image) { EXPECT_FALSE(image.isNull()); });
 }
 
 } // namespace

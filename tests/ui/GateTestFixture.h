@@ -6,6 +6,7 @@
 #include "DialogTestFixture.h"
 
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "runtime/globalization/ResourceMap.h"
 
 #include <filesystem>
@@ -41,6 +42,12 @@ protected:
     static std::string Ui(const char* file) { return std::string("ms-appx:///Assets/UI/") + file; }
     void TearDown() override
     {
+        // Popups still up are closed with the back key, so that the tasks awaiting them
+        // finish while the test's members they write to are still alive.
+        for (int i = 0; i < 5 && Veltrix::Navigation::NavigationManager::RootPopup(); ++i) {
+            KeyClick(Qt::Key_Escape);
+            Settle(std::chrono::seconds(2));
+        }
         Veltrix::UI::Themes::UITheme::Values() = {};
         DialogTest::TearDown();
         Runtime::ResourceMap::SetCurrent(nullptr);

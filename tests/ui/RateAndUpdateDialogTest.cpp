@@ -52,7 +52,7 @@ protected:
         theme.RateItNow = "Rate it now";
         theme.RateNotNow = "Not now";
         theme.RateDontLike = "I don't like it";
-        theme.AlternativeButtonBackgroundUri = Ui("counter_background.9.png");
+        theme.AppUpdateDialogBackgroundUri = Ui("dialog_background.9.png");
         theme.DefaultButtonBackgroundUri = Ui("button_background.9.png");
         Veltrix::WinUtils::Launcher::SetOpener([this](const QUrl& url) {
             m_opened.push_back(url.toString().toStdString());

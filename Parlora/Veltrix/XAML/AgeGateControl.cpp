@@ -268,11 +268,13 @@ bool AgeGateControl::MeasureRows()
     return true;
 }
 
+// Nothing before the column is set up: there are no rows to go to yet.
 void AgeGateControl::ScrollToRow(int row)
 {
+    if (!(m_hei > 0) || m_cnt <= VisibleRows)
+        return;
     row = std::clamp(row, 0, m_cnt - VisibleRows);
-    if (m_hei > 0)
-        m_scrollViewer->ChangeView(std::nullopt, std::floor(1 + m_hei * row));
+    m_scrollViewer->ChangeView(std::nullopt, std::floor(1 + m_hei * row));
 }
 
 void AgeGateControl::OnScrollViewerUpdated()

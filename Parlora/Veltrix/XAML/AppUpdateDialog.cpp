@@ -108,7 +108,12 @@ void AppUpdateDialog::ApplyStyles()
     const auto& theme = UITheme::Values();
     UITheme::AssignSource(m_closeButton, theme.DefaultCloseButtonUri);
     UITheme::AssignSource(GetElement<UI::NinePatchImage>("BackgroundElement"), theme.AppUpdateDialogBackgroundUri);
-    UITheme::AssignImageSource(GetElement<QQuickItem>("IconElement"), theme.AppUpdateDialogIconUri);
+    if (theme.AppUpdateDialogBackgroundUri.empty())
+        GetElement<Runtime::Xaml::Grid>("MainGrid")->SetBackground(QColor(255, 248, 236));   // no picture: a plain banner
+    auto* icon = GetElement<QQuickItem>("IconElement");
+    UITheme::AssignImageSource(icon, theme.AppUpdateDialogIconUri);
+    if (theme.AppUpdateDialogIconUri.empty())
+        Element::SetVisibility(icon, Visibility::Collapsed);   // the title takes the room
     UITheme::AssignImageSource(GetElement<QQuickItem>("ButtonIconElement"), theme.AppUpdateDialogButtonIconUri);
     UITheme::AssignForegroundColor(m_titleTextBlock, theme.AppUpdateDialogTitleTextColor);
     UITheme::AssignForegroundColor(m_messageTextBlock, theme.AppUpdateDialogTitleTextColor);
@@ -154,10 +159,13 @@ QCoro::Task<> AppUpdateDialog::DialogTap()
     if (m_buttonPressed)
         co_return;
     m_buttonPressed = true;
+    const QPointer<AppUpdateDialog> self(this);
+    const std::string uri = m_uri;   // closing may let the page drop the dialog
     Close();
-    if (!m_uri.empty())
-        WinUtils::Launcher::LaunchUri(m_uri);   // the result is of no interest
-    m_buttonPressed = false;
+    if (!uri.empty())
+        WinUtils::Launcher::LaunchUri(uri);   // the result is of no interest
+    if (self)
+        m_buttonPressed = false;
 }
 
 void AppUpdateDialog::CloseButtonPressed()

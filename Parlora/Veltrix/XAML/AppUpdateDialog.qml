@@ -25,16 +25,15 @@ XGrid {
         height: 120
         Xaml.horizontalAlignment: Xaml.Center
         Xaml.margin: 8
-        background: "#fff8ec"
 
         NinePatchImage { objectName: "BackgroundElement"; Xaml.hitTestVisible: false }
 
         XGrid {
             objectName: "UpdateMessageGrid"
-            columns: ["96", "*"]
-            rows: ["*", "Auto"]
+            columns: ["Auto", "*"]
+            rows: ["*", "44"]
             background: "transparent"
-            Xaml.margin: 10
+            Xaml.margin: 16
 
             Image {
                 objectName: "IconElement"
@@ -43,12 +42,14 @@ XGrid {
                 height: 76
                 fillMode: Image.PreserveAspectFit
                 Xaml.verticalAlignment: Xaml.Center
+                Xaml.rightMargin: 12
             }
             Viewbox {
                 objectName: "TitleTextElement"
                 Xaml.column: 1
                 stretchDirection: Viewbox.DownOnly
                 Xaml.horizontalAlignment: Xaml.Start
+                Xaml.verticalAlignment: Xaml.Center
                 TextBlock {
                     objectName: "TitleTextBlock"
                     foreground: "#283c5a"

@@ -92,6 +92,9 @@ void ChildModeOff::ApplyStyles()
 {
     const auto& theme = UITheme::Values();
     UITheme::AssignSource(GetElement<UI::NinePatchImage>("BackgroundElement"), theme.SmallButtonBackgroundUri);
+    // Without a picture the box is plain; it still takes the presses meant for it.
+    GetElement<Runtime::Xaml::Grid>("ContentGrid")
+        ->SetBackground(theme.SmallButtonBackgroundUri.empty() ? QColor(244, 240, 230) : QColor(Qt::transparent));
     UITheme::AssignForegroundColor(m_descriptionText, theme.PopupNotificationTextColor);
     UITheme::AssignFont(m_descriptionText, theme.ExtraBold);
 }

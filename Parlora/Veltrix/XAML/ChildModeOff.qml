@@ -26,7 +26,6 @@ XGrid {
             objectName: "ContentGrid"
             width: 220
             height: 64
-            background: "#f4f0e6"
             columns: ["*", "Auto"]
 
             NinePatchImage {
