@@ -12,6 +12,7 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ImageSource.h"
+#include "runtime/xaml/QmlTypes.h"
 
 #include <chrono>
 #include <exception>
@@ -43,6 +44,7 @@ void Track(const char* event)
 
 RecordButton::RecordButton(bool startOnRelease, QQuickItem* parent) : ImageButton(parent)
 {
+    Runtime::Xaml::QmlTypes::RegisterControl<NinePatchButton>("NinePatchButton");
     LastMade() = this;
     SetDefaultStyleKey("RecordButton");
     SetUsePressedState(false);
@@ -93,6 +95,8 @@ void RecordButton::OnApplyTemplate()
 {
     ImageButton::OnApplyTemplate();
     SetTimerVisible(false);
+    if (auto* text = GetTemplateChild<NinePatchButton>("timerNinePatch"))
+        text->SetFontWeight(700);
     LoadStateImage("recorderState1", m_sourceRecordState1);
     LoadStateImage("recorderState2", m_sourceRecordState2);
     SetButtonState(m_state);

@@ -60,7 +60,6 @@ XGrid {
             objectName: "timerNinePatch"
             foreground: "white"
             fontSize: control.timerFontSize > 0 ? control.timerFontSize : 24
-            fontWeight: Font.Bold
             Xaml.hitTestVisible: false
         }
     }
