@@ -10,10 +10,11 @@
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/TaskPolicies.h"
-#include "runtime/threading/UiThread.h"
+#include "runtime/tasks/Delay.h"
 
 #include <QPointer>
 
+#include <chrono>
 #include <string_view>
 
 namespace Veltrix::UI {
@@ -83,13 +84,13 @@ QCoro::Task<> VideoGalleryButton::OpenLink()
     if (m_actionInProgress)
         co_return;
     m_actionInProgress = true;
-    // Opened on a later turn of the event loop: presses queued before it open nothing more.
-    Runtime::PostToUiThread([self = QPointer<VideoGalleryButton>(this), link = *m_linkUri] {
-        if (!WinUtils::Launcher::LaunchUri(link))
-            WinUtils::Log::Logger::WarnT(Tag, "The gallery address was not opened");
-        if (self)
-            self->m_actionInProgress = false;
-    });
+    if (!WinUtils::Launcher::LaunchUri(*m_linkUri))
+        WinUtils::Log::Logger::WarnT(Tag, "The gallery address was not opened");
+    // The desktop takes a moment to bring the browser up: presses meanwhile open nothing more.
+    QPointer<VideoGalleryButton> self(this);
+    co_await Runtime::Delay(LaunchSettleTime);
+    if (self)
+        self->m_actionInProgress = false;
 }
 
 } // namespace Veltrix::UI

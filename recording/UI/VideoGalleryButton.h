@@ -4,13 +4,14 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 namespace Veltrix::UI {
 
 // The main page's button to the outside gallery of clips: a press opens the gallery's
-// address in the desktop's browser (once, however often it is pressed meanwhile). It
+// address in the desktop's browser (once, however often it is pressed within a second). It
 // shows only with an address, out of child mode and once the age gate was passed.
 // UI thread only.
 class VideoGalleryButton : public ImageButton {
@@ -18,6 +19,8 @@ class VideoGalleryButton : public ImageButton {
 
 public:
     static constexpr const char* DefaultImageUri = "ms-appx:///Assets/UI/button_video.png";
+    // How long after opening the address further presses are ignored.
+    static constexpr std::chrono::milliseconds LaunchSettleTime{1000};
 
     // An empty address leaves the link unset.
     explicit VideoGalleryButton(const std::string& address, QQuickItem* parent = nullptr);

@@ -10,15 +10,12 @@
 #include "runtime/tasks/OneShot.h"
 #include "runtime/threading/ThreadPool.h"
 #include "runtime/xaml/Element.h"
+#include "RecordingUiFixture.h"
 #include "tests/support/RecordingEventTracker.h"
-#include "tests/support/UiTestFixture.h"
 
-#include <QImage>
-#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,22 +31,13 @@ using ::testing::ElementsAre;
 
 QCoro::Task<> ListClosesAt(Runtime::OneShot<> closed) { co_await closed; }
 
-class RecordButtonTest : public TestSupport::UiTestFixture {
+class RecordButtonTest : public RecordingUiTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(package.isValid() && data.isValid());
-        const std::filesystem::path root(package.path().toStdString());
-        std::filesystem::copy(Runtime::StorageRoots::PackageFolder() / "Parlora", root / "Parlora",
-                              std::filesystem::copy_options::recursive);
-        for (const auto& [name, colour] : {std::pair{"idle", Qt::gray}, {"rec1", Qt::red}, {"rec2", Qt::darkRed}}) {
-            QImage picture(64, 64, QImage::Format_ARGB32);
-            picture.fill(colour);
-            ASSERT_TRUE(picture.save(QString::fromStdString((root / (std::string(name) + ".png")).string())));
-        }
-        Runtime::StorageRoots::SetPackageFolder(root);
-        Runtime::StorageRoots::SetAppDataFolder(data.path().toStdString());
-        UiTestFixture::SetUp();
+        RecordingUiTest::SetUp();
+        for (const auto& [name, colour] : {std::pair{"idle", Qt::gray}, {"rec1", Qt::red}, {"rec2", Qt::darkRed}})
+            WriteFilled(std::string(name) + ".png", {64, 64}, colour);
 
         Veltrix::Core::Engine::SetInstance(engine);
         Veltrix::Core::Recorder::SetInstance(recorder);
@@ -78,9 +66,7 @@ protected:
         Veltrix::Parlora::Events::EventTracker::SetInstance(nullptr);
         Veltrix::Core::Recorder::SetInstance(nullptr);
         Veltrix::Core::Engine::SetInstance(nullptr);
-        UiTestFixture::TearDown();
-        Runtime::StorageRoots::SetAppDataFolder({});
-        Runtime::StorageRoots::SetPackageFolder({});
+        RecordingUiTest::TearDown();
     }
 
     void MakeButton(bool startOnRelease)
@@ -119,8 +105,6 @@ protected:
 
     void Tap() { Click(button.get(), {32, 32}); }
 
-    QTemporaryDir package;
-    QTemporaryDir data;
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::shared_ptr<Veltrix::Core::Recorder> recorder = std::make_shared<Veltrix::Core::Recorder>();
     std::shared_ptr<Tests::RecordingEventTracker> tracker = std::make_shared<Tests::RecordingEventTracker>();
