@@ -1,6 +1,6 @@
 #include "RecordingTestSupport.h"
 
-#include "recording/RecorderVideoPreview.h"
+#include "recording/XAML/RecorderVideoPreview.h"
 #include "recording/Recording/ImageFrameInfo.h"
 #include "recording/Recording/VideoFrameInfo.h"
 
@@ -171,7 +171,7 @@ TEST(RecorderVideoPreview, PlayDefault_DrawsElementsAndPictures_ThenFinishes)
     // An empty track plays no sound: the stopwatch times the clip.
     preview.VideoData.AudioData = std::make_shared<PlatformPCL::Sound::SoundData>(std::vector<uint8_t>{}, 1, 48000);
     int finished = 0;
-    preview.Finished.connect([&](RecorderVideoPreview&) { ++finished; });
+    preview.Finished.connect([&] { ++finished; });
 
     EXPECT_TRUE(PlayInVirtualTime(preview, engine, *clock));
 
@@ -196,7 +196,7 @@ TEST(RecorderVideoPreview, PlayDefault_WithATrack_PlaysItAndEnds)
     preview.VideoData.AudioData =
         std::make_shared<PlatformPCL::Sound::SoundData>(std::vector<uint8_t>(300 * 96, uint8_t{5}), 1, 48000);
     int finished = 0;
-    preview.Finished.connect([&](RecorderVideoPreview&) { ++finished; });
+    preview.Finished.connect([&] { ++finished; });
 
     EXPECT_TRUE(PlayInVirtualTime(preview, engine, *clock));
 
@@ -214,7 +214,7 @@ TEST(RecorderVideoPreview, CloseDuringPlayback_StopsTheLoop_AndFinishesOnceItHas
     preview.HideWhenCompleted = false;
     preview.VideoData.VideoFrames = Frames(100);
     int finished = 0;
-    preview.Finished.connect([&](RecorderVideoPreview&) { ++finished; });
+    preview.Finished.connect([&] { ++finished; });
 
     auto playback = preview.PlayDefault(engine);
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return engine->shown.size() >= 1; }));
