@@ -220,9 +220,10 @@ QCoro::Task<> RecorderVideoPreview::PlayDefault(std::shared_ptr<Core::IEngine> e
         savedContent = impl->ContentElement();
         savedAutoSize = impl->AutoSizeContentToFitScreen();
         savedIgnoreParent = impl->IgnoreParentSize();
-        impl->SetContentElement(engineCanvas);
+        // Set before the canvas is lent: lending places the canvas by them.
         impl->SetAutoSizeContentToFitScreen(true);
         impl->SetIgnoreParentSize(true);
+        impl->SetContentElement(engineCanvas);
     }
 
     auto data = VideoData;
