@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace RecordingTests {
@@ -113,6 +115,11 @@ TEST_F(VideoPlayersTest, PlaysTheClipShowsReplayAtItsEndAndReplaysFromTheStart)
 
     ASSERT_TRUE(WaitFor([&] { return control->HasFinishedPlaying(); }));
     EXPECT_TRUE(control->IsReplayShown());
+    for (const auto& [name, width, height] : {std::tuple{"phone", 400, 700}, {"desktop", 1024, 768}}) {
+        Resize(width, height);
+        QTest::qWait(50);
+        SaveScreenshot(std::string("video_player_replay_") + name);
+    }
 
     Click(control->FindName<QQuickItem>("ReplayButton"), {20, 20});
     EXPECT_FALSE(control->HasFinishedPlaying());
