@@ -224,3 +224,39 @@ TEST(RecorderVideoPreview, CloseDuringPlayback_StopsTheLoop_AndFinishesOnceItHas
     EXPECT_EQ(finished, 1);
     EXPECT_LT(engine->shown.size(), 100u);
 }
+
+// As a popup: playing starts once it has faded in; hiding stops the playback, waits for
+// it to end (the engine gets its canvas back) and forgets the clip.
+TEST(RecorderVideoPreview, AsAPopup_PlaysOnceFadedIn_AndHidingWaitsForThePlaybackToEnd)
+{
+    RuntimeTests::ScopedVirtualClock clock;
+    auto engine = std::make_shared<ShowingEngine>();
+    Veltrix::Core::Engine::SetInstance(engine);
+    auto preview = std::make_shared<RecorderVideoPreview>();
+    preview->HideWhenCompleted = false;
+    preview->VideoData.VideoFrames = Frames(100);
+    int finished = 0;
+    preview->Finished.connect([&] { ++finished; });
+
+    auto shown = preview->ShowAsync();
+    Runtime::RunPendingUiActions();
+    EXPECT_FALSE(preview->IsPlaying()) << "playing waits for the fade";
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] {
+        clock->Advance(10ms);
+        return shown.isReady();
+    }));
+    EXPECT_GE(clock->SteadyTime(), std::chrono::milliseconds(RecorderVideoPreview::FadeMilliseconds));
+    EXPECT_TRUE(preview->IsPlaying());
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return engine->shown.size() >= 1; }));
+
+    auto hidden = preview->HideAsync();
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] {
+        clock->Advance(10ms);
+        return hidden.isReady();
+    }));
+    EXPECT_FALSE(preview->IsPlaying());
+    EXPECT_LT(engine->shown.size(), 100u);
+    EXPECT_FALSE(preview->VideoData.VideoFrames);
+    EXPECT_EQ(finished, 0);
+    Veltrix::Core::Engine::SetInstance(nullptr);
+}
