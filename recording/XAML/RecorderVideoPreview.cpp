@@ -112,8 +112,15 @@ QCoro::Task<bool> RecorderVideoPreview::ShowAsync()
 {
     QPointer<RecorderVideoPreview> self(this);
     co_await PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
-    if (self && self->StartOnVisible)
-        self->Play();
+    if (self && self->StartOnVisible) {
+        try {
+            self->Play();
+        } catch (const std::exception& e) {
+            // Without an engine there is nothing to show: the popup closes.
+            Logger::ErrorT(Tag, e, "The clip preview cannot play");
+            self->Finished();
+        }
+    }
     co_return true;
 }
 
