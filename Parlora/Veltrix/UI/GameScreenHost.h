@@ -7,8 +7,9 @@ namespace Veltrix::UI {
 
 // The app around the framework's screens, which sits above them: a screen that covers
 // the game tells the app as it opens and as it closes (each caller with its own reason
-// text), and the info menu and the record button's sharing list tell it when they closed. The app installs its calls once at
-// start-up; a call made before that is logged and goes nowhere. UI thread only.
+// text), and the info menu and the record button's sharing list tell it when they
+// closed. The app installs its calls once at start-up; a call made before that is logged
+// and goes nowhere. UI thread only.
 class GameScreenHost {
 public:
     struct Calls {
