@@ -196,7 +196,8 @@ void AppManager::BeforeAppInit()
 void AppManager::InstallGameScreenHost()
 {
     UI::GameScreenHost::Install({&AppManager::LeaveGameScreen, &AppManager::EnterGameScreen, &AppManager::InfoMenuClosed,
-                                 &AppManager::StopTouchProcessing, &AppManager::StartTouchProcessing});
+                                 &AppManager::StopTouchProcessing, &AppManager::StartTouchProcessing,
+                                 &AppManager::RecorderSharingListClosed});
 }
 
 Utils::PopupHost::Calls AppManager::PopupHostCalls()
