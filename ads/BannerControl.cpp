@@ -108,9 +108,17 @@ void BannerControl::BannerManager_OnAdReceived()
     Notify({"LabelCurrentVisibility"});
 }
 
+std::shared_ptr<QQuickItem> BannerControl::View()
+{
+    return m_view;
+}
+
 void BannerControl::BannerManager_OnSetVisibility(bool visible)
 {
+    if (visible == m_layoutVisible)
+        return;
     m_layoutVisible = visible;
+    Notify({"LayoutVisible"});
 }
 
 } // namespace Veltrix::Ads

@@ -65,6 +65,11 @@ public:
     void BannerManager_OnAdReceived();
     void BannerManager_OnSetVisibility(bool visible);
 
+    // The strip on screen, made on first use (needs the markup engine); banners that
+    // nobody hosts never make one.
+    std::shared_ptr<QQuickItem> View();
+    bool HasView() const { return m_view != nullptr; }
+
     bool LayoutVisible() const { return m_layoutVisible; }
     bool FirstAdShown() const { return m_firstAdShown; }
     // The view on screen (null before the first ad).
@@ -88,6 +93,7 @@ private:
     Runtime::Xaml::Visibility m_labelVisibility = Runtime::Xaml::Visibility::Collapsed;
     std::shared_ptr<QQuickItem> m_container1;
     std::shared_ptr<QQuickItem> m_container2;
+    std::shared_ptr<QQuickItem> m_view;
 };
 
 } // namespace Veltrix::Ads

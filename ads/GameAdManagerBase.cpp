@@ -1,9 +1,12 @@
 #include "ads/GameAdManagerBase.h"
 
 #include "ads/BannerManager.h"
+#include "ads/DebugControl.h"
 #include "ads/InterstitialManager.h"
 #include "platform/Core/AppConfiguration.h"
+#include "ads/InHouseBannerManager.h"
 #include "platform/Parlora/Events/EventTracker.h"
+#include "platform/Parlora/ParloraSettings.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/UiThread.h"
@@ -57,12 +60,16 @@ void GameAdManagerBase::RegisterForGridEvents()
 void GameAdManagerBase::InitManager(std::optional<std::string> offlineBannerUri, bool enableBanners, bool enableInterstitials)
 {
     Runtime::AssertUiThread();
-    if (!enableBanners && !enableInterstitials)
+    if (!enableBanners && !enableInterstitials) {
+        Logger::DebugT(TAG, "Ads are disabled. AdManager will not initialize.");
         return;
+    }
     if (m_isInitialized) {
         Logger::DebugT(TAG, "AdManager already initialized.");
         return;
     }
+    if (Parlora::ParloraSettings::IsDevel() || Parlora::ParloraSettings::IsProd())
+        m_adManager->SetDebugControl(std::make_shared<DebugControl>(m_adManager));
     if (enableBanners && offlineBannerUri) {
         auto banners = std::make_shared<BannerManager>(m_adManager);
         banners->SetOfflineBannerPath(*offlineBannerUri);
@@ -78,12 +85,31 @@ void GameAdManagerBase::InitManager(std::optional<std::string> offlineBannerUri,
         }
         m_adManager->SetInterstitialManager(std::move(interstitials));
     }
+    ConnectTestingSwitch();
     Runtime::Forget(m_adManager->InitializeAdManagers());
     if (auto pending = std::move(m_pendingGridData)) {
         m_pendingGridData.reset();
         Runtime::Forget(m_adManager->NewGridDataReceived(std::move(pending)));
     }
     m_isInitialized = true;
+}
+
+void GameAdManagerBase::ConnectTestingSwitch()
+{
+    const auto& debug = m_adManager->GetDebugControl();
+    if (!debug)
+        return;
+    m_connections.emplace_back(debug->OnTestingToggle.connect([weak = std::weak_ptr<Ads::AdManager>(m_adManager)](auto&, bool on) {
+        const auto adManager = weak.lock();
+        if (!adManager)
+            return;
+        if (const auto& banners = adManager->GetBannerManager())
+            banners->BannerDebug_OnTestingToggle(on);
+        if (const auto& interstitials = adManager->GetInterstitialManager())
+            interstitials->DebugControl_OnTestingToggle(on);
+        if (const auto& inHouse = adManager->GetInHouseBannerManager())
+            inHouse->DebugControl_OnTestingToggle(on);
+    }));
 }
 
 void GameAdManagerBase::OnGridDataLoaded(std::shared_ptr<const nlohmann::json> jsonData, std::chrono::system_clock::time_point)
@@ -163,6 +189,14 @@ void GameAdManagerBase::SubscribeBannerEvents(BannerManager& manager)
     m_connections.emplace_back(m_adManager->OnAdManagersInitialized.connect([banners = &manager](auto&, bool) {
         banners->AdManager_OnAdManagersInitialized();
     }));
+    // The strip's container shows while the banner manager shows the strip, and the page
+    // hears of each change.
+    m_connections.emplace_back(manager.GetBannerControl().PropertyChanged.connect([this](std::string_view name) {
+        if (name != "LayoutVisible" || !m_bannerContainer)
+            return;
+        SetContainerVisible(GetBannerControl()->LayoutVisible());
+        FireBannerLayoutChangedEvent();
+    }));
 }
 
 BannerControl* GameAdManagerBase::GetBannerControl() const
@@ -171,11 +205,92 @@ BannerControl* GameAdManagerBase::GetBannerControl() const
     return banners ? &banners->GetBannerControl() : nullptr;
 }
 
+DebugControl* GameAdManagerBase::AdsDebugControl() const
+{
+    return m_adManager->GetDebugControl().get();
+}
+
 void GameAdManagerBase::OnWindowSizeChanged(double layoutWidth, double)
 {
     if (BannerControl* control = GetBannerControl()) {
         control->SetBannerWidth(layoutWidth);
         control->SetBannerHeight(layoutWidth / 6.4);
+        FireBannerLayoutChangedEvent();
+    }
+}
+
+void GameAdManagerBase::FireBannerLayoutChangedEvent()
+{
+    if (!m_bannerContainer || BannerLayoutChanged.empty())
+        return;
+    BannerLayoutChangedEventArgs args;
+    if (BannerControl* control = GetBannerControl()) {
+        args.Visible = m_bannerContainer->isVisible() && control->LayoutVisible();
+        args.BannerWidth = control->BannerWidth();
+        args.BannerHeight = control->BannerHeight();
+    }
+    BannerLayoutChanged(*this, args);
+}
+
+void GameAdManagerBase::SetContainerVisible(bool visible)
+{
+    Runtime::Xaml::Element::SetVisibility(m_bannerContainer, visible ? Runtime::Xaml::Visibility::Visible
+                                                                      : Runtime::Xaml::Visibility::Collapsed);
+}
+
+void GameAdManagerBase::CreateBanner(QQuickItem* bannerContainer, Runtime::Xaml::Element::Alignment bannerVerticalAlignment,
+                                     bool showDebugControl)
+{
+    Runtime::AssertUiThread();
+    BannerControl* control = GetBannerControl();
+    if (bannerContainer && control && control->HasView())
+        Runtime::Xaml::Element::RemoveFromParent(control->View().get());
+    const auto& debug = m_adManager->GetDebugControl();
+    if (bannerContainer && debug) {
+        m_bannerContainer = bannerContainer;
+        Runtime::Xaml::Element::RemoveFromParent(debug.get());
+        if (showDebugControl) {
+            Runtime::Xaml::Element::SetVerticalAlignment(debug.get(), Runtime::Xaml::Element::End);
+            Runtime::Xaml::Element::AppendChild(bannerContainer, debug);
+        }
+    }
+    if (!control)
+        return;
+    m_bannerContainer = bannerContainer;
+    if (!m_bannerContainer)
+        return;
+    if (auto view = control->View()) {
+        Runtime::Xaml::Element::SetVerticalAlignment(view.get(), bannerVerticalAlignment);
+        control->SetDocked(bannerVerticalAlignment == Runtime::Xaml::Element::End);
+        Runtime::Xaml::Element::AppendChild(m_bannerContainer, std::move(view));
+    }
+    SetContainerVisible(false);
+    FireBannerLayoutChangedEvent();
+}
+
+void GameAdManagerBase::CleanupBanner()
+{
+    Runtime::AssertUiThread();
+    BannerControl* control = GetBannerControl();
+    if (!m_bannerContainer || !control)
+        return;
+    if (m_bannerContainer->isVisible()) {
+        SetContainerVisible(false);
+        FireBannerLayoutChangedEvent();
+    }
+    if (control->HasView())
+        Runtime::Xaml::Element::RemoveFromParent(control->View().get());
+    if (const auto& debug = m_adManager->GetDebugControl())
+        Runtime::Xaml::Element::RemoveFromParent(debug.get());
+    m_bannerContainer = nullptr;
+    FireBannerLayoutChangedEvent();
+}
+
+void GameAdManagerBase::HideAdBanner()
+{
+    if (m_bannerContainer && m_bannerContainer->isVisible()) {
+        SetContainerVisible(false);
+        FireBannerLayoutChangedEvent();
     }
 }
 

@@ -21,6 +21,23 @@ function(mimblet_static_library target folder)
   endif()
 endfunction()
 
+# Controls load their markup at run time from the package folder (bin/): copies every
+# .qml under `folder` there, keeping its folders ("Parlora/Veltrix/XAML/X.qml"), before
+# `target` builds.
+function(mimblet_copy_markup target folder)
+  file(GLOB_RECURSE markup CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${folder}/*.qml)
+  set(copied_markup)
+  foreach(file IN LISTS markup)
+    set(out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${file})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/${file} ${out}
+      DEPENDS ${CMAKE_SOURCE_DIR}/${file} VERBATIM)
+    list(APPEND copied_markup ${out})
+  endforeach()
+  add_custom_target(${target}_markup ALL DEPENDS ${copied_markup})
+  add_dependencies(${target} ${target}_markup)
+endfunction()
+
 # Links a library target whether or not it has sources yet (an INTERFACE library
 # takes INTERFACE links, a real one PUBLIC).
 function(mimblet_link target)
