@@ -5,6 +5,8 @@
 #include "ads/InterstitialManager.h"
 #include "platform/Core/AppConfiguration.h"
 #include "ads/InHouseBannerManager.h"
+#include "ads/InterstitialOverlayPresenter.h"
+#include "ads/Network/AdNetworkClient.h"
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Parlora/ParloraSettings.h"
 #include "platform/WinUtils/Log/Logger.h"
@@ -77,6 +79,9 @@ void GameAdManagerBase::InitManager(std::optional<std::string> offlineBannerUri,
         m_adManager->SetBannerManager(std::move(banners));
     }
     if (enableInterstitials) {
+        // Interstitials show as our full-screen overlay unless one was put in place.
+        if (!Network::AdNetworkClient::InterstitialPresenter())
+            Network::AdNetworkClient::SetInterstitialPresenter(std::make_shared<InterstitialOverlayPresenter>());
         auto interstitials = std::make_shared<InterstitialManager>(m_adManager);
         SubscribeInterstitialEvents(*interstitials);
         if (const auto& banners = m_adManager->GetBannerManager()) {
@@ -261,6 +266,8 @@ void GameAdManagerBase::CreateBanner(QQuickItem* bannerContainer, Runtime::Xaml:
         return;
     if (auto view = control->View()) {
         Runtime::Xaml::Element::SetVerticalAlignment(view.get(), bannerVerticalAlignment);
+        // A strip narrower than the page (a wide window) sits in its middle.
+        Runtime::Xaml::Element::SetHorizontalAlignment(view.get(), Runtime::Xaml::Element::Center);
         control->SetDocked(bannerVerticalAlignment == Runtime::Xaml::Element::End);
         Runtime::Xaml::Element::AppendChild(m_bannerContainer, std::move(view));
     }

@@ -3,6 +3,7 @@
 #include "tools/assetgen/FileOutput.h"
 #include "tools/assetgen/I420Image.h"
 #include "tools/assetgen/ImageAssets.h"
+#include "tools/assetgen/AdImageAssets.h"
 #include "tools/assetgen/UiImageAssets.h"
 #include "tools/assetgen/PuppetRenderer.h"
 #include "tools/assetgen/SoundLibrary.h"
@@ -182,6 +183,9 @@ uintmax_t Generator::WriteImages() const
     std::filesystem::create_directories(folder / "UI");
     for (const auto& picture : UiImageAssets::All())
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
+    std::filesystem::create_directories(folder / "Ads");
+    for (const auto& picture : AdImageAssets::All())
+        bytes += SaveImage(folder / "Ads" / picture.File, picture.Image, "png");
     return bytes;
 }
 

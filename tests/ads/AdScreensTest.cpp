@@ -1,0 +1,270 @@
+// The ads on screen: the banner strip hosted by the coordinator in a page panel, the
+// full-screen interstitial overlay and the testers' debug panel, driven through real
+// pointer input on an offscreen window, with screenshots at phone and desktop size.
+
+#include "AdsTestSupport.h"
+
+#include "ads/AdSettingsLoader.h"
+#include "ads/BannerManager.h"
+#include "ads/BannerStrip.h"
+#include "ads/Banners/Smaato.h"
+#include "ads/DebugControl.h"
+#include "ads/GameAdManagerBase.h"
+#include "ads/InterstitialManager.h"
+#include "ads/InterstitialOverlay.h"
+#include "ads/InterstitialOverlayPresenter.h"
+#include "ads/Interstitials/Smaato.h"
+#include "ads/Network/AdNetworkClient.h"
+#include "platform/Core/ServiceSettings.h"
+#include "platform/Navigation/Frame.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "platform/Parlora/ParloraSettings.h"
+#include "platform/WinUtils/Launcher.h"
+#include "runtime/threading/UiThread.h"
+#include "runtime/xaml/Button.h"
+#include "runtime/xaml/CheckBox.h"
+#include "runtime/xaml/Grid.h"
+#include "runtime/xaml/RenderTransform.h"
+#include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/FakeBackEnd.h"
+#include "tests/support/UiTestFixture.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <tuple>
+
+using namespace std::chrono_literals;
+using Runtime::Xaml::Element;
+using Runtime::Xaml::Visibility;
+using Veltrix::Ads::AdSettings;
+using Veltrix::Ads::BannerLayoutChangedEventArgs;
+using Veltrix::Ads::GameAdManagerBase;
+using Veltrix::Navigation::NavigationManager;
+
+namespace {
+
+class ScreenGameAdManager final : public GameAdManagerBase {
+public:
+    std::vector<std::string> Screen;
+
+protected:
+    void RegisterGridEvents() override {}
+    void UnregisterGridEvents() override {}
+    void LeaveGameScreen(std::string_view callerId) override { Screen.push_back("leave " + std::string(callerId)); }
+    void EnterGameScreen(std::string_view callerId) override { Screen.push_back("enter " + std::string(callerId)); }
+};
+
+// A page with a top row that hosts the banner strip above a backdrop, as the main page
+// does; it is its own root panel for modal views.
+class AdHostPage : public Runtime::Xaml::Grid {
+public:
+    AdHostPage()
+    {
+        SetBackground(QColor(150, 200, 235));
+        NavigationManager::RegisterPage(this, this);
+    }
+};
+
+std::string PngBytes(QSize size, QColor fill, const QString& text)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(fill);
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    QFont font;
+    font.setPixelSize(size.height() / 3);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(image.rect(), Qt::AlignCenter, text);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+} // namespace
+
+class AdScreensTest : public TestSupport::UiTestFixture {
+protected:
+    void SetUp() override
+    {
+        // The ads' markup and pictures of the built package, in a private package folder.
+        const std::filesystem::path built = Runtime::StorageRoots::PackageFolder();
+        const std::filesystem::path package = m_folder.filePath("package").toStdString();
+        std::filesystem::create_directories(package / "Assets");
+        std::filesystem::copy(built / "ads", package / "ads", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(built / "Assets" / "Ads", package / "Assets" / "Ads", std::filesystem::copy_options::recursive);
+        Runtime::StorageRoots::SetPackageFolder(package);
+        Runtime::StorageRoots::SetAppDataFolder(m_folder.filePath("data").toStdString());
+        std::filesystem::create_directories(Runtime::StorageRoots::LocalFolder());
+        Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open(Runtime::StorageRoots::SettingsFile()));
+        Veltrix::WinUtils::DeviceManager::SetCurrent(Device);
+        Veltrix::WinUtils::Launcher::SetOpener([this](const QUrl& url) {
+            Launched.push_back(url.toString().toStdString());
+            return true;
+        });
+        UiTestFixture::SetUp();
+        NavigationManager::Reset();
+        Show(m_frame);
+        m_frame->Navigate(Veltrix::Navigation::PageType::Of<AdHostPage>());
+        Runtime::RunPendingUiActions();
+    }
+    void TearDown() override
+    {
+        Coordinator.reset();
+        NavigationManager::Reset();
+        UiTestFixture::TearDown();
+        Veltrix::Parlora::ParloraSettings::SetBuildMode(std::nullopt);
+        Veltrix::Ads::Network::AdNetworkClient::SetInterstitialPresenter(nullptr);
+        Veltrix::WinUtils::Launcher::SetOpener(nullptr);
+        unsetenv("MIMBLET_AD_NETWORK_URL");
+        Veltrix::Core::ServiceSettings::Reload();
+        Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
+        Runtime::SettingsStore::SetCurrent(nullptr);
+        Runtime::StorageRoots::SetPackageFolder({});
+        Runtime::StorageRoots::SetAppDataFolder({});
+    }
+
+    QQuickItem* Page() const { return NavigationManager::CurrentPage(); }
+
+    // The fake ad network: a banner and an interstitial picture, a click address each.
+    void ServeAds()
+    {
+        Server.On("GET", "/v1/banner").Reply({200, R"({"type": "IMG", "image": ")" + Server.Url("/img/banner.png") + R"(", "click": "https://example.org/banner"})", "application/json"});
+        Server.On("GET", "/v1/interstitial").Reply({200, R"({"type": "IMG", "image": ")" + Server.Url("/img/full.png") + R"(", "click": "https://example.org/full"})", "application/json"});
+        Server.On("GET", "/img/banner.png").Reply({200, PngBytes({640, 100}, QColor(200, 60, 120), "Test banner ad"), "image/png"});
+        Server.On("GET", "/img/full.png").Reply({200, PngBytes({640, 960}, QColor(40, 120, 90), "Interstitial"), "image/png"});
+        setenv("MIMBLET_AD_NETWORK_URL", Server.BaseUrl().c_str(), 1);
+        Veltrix::Core::ServiceSettings::Reload();
+    }
+
+    static AdSettings Settings(bool banners, bool interstitials)
+    {
+        AdSettings settings;
+        settings.BannerProvidersConfig.emplace();
+        settings.BannerProviderPriority.emplace();
+        settings.InterstitialProvidersConfig.emplace();
+        settings.InterstitialProviderPriority.emplace();
+        if (banners) {
+            auto smaato = std::make_shared<Veltrix::Ads::Banners::Smaato>();
+            smaato->SetAppId("1100042");
+            smaato->SetSecondaryId("130000007");
+            settings.BannerProvidersConfig->push_back(smaato);
+            settings.BannerProviderPriority->push_back("Smaato");
+        }
+        if (interstitials) {
+            auto smaato = std::make_shared<Veltrix::Ads::Interstitials::Smaato>();
+            smaato->SetAppId("1100042");
+            smaato->SetSecondaryId("130000007");
+            settings.InterstitialProvidersConfig->push_back(smaato);
+            settings.InterstitialProviderPriority->push_back("Smaato");
+        }
+        settings.ClientCountryCode = "US";
+        settings.AdLoadTimeout = 10;
+        settings.AdRefreshInterval = 60;
+        return settings;
+    }
+
+    // The coordinator as the main page starts it, the strip hosted in a top panel.
+    void Start(bool banners, bool interstitials)
+    {
+        Veltrix::Ads::AdSettingsLoader().Save(Settings(banners, interstitials));
+        Coordinator = std::make_unique<ScreenGameAdManager>();
+        Coordinator->BannerLayoutChanged.connect([this](auto&, const BannerLayoutChangedEventArgs& e) { Layouts.push_back(e); });
+        Coordinator->InitManager(std::string("ms-appx:///Assets/Ads/OfflineBanner.png"), banners, interstitials);
+        BannerPanel = std::make_shared<Runtime::Xaml::Grid>();
+        Element::SetVerticalAlignment(BannerPanel.get(), Element::Start);
+        Element::AppendChild(Page(), BannerPanel);
+        Coordinator->CreateBanner(BannerPanel.get(), Element::Start, true);
+        Coordinator->OnWindowSizeChanged(Page()->width(), Page()->height());
+    }
+
+    Veltrix::Ads::BannerStrip* Strip() const { return Coordinator->GetBannerControl()->Strip(); }
+
+    // Lets the fake network answer and posted actions run while the virtual clock stands.
+    static bool WaitFor(const std::function<bool()>& done) { return RuntimeTests::PumpUntil(done); }
+
+    void Settle(std::chrono::milliseconds by)
+    {
+        Runtime::RunPendingUiActions();
+        Advance(by);
+        Runtime::RunPendingUiActions();
+        UpdateLayout();
+    }
+
+    template <typename Check>
+    void ShootBothSizes(const std::string& name, Check check)
+    {
+        for (const auto& [suffix, width, height] : {std::tuple{"_phone", 400, 700}, std::tuple{"_desktop", 1280, 800}}) {
+            Resize(width, height);
+            UpdateLayout();
+            if (Coordinator)
+                Coordinator->OnWindowSizeChanged(std::min(500.0, Page()->width()), Page()->height());
+            Settle(50ms);
+            check(Grab());
+            SaveScreenshot(name + suffix);
+        }
+    }
+
+    QTemporaryDir m_folder;
+    std::shared_ptr<AdsTests::TestDevice> Device = std::make_shared<AdsTests::TestDevice>();
+    std::shared_ptr<Veltrix::Navigation::Frame> m_frame = std::make_shared<Veltrix::Navigation::Frame>();
+    TestSupport::FakeBackEnd Server;
+    std::unique_ptr<ScreenGameAdManager> Coordinator;
+    std::shared_ptr<Runtime::Xaml::Grid> BannerPanel;
+    std::vector<BannerLayoutChangedEventArgs> Layouts;
+    std::vector<std::string> Launched;
+};
+
+// Offline first, then the network's banner: the strip's panel shows, the page hears the
+// strip's size, the first banner slides in from above and the next one replaces it by
+// sliding the old one out first. Leaving the page takes the strip away.
+TEST_F(AdScreensTest, BannerStrip_SlidesInAndReportsItsLayout)
+{
+    ServeAds();
+    Resize(480, 800);
+    Start(true, false);
+    ASSERT_TRUE(WaitFor([&] { return Coordinator->GetBannerControl()->FirstAdShown(); }));
+    ASSERT_NE(Strip(), nullptr);
+    EXPECT_TRUE(BannerPanel->isVisible());
+    ASSERT_FALSE(Layouts.empty());
+    EXPECT_EQ(Layouts.back(), (BannerLayoutChangedEventArgs{true, 480, 75}));
+
+    // The first banner (the offline picture) slides in from above the strip
+    EXPECT_LT(Strip()->BannerOffset(), 0);
+    Settle(Veltrix::Ads::BannerStrip::SlideDuration);
+    EXPECT_EQ(Strip()->BannerOffset(), 0);
+    EXPECT_TRUE(Coordinator->GetBannerControl()->OfflineBannerDisplayed());
+    const auto offlineView = Coordinator->GetBannerControl()->ActiveView();
+    // The packaged picture and the label's picture load
+    EXPECT_EQ(offlineView->property("status").toInt(), 1 /* Image.Ready */);
+    EXPECT_EQ(Strip()->FindName<QQuickItem>("Label")->property("status").toInt(), 1);
+
+    // The network's banner arrives at once after the offline one: the offline banner
+    // slides out, then the new one comes in
+    ASSERT_TRUE(WaitFor([&] { return !Coordinator->GetBannerControl()->OfflineBannerDisplayed(); }));
+    EXPECT_EQ(Coordinator->GetBannerControl()->ActiveView(), offlineView) << "replaced before it slid out";
+    Settle(Veltrix::Ads::BannerStrip::SlideDuration);   // out
+    EXPECT_LT(Strip()->BannerOffset(), 0);
+    EXPECT_NE(Coordinator->GetBannerControl()->ActiveView(), offlineView);
+    Settle(Veltrix::Ads::BannerStrip::SlideDuration);   // in
+    EXPECT_EQ(Strip()->BannerOffset(), 0);
+    EXPECT_TRUE(Coordinator->GetBannerControl()->LabelCurrentVisibility() == Visibility::Visible);
+
+    // A real tap on the banner opens its address
+    Click(Coordinator->GetBannerControl()->ActiveView().get(), {20, 20});
+    EXPECT_EQ(Launched, std::vector<std::string>{"https://example.org/banner"});
+
+    ShootBothSizes("ads_banner_strip", [](const QImage&) {});
+
+    Coordinator->CleanupBanner();
+    EXPECT_FALSE(BannerPanel->isVisible());
+    EXPECT_EQ(Layouts.back(), (BannerLayoutChangedEventArgs{false, Coordinator->GetBannerControl()->BannerWidth(),
+                                                            Coordinator->GetBannerControl()->BannerHeight()}));
+    EXPECT_TRUE(Element::Children(BannerPanel.get()).empty() || Element::Children(BannerPanel.get()).front() != Strip());
+}
