@@ -24,7 +24,8 @@ XGrid {
         Xaml.hitTestVisible: false
         background: "#b0000000"
         Text {
-            anchors.centerIn: parent
+            Xaml.horizontalAlignment: Xaml.Center
+            Xaml.verticalAlignment: Xaml.Center
             text: "Ad"
             color: "white"
             font.pixelSize: 13
@@ -41,14 +42,14 @@ XGrid {
         Xaml.margin: 10
         background: "transparent"
         Rectangle {
-            anchors.fill: parent
             radius: width / 2
             color: "#d0202020"
             border.color: "white"
             border.width: 2
         }
         Text {
-            anchors.centerIn: parent
+            Xaml.horizontalAlignment: Xaml.Center
+            Xaml.verticalAlignment: Xaml.Center
             text: "\u2715"
             color: "white"
             font.pixelSize: 22

@@ -41,11 +41,12 @@ bool InterstitialOverlayPresenter::Show(const Network::AdNetworkAd&, const std::
             clicked();
     }));
     m_connections.emplace_back(m_overlay->CloseRequested.connect([this] { Close(); }));
-    // Leaving the page drops its modal views without asking them.
     m_connections.emplace_back(NavigationManager::ModalViewDismissed.connect([this](QQuickItem* view) {
         if (m_overlay && view == m_overlay.get())
             Finish();
     }));
+    // Leaving the page drops its modal views without dismissing them one by one.
+    m_connections.emplace_back(NavigationManager::PageExit.connect([this](const Navigation::PageType&) { Finish(); }));
     return true;
 }
 

@@ -13,8 +13,8 @@ namespace Veltrix::Ads {
 class InterstitialOverlay;
 
 // Shows interstitials as a full-screen overlay above the current page (a modal view).
-// The overlay closes on its close button, when Close is called, or when the page drops
-// it (the page is left); `closed` runs once for each show. Without a page nothing can be
+// The overlay closes on its close button, when Close is called, or when the page is
+// left; `closed` runs once for each show. Without a page nothing can be
 // shown. UI thread.
 class InterstitialOverlayPresenter final : public Network::IInterstitialPresenter {
 public:

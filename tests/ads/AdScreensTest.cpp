@@ -68,6 +68,7 @@ public:
     }
 };
 
+// A picture with its text in the top third.
 std::string PngBytes(QSize size, QColor fill, const QString& text)
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -75,10 +76,10 @@ std::string PngBytes(QSize size, QColor fill, const QString& text)
     QPainter p(&image);
     p.setPen(Qt::white);
     QFont font;
-    font.setPixelSize(size.height() / 3);
+    font.setPixelSize(std::min(size.height() / 3, size.width() / 12));
     font.setBold(true);
     p.setFont(font);
-    p.drawText(image.rect(), Qt::AlignCenter, text);
+    p.drawText(QRect(0, 0, size.width(), size.height() / 3), Qt::AlignCenter, text);
     p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -267,4 +268,61 @@ TEST_F(AdScreensTest, BannerStrip_SlidesInAndReportsItsLayout)
     EXPECT_EQ(Layouts.back(), (BannerLayoutChangedEventArgs{false, Coordinator->GetBannerControl()->BannerWidth(),
                                                             Coordinator->GetBannerControl()->BannerHeight()}));
     EXPECT_TRUE(Element::Children(BannerPanel.get()).empty() || Element::Children(BannerPanel.get()).front() != Strip());
+}
+
+// The interstitial shows full-screen over the page; a real tap on its picture opens the
+// ad's address. Every way it ends takes it off the page, raises closed once and enters
+// the game screen again: its close button, the back key, and leaving the page.
+TEST_F(AdScreensTest, InterstitialOverlay_ShowsAndEveryEndingCloses)
+{
+    ServeAds();
+    Resize(400, 700);
+    enum class Ending { CloseButton, BackKey, PageLeft };
+    for (const Ending ending : {Ending::CloseButton, Ending::BackKey, Ending::PageLeft}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        Start(false, true);
+        int closed = 0;
+        Coordinator->InterstitialClosed.connect([&](auto&) { ++closed; });
+        auto& interstitials = *Coordinator->GetAdManager()->GetInterstitialManager();
+        ASSERT_TRUE(WaitFor([&] { return interstitials.Instance() && interstitials.Instance()->InterstitialReady(); }));
+        Coordinator->AllowNextInterstitial();
+        Coordinator->ShowInterstitialIfReady();
+        const auto presenter = std::dynamic_pointer_cast<Veltrix::Ads::InterstitialOverlayPresenter>(
+            Veltrix::Ads::Network::AdNetworkClient::InterstitialPresenter());
+        ASSERT_TRUE(presenter && presenter->Overlay());
+        auto* overlay = presenter->Overlay();
+        EXPECT_EQ(NavigationManager::RootPopup(), overlay);
+        UpdateLayout();
+        EXPECT_EQ(overlay->AdImage()->property("status").toInt(), 1 /* Image.Ready */);
+
+        if (ending == Ending::CloseButton) {
+            Click(overlay->AdImage(), {overlay->AdImage()->width() / 2, overlay->AdImage()->height() / 2});
+            EXPECT_EQ(Launched, std::vector<std::string>{"https://example.org/full"});
+            EXPECT_EQ(closed, 0) << "a tap on the ad is no close";
+            ShootBothSizes("ads_interstitial", [](const QImage& shot) {
+                // Black around the fitted picture, the picture itself in the middle
+                EXPECT_EQ(QColor(shot.pixel(2, 2)).value(), 0);
+                EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)).green(), 120);
+            });
+            Resize(400, 700);
+            UpdateLayout();
+            Click(overlay->CloseButton(), {22, 22});
+        } else if (ending == Ending::BackKey) {
+            NavigationManager::HandleBackKey();
+        } else {
+            NavigationManager::NavigateTo(Veltrix::Navigation::PageType::Of<AdHostPage>(), std::nullopt);
+        }
+        Runtime::RunPendingUiActions();
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(presenter->Overlay(), nullptr);
+        EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+        EXPECT_EQ(Coordinator->Screen, (std::vector<std::string>{"leave GameAdManager_Interstitial", "enter GameAdManager_Interstitial"}));
+        if (ending == Ending::BackKey) {
+            EXPECT_NE(dynamic_cast<AdHostPage*>(NavigationManager::CurrentPage()), nullptr) << "the back key went on to the page";
+        }
+        // The next run: a new session, past the spacing of interstitials
+        Coordinator->OnNewSession();
+        Coordinator.reset();
+        Advance(181s);
+    }
 }
