@@ -44,6 +44,8 @@ DebugControl::DebugControl(std::weak_ptr<AdManager> adManager) : m_adManager(std
     m_bannerProviders = GetElement<Runtime::Xaml::Button>("btnBannerProviders");
     m_interstitialProviders = GetElement<Runtime::Xaml::Button>("btnInterstitialProviders");
     Element::SetVisibility(m_providers, Visibility::Collapsed);
+    // A fixed height: the list fills what the buttons leave.
+    setHeight(PanelHeight);
 
     const auto onTap = [this](QQuickItem*, auto&) { Minimize(); };
     m_connections.emplace_back(Element::Events(GetElement<QQuickItem>("gridMinimize")).Tapped.connect(onTap));
@@ -187,6 +189,8 @@ void DebugControl::ConfirmProviders()
 void DebugControl::CloseProviders()
 {
     Element::SetVisibility(m_providers, Visibility::Collapsed);
+    // A fixed height: the list fills what the buttons leave.
+    setHeight(PanelHeight);
 }
 
 } // namespace Veltrix::Ads

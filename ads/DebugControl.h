@@ -31,6 +31,7 @@ class DebugControl final : public Runtime::Xaml::UserControl {
 
 public:
     static constexpr double MinimizedHandle = 25;
+    static constexpr double PanelHeight = 260;
 
     explicit DebugControl(std::weak_ptr<AdManager> adManager);
     ~DebugControl() override;

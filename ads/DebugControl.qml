@@ -6,7 +6,6 @@ import Runtime.Xaml 1.0
 
 XGrid {
     objectName: "LayoutRoot"
-    height: 260
     rows: ["25", "Auto", "*"]
     background: "#cc101418"
 
@@ -26,8 +25,9 @@ XGrid {
     StackPanel {
         Xaml.row: 1
         orientation: StackPanel.Horizontal
-        XButton { objectName: "btnMinimize"; content: "_"; fontSize: 13; Xaml.margin: 3 }
-        XCheckBox { objectName: "tglTesting"; content: "Testing"; fontSize: 13; foreground: "#ffffff"; Xaml.margin: 3 }
+        background: "#dde3ea"
+        XButton { objectName: "btnMinimize"; content: "_"; fontSize: 13; width: 40; Xaml.margin: 3 }
+        XCheckBox { objectName: "tglTesting"; content: "Testing"; fontSize: 13; Xaml.margin: 3 }
         XButton { objectName: "btnBannerProviders"; content: "Banners"; fontSize: 13; Xaml.margin: 3 }
         XButton { objectName: "btnInterstitialProviders"; content: "Interstitials"; fontSize: 13; Xaml.margin: 3 }
     }
@@ -52,7 +52,7 @@ XGrid {
         Xaml.row: 2
         rows: ["*", "Auto"]
         background: "#f0202830"
-        StackPanel { objectName: "stpProviders"; Xaml.margin: 8 }
+        StackPanel { objectName: "stpProviders"; Xaml.margin: 8; background: "#dde3ea" }
         StackPanel {
             Xaml.row: 1
             orientation: StackPanel.Horizontal

@@ -7,6 +7,7 @@
 #include "ads/AdSettingsLoader.h"
 #include "ads/BannerManager.h"
 #include "ads/BannerStrip.h"
+#include "ads/Banners/OfflineBanner.h"
 #include "ads/Banners/Smaato.h"
 #include "ads/DebugControl.h"
 #include "ads/GameAdManagerBase.h"
@@ -144,7 +145,7 @@ protected:
         Veltrix::Core::ServiceSettings::Reload();
     }
 
-    static AdSettings Settings(bool banners, bool interstitials)
+    static AdSettings Settings(bool banners, bool interstitials, bool offlineProvider = false)
     {
         AdSettings settings;
         settings.BannerProvidersConfig.emplace();
@@ -157,6 +158,8 @@ protected:
             smaato->SetSecondaryId("130000007");
             settings.BannerProvidersConfig->push_back(smaato);
             settings.BannerProviderPriority->push_back("Smaato");
+            if (offlineProvider)
+                settings.BannerProvidersConfig->push_back(std::make_shared<Veltrix::Ads::Banners::OfflineBanner>());
         }
         if (interstitials) {
             auto smaato = std::make_shared<Veltrix::Ads::Interstitials::Smaato>();
@@ -172,14 +175,14 @@ protected:
     }
 
     // The coordinator as the main page starts it, the strip hosted in a top panel.
-    void Start(bool banners, bool interstitials)
+    void Start(bool banners, bool interstitials, bool offlineProvider = false)
     {
-        Veltrix::Ads::AdSettingsLoader().Save(Settings(banners, interstitials));
+        Veltrix::Ads::AdSettingsLoader().Save(Settings(banners, interstitials, offlineProvider));
         Coordinator = std::make_unique<ScreenGameAdManager>();
         Coordinator->BannerLayoutChanged.connect([this](auto&, const BannerLayoutChangedEventArgs& e) { Layouts.push_back(e); });
         Coordinator->InitManager(std::string("ms-appx:///Assets/Ads/OfflineBanner.png"), banners, interstitials);
+        // The page's ad layer: the strip at its top, the debug panel at its bottom.
         BannerPanel = std::make_shared<Runtime::Xaml::Grid>();
-        Element::SetVerticalAlignment(BannerPanel.get(), Element::Start);
         Element::AppendChild(Page(), BannerPanel);
         Coordinator->CreateBanner(BannerPanel.get(), Element::Start, true);
         Coordinator->OnWindowSizeChanged(Page()->width(), Page()->height());
@@ -325,4 +328,92 @@ TEST_F(AdScreensTest, InterstitialOverlay_ShowsAndEveryEndingCloses)
         Coordinator.reset();
         Advance(181s);
     }
+}
+
+// The testers' panel in a "Devel" build: it lists the ad components' lines in their
+// colours and keeps at most 1000; its testing switch puts the managers in test mode; its
+// picker sets the banner providers to the one ticked (one at a time); its handle
+// minimizes it to a 25-unit strip.
+TEST_F(AdScreensTest, DebugPanel_LogsTestingPickerAndMinimize)
+{
+    Veltrix::Parlora::ParloraSettings::SetBuildMode(std::string("Devel"));
+    Device->Network = false;
+    Resize(400, 700);
+    Start(true, true, true);
+    auto* panel = Coordinator->AdsDebugControl();
+    ASSERT_NE(panel, nullptr);
+    auto& banners = *Coordinator->GetAdManager()->GetBannerManager();
+    ASSERT_TRUE(WaitFor([&] { return Coordinator->GetBannerControl()->FirstAdShown(); }));
+    Settle(Veltrix::Ads::BannerStrip::SlideDuration);
+    const auto& messages = panel->DebugMessagesList();
+    ASSERT_GT(messages.Count(), 0u);
+    EXPECT_EQ(messages.At(0).DebugMessageTag, "BannerMng");
+    EXPECT_EQ(messages.At(0).DebugMessageText, "Initializing BannerManager");
+    EXPECT_EQ(messages.At(0).DebugMessageBrush, QColor(255, 255, 0));
+    EXPECT_TRUE(panel->FindName<QQuickItem>("btnInterstitialProviders")->isEnabled());
+
+    ShootBothSizes("ads_debug_panel", [](const QImage&) {});
+    Resize(400, 700);
+    Settle(50ms);
+
+    // The testing switch, by a real click
+    auto* testing = panel->GetElement<Runtime::Xaml::CheckBox>("tglTesting");
+    Click(testing, {10, testing->height() / 2});
+    EXPECT_TRUE(panel->Testing());
+    EXPECT_TRUE(banners.TestMode());
+    EXPECT_TRUE(Coordinator->GetAdManager()->GetInterstitialManager()->TestMode());
+
+    // The picker: one box per provider, the current one ticked; ticking another unticks it
+    Click(panel->GetElement<QQuickItem>("btnBannerProviders"), {5, 5});
+    ASSERT_TRUE(panel->ProvidersPickerOpen());
+    EXPECT_EQ(panel->ProviderChoices(), (std::vector<std::pair<std::string, bool>>{{"Smaato", true}, {"OfflineBanner", false}}));
+    UpdateLayout();
+    auto boxes = Element::Children(panel->GetElement<QQuickItem>("stpProviders"));
+    ASSERT_EQ(boxes.size(), 2u);
+    Click(boxes[1], {10, boxes[1]->height() / 2});
+    EXPECT_EQ(panel->ProviderChoices(), (std::vector<std::pair<std::string, bool>>{{"Smaato", false}, {"OfflineBanner", true}}));
+    Click(panel->GetElement<QQuickItem>("btnProvidersOk"), {5, 5});
+    EXPECT_FALSE(panel->ProvidersPickerOpen());
+    EXPECT_EQ(banners.ProviderList(), std::vector<std::string>{"OfflineBanner"});
+
+    // The handle minimizes and restores
+    auto* root = panel->GetElement<QQuickItem>("LayoutRoot");
+    Click(panel->GetElement<QQuickItem>("btnMinimize"), {5, 5});
+    EXPECT_EQ(Runtime::Xaml::RenderTransform::Translate(root).Y(), root->height() - Veltrix::Ads::DebugControl::MinimizedHandle);
+    Click(panel->GetElement<QQuickItem>("gridMinimize"), {root->width() - 10, 5});
+    EXPECT_EQ(Runtime::Xaml::RenderTransform::Translate(root).Y(), 0);
+}
+
+// The panel's list keeps the newest 1000 lines; with testing on it stops following new
+// lines, so a tester can read.
+TEST_F(AdScreensTest, DebugPanel_KeepsTheNewest1000AndHoldsStillWhileTesting)
+{
+    Veltrix::Parlora::ParloraSettings::SetBuildMode(std::string("Prod"));
+    Device->Network = false;
+    Start(false, true);
+    auto* panel = Coordinator->AdsDebugControl();
+    ASSERT_NE(panel, nullptr);
+    Runtime::RunPendingUiActions();
+    ASSERT_LT(panel->DebugMessagesList().Count(), 1000u);
+    for (int i = 0; i < 1001; ++i)
+        panel->Log("Test", "line " + std::to_string(i));
+    const auto& messages = panel->DebugMessagesList();
+    ASSERT_EQ(messages.Count(), 1000u);
+    EXPECT_EQ(messages.At(999).DebugMessageText, "line 1000");
+    // Every earlier line and the first of these went, oldest first
+    EXPECT_EQ(messages.At(0).DebugMessageText, "line 1");
+    EXPECT_EQ(messages.At(999).DebugMessageFullText().substr(8), " Test: line 1000");
+
+    UpdateLayout();
+    auto* list = panel->GetElement<QQuickItem>("lbxLog");
+    const auto logAndMeasure = [&](const std::string& text) {
+        const double before = list->property("contentY").toDouble();
+        panel->Log("Test", text);
+        UpdateLayout();
+        return list->property("contentY").toDouble() - before;
+    };
+    logAndMeasure("laid out");
+    EXPECT_GT(logAndMeasure("followed"), 0) << "the list did not follow a new line";
+    panel->SetTesting(true);
+    EXPECT_EQ(logAndMeasure("while testing"), 0);
 }
