@@ -4,6 +4,7 @@
 #include "ads/BannerStrip.h"
 #include "ads/Banners/BannerView.h"
 #include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/Log/Logger.h"
 
 namespace Veltrix::Ads {
 
@@ -184,7 +185,12 @@ void BannerControl::OnSlideOutCompleted()
 std::shared_ptr<QQuickItem> BannerControl::View()
 {
     if (!m_strip) {
-        m_strip = std::make_shared<BannerStrip>();
+        try {
+            m_strip = std::make_shared<BannerStrip>();
+        } catch (const std::exception& e) {
+            WinUtils::Log::Logger::WarnT("BannerMng", e, "No banner strip");
+            return nullptr;
+        }
         m_slideOutCompleted = m_strip->SlideOutCompleted.connect([this] { OnSlideOutCompleted(); });
         SyncStrip();
         m_strip->SetView(0, m_container1);

@@ -66,8 +66,8 @@ public:
     void BannerManager_OnAdReceived();
     void BannerManager_OnSetVisibility(bool visible);
 
-    // The strip on screen, made on first use (needs the markup engine); banners that
-    // nobody hosts never make one. Without it a new banner takes the place at once;
+    // The strip on screen, made on first use (needs the markup engine; null when its
+    // markup cannot be loaded); banners that nobody hosts never make one. Without it a new banner takes the place at once;
     // with it the old banner slides out and the new one slides in.
     std::shared_ptr<QQuickItem> View();
     bool HasView() const { return m_strip != nullptr; }

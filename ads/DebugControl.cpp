@@ -151,6 +151,7 @@ void DebugControl::OpenProviders(bool banners)
         return;
     Element::SetVisibility(m_providers, Visibility::Visible);
     Element::ClearChildren(m_providerBoxes);
+    m_boxConnections.clear();
     m_boxes.clear();
     const auto& current = manager->ProviderList();
     for (const auto& provider : manager->AllProvidersData()) {
@@ -158,7 +159,7 @@ void DebugControl::OpenProviders(bool banners)
         auto box = std::make_shared<Runtime::Xaml::CheckBox>();
         box->SetContentText(QString::fromStdString(name));
         box->SetChecked(std::find(current.begin(), current.end(), name) != current.end());
-        m_connections.emplace_back(box->Checked.connect([this](Runtime::Xaml::CheckBox& sender) { OnBoxChecked(sender); }));
+        m_boxConnections.emplace_back(box->Checked.connect([this](Runtime::Xaml::CheckBox& sender) { OnBoxChecked(sender); }));
         Element::AppendChild(m_providerBoxes, box);
         m_boxes.push_back(std::move(box));
     }

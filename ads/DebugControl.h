@@ -76,6 +76,7 @@ private:
     Runtime::Xaml::Button* m_interstitialProviders;
     std::vector<std::shared_ptr<Runtime::Xaml::CheckBox>> m_boxes;
     std::vector<boost::signals2::scoped_connection> m_connections;
+    std::vector<boost::signals2::scoped_connection> m_boxConnections;
 };
 
 } // namespace Veltrix::Ads

@@ -71,7 +71,7 @@ void GameAdManagerBase::InitManager(std::optional<std::string> offlineBannerUri,
         return;
     }
     if (Parlora::ParloraSettings::IsDevel() || Parlora::ParloraSettings::IsProd())
-        m_adManager->SetDebugControl(std::make_shared<DebugControl>(m_adManager));
+        CreateDebugControl();
     if (enableBanners && offlineBannerUri) {
         auto banners = std::make_shared<BannerManager>(m_adManager);
         banners->SetOfflineBannerPath(*offlineBannerUri);
@@ -97,6 +97,16 @@ void GameAdManagerBase::InitManager(std::optional<std::string> offlineBannerUri,
         Runtime::Forget(m_adManager->NewGridDataReceived(std::move(pending)));
     }
     m_isInitialized = true;
+}
+
+void GameAdManagerBase::CreateDebugControl()
+{
+    // A testers' aid: ads run without it when its markup cannot be loaded.
+    try {
+        m_adManager->SetDebugControl(std::make_shared<DebugControl>(m_adManager));
+    } catch (const std::exception& e) {
+        Logger::WarnT(TAG, e, "No ads debug panel");
+    }
 }
 
 void GameAdManagerBase::ConnectTestingSwitch()

@@ -92,6 +92,7 @@ protected:
 
 private:
     void FireBannerLayoutChangedEvent();
+    void CreateDebugControl();
     void ConnectTestingSwitch();
     void SetContainerVisible(bool visible);
     void ApplyGridData(std::shared_ptr<const nlohmann::json> jsonData);
