@@ -137,6 +137,16 @@ void GameAdManagerBase::OnGridDataLoaded(std::shared_ptr<const nlohmann::json> j
     });
 }
 
+std::function<void(const nlohmann::json&)> GameAdManagerBase::GridDataHandler()
+{
+    return [weak = std::weak_ptr<bool>(m_alive), this](const nlohmann::json& grid) {
+        Runtime::CallOnUiThread([weak, this, data = std::make_shared<const nlohmann::json>(grid)]() mutable {
+            if (weak.lock())
+                ApplyGridData(std::move(data));
+        });
+    };
+}
+
 void GameAdManagerBase::ApplyGridData(std::shared_ptr<const nlohmann::json> jsonData)
 {
     if (!m_adManager->GetInterstitialManager() && !m_adManager->GetBannerManager()) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,11 @@ public:
     boost::signals2::signal<void(GameAdManagerBase&, const BannerLayoutChangedEventArgs&)> BannerLayoutChanged;
 
 protected:
+    // A grid-event handler that touches nothing of this manager on the raising thread:
+    // the document goes to the UI thread and is dropped there once the manager is gone,
+    // so a grid read while the manager ends is harmless. Any thread.
+    std::function<void(const nlohmann::json&)> GridDataHandler();
+
     virtual void RegisterGridEvents() = 0;
     virtual void UnregisterGridEvents() = 0;
     virtual void LeaveGameScreen(std::string_view callerId) = 0;

@@ -39,11 +39,9 @@ void GameAdManager::RegisterGridEvents()
     const auto grid = Grid();
     if (!grid)
         return;
-    // Grid events come from the pool thread that read the grid; OnGridDataLoaded hands
-    // the document to the UI thread.
-    const auto handler = [this](const nlohmann::json& data, auto time) {
-        OnGridDataLoaded(std::make_shared<const nlohmann::json>(data), time);
-    };
+    // Grid events come from the pool thread that read the grid; the handler hands the
+    // document to the UI thread.
+    const auto handler = [toUiThread = GridDataHandler()](const nlohmann::json& data, auto) { toUiThread(data); };
     m_gridLoad = grid->OnGridDataLoad.connect(handler);
     m_freshGrid = grid->OnFreshGridDataDownload.connect(handler);
 }

@@ -232,6 +232,7 @@ TEST_F(AdScreensTest, BannerStrip_SlidesInAndReportsItsLayout)
 {
     ServeAds();
     Resize(480, 800);
+    Device->Network = false;   // the network's banner comes only when the test lets it
     Start(true, false);
     ASSERT_TRUE(WaitFor([&] { return Coordinator->GetBannerControl()->FirstAdShown(); }));
     ASSERT_NE(Strip(), nullptr);
@@ -249,8 +250,10 @@ TEST_F(AdScreensTest, BannerStrip_SlidesInAndReportsItsLayout)
     EXPECT_EQ(offlineView->property("status").toInt(), 1 /* Image.Ready */);
     EXPECT_EQ(Strip()->FindName<QQuickItem>("Label")->property("status").toInt(), 1);
 
-    // The network's banner arrives at once after the offline one: the offline banner
-    // slides out, then the new one comes in
+    // With the network back, the next provider's turn brings the network's banner: the
+    // offline banner slides out, then the new one comes in
+    Device->Network = true;
+    Coordinator->GetAdManager()->GetBannerManager()->ResetToNextProvider();
     ASSERT_TRUE(WaitFor([&] { return !Coordinator->GetBannerControl()->OfflineBannerDisplayed(); }));
     EXPECT_EQ(Coordinator->GetBannerControl()->ActiveView(), offlineView) << "replaced before it slid out";
     Settle(Veltrix::Ads::BannerStrip::SlideDuration);   // out
