@@ -96,6 +96,8 @@ void BannerStrip::StopSlideIn()
 
 void BannerStrip::BeginSlideOut()
 {
+    // A banner that comes while the last one still slides in turns it round where it is.
+    StopSlideIn();
     if (m_slideOut)
         m_slideOut->Stop();
     m_slideOut = Slide(BannerOffset(), SlideOutPositionY(), QEasingCurve::InCubic);

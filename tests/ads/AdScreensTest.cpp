@@ -24,6 +24,7 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Button.h"
 #include "runtime/xaml/CheckBox.h"
+#include "runtime/xaml/ElementFactory.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/RenderTransform.h"
 #include "tests/runtime/TaskTestSupport.h"
@@ -419,4 +420,32 @@ TEST_F(AdScreensTest, DebugPanel_KeepsTheNewest1000AndHoldsStillWhileTesting)
     EXPECT_GT(logAndMeasure("followed"), 0) << "the list did not follow a new line";
     panel->SetTesting(true);
     EXPECT_EQ(logAndMeasure("while testing"), 0);
+}
+
+// A banner that arrives while the last one still slides in: the strip turns round where
+// it is and slides out, then the new banner slides in.
+TEST_F(AdScreensTest, BannerStrip_NewBannerDuringSlideIn_TurnsRound)
+{
+    Veltrix::Ads::BannerControl control;
+    auto view = control.View();
+    Element::AppendChild(Page(), view);
+    control.BannerManager_OnSetVisibility(true);
+    auto* strip = control.Strip();
+    const auto first = Runtime::Xaml::ElementFactory::Create("Rectangle");
+    const auto second = Runtime::Xaml::ElementFactory::Create("Rectangle");
+    control.BannerManager_OnNewElement(first);
+    control.BannerManager_OnAdReceived();
+    Settle(100ms);
+    const double turned = strip->BannerOffset();
+    ASSERT_LT(turned, 0);
+    ASSERT_GT(turned, -70);
+
+    control.BannerManager_OnNewElement(second);
+    control.BannerManager_OnAdReceived();
+    Settle(100ms);
+    EXPECT_LT(strip->BannerOffset(), turned) << "still sliding in";
+    Settle(Veltrix::Ads::BannerStrip::SlideDuration);
+    EXPECT_EQ(control.ActiveView(), second);
+    Settle(Veltrix::Ads::BannerStrip::SlideDuration);
+    EXPECT_EQ(strip->BannerOffset(), 0);
 }
