@@ -2,11 +2,11 @@
 
 #include "ads/BannerManager.h"
 #include "ads/DebugControl.h"
-#include "ads/InterstitialManager.h"
-#include "platform/Core/AppConfiguration.h"
 #include "ads/InHouseBannerManager.h"
+#include "ads/InterstitialManager.h"
 #include "ads/InterstitialOverlayPresenter.h"
 #include "ads/Network/AdNetworkClient.h"
+#include "platform/Core/AppConfiguration.h"
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Parlora/ParloraSettings.h"
 #include "platform/WinUtils/Log/Logger.h"
@@ -298,8 +298,13 @@ void GameAdManagerBase::CreateBanner(QQuickItem* bannerContainer, Runtime::Xaml:
 void GameAdManagerBase::CleanupBanner()
 {
     Runtime::AssertUiThread();
+    if (!m_bannerContainer)
+        return;
+    // The debug panel leaves with the page, also where no banners run.
+    if (const auto& debug = m_adManager->GetDebugControl())
+        Runtime::Xaml::Element::RemoveFromParent(debug.get());
     BannerControl* control = GetBannerControl();
-    if (!m_bannerContainer || !control)
+    if (!control)
         return;
     if (m_bannerContainer->isVisible()) {
         SetContainerVisible(false);
@@ -307,8 +312,6 @@ void GameAdManagerBase::CleanupBanner()
     }
     if (control->HasView())
         Runtime::Xaml::Element::RemoveFromParent(control->View().get());
-    if (const auto& debug = m_adManager->GetDebugControl())
-        Runtime::Xaml::Element::RemoveFromParent(debug.get());
     m_bannerContainer = nullptr;
     FireBannerLayoutChangedEvent();
 }

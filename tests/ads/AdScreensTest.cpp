@@ -420,6 +420,10 @@ TEST_F(AdScreensTest, DebugPanel_KeepsTheNewest1000AndHoldsStillWhileTesting)
     EXPECT_GT(logAndMeasure("followed"), 0) << "the list did not follow a new line";
     panel->SetTesting(true);
     EXPECT_EQ(logAndMeasure("while testing"), 0);
+
+    // Leaving the page takes the panel with it, also where no banners run
+    Coordinator->CleanupBanner();
+    EXPECT_EQ(panel->parentItem(), nullptr);
 }
 
 // A banner that arrives while the last one still slides in: the strip turns round where
