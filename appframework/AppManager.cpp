@@ -8,6 +8,7 @@
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
 #include "Parlora/Veltrix/XAML/NewsControl.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
+#include "ads/GameAdManagerBase.h"
 #include "ads/VideoClipProvider.h"
 #include "appframework/AppContext.h"
 #include "appframework/IApplication.h"
@@ -555,7 +556,9 @@ void AppManager::OnNewsReady(const nlohmann::json& news, const std::optional<std
 
 void AppManager::OnNewSession()
 {
-    //! NOTE: the game's ad manager hears of the session here first once it exists.
+    // A new session allows interstitials again.
+    if (const auto ads = Ads::GameAdManagerBase::Instance())
+        ads->OnNewSession();
     if (const auto app = App())
         app->OnNewSession();
 }
