@@ -1,10 +1,14 @@
 #include "ads/AdManager.h"
 
 #include "ads/BannerManager.h"
+#include "ads/DebugControl.h"
 #include "ads/InHouseBannerManager.h"
 #include "ads/InterstitialManager.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/RunOnPool.h"
+#include "runtime/threading/UiThread.h"
+
+#include <QPointer>
 
 #include <nlohmann/json.hpp>
 
@@ -82,9 +86,16 @@ QCoro::Task<> AdManager::SavePreviousInterstitialShown(Runtime::Clock::WallTimeP
     }
 }
 
-void AdManager::DebugControlLog(std::string_view tag, std::string_view message, DebugColor)
+void AdManager::DebugControlLog(std::string_view tag, std::string_view message, DebugColor color)
 {
     Logger::DebugT(tag, "{0}", message);
+    if (!m_debugControl)
+        return;
+    Runtime::CallOnUiThread([control = QPointer<DebugControl>(m_debugControl.get()), tag = std::string(tag),
+                             message = std::string(message), color] {
+        if (control)
+            control->Log(tag, message, DebugControl::ColorOf(color));
+    });
 }
 
 void AdManager::DebugControlLog(const std::weak_ptr<AdManager>& owner, std::string_view tag, std::string_view message,

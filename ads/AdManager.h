@@ -18,6 +18,7 @@ class AppData;
 namespace Veltrix::Ads {
 
 class BannerManager;
+class DebugControl;
 class InHouseBannerManager;
 class InterstitialManager;
 
@@ -40,6 +41,9 @@ public:
     void SetInHouseBannerManager(std::shared_ptr<InHouseBannerManager> manager) { m_inHouseBannerManager = std::move(manager); }
     const std::shared_ptr<InterstitialManager>& GetInterstitialManager() const { return m_interstitialManager; }
     void SetInterstitialManager(std::shared_ptr<InterstitialManager> manager) { m_interstitialManager = std::move(manager); }
+    // The testers' overlay, when the build mode has one.
+    const std::shared_ptr<Ads::DebugControl>& GetDebugControl() const { return m_debugControl; }
+    void SetDebugControl(std::shared_ptr<Ads::DebugControl> control) { m_debugControl = std::move(control); }
     const AdSettingsLoader& SettingsLoader() const { return m_loader; }
     bool IsInitialized() const { return m_isInitialized; }
     std::shared_ptr<Gleamnet::Data::AppData> AppData() const { return m_appData; }
@@ -69,6 +73,7 @@ private:
     std::shared_ptr<BannerManager> m_bannerManager;
     std::shared_ptr<InHouseBannerManager> m_inHouseBannerManager;
     std::shared_ptr<InterstitialManager> m_interstitialManager;
+    std::shared_ptr<Ads::DebugControl> m_debugControl;
     std::shared_ptr<Gleamnet::Data::AppData> m_appData;
 };
 

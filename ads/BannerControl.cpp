@@ -1,7 +1,10 @@
 #include "ads/BannerControl.h"
 
 #include "ads/AdManager.h"
+#include "ads/BannerStrip.h"
+#include "ads/Banners/BannerView.h"
 #include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/Log/Logger.h"
 
 namespace Veltrix::Ads {
 
@@ -11,8 +14,45 @@ BannerControl::BannerControl(std::weak_ptr<AdManager> adManager) : m_adManager(s
 
 void BannerControl::Notify(std::initializer_list<std::string_view> names)
 {
+    SyncStrip();
     for (const std::string_view name : names)
         PropertyChanged(name);
+}
+
+void BannerControl::SyncStrip()
+{
+    if (!m_strip)
+        return;
+    BannerStrip::Layout layout;
+    layout.BannerWidth = m_bannerWidth;
+    layout.BannerHeight = m_bannerHeight;
+    layout.LabelWidth = m_labelWidth;
+    layout.LabelHeight = m_labelHeight;
+    layout.LabelVisible = LabelCurrentVisibility() == Visibility::Visible;
+    try {
+        layout.LabelSource = Banners::BannerView::FileUrl(LabelSource());
+    } catch (const std::exception&) {
+        layout.LabelSource = QUrl();
+    }
+    layout.Docked = m_docked;
+    layout.InvisibleClipGrid = m_invisibleClipGrid;
+    m_strip->SetLayout(layout);
+}
+
+void BannerControl::SetDocked(bool value)
+{
+    if (value == m_docked)
+        return;
+    m_docked = value;
+    Notify({"LabelSource", "SlideOutPositionY", "NegativeBannerHeight", "LabelPosition", "NegativeLabelPosition"});
+}
+
+void BannerControl::SetInvisibleClipGrid(bool value)
+{
+    if (value == m_invisibleClipGrid)
+        return;
+    m_invisibleClipGrid = value;
+    Notify({"InvisibleClipGrid"});
 }
 
 void BannerControl::SetBannerWidth(double value)
@@ -60,7 +100,7 @@ void BannerControl::SetOfflineBannerDisplayed(bool value)
     if (value == m_offlineBannerDisplayed)
         return;
     m_offlineBannerDisplayed = value;
-    Notify({"OfflineBannerDisplayed"});
+    Notify({"OfflineBannerDisplayed", "LabelCurrentVisibility"});
 }
 
 double BannerControl::SlideOutPositionY() const
@@ -96,21 +136,83 @@ void BannerControl::SetAdLabelFromSettings(const std::optional<std::string>& cli
 
 void BannerControl::BannerManager_OnNewElement(std::shared_ptr<QQuickItem> view)
 {
-    (m_bannerContainer1Active ? m_container2 : m_container1) = std::move(view);
+    InactiveContainer() = view;
+    if (m_strip)
+        m_strip->SetView(1 - ActiveIndex(), std::move(view));
 }
 
 void BannerControl::BannerManager_OnAdReceived()
 {
-    // The strip has no slide animation yet: the new banner takes the place at once.
+    if (m_firstAdShown) {
+        // The banner on screen slides out first; the new one follows when it is out.
+        if (m_strip)
+            m_strip->BeginSlideOut();
+        else
+            OnSlideOutCompleted();
+        return;
+    }
     m_bannerContainer1Active = !m_bannerContainer1Active;
-    (m_bannerContainer1Active ? m_container2 : m_container1).reset();
     m_firstAdShown = true;
+    if (m_strip) {
+        m_strip->ShowContainer(ActiveIndex());
+        m_strip->ShowBannerGrid();
+        m_strip->BeginSlideIn();
+    }
     Notify({"LabelCurrentVisibility"});
+}
+
+void BannerControl::OnSlideOutCompleted()
+{
+    if (!InactiveContainer()) {
+        // Nothing new to show: the old banner comes back.
+        if (m_strip)
+            m_strip->BeginSlideIn();
+        return;
+    }
+    ActiveContainer().reset();
+    if (m_strip) {
+        m_strip->SetView(ActiveIndex(), nullptr);
+        m_strip->StopSlideIn();
+    }
+    m_bannerContainer1Active = !m_bannerContainer1Active;
+    if (m_strip) {
+        m_strip->ShowContainer(ActiveIndex());
+        m_strip->BeginSlideIn();
+    }
+    Notify({"LabelCurrentVisibility"});
+}
+
+std::shared_ptr<QQuickItem> BannerControl::View()
+{
+    if (!m_strip) {
+        try {
+            m_strip = std::make_shared<BannerStrip>();
+        } catch (const std::exception& e) {
+            WinUtils::Log::Logger::WarnT("BannerMng", e, "No banner strip");
+            return nullptr;
+        }
+        m_slideOutCompleted = m_strip->SlideOutCompleted.connect([this] { OnSlideOutCompleted(); });
+        SyncStrip();
+        m_strip->SetView(0, m_container1);
+        m_strip->SetView(1, m_container2);
+        m_strip->SetLayoutVisible(m_layoutVisible);
+        if (m_firstAdShown) {
+            m_strip->ShowContainer(ActiveIndex());
+            m_strip->ShowBannerGrid();
+            m_strip->BeginSlideIn();
+        }
+    }
+    return m_strip;
 }
 
 void BannerControl::BannerManager_OnSetVisibility(bool visible)
 {
+    if (visible == m_layoutVisible)
+        return;
     m_layoutVisible = visible;
+    if (m_strip)
+        m_strip->SetLayoutVisible(visible);
+    Notify({"LayoutVisible"});
 }
 
 } // namespace Veltrix::Ads

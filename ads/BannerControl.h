@@ -14,6 +14,7 @@ class QQuickItem;
 namespace Veltrix::Ads {
 
 class AdManager;
+class BannerStrip;
 
 // The state behind the banner strip: two containers that take turns showing the
 // banner views, the strip's size (scaled with the window), the small "ad" label and
@@ -22,8 +23,8 @@ class AdManager;
 // with the bound names. UI thread.
 class BannerControl {
 public:
-    static constexpr std::string_view LabelImage = "ms-appx:///Veltrix.Ads/Assets/ad_label.png";
-    static constexpr std::string_view LabelImageTop = "ms-appx:///Veltrix.Ads/Assets/ad_label_top.png";
+    static constexpr std::string_view LabelImage = "ms-appx:///Assets/Ads/ad_label.png";
+    static constexpr std::string_view LabelImageTop = "ms-appx:///Assets/Ads/ad_label_top.png";
 
     explicit BannerControl(std::weak_ptr<AdManager> adManager = {});
 
@@ -42,7 +43,7 @@ public:
 
     // Docked: the strip sits at the bottom of its panel (the label above the banner).
     bool Docked() const { return m_docked; }
-    void SetDocked(bool value) { m_docked = value; }
+    void SetDocked(bool value);
     double ControlWidth() const { return m_bannerWidth; }
     double ControlHeight() const { return m_bannerHeight + m_labelHeight; }
     double SlideOutPositionY() const;
@@ -65,6 +66,16 @@ public:
     void BannerManager_OnAdReceived();
     void BannerManager_OnSetVisibility(bool visible);
 
+    // The strip on screen, made on first use (needs the markup engine; null when its
+    // markup cannot be loaded); banners that nobody hosts never make one. Without it a new banner takes the place at once;
+    // with it the old banner slides out and the new one slides in.
+    std::shared_ptr<QQuickItem> View();
+    bool HasView() const { return m_strip != nullptr; }
+    BannerStrip* Strip() const { return m_strip.get(); }
+    // Clip backgrounds transparent (true) or black (false, the default).
+    bool InvisibleClipGrid() const { return m_invisibleClipGrid; }
+    void SetInvisibleClipGrid(bool value);
+
     bool LayoutVisible() const { return m_layoutVisible; }
     bool FirstAdShown() const { return m_firstAdShown; }
     // The view on screen (null before the first ad).
@@ -74,6 +85,11 @@ public:
 
 private:
     void Notify(std::initializer_list<std::string_view> names);
+    void SyncStrip();
+    void OnSlideOutCompleted();
+    std::shared_ptr<QQuickItem>& ActiveContainer() { return m_bannerContainer1Active ? m_container1 : m_container2; }
+    std::shared_ptr<QQuickItem>& InactiveContainer() { return m_bannerContainer1Active ? m_container2 : m_container1; }
+    int ActiveIndex() const { return m_bannerContainer1Active ? 0 : 1; }
 
     std::weak_ptr<AdManager> m_adManager;
     bool m_docked = false;
@@ -88,6 +104,10 @@ private:
     Runtime::Xaml::Visibility m_labelVisibility = Runtime::Xaml::Visibility::Collapsed;
     std::shared_ptr<QQuickItem> m_container1;
     std::shared_ptr<QQuickItem> m_container2;
+    bool m_invisibleClipGrid = false;
+    std::shared_ptr<BannerStrip> m_strip;
+    // The strip may outlive this control in its page.
+    boost::signals2::scoped_connection m_slideOutCompleted;
 };
 
 } // namespace Veltrix::Ads

@@ -1,9 +1,14 @@
 #include "ads/GameAdManagerBase.h"
 
 #include "ads/BannerManager.h"
+#include "ads/DebugControl.h"
+#include "ads/InHouseBannerManager.h"
 #include "ads/InterstitialManager.h"
+#include "ads/InterstitialOverlayPresenter.h"
+#include "ads/Network/AdNetworkClient.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Parlora/Events/EventTracker.h"
+#include "platform/Parlora/ParloraSettings.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/UiThread.h"
@@ -57,12 +62,16 @@ void GameAdManagerBase::RegisterForGridEvents()
 void GameAdManagerBase::InitManager(std::optional<std::string> offlineBannerUri, bool enableBanners, bool enableInterstitials)
 {
     Runtime::AssertUiThread();
-    if (!enableBanners && !enableInterstitials)
+    if (!enableBanners && !enableInterstitials) {
+        Logger::DebugT(TAG, "Ads are disabled. AdManager will not initialize.");
         return;
+    }
     if (m_isInitialized) {
         Logger::DebugT(TAG, "AdManager already initialized.");
         return;
     }
+    if (Parlora::ParloraSettings::IsDevel() || Parlora::ParloraSettings::IsProd())
+        CreateDebugControl();
     if (enableBanners && offlineBannerUri) {
         auto banners = std::make_shared<BannerManager>(m_adManager);
         banners->SetOfflineBannerPath(*offlineBannerUri);
@@ -70,6 +79,9 @@ void GameAdManagerBase::InitManager(std::optional<std::string> offlineBannerUri,
         m_adManager->SetBannerManager(std::move(banners));
     }
     if (enableInterstitials) {
+        // Interstitials show as our full-screen overlay unless one was put in place.
+        if (!Network::AdNetworkClient::InterstitialPresenter())
+            Network::AdNetworkClient::SetInterstitialPresenter(std::make_shared<InterstitialOverlayPresenter>());
         auto interstitials = std::make_shared<InterstitialManager>(m_adManager);
         SubscribeInterstitialEvents(*interstitials);
         if (const auto& banners = m_adManager->GetBannerManager()) {
@@ -78,12 +90,41 @@ void GameAdManagerBase::InitManager(std::optional<std::string> offlineBannerUri,
         }
         m_adManager->SetInterstitialManager(std::move(interstitials));
     }
+    ConnectTestingSwitch();
     Runtime::Forget(m_adManager->InitializeAdManagers());
     if (auto pending = std::move(m_pendingGridData)) {
         m_pendingGridData.reset();
         Runtime::Forget(m_adManager->NewGridDataReceived(std::move(pending)));
     }
     m_isInitialized = true;
+}
+
+void GameAdManagerBase::CreateDebugControl()
+{
+    // A testers' aid: ads run without it when its markup cannot be loaded.
+    try {
+        m_adManager->SetDebugControl(std::make_shared<DebugControl>(m_adManager));
+    } catch (const std::exception& e) {
+        Logger::WarnT(TAG, e, "No ads debug panel");
+    }
+}
+
+void GameAdManagerBase::ConnectTestingSwitch()
+{
+    const auto& debug = m_adManager->GetDebugControl();
+    if (!debug)
+        return;
+    m_connections.emplace_back(debug->OnTestingToggle.connect([weak = std::weak_ptr<Ads::AdManager>(m_adManager)](auto&, bool on) {
+        const auto adManager = weak.lock();
+        if (!adManager)
+            return;
+        if (const auto& banners = adManager->GetBannerManager())
+            banners->BannerDebug_OnTestingToggle(on);
+        if (const auto& interstitials = adManager->GetInterstitialManager())
+            interstitials->DebugControl_OnTestingToggle(on);
+        if (const auto& inHouse = adManager->GetInHouseBannerManager())
+            inHouse->DebugControl_OnTestingToggle(on);
+    }));
 }
 
 void GameAdManagerBase::OnGridDataLoaded(std::shared_ptr<const nlohmann::json> jsonData, std::chrono::system_clock::time_point)
@@ -94,6 +135,16 @@ void GameAdManagerBase::OnGridDataLoaded(std::shared_ptr<const nlohmann::json> j
         if (weak.lock())
             ApplyGridData(std::move(jsonData));
     });
+}
+
+std::function<void(const nlohmann::json&)> GameAdManagerBase::GridDataHandler()
+{
+    return [weak = std::weak_ptr<bool>(m_alive), this](const nlohmann::json& grid) {
+        Runtime::CallOnUiThread([weak, this, data = std::make_shared<const nlohmann::json>(grid)]() mutable {
+            if (weak.lock())
+                ApplyGridData(std::move(data));
+        });
+    };
 }
 
 void GameAdManagerBase::ApplyGridData(std::shared_ptr<const nlohmann::json> jsonData)
@@ -163,6 +214,14 @@ void GameAdManagerBase::SubscribeBannerEvents(BannerManager& manager)
     m_connections.emplace_back(m_adManager->OnAdManagersInitialized.connect([banners = &manager](auto&, bool) {
         banners->AdManager_OnAdManagersInitialized();
     }));
+    // The strip's container shows while the banner manager shows the strip, and the page
+    // hears of each change.
+    m_connections.emplace_back(manager.GetBannerControl().PropertyChanged.connect([this](std::string_view name) {
+        if (name != "LayoutVisible" || !m_bannerContainer)
+            return;
+        SetContainerVisible(GetBannerControl()->LayoutVisible());
+        FireBannerLayoutChangedEvent();
+    }));
 }
 
 BannerControl* GameAdManagerBase::GetBannerControl() const
@@ -171,11 +230,97 @@ BannerControl* GameAdManagerBase::GetBannerControl() const
     return banners ? &banners->GetBannerControl() : nullptr;
 }
 
+DebugControl* GameAdManagerBase::AdsDebugControl() const
+{
+    return m_adManager->GetDebugControl().get();
+}
+
 void GameAdManagerBase::OnWindowSizeChanged(double layoutWidth, double)
 {
     if (BannerControl* control = GetBannerControl()) {
         control->SetBannerWidth(layoutWidth);
         control->SetBannerHeight(layoutWidth / 6.4);
+        FireBannerLayoutChangedEvent();
+    }
+}
+
+void GameAdManagerBase::FireBannerLayoutChangedEvent()
+{
+    if (!m_bannerContainer || BannerLayoutChanged.empty())
+        return;
+    BannerLayoutChangedEventArgs args;
+    if (BannerControl* control = GetBannerControl()) {
+        args.Visible = m_bannerContainer->isVisible() && control->LayoutVisible();
+        args.BannerWidth = control->BannerWidth();
+        args.BannerHeight = control->BannerHeight();
+    }
+    BannerLayoutChanged(*this, args);
+}
+
+void GameAdManagerBase::SetContainerVisible(bool visible)
+{
+    Runtime::Xaml::Element::SetVisibility(m_bannerContainer, visible ? Runtime::Xaml::Visibility::Visible
+                                                                      : Runtime::Xaml::Visibility::Collapsed);
+}
+
+void GameAdManagerBase::CreateBanner(QQuickItem* bannerContainer, Runtime::Xaml::Element::Alignment bannerVerticalAlignment,
+                                     bool showDebugControl)
+{
+    Runtime::AssertUiThread();
+    BannerControl* control = GetBannerControl();
+    if (bannerContainer && control && control->HasView())
+        Runtime::Xaml::Element::RemoveFromParent(control->View().get());
+    const auto& debug = m_adManager->GetDebugControl();
+    if (bannerContainer && debug) {
+        m_bannerContainer = bannerContainer;
+        Runtime::Xaml::Element::RemoveFromParent(debug.get());
+        if (showDebugControl) {
+            Runtime::Xaml::Element::SetVerticalAlignment(debug.get(), Runtime::Xaml::Element::End);
+            Runtime::Xaml::Element::AppendChild(bannerContainer, debug);
+        }
+    }
+    if (!control)
+        return;
+    m_bannerContainer = bannerContainer;
+    if (!m_bannerContainer)
+        return;
+    if (auto view = control->View()) {
+        Runtime::Xaml::Element::SetVerticalAlignment(view.get(), bannerVerticalAlignment);
+        // A strip narrower than the page (a wide window) sits in its middle.
+        Runtime::Xaml::Element::SetHorizontalAlignment(view.get(), Runtime::Xaml::Element::Center);
+        control->SetDocked(bannerVerticalAlignment == Runtime::Xaml::Element::End);
+        Runtime::Xaml::Element::AppendChild(m_bannerContainer, std::move(view));
+    }
+    SetContainerVisible(false);
+    FireBannerLayoutChangedEvent();
+}
+
+void GameAdManagerBase::CleanupBanner()
+{
+    Runtime::AssertUiThread();
+    if (!m_bannerContainer)
+        return;
+    // The debug panel leaves with the page, also where no banners run.
+    if (const auto& debug = m_adManager->GetDebugControl())
+        Runtime::Xaml::Element::RemoveFromParent(debug.get());
+    BannerControl* control = GetBannerControl();
+    if (!control)
+        return;
+    if (m_bannerContainer->isVisible()) {
+        SetContainerVisible(false);
+        FireBannerLayoutChangedEvent();
+    }
+    if (control->HasView())
+        Runtime::Xaml::Element::RemoveFromParent(control->View().get());
+    m_bannerContainer = nullptr;
+    FireBannerLayoutChangedEvent();
+}
+
+void GameAdManagerBase::HideAdBanner()
+{
+    if (m_bannerContainer && m_bannerContainer->isVisible()) {
+        SetContainerVisible(false);
+        FireBannerLayoutChangedEvent();
     }
 }
 

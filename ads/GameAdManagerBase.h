@@ -2,14 +2,18 @@
 
 #include "ads/AdManager.h"
 #include "ads/BannerControl.h"
+#include "ads/BannerLayoutChangedEventArgs.h"
 #include "ads/Model/AdEventArgs.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 
 #include <boost/signals2/signal.hpp>
+#include <QPointer>
+#include <QQuickItem>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +27,7 @@ namespace Veltrix::Ads {
 //
 // One instance per process (Instance). UI thread, except OnGridDataLoaded (any thread).
 class BannerManager;
+class DebugControl;
 
 class GameAdManagerBase {
 public:
@@ -50,9 +55,23 @@ public:
     void OnNewSession(double lastSessionDuration = 0, double pauseDuration = 0, const std::string& sessionId = {});
 
     // The window's layout width: the banner strip keeps the 6.4 : 1 shape across it.
+    // Raises BannerLayoutChanged.
     void OnWindowSizeChanged(double layoutWidth, double layoutHeight);
     // The banner strip's state, when banners run.
     BannerControl* GetBannerControl() const;
+    // The testers' overlay ("Devel" and "Prod" builds with ads on), else null.
+    DebugControl* AdsDebugControl() const;
+
+    // Hosts the banner strip (and, when asked, the debug overlay at the bottom) as the
+    // last children of `bannerContainer`, which stays collapsed until the banner
+    // manager shows the strip. Nothing without banners.
+    void CreateBanner(QQuickItem* bannerContainer, Runtime::Xaml::Element::Alignment bannerVerticalAlignment,
+                      bool showDebugControl = false);
+    // Hides the strip and takes it (and the overlay) out of its container, which is
+    // forgotten. Called when the page that hosts it is left.
+    void CleanupBanner();
+    // Collapses the strip's container.
+    void HideAdBanner();
 
     const std::shared_ptr<Ads::AdManager>& GetAdManager() const { return m_adManager; }
     bool IsInitialized() const { return m_isInitialized; }
@@ -64,14 +83,24 @@ public:
     boost::signals2::signal<void(GameAdManagerBase&)> OfflineAdClicked;
     boost::signals2::signal<void(GameAdManagerBase&)> InterstitialShowing;
     boost::signals2::signal<void(GameAdManagerBase&)> InterstitialClosed;
+    boost::signals2::signal<void(GameAdManagerBase&, const BannerLayoutChangedEventArgs&)> BannerLayoutChanged;
 
 protected:
+    // A grid-event handler that touches nothing of this manager on the raising thread:
+    // the document goes to the UI thread and is dropped there once the manager is gone,
+    // so a grid read while the manager ends is harmless. Any thread.
+    std::function<void(const nlohmann::json&)> GridDataHandler();
+
     virtual void RegisterGridEvents() = 0;
     virtual void UnregisterGridEvents() = 0;
     virtual void LeaveGameScreen(std::string_view callerId) = 0;
     virtual void EnterGameScreen(std::string_view callerId) = 0;
 
 private:
+    void FireBannerLayoutChangedEvent();
+    void CreateDebugControl();
+    void ConnectTestingSwitch();
+    void SetContainerVisible(bool visible);
     void ApplyGridData(std::shared_ptr<const nlohmann::json> jsonData);
     void SubscribeInterstitialEvents(InterstitialManager& manager);
     void SubscribeBannerEvents(BannerManager& manager);
@@ -81,6 +110,7 @@ private:
     bool m_isInitialized = false;
     std::shared_ptr<const nlohmann::json> m_pendingGridData;
     std::shared_ptr<Ads::AdManager> m_adManager;
+    QPointer<QQuickItem> m_bannerContainer;
     bool m_interstitialReady = false;
     bool m_interstitialAllow = false;
     std::int32_t m_maxInterstitialsPerSession = 1;

@@ -103,8 +103,23 @@ void InterstitialManager::CleanCurrentInstance()
     if (!m_instance || !m_instance->Initialized())
         return;
     m_instanceConnections.clear();
-    m_instance->Clean();
-    m_instance.reset();
+    const auto instance = std::move(m_instance);
+    // Cleaning takes a shown ad off the screen without a word from the provider: end the
+    // show here, or the game screen would stay left and its waiters would wait for ever.
+    instance->Clean();
+    if (m_showing)
+        EndShow(instance.get(), instance->Name());
+}
+
+void InterstitialManager::EndShow(Model::IProvider* sender, const std::string& providerName)
+{
+    m_showing = false;
+    if (!OnInterstitialClose.empty()) {
+        Logger::DebugT(ClassTag, "Triggering event: interstitial-close");
+        OnInterstitialClose(*this, providerName);
+    }
+    InterstitialReadyEvent(sender, false);
+    InterstitialVisibilityEvent(sender, false);
 }
 
 void InterstitialManager::CallInterstitialReadyEvent(bool ready)
@@ -147,13 +162,7 @@ void InterstitialManager::Instance_AdEngaged(const Model::AdEventArgs& args)
 
 void InterstitialManager::Instance_AdClosed(const Model::AdEventArgs& args)
 {
-    if (!OnInterstitialClose.empty()) {
-        Logger::DebugT(ClassTag, "Triggering event: interstitial-close");
-        OnInterstitialClose(*this, args.AdProviderName);
-    }
-    auto* sender = m_instance.get();
-    InterstitialReadyEvent(sender, false);
-    InterstitialVisibilityEvent(sender, false);
+    EndShow(m_instance.get(), args.AdProviderName);
     ResetToNextProvider();
 }
 
@@ -179,6 +188,7 @@ bool InterstitialManager::ShowInterstitial()
     AdManager::DebugControlLog(m_adManager, DebugTag, "Showing Interstitial.");
     // Keep the provider: a show that fails raises its close later, not inside this call.
     const auto instance = m_instance;
+    m_showing = true;
     instance->ShowInterstitial();
     InterstitialVisibilityEvent(instance.get(), true);
     m_previousInterstitialShown = Runtime::Clock::Current()->WallTime();

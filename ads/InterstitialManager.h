@@ -41,6 +41,7 @@ public:
 
     const std::shared_ptr<Interstitials::Interstitial>& Instance() const { return m_instance; }
     bool InterstitialWasShown() const { return m_interstitialWasShown; }
+    bool InterstitialShowing() const { return m_showing; }
 
     boost::signals2::signal<void(Model::IProvider*, bool)> InterstitialReadyEvent;
     boost::signals2::signal<void(Model::IProvider*, bool)> InterstitialVisibilityEvent;
@@ -57,6 +58,8 @@ private:
     void InitializeInterstitial();
     void CleanCurrentInstance();
     void CallInterstitialReadyEvent(bool ready);
+    // The shown ad is gone: reports the close and that nothing is ready or visible.
+    void EndShow(Model::IProvider* sender, const std::string& providerName);
     void ApplySpacingRule();
 
     void Instance_AdReceived(const Model::AdEventArgs& args);
@@ -67,6 +70,8 @@ private:
     std::weak_ptr<AdManager> m_adManager;
     bool m_interstitialWasShown = false;
     bool m_providerWasActive = false;
+    // Between a show and its close.
+    bool m_showing = false;
     std::shared_ptr<Interstitials::Interstitial> m_instance;
     Runtime::Clock::WallTimePoint m_previousInterstitialShown{};
     std::vector<boost::signals2::scoped_connection> m_instanceConnections;

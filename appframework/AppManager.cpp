@@ -11,6 +11,7 @@
 #include "Parlora/Veltrix/XAML/NewsControl.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
 #include "Parlora/Veltrix/XAML/SettingsMenu.h"
+#include "ads/GameAdManagerBase.h"
 #include "ads/VideoClipProvider.h"
 #include "appframework/AppContext.h"
 #include "appframework/IApplication.h"
@@ -585,7 +586,9 @@ void AppManager::OnNewsReady(const nlohmann::json& news, const std::optional<std
 
 void AppManager::OnNewSession()
 {
-    //! NOTE: the game's ad manager hears of the session here first once it exists.
+    // A new session allows interstitials again.
+    if (const auto ads = Ads::GameAdManagerBase::Instance())
+        ads->OnNewSession();
     if (const auto app = App())
         app->OnNewSession();
 }

@@ -33,6 +33,15 @@ void Banner::OnNoAd()
     NoAd(Model::AdEventArgs{Name()});
 }
 
+std::function<void()> Banner::TapHandler()
+{
+    return [weak = weak_from_this()] {
+        const auto self = std::static_pointer_cast<Banner>(weak.lock());
+        if (self && self->Initialized())
+            self->Engage();
+    };
+}
+
 void Banner::OnAdEngaged()
 {
     AdEngaged(Model::AdEventArgs{Name()});

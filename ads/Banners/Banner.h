@@ -5,6 +5,7 @@
 
 #include <boost/signals2/signal.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ public:
     virtual std::shared_ptr<QQuickItem> RequestNewElement() = 0;
     virtual std::shared_ptr<QQuickItem> RequestNewElement(const std::string& adId);
 
+    // A tap on the provider's view (UI thread): reports AdEngaged; network banners open
+    // their ad's address first.
+    virtual void Engage() { OnAdEngaged(); }
+
     // A configuration value kept with the provider.
     bool AdLabel() const;
     void SetAdLabel(bool value);
@@ -35,6 +40,8 @@ public:
     boost::signals2::signal<void(const Model::AdEventArgs&)> AdEngaged;
 
 protected:
+    // What a view's tap runs: Engage while the provider is in use.
+    std::function<void()> TapHandler();
     void OnAdRecieved();
     void OnNoAd();
     void OnAdEngaged();

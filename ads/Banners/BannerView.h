@@ -2,7 +2,9 @@
 
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 class QQuickItem;
 
@@ -15,8 +17,12 @@ public:
     BannerView() = delete;
 
     // A new image view showing `source`; null when no view can be made (no Qt Quick).
-    static std::shared_ptr<QQuickItem> Create(const QUrl& source = {});
+    // `tapped` runs on each tap of the view.
+    static std::shared_ptr<QQuickItem> Create(const QUrl& source = {}, std::function<void()> tapped = {});
     static void SetSource(QQuickItem* view, const QUrl& source);
+    // The file address of a package address ("ms-appx:///Assets/x.png") or a file path;
+    // throws for an address that leaves the package.
+    static QUrl FileUrl(std::string_view address);
 };
 
 } // namespace Veltrix::Ads::Banners

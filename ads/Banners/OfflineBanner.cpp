@@ -14,11 +14,11 @@ std::shared_ptr<QQuickItem> OfflineBanner::RequestNewElement()
     SetInitialized(true);
     QUrl source;
     try {
-        source = QUrl::fromLocalFile(QString::fromStdString(Utils::FileUtils::ResolveNativePath(EffectivePath()).string()));
+        source = BannerView::FileUrl(EffectivePath());
     } catch (const std::exception& e) {
         WriteLog(std::string("The offline image path is refused: ") + e.what());
     }
-    auto view = BannerView::Create(source);
+    auto view = BannerView::Create(source, TapHandler());
     // The image is ready as soon as the view exists: report it once the caller has
     // taken the view.
     Runtime::PostToUiThread([weak = weak_from_this()] {

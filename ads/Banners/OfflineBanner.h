@@ -18,7 +18,6 @@ public:
     std::shared_ptr<QQuickItem> RequestNewElement() override;
     void Clean() override;
     // A tap on the image.
-    void Engage() { OnAdEngaged(); }
 
     // None: the default path.
     std::optional<std::string> OfflineBannerPath() const;

@@ -27,7 +27,7 @@ std::shared_ptr<QQuickItem> Smaato::RequestNewElement()
     m_somaAd->SetCoppa(Coppa());
     m_somaAd->SetRefreshIntervalMs(ClientRefreshIntervalMs);
     m_somaAd->SetLocationUse(false);
-    m_bannerImg = BannerView::Create();
+    m_bannerImg = BannerView::Create({}, TapHandler());
     m_connections.emplace_back(m_somaAd->NewAd.connect([this](const Network::AdNetworkAd& ad) { OnNewAd(ad); }));
     m_connections.emplace_back(m_somaAd->Error.connect([this](const std::string& code, const std::string& text) { OnClientError(code, text); }));
     m_somaAd->RequestBanner();

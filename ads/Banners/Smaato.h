@@ -29,7 +29,7 @@ public:
     std::shared_ptr<QQuickItem> RequestNewElement() override;
     void Clean() override;
     // A tap on the banner.
-    void Engage();
+    void Engage() override;
 
 private:
     void OnNewAd(const Network::AdNetworkAd& ad);

@@ -55,7 +55,7 @@ std::shared_ptr<QQuickItem> VxAdProvider::RequestNewElement()
 
 std::shared_ptr<QQuickItem> VxAdProvider::RequestNewElement(const std::string& adId)
 {
-    m_bannerImg = BannerView::Create();
+    m_bannerImg = BannerView::Create({}, TapHandler());
     Runtime::Forget(RequestAd(adId));
     return m_bannerImg;
 }

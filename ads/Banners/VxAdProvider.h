@@ -36,7 +36,7 @@ public:
     std::shared_ptr<QQuickItem> RequestNewElement(const std::string& adId) override;
     void Clean() override;
     // A tap on the banner.
-    void Engage();
+    void Engage() override;
 
     // The back-end identity the requests carry (set by the banner manager).
     void SetAppData(std::shared_ptr<Gleamnet::Data::AppData> appData) { m_appData = std::move(appData); }

@@ -68,6 +68,9 @@ void Smaato::Disconnect()
 {
     m_backConnection.disconnect();
     m_clientConnections.clear();
+    // A shown ad leaves the screen with its provider (its close reaches nobody now).
+    if (m_interstitialAd && m_interstitialAd->InterstitialShown())
+        m_interstitialAd->CloseInterstitial();
     // Cleaning may run inside one of the client's own events: release it afterwards.
     if (m_interstitialAd)
         Runtime::PostToUiThread([client = std::move(m_interstitialAd)] {});

@@ -85,6 +85,11 @@ fs::path AdNetworkClient::ImageFolder()
     return Runtime::StorageRoots::LocalFolder() / ImageFolderName;
 }
 
+std::shared_ptr<IInterstitialPresenter> AdNetworkClient::InterstitialPresenter()
+{
+    return Presenter();
+}
+
 void AdNetworkClient::SetInterstitialPresenter(std::shared_ptr<IInterstitialPresenter> presenter)
 {
     std::lock_guard lock(PresenterMutex());

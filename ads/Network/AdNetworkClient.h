@@ -78,6 +78,7 @@ public:
     static std::filesystem::path ImageFolder();
     // The presenter of interstitials (the app's overlay); none by default.
     static void SetInterstitialPresenter(std::shared_ptr<IInterstitialPresenter> presenter);
+    static std::shared_ptr<IInterstitialPresenter> InterstitialPresenter();
 
     boost::signals2::signal<void(const AdNetworkAd&)> NewAd;
     boost::signals2::signal<void(const std::string& code, const std::string& description)> Error;

@@ -15,6 +15,8 @@
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/RecordingEventTracker.h"
 
+#include <QCoreApplication>
+
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -266,6 +268,47 @@ TEST_F(GameAdManagerTest, FailedShow_StillRaisesClosed)
     Coordinator().ShowInterstitialIfReady();
     ASSERT_TRUE(PumpUntil([&] { return closed == 1; }));
     EXPECT_EQ(Coordinator().Screen.back(), "enter GameAdManager_Interstitial");
+}
+
+// Cleaning the provider while its ad is on screen (interstitials switched off, or the
+// testers' picker restarting the rotation) takes the overlay down and still ends the
+// show: closed once, the game screen entered again, the next ad loaded.
+TEST_F(GameAdManagerTest, CleaningWhileShown_ClosesTheOverlayAndEndsTheShow)
+{
+    for (const bool byPicker : {false, true}) {
+        SCOPED_TRACE(byPicker ? "provider list set again" : "interstitials switched off");
+        CoordinatorOwner = std::make_unique<TestGameAdManager>();
+        TestSupport::FakeBackEnd server;
+        ServeInterstitials(server);
+        auto presenter = std::make_shared<OverlayPresenter>();
+        Veltrix::Ads::Network::AdNetworkClient::SetInterstitialPresenter(presenter);
+        int closed = 0;
+        Coordinator().InterstitialClosed.connect([&](auto&) { ++closed; });
+        Coordinator().InitManager(std::nullopt, false, true);
+        ASSERT_TRUE(PumpUntil([&] { return Interstitials().Instance() && Interstitials().Instance()->InterstitialReady(); }));
+        Coordinator().AllowNextInterstitial();
+        Coordinator().ShowInterstitialIfReady();
+        ASSERT_EQ(presenter->Shown, 1);
+
+        if (byPicker)
+            Interstitials().SetProviderList({"Smaato"});
+        else
+            Interstitials().SetInterstitialsEnabled(false);
+        EXPECT_EQ(presenter->Closed, nullptr) << "the overlay stayed on screen";
+        EXPECT_EQ(closed, 1);
+        EXPECT_FALSE(Interstitials().InterstitialShowing());
+        EXPECT_EQ(Coordinator().Screen, (std::vector<std::string>{"leave GameAdManager_Interstitial", "enter GameAdManager_Interstitial"}));
+        // Nothing more arrives later (the provider's own close reaches nobody)
+        QCoreApplication::processEvents();
+        EXPECT_EQ(closed, 1);
+        if (byPicker) {
+            EXPECT_TRUE(PumpUntil([&] { return Interstitials().Instance() && Interstitials().Instance()->InterstitialReady(); }));
+        }
+        Veltrix::Core::AppConfiguration::SetIgnoreSessionChecks(false);
+        Coordinator().OnNewSession();
+        CoordinatorOwner.reset();
+        Clock->SetWallTime(Clock->WallTime() + 181s); // past the spacing of interstitials
+    }
 }
 
 // An overlay that closes inside its own show: the close still comes after the show, so

@@ -1,5 +1,6 @@
 #include "AppFrameworkFixture.h"
 
+#include "ads/GameAdManagerBase.h"
 #include "appframework/WindowVisibilityPublisher.h"
 #include "network/Data/EventingAppSession.h"
 #include "platform/Parlora/Events/CommonEvents.h"
@@ -83,9 +84,23 @@ TEST_F(AppManagerLifecycleTest, NetworkBack_StartsTheNetworkHookOnlyWhenOnline)
 
 TEST_F(AppManagerLifecycleTest, SessionAndPush_ReachTheGameObject)
 {
+    // The game's ad manager counts interstitials per session: a new one starts it again
+    class AdManager final : public Veltrix::Ads::GameAdManagerBase {
+        void RegisterGridEvents() override {}
+        void UnregisterGridEvents() override {}
+        void LeaveGameScreen(std::string_view) override {}
+        void EnterGameScreen(std::string_view) override {}
+    };
+    const auto ads = std::make_shared<AdManager>();
+    Veltrix::Ads::GameAdManagerBase::SetInstance(ads);
+    Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int32_t>(std::string(Veltrix::Ads::GameAdManagerBase::InterstitialsShownKey), 0).SetValue(1);
+    ASSERT_EQ(ads->InterstitialsShownThisSession(), 1);
+
     Context->AppSession()->FireNewSessionEvent(1min, 4min, 2);
     Context->PushNotificationManager()->SubscriptionChanged(true);
     EXPECT_THAT(Settle(), ElementsAre("OnNewSession", "Push:on"));
+    EXPECT_EQ(ads->InterstitialsShownThisSession(), 0);
+    Veltrix::Ads::GameAdManagerBase::SetInstance(nullptr);
 }
 
 TEST_F(AppManagerLifecycleTest, WindowVisibility_OnlyRealChangesAreTold)

@@ -6,6 +6,7 @@
 #include "tools/assetgen/PageImageAssets.h"
 #include "tools/assetgen/GateImageAssets.h"
 #include "tools/assetgen/RecordingImageAssets.h"
+#include "tools/assetgen/AdImageAssets.h"
 #include "tools/assetgen/UiImageAssets.h"
 #include "tools/assetgen/PuppetRenderer.h"
 #include "tools/assetgen/SoundLibrary.h"
@@ -192,6 +193,9 @@ uintmax_t Generator::WriteImages() const
         std::filesystem::create_directories((folder / picture.File).parent_path());
         bytes += SaveImage(folder / picture.File, picture.Image, "png");
     }
+    std::filesystem::create_directories(folder / "Ads");
+    for (const auto& picture : AdImageAssets::All())
+        bytes += SaveImage(folder / "Ads" / picture.File, picture.Image, "png");
     return bytes;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace AssetGen {
+
+// The ads' pictures: the banner shown while no ad network can be asked (6.4 : 1, the
+// strip's shape) and the small "Ad" labels beside the banner (one hanging below a strip
+// at the top, one standing on a strip docked at the bottom).
+class AdImageAssets
+{
+public:
+    struct Picture {
+        std::string File;   // under Assets/Ads
+        QImage Image;
+    };
+
+    // Every picture, in a fixed order.
+    static std::vector<Picture> All();
+    static QImage OfflineBanner();
+    // `hanging`: rounded at the bottom (below the banner), else at the top.
+    static QImage AdLabel(bool hanging);
+};
+
+} // namespace AssetGen
