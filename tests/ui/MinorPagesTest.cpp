@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,6 +70,22 @@ TEST_F(MinorPagesTest, Minigame_SecondPanelEmptiesTheFirst_HideOnce)
     EXPECT_EQ(m_touch, (Strings{"stop " + std::string(MinigameDialog::TouchReason), "stop " + std::string(MinigameDialog::TouchReason),
                                 "start " + std::string(MinigameDialog::TouchReason)}));
     first->Hide();
+}
+
+TEST_F(MinorPagesTest, Minigame_TapOnTheBackdropHidesIt)
+{
+    auto shown = MinigameDialog::Show({Icon("#e06666")}, {"Race"});
+    Settle(300ms);
+    QPointer<QQuickItem> panel = MinigameDialog::Dialog().get();
+    ASSERT_NE(panel, nullptr);
+    UpdateLayout();
+    const QPointF corner = panel->findChild<QQuickItem*>("PopupGrid")->mapToScene(QPointF(5, 5));
+    Press(nullptr, corner);
+    Release(nullptr, corner);
+    Settle(300ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    EXPECT_EQ(panel, nullptr);
+    EXPECT_EQ(m_touch.size(), 2U);
 }
 
 TEST_F(MinorPagesTest, Minigame_FewerCaptionsThanIcons_ShowsNothing)
