@@ -12,8 +12,9 @@
 namespace Veltrix::XAML {
 
 // A modal panel of mini-game icons, each with a caption under it; a tap on its
-// backdrop hides it. The game takes no touches while it is up, however it goes. A panel shown while
-// another is up empties the other's icons and leaves it underneath. UI thread only.
+// backdrop hides it. The game takes no touches while it is up, and has them back however
+// it goes. A panel shown while another is up empties the other's icons and leaves it
+// underneath. UI thread only.
 class MinigameDialog : public Runtime::Xaml::UserControl {
     Q_OBJECT
 
