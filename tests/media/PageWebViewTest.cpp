@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -59,23 +60,38 @@ TEST_F(PageWebViewTest, AllowedAddressLoads_OtherIsRefusedAndReported)
     EXPECT_EQ(Events, (Strings{"loaded " + page, "refused file:///etc/hostname", "refused data:text/html,<p>inline</p>"}));
 }
 
-// The package's own pages come from the package folder and nowhere else.
+// The package's own pages come from the package folder and nowhere else: a way out of it
+// (a parent step, plain or encoded, a doubled slash, a link that points outside) fails
+// like a missing file.
 TEST_F(PageWebViewTest, PackagePagesServedFromThePackageOnly)
 {
-    QTemporaryDir package;
-    std::ofstream(package.filePath("page.html").toStdString()) << "<html><body>package page</body></html>";
+    QTemporaryDir root;
+    const std::filesystem::path outside = root.path().toStdString();
+    const std::filesystem::path package = outside / "package";
+    std::filesystem::create_directories(package);
+    std::ofstream(package / "page.html") << "<html><body>package page</body></html>";
+    std::ofstream(outside / "secret.html") << "<html><body>secret</body></html>";
+    std::filesystem::create_directory_symlink(outside, package / "up");
     const auto previous = Runtime::StorageRoots::PackageFolder();
-    Runtime::StorageRoots::SetPackageFolder(package.path().toStdString());
+    Runtime::StorageRoots::SetPackageFolder(package);
     auto view = std::make_unique<PageWebView>();
     Record(*view);
     Show(view->Element());
 
-    view->Navigate("ms-appx-web:///page.html");
-    ASSERT_TRUE(WaitForEvents(1)) << testing::PrintToString(Events);
-    view->Navigate("ms-appx-web:///missing.html");
-    ASSERT_TRUE(WaitForEvents(2)) << testing::PrintToString(Events);
+    const Strings addresses{"ms-appx-web:///page.html",
+                            "ms-appx-web:///missing.html",
+                            "ms-appx-web:///../secret.html",
+                            "ms-appx-web:///%2E%2E%2Fsecret.html",
+                            "ms-appx-web:////" + (outside / "secret.html").string().substr(1),
+                            "ms-appx-web:///up/secret.html"};
+    Strings outcomes;   // the first word of each address's event
+    for (const auto& address : addresses) {
+        view->Navigate(address);
+        ASSERT_TRUE(WaitForEvents(outcomes.size() + 1)) << address << testing::PrintToString(Events);
+        outcomes.push_back(Events.back().substr(0, Events.back().find(' ')));
+    }
     Runtime::StorageRoots::SetPackageFolder(previous);
-    EXPECT_EQ(Events, (Strings{"loaded ms-appx-web:///page.html", "failed ms-appx-web:///missing.html"}));
+    EXPECT_EQ(outcomes, (Strings{"loaded", "failed", "failed", "failed", "failed", "failed"})) << testing::PrintToString(Events);
 }
 
 // The news page through the real view: the news address loads without the script bridge,

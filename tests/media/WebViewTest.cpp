@@ -95,6 +95,24 @@ TEST_F(WebViewTest, LoadsAPageNotifiesAndCancelsANavigation)
         EXPECT_NE(request.Path, "/refused");
 }
 
+// Without the bridge no page reaches ScriptNotify, not even one that writes the bridge's
+// console line itself.
+TEST_F(WebViewTest, WithoutTheBridgeNoPageNotifies)
+{
+    View->RemovePageBridge();
+    Server.On("GET", "/page").Reply({200, R"(<html><body><script>
+        if (window.external && typeof window.external.notify === "function")
+            window.external.notify("bridge");
+        console.log("\u0001notify\u0001forged");
+        </script></body></html>)", "text/html"});
+    const std::string url = Server.Url("/page");
+    View->Navigate(ToUrl(url));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Events.empty() && Events.back() == "completed " + url; },
+                                static_cast<int>(LoadTimeout.count() * 1000)))
+        << testing::PrintToString(Events);
+    EXPECT_EQ(Events, (std::vector<std::string>{"starting " + url, "completed " + url}));
+}
+
 // Nothing listens at the address: NavigationFailed, then a failed NavigationCompleted.
 TEST_F(WebViewTest, ARefusedConnectionFails)
 {

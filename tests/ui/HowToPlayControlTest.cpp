@@ -81,6 +81,20 @@ TEST_F(HowToPlayControlTest, Load_ShowsTheRowsRecordingOnlyWhereAvailable)
     EXPECT_EQ(Rows(page), (Strings{"Play along", "Tap it", "Record it", "Have fun", HowToPlayControl::PrivoText, "[button]"}));
 }
 
+// A load started while the last one still reads replaces it: the rows are the new page's
+// only, whichever read finishes first.
+TEST_F(HowToPlayControlTest, OverlappingLoads_ShowTheLastPageOnly)
+{
+    const std::string first = WritePage("first.html", "<ul><li>one</li></ul>");
+    const std::string second = WritePage("second.html", "<ul><li>two</li></ul>");
+    HowToPlayControl page;
+    auto earlier = page.LoadFromHTMLUri(first, false);
+    auto later = page.LoadFromHTMLUri(second, false);
+    RuntimeTests::Await(std::move(later));
+    RuntimeTests::Await(std::move(earlier));
+    EXPECT_EQ(Rows(page), Strings{"two"});
+}
+
 TEST_F(HowToPlayControlTest, PageWithoutAList_FailsAndStaysEmpty)
 {
     HowToPlayControl page;

@@ -6,11 +6,15 @@
 #include "platform/Navigation/NavigationManager.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementFactory.h"
+#include "runtime/xaml/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace UiTests {
@@ -68,6 +72,22 @@ TEST_F(MinorPagesTest, Minigame_SecondPanelEmptiesTheFirst_HideOnce)
     first->Hide();
 }
 
+TEST_F(MinorPagesTest, Minigame_TapOnTheBackdropHidesIt)
+{
+    auto shown = MinigameDialog::Show({Icon("#e06666")}, {"Race"});
+    Settle(300ms);
+    QPointer<QQuickItem> panel = MinigameDialog::Dialog().get();
+    ASSERT_NE(panel, nullptr);
+    UpdateLayout();
+    const QPointF corner = panel->findChild<QQuickItem*>("PopupGrid")->mapToScene(QPointF(5, 5));
+    Press(nullptr, corner);
+    Release(nullptr, corner);
+    Settle(300ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    EXPECT_EQ(panel, nullptr);
+    EXPECT_EQ(m_touch.size(), 2U);
+}
+
 TEST_F(MinorPagesTest, Minigame_FewerCaptionsThanIcons_ShowsNothing)
 {
     auto shown = MinigameDialog::Show({Icon("#e06666"), Icon("#6fa8dc")}, {"Race"});
@@ -75,6 +95,35 @@ TEST_F(MinorPagesTest, Minigame_FewerCaptionsThanIcons_ShowsNothing)
     EXPECT_TRUE(shown.isReady());
     EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
     EXPECT_TRUE(m_touch.empty());
+}
+
+// A panel the navigator takes away (the back key, leaving the page) gives the touches
+// back, once, like a tap on it.
+TEST_F(MinorPagesTest, Minigame_TakenAwayByTheNavigator_GivesTouchesBack)
+{
+    const Strings stopped{"stop " + std::string(MinigameDialog::TouchReason)};
+    const Strings restarted{"stop " + std::string(MinigameDialog::TouchReason), "start " + std::string(MinigameDialog::TouchReason)};
+
+    auto shown = MinigameDialog::Show({Icon("#e06666")}, {"Race"});
+    Settle(300ms);
+    ASSERT_NE(NavigationManager::RootPopup(), nullptr);
+    AppWindow().RequestBack();
+    Settle(300ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    EXPECT_EQ(std::exchange(m_touch, {}), restarted);
+
+    auto again = MinigameDialog::Show({Icon("#6fa8dc")}, {"Puzzle"});
+    Settle(300ms);
+    EXPECT_EQ(m_touch, stopped);
+    NavigationManager::NavigateTo(Veltrix::Navigation::PageType::Of<DialogHostPage>(), std::nullopt);
+    Settle(300ms);
+    EXPECT_EQ(std::exchange(m_touch, {}), restarted);
+
+    // With no page to show it on, the panel never stops the touches for good.
+    NavigationManager::Reset();
+    auto nowhere = MinigameDialog::Show({Icon("#93c47d")}, {"Memory"});
+    Settle(300ms);
+    EXPECT_TRUE(m_touch.empty() || m_touch == restarted) << testing::PrintToString(m_touch);
 }
 
 TEST_F(MinorPagesTest, NewPage_HostsTheControl_CloseButtonOnlyWhenAsked)

@@ -90,6 +90,19 @@ TEST_F(WebPagesTest, News_StoreOrMailLinkClosesAndIsReportedHandled)
     EXPECT_EQ(m_web->unsupported, Strings{"mailto:friend@example.org (handled)"});
 }
 
+// A news address the view will not load (a store or mail link) is reported like a link
+// the page opened, although the view refuses it before the popup is on screen.
+TEST_F(WebPagesTest, News_AddressTheViewRefusesClosesAndIsReported)
+{
+    NewsControl news("mailto:news@example.org");
+    auto task = ShowNews(news);
+    Settle(300ms);
+    Settle(300ms);
+    EXPECT_TRUE(m_closed);
+    EXPECT_EQ(news.ClickedUri(), "mailto:news@example.org");
+    EXPECT_EQ(NewsOnScreen(), nullptr);
+}
+
 TEST_F(WebPagesTest, News_CloseButtonOrBackKeyReportNoLink)
 {
     NewsControl news(News);

@@ -87,9 +87,11 @@ void HowToPlayControl::SetVideoRecordingAvailable(std::function<bool()> isAvaila
 QCoro::Task<> HowToPlayControl::LoadFromHTMLUri(std::string pageUri, bool addPrivo)
 {
     Element::ClearChildren(GetElement<QQuickItem>("ElementsPanel"));
+    const std::uint64_t load = ++m_loads;
     QPointer<HowToPlayControl> self(this);
     auto stream = co_await Utils::FileUtils::GetFileStreamAsync(std::move(pageUri));
-    if (!self)
+    // Gone, or a newer load started while this one read: that one fills the rows.
+    if (!self || m_loads != load)
         co_return;
     const auto& recording = RecordingAvailable();
     AddContent(HowToPlayParser::Parse(ReadAll(*stream), recording && recording()));

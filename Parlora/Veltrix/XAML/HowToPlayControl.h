@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -30,7 +31,8 @@ public:
 
     // Reads the page (a package address) and fills the rows once it is read; a page
     // without a list leaves the rows empty and fails the task with
-    // InvalidOperationException. Callers that do not wait hand it to Runtime::Forget.
+    // InvalidOperationException. A load started meanwhile replaces this one, which then
+    // adds nothing. Callers that do not wait hand it to Runtime::Forget.
     QCoro::Task<> LoadFromHTMLUri(std::string pageUri, bool addPrivo);
 
     // Whether the items after a "recording" comment are shown: the app installs the
@@ -54,6 +56,7 @@ private:
     void ApplyStyle(QQuickItem* element, const char* key);
 
     bool m_buttonPressed = false;
+    std::uint64_t m_loads = 0;   // loads started; only the latest fills the rows
 };
 
 } // namespace Veltrix::XAML

@@ -96,6 +96,12 @@ QCoro::Task<bool> MinigameDialog::Show(std::vector<std::shared_ptr<QQuickItem>> 
         panel->AddIcons(icons, captions);
         UI::GameScreenHost::StopTouchProcessing(TouchReason);
         Navigation::NavigationManager::ShowAsModal(panel);
+        if (!panel->parentItem()) {
+            WinUtils::Log::Logger::WarnT("MinigameDialog", "No page to show the mini-game panel on");
+            panel->GiveTouchesBack();
+            co_return true;
+        }
+        panel->FollowTheNavigator();
         AnimationHelper::CreateOpacityAnimation(panel.get(), 0.0F, 1.0F, FadeMilliseconds, EasingFunction::SineEaseIn);
     } catch (const std::exception& e) {
         WinUtils::Log::Logger::WarnT("MinigameDialog", e, "The mini-game panel was not shown");
@@ -133,6 +139,25 @@ void MinigameDialog::Hide()
     m_closed = true;
     AnimationHelper::CreateOpacityAnimation(this, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseIn);
     Navigation::NavigationManager::HideModalUserControl(this, false);
+    UI::GameScreenHost::StartTouchProcessing(TouchReason);
+}
+
+void MinigameDialog::FollowTheNavigator()
+{
+    using Navigation::NavigationManager;
+    m_dismissed = NavigationManager::ModalViewDismissed.connect([this](QQuickItem* view) {
+        if (view == this)
+            GiveTouchesBack();
+    });
+    // Leaving the page drops its modal views without dismissing them one by one.
+    m_pageExit = NavigationManager::PageExit.connect([this](const Navigation::PageType&) { GiveTouchesBack(); });
+}
+
+void MinigameDialog::GiveTouchesBack()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
     UI::GameScreenHost::StartTouchProcessing(TouchReason);
 }
 

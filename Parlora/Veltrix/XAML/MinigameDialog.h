@@ -3,6 +3,7 @@
 #include "runtime/xaml/UserControl.h"
 
 #include <QCoro/QCoroTask>
+#include <boost/signals2/connection.hpp>
 
 #include <memory>
 #include <string>
@@ -11,8 +12,9 @@
 namespace Veltrix::XAML {
 
 // A modal panel of mini-game icons, each with a caption under it; a tap on its
-// backdrop hides it. The game takes no touches while it is up. A panel shown while
-// another is up empties the other's icons and leaves it underneath. UI thread only.
+// backdrop hides it. The game takes no touches while it is up, and has them back however
+// it goes. A panel shown while another is up empties the other's icons and leaves it
+// underneath. UI thread only.
 class MinigameDialog : public Runtime::Xaml::UserControl {
     Q_OBJECT
 
@@ -33,8 +35,14 @@ public:
 
 private:
     void AddIcons(const std::vector<std::shared_ptr<QQuickItem>>& icons, const std::vector<std::string>& captions);
+    // Once on screen: the navigator may take the panel away without a tap (the back key,
+    // leaving the page); the touches come back then too.
+    void FollowTheNavigator();
+    void GiveTouchesBack();
 
     bool m_closed = false;
+    boost::signals2::scoped_connection m_dismissed;
+    boost::signals2::scoped_connection m_pageExit;
 };
 
 } // namespace Veltrix::XAML

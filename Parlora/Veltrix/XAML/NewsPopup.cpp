@@ -81,6 +81,10 @@ void NewsPopup::Leave(std::optional<std::string> clickedUri)
 
 QCoro::Task<bool> NewsPopup::ShowAsync()
 {
+    // The view may refuse the news address as soon as it is set, before the popup host
+    // listens for Finished: the host hears it now.
+    if (m_finished)
+        Finished();
     return PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, EasingFunction::SineEaseInOut);
 }
 

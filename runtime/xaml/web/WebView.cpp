@@ -124,6 +124,8 @@ void WebView::RemovePageBridge()
 {
     if (auto* scripts = qvariant_cast<QObject*>(InnerValue("userScripts")))
         QMetaObject::invokeMethod(scripts, "clear");
+    // Any page can write the script's console line itself: stop listening for it too.
+    disconnect(Inner(), SIGNAL(scriptNotified(QString)), this, SLOT(OnScriptNotified(QString)));
 }
 
 void WebView::Stop() { QMetaObject::invokeMethod(Inner(), "stop"); }
