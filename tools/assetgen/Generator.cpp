@@ -3,6 +3,7 @@
 #include "tools/assetgen/FileOutput.h"
 #include "tools/assetgen/I420Image.h"
 #include "tools/assetgen/ImageAssets.h"
+#include "tools/assetgen/MainPageImageAssets.h"
 #include "tools/assetgen/UiImageAssets.h"
 #include "tools/assetgen/PuppetRenderer.h"
 #include "tools/assetgen/SoundLibrary.h"
@@ -182,6 +183,17 @@ uintmax_t Generator::WriteImages() const
     std::filesystem::create_directories(folder / "UI");
     for (const auto& picture : UiImageAssets::All())
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
+    bytes += WriteMainPageImages();
+    return bytes;
+}
+
+uintmax_t Generator::WriteMainPageImages() const
+{
+    uintmax_t bytes = 0;
+    for (const auto& picture : MainPageImageAssets::All()) {
+        std::filesystem::create_directories((folder / picture.File).parent_path());
+        bytes += SaveImage(folder / picture.File, picture.Image, "png");
+    }
     return bytes;
 }
 

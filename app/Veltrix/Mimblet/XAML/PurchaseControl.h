@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Utils/ISimplePopup.h"
+#include "runtime/xaml/UserControl.h"
+
+#include <QCoro/QCoroTask>
+#include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace Veltrix::UI {
+class ImageButton;
+}
+
+namespace Veltrix::Mimblet::XAML {
+
+// The offer of more food when it has run out, shown as a popup over the game (which is
+// held still meanwhile). Opening it twice at once opens it once; closing it twice
+// closes it once. The request may come from any thread (an animation's start on the
+// engine tick, the tray's release); the control itself lives on the UI thread.
+class PurchaseControl : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
+    Q_OBJECT
+
+public:
+    static constexpr const char* PlaybackReason = "PurchaseControl";
+    static constexpr const char* ChildLockReason = "ChildLockCheck";
+    static constexpr int FadeMilliseconds = 100;
+
+    // Shows the popup once its content is built. Tests replace it (null: the real popup).
+    using Presenter = std::function<QCoro::Task<>(std::shared_ptr<PurchaseControl> control)>;
+
+    explicit PurchaseControl(bool forceVideoButton = false);
+    ~PurchaseControl() override;
+
+    // Opens the control unless an opening is already under way. Any thread.
+    static void ShowAfterChildModeCheck();
+    // An opening is under way (from the request until the popup closed). Any thread.
+    static bool OpeningInProgress();
+    static void SetPresenter(Presenter presenter);
+    // Child mode asks for the parents' lock first; true when the control may show.
+    static QCoro::Task<bool> CanShow();
+
+    QCoro::Task<bool> ShowAsync() override;
+    QCoro::Task<bool> HideAsync() override;
+    void Close();
+    void OnSizeChanged();
+
+    UI::ImageButton* CloseButton() const { return m_closeButton; }
+    bool ForceVideoButton() const { return m_forceVideoButton; }
+
+private:
+    static QCoro::Task<> OpenAsync();
+    static QCoro::Task<> PresentAsPopup(std::shared_ptr<PurchaseControl> control);
+    void CloseButtonPressed();
+
+    bool m_forceVideoButton;
+    UI::ImageButton* m_closeButton = nullptr;
+    QQuickItem* m_headerBackground = nullptr;
+    QQuickItem* m_packsPanel = nullptr;
+    QQuickItem* m_menuTitle = nullptr;
+    std::vector<boost::signals2::scoped_connection> m_connections;
+};
+
+} // namespace Veltrix::Mimblet::XAML
