@@ -31,6 +31,19 @@ std::string LaunchArguments(int argc, char** argv)
     return arguments;
 }
 
+// MIMBLET_LOG_LEVEL (verbose, debug, info, warn, error) overrides the build's log level.
+void ApplyLogLevel()
+{
+    using Veltrix::WinUtils::Log::Logger;
+    const QString wanted = qEnvironmentVariable("MIMBLET_LOG_LEVEL").toLower();
+    const std::pair<const char*, Logger::LogLevel> levels[] = {
+        {"verbose", Logger::LogLevel::VERBOSE}, {"debug", Logger::LogLevel::DEBUG}, {"info", Logger::LogLevel::INFO},
+        {"warn", Logger::LogLevel::WARN},       {"error", Logger::LogLevel::ERROR}};
+    for (const auto& [name, level] : levels)
+        if (wanted == QLatin1String(name))
+            Logger::SetLevel(level);
+}
+
 QIcon AppIcon()
 {
     QIcon icon = QIcon::fromTheme(QStringLiteral("mimblet"));
@@ -54,6 +67,7 @@ int main(int argc, char** argv)
     if (single.HandOverOrListen(arguments))
         return 0;
 
+    ApplyLogLevel();
     Veltrix::Core::CrashReports::InstallHandler();
     QGuiApplication::setWindowIcon(AppIcon());
 

@@ -63,6 +63,7 @@ App::~App()
 
 QCoro::Task<> App::OnLaunched(std::string arguments)
 {
+    Logger::InfoT(TAG, "Launched with {0} characters of launch arguments", arguments.size());
     AppManager::ParseLaunchArguments(arguments);
     co_await AppManager::AfterAppInit();
 

@@ -2,6 +2,7 @@
 
 #include "app/Veltrix/Mimblet/XAML/CardboardControl.h"
 #include "app/Veltrix/Mimblet/XAML/FoodTrayControl.h"
+#include "app/Veltrix/Mimblet/XAML/PurchaseControl.h"
 
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/InfoButton.h"
@@ -13,6 +14,8 @@
 #include "appframework/AppContext.h"
 #include "appframework/AppManager.h"
 #include "engine/Engine.h"
+#include "game/Currency/FoodManager.h"
+#include "game/Main.h"
 #include "engine/EngineImpl.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/GameClient/Localization/LocalizationManager.h"
@@ -274,8 +277,8 @@ QCoro::Task<> MainPage::LoadStepsAsync()
     m_pageExit = Navigation::NavigationManager::PageExit.connect([this](const Navigation::PageType& page) { PageExited(page); });
 
     CreateGUI();
-    // The game object joins here once it exists: Main::CreateInstance (RootLayout,
-    // scaledScene) and AppManager::BeforeMainLoaded with it.
+    m_app = Main::CreateInstance(m_rootLayout, m_scaledScene, this);
+    Core::AppManager::BeforeMainLoaded(m_app);
 
     const bool ads = Core::AppConfiguration::AllowAdBanners() || Core::AppConfiguration::AllowAdInterstitials();
     auto adManager = Ads::GameAdManagerBase::Instance();
@@ -295,7 +298,8 @@ QCoro::Task<> MainPage::LoadStepsAsync()
             co_return;
         Core::AppManager::AfterEngineInitialized();
         Core::AppManager::EnterGameScreen(Reason);
-        // The game's cold start (OnColdStartup) runs here once the game object exists.
+        if (m_app)
+            m_app->OnColdStartup();
     }
     Core::AppManager::AfterMainLoaded();
     if (m_splash) {
@@ -305,6 +309,7 @@ QCoro::Task<> MainPage::LoadStepsAsync()
             co_return;
     }
     Core::AppManager::EnterGameScreen(Reason);
+    Logger::InfoT(TAG, "The main page is loaded");
 }
 
 // ---- the buttons --------------------------------------------------------------------------
@@ -343,7 +348,18 @@ void MainPage::CreateGUI()
     SettingsChanged(Parlora::SettingsProperty::ChildMode);
     CreateActionButtons();
     CreateFoodTray();
-    // The cardboard sign learns the grid through AfterGridDataUpdated.
+    if (auto app = Main::Instance()) {
+        if (const auto grid = app->GridJson())
+            m_cardboardSign->GridDataAvailable(&*grid);
+    }
+    auto& food = Currency::FoodManager::Instance();
+    m_foodAmount = food.FoodAmountChanged.connect([self = QPointer<MainPage>(this)](Currency::FoodManager&) {
+        CommonUtils::RunOnUIThread([self] {
+            if (self)
+                self->FoodAmountChanged();
+        });
+    });
+    FoodAmountChanged();
     m_guiCreated = true;
     SettingsChanged(Parlora::SettingsProperty::ChildMode);
 }
@@ -394,7 +410,6 @@ void MainPage::CreateFoodTray()
     m_scratchButton->SetUsePressedState(true);
     for (const auto& food : m_foodButtons)
         food->SetUsePressedState(true);
-    // The food manager's balance reaches the tray once the game's food accounts exist.
 }
 
 // ---- state of the buttons ---------------------------------------------------------------
@@ -493,7 +508,10 @@ void MainPage::UpdateChildModeControl()
 
 void MainPage::FoodAmountChanged()
 {
-    // Shows the food manager's balance in the tray once the game's food accounts exist.
+    const std::int32_t balance = Currency::FoodManager::Instance().Balance();
+    Logger::InfoT(TAG, "Food balance {0}", balance);
+    if (m_foodButton)
+        m_foodButton->SetFoodAmount(balance);
 }
 
 void MainPage::AfterGridDataUpdated()
@@ -537,7 +555,12 @@ void MainPage::PageExited(const Navigation::PageType& page)
 
 void MainPage::CleanUp()
 {
+    // The banner's clean-up joins here with the game ad manager.
+    m_foodAmount.disconnect();
     m_pageExit.disconnect();
+    if (m_app)
+        m_app->DetachPage();
+    m_app.reset();
     if (auto engine = std::dynamic_pointer_cast<Core::EngineImpl>(Core::Engine::Instance()))
         engine->SetContentElement(nullptr);
     if (Statics().instance == this)
@@ -549,6 +572,73 @@ void MainPage::CleanUp()
     m_infoButton.reset();
     m_childModeControl.reset();
     m_gridButton.reset();
+}
+
+// ---- what the game object asks of the page -------------------------------------------------
+
+QQuickItem* MainPage::FoodItemButton(int index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < m_foodButtons.size() ? m_foodButtons[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void MainPage::SetMainSceneElementVisible(bool visible)
+{
+    Element::SetVisibility(m_buttonGrid, visible ? Visibility::Visible : Visibility::Collapsed);
+}
+
+void MainPage::ResetButtonStates()
+{
+    for (auto* button : {m_fartButton.get(), m_scratchButton.get(), m_gridButton.get()})
+        if (button)
+            button->ResetState();
+    if (m_foodButton)
+        m_foodButton->ResetState();
+}
+
+void MainPage::HideFoodTray()
+{
+    if (m_foodButton)
+        m_foodButton->HideTray();
+}
+
+void MainPage::ShowFoodPurchaseControl() { XAML::PurchaseControl::ShowAfterChildModeCheck(); }
+
+void MainPage::OnAnimationStarted() { XAML::CardboardControl::OnAnimationStarted(); }
+
+void MainPage::OnIdleAnimationFinished() { XAML::CardboardControl::OnIdleAnimationFinished(); }
+
+void MainPage::OnHungryAnimationFinished() { XAML::CardboardControl::OnHungryAnimationFinished(); }
+
+void MainPage::GridDataAvailable(const nlohmann::json& grid)
+{
+    m_cardboardSign->GridDataAvailable(&grid);
+    AfterGridDataUpdated();
+}
+
+void MainPage::RefreshSize()
+{
+    m_resizingDisabled = false;
+    OnWindowSizeChanged();
+}
+
+void MainPage::SetGridButtonImage(const std::optional<std::string>& uri)
+{
+    if (!m_gridButton)
+        return;
+    if (uri)
+        m_gridButton->SetSource(*uri);
+    else
+        m_gridButton->SetVisibility(Visibility::Collapsed);
+    UpdateChildModeControl();
+}
+
+void MainPage::SetGridButtonVisible(bool visible)
+{
+    if (!m_gridButton)
+        return;
+    m_gridButton->SetVisibility(visible ? Visibility::Visible : Visibility::Collapsed);
+    Element::SetMargin(m_infoButtonContainer.get(), {0, 0, visible ? 0.0 : 6.0, 0});
+    UpdateChildModeControl();
 }
 
 } // namespace Veltrix::Mimblet

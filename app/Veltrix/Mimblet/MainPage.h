@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Parlora/Veltrix/UI/ImageButton.h"
+#include "game/IMainPage.h"
 #include "platform/Navigation/PageType.h"
 #include "platform/Parlora/SettingsProperty.h"
 #include "runtime/tasks/AsyncSemaphore.h"
@@ -22,7 +24,6 @@ class StackPanel;
 } // namespace Runtime::Xaml
 
 namespace Veltrix::UI {
-class ImageButton;
 class InfoButton;
 } // namespace Veltrix::UI
 
@@ -41,10 +42,12 @@ class FoodTrayControl;
 
 namespace Veltrix::Mimblet {
 
+class Main;
+
 // The one page of the game: the character's canvas scaled to the window, the buttons
 // around it and the start-up steps of the app framework in their order. Init holds the
 // app's one-time set-up (configuration, app context, theme). UI thread only.
-class MainPage : public Runtime::Xaml::UserControl {
+class MainPage : public Runtime::Xaml::UserControl, public IMainPage {
     Q_OBJECT
 
 public:
@@ -90,8 +93,26 @@ public:
     XAML::FoodTrayControl* FoodButton() const { return m_foodButton.get(); }
     XAML::CardboardControl* CardboardSign() const { return m_cardboardSign; }
     UI::InfoButton* InfoButton() const { return m_infoButton.get(); }
-    UI::ImageButton* FartButton() const { return m_fartButton.get(); }
-    UI::ImageButton* ScratchButton() const { return m_scratchButton.get(); }
+    UI::ImageButton* FartButton() const override { return m_fartButton.get(); }
+    UI::ImageButton* ScratchButton() const override { return m_scratchButton.get(); }
+    UI::ImageButton* GridButton() const override { return m_gridButton.get(); }
+    QQuickItem* VideoGalleryButton() const override { return nullptr; }
+    QQuickItem* FoodItemButton(int index) const override;
+    QQuickItem* SceneCanvas() const override { return m_scaledScene; }
+    const std::shared_ptr<Main>& App() const { return m_app; }
+
+    // IMainPage
+    void SetMainSceneElementVisible(bool visible) override;
+    void ResetButtonStates() override;
+    void HideFoodTray() override;
+    void ShowFoodPurchaseControl() override;
+    void OnAnimationStarted() override;
+    void OnIdleAnimationFinished() override;
+    void OnHungryAnimationFinished() override;
+    void GridDataAvailable(const nlohmann::json& grid) override;
+    void RefreshSize() override;
+    void SetGridButtonImage(const std::optional<std::string>& uri) override;
+    void SetGridButtonVisible(bool visible) override;
     // The six food buttons in tray order (chili, sandwich, bubbles, cake, ice cream, melon).
     const std::vector<std::shared_ptr<UI::ImageButton>>& FoodButtons() const { return m_foodButtons; }
     bool GuiCreated() const { return m_guiCreated; }
@@ -102,7 +123,7 @@ public:
     void OnNavigatingFrom();
     void OnWindowSizeChanged();
     void SetStyles(const std::string& suffix);
-    void UpdateMainSceneButtons();
+    void UpdateMainSceneButtons() override;
     void UpdateChildModeControl();
     void FoodAmountChanged();
     // Grid data arrived (any thread): the work runs on the UI thread.
@@ -132,6 +153,7 @@ private:
     std::shared_ptr<Veltrix::XAML::SplashScreen> m_splash;
     bool m_guiCreated = false;
     std::shared_ptr<Core::EngineImpl> m_engine;
+    std::shared_ptr<Main> m_app;
     bool m_resizingDisabled = false;
 
     std::shared_ptr<QQuickItem> m_childModeControl;
@@ -157,6 +179,7 @@ private:
     boost::signals2::scoped_connection m_windowSize;
     boost::signals2::scoped_connection m_settingsChanged;
     boost::signals2::scoped_connection m_childModePress;
+    boost::signals2::scoped_connection m_foodAmount;
     std::vector<boost::signals2::scoped_connection> m_buttonConnections;
     bool m_navigatedTo = false;
 };
