@@ -239,6 +239,19 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     EXPECT_GT(changed, 0.04) << "no animation after a click on the head";
     Pause(2500ms);
 
+    // The page follows the window: a desktop-sized and a phone-sized window both show the
+    // whole character.
+    for (const auto& [width, height, name] : {std::tuple{1280, 800, "e2e_desktop"}, {360, 640, "e2e_phone"}}) {
+        RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(width), QString::number(height)});
+        const QRect resized = Geometry(window);
+        Pause(700ms);
+        const QImage picture = TheDisplay->Grab(resized);
+        SaveScreenshot(picture, name);
+        EXPECT_EQ(resized.size(), QSize(width, height));
+        EXPECT_GT(FurPixels(picture), 1500) << name;
+    }
+    RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(Area.width()), QString::number(Area.height())});
+
     // Feeding: the food button opens the tray, a food is eaten and the balance drops.
     WaitFor([&] { return LastFoodBalance(Log()).value_or(0) > 0; }, 10s);
     const auto before = LastFoodBalance(Log());

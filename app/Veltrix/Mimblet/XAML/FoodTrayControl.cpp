@@ -175,10 +175,11 @@ void FoodTrayControl::OnSizeChanged()
 void FoodTrayControl::Rotate(bool desktop)
 {
     m_desktop = desktop;
-    RenderTransform::SetRotation(m_layoutRoot, desktop ? -90 : 0, 75, 75);
-    RenderTransform::SetRotation(m_foodGrid, desktop ? 90 : 0, 74, 74);
-    RenderTransform::SetRotation(m_foodAmountContainer, desktop ? 90 : 0, 0, -44);
-    Element::SetMargin(m_trayPanel, desktop ? Runtime::Xaml::Thickness{-2, 8, 0, 0} : Runtime::Xaml::Thickness{-5, 8, 0, 0});
+    // Turned about the button's centre, so the button stays where it is and the tray
+    // opens to its left; the button and the foods are turned back upright.
+    const double centre = ButtonSize / 2;
+    RenderTransform::SetRotation(m_layoutRoot, desktop ? -90 : 0, centre, centre);
+    RenderTransform::SetRotation(m_foodGrid, desktop ? 90 : 0, centre, centre);
     for (auto* button : TrayButtons())
         RenderTransform::SetRotation(button, desktop ? 90 : 0, button->width() / 2, button->height() / 2);
 }

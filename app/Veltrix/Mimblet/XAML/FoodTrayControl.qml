@@ -3,25 +3,24 @@
 import QtQuick
 import Runtime.Xaml 1.0
 
-XGrid {
+Item {
     objectName: "LayoutRoot"
     width: 64
     height: 64
 
-    XGrid {
+    Item {
         objectName: "TrayGrid"
         width: 64
         height: 64
-        Xaml.verticalAlignment: Xaml.End
 
         Image {
             id: trayImage
             objectName: "TrayImage"
             source: "image://vx/Assets/Buttons/food_tray.png"
             width: 72
-            height: 400
+            height: 412
             x: -4
-            y: -336
+            y: -344
             visible: false
             fillMode: Image.Stretch
             Xaml.hitTestVisible: false
@@ -36,6 +35,8 @@ XGrid {
             visible: false
             StackPanel {
                 objectName: "TrayPanel"
+                x: 2
+                y: 8
                 width: 120
                 scale: 0.5
                 transformOrigin: Item.TopLeft
@@ -43,7 +44,7 @@ XGrid {
         }
     }
 
-    XGrid {
+    Item {
         objectName: "FoodGrid"
         width: 64
         height: 64
@@ -56,8 +57,8 @@ XGrid {
             objectName: "FoodAmountContainer"
             width: 30
             height: 22
-            Xaml.horizontalAlignment: Xaml.End
-            Xaml.verticalAlignment: Xaml.Start
+            x: 34
+            y: -2
             Xaml.hitTestVisible: false
             Image {
                 source: "image://vx/Assets/Buttons/food_counter.png"
