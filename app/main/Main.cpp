@@ -13,6 +13,8 @@
 #include "runtime/xaml/Window.h"
 
 #include <QIcon>
+
+#include <cstdlib>
 #include <QQuickWindow>
 
 #include <string>
@@ -55,8 +57,17 @@ QIcon AppIcon()
 
 } // namespace
 
+// Both audio streams (the output and the microphone) carry the app's name and icon in the
+// sound server's lists; a value the user set wins.
+void NameAudioStreams()
+{
+    setenv("PULSE_PROP_application.name", "Mimblet", 0);
+    setenv("PULSE_PROP_application.icon_name", "mimblet", 0);
+}
+
 int main(int argc, char** argv)
 {
+    NameAudioStreams();
     QGuiApplication::setApplicationName(QStringLiteral("mimblet"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mimblet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mimblet"));

@@ -232,6 +232,11 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     const QImage idle = TheDisplay->Grab(Area);
     SaveScreenshot(idle, "e2e_idle");
 
+    // The sound server lists the app's streams under its name and icon.
+    const std::string clients = Daemon->Pactl({"list", "clients"});
+    EXPECT_NE(clients.find("application.name = \"Mimblet\""), std::string::npos) << clients;
+    EXPECT_NE(clients.find("application.icon_name = \"mimblet\""), std::string::npos) << clients;
+
     // A click on the head plays the head poke: a large part of the picture changes.
     Click(Area.topLeft() + ScenePoint(Area.size(), 160, 170));
     double changed = 0;

@@ -271,8 +271,15 @@ QCoro::Task<> MainPage::LoadStepsAsync()
         co_return;
 
     m_loaded.disconnect();
-    if (auto engine = std::dynamic_pointer_cast<Core::EngineImpl>(Core::Engine::Instance()))
+    if (auto engine = std::dynamic_pointer_cast<Core::EngineImpl>(Core::Engine::Instance())) {
         engine->SetContentElement(m_engineCanvas);
+        // Start-up time is measured to this line (bench/app_startup.sh).
+        if (!m_firstFrame.connected())
+            m_firstFrame = engine->FrameRendered.connect([this](auto&&...) {
+                Logger::InfoT(TAG, "The first character frame is drawn");
+                m_firstFrame.disconnect();
+            });
+    }
     m_rootLayout->setProperty("background", QColor(Qt::black));
     m_pageExit = Navigation::NavigationManager::PageExit.connect([this](const Navigation::PageType& page) { PageExited(page); });
 

@@ -180,6 +180,7 @@ private:
     boost::signals2::scoped_connection m_settingsChanged;
     boost::signals2::scoped_connection m_childModePress;
     boost::signals2::scoped_connection m_foodAmount;
+    boost::signals2::scoped_connection m_firstFrame;
     std::vector<boost::signals2::scoped_connection> m_buttonConnections;
     bool m_navigatedTo = false;
 };
