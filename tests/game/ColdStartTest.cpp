@@ -1,0 +1,66 @@
+#include "engine/Gamelogic/Actions.h"
+#include "engine/Gamelogic/StateManager.h"
+#include "tests/game/GameTestSupport.h"
+
+using Veltrix::Core::Gamelogic::StateManager;
+
+namespace GameTests {
+
+class ColdStartTest : public GameTest {};
+
+TEST_F(ColdStartTest, OnColdStartup_ActionsReachingTheState)
+{
+    struct Case {
+        const char* Name;
+        bool FrameworkStartedIt;   // no reason kept the game out when the page entered it
+        std::vector<int32_t> Actions;
+    };
+    const Case cases[] = {
+        {"started by the framework first", true, {-4, -2, -1}},
+        {"kept out, started by the cold start", false, {-4, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        main->Stop();
+        StateManager::Instance().Reset();
+        actions.clear();
+
+        if (c.FrameworkStartedIt)
+            main->Start();
+        main->OnColdStartup();
+        Runtime::RunPendingUiActions();
+
+        EXPECT_EQ(actions, c.Actions);
+        EXPECT_TRUE(main->Started());
+    }
+}
+
+TEST_F(ColdStartTest, StartAndStop_GuardedAgainstRepetition)
+{
+    main->Stop();   // never started: nothing
+    EXPECT_EQ(engine->stops, 0);
+
+    main->Start();
+    main->Start();
+    EXPECT_EQ(actions, (std::vector<int32_t>{-4, -2}));
+    main->Stop();
+    main->Stop();
+    EXPECT_EQ(engine->stops, 1);
+    EXPECT_TRUE(StateManager::Instance().Blocked());
+    EXPECT_FALSE(main->MainSceneManager().MainScene().Entered());
+}
+
+TEST_F(ColdStartTest, FirstRenderedFrame_RunsTheStartupTailOnceAndShowsTheButtons)
+{
+    main->Start();
+    main->OnColdStartup();
+    EXPECT_FALSE(page.buttonsVisible);
+
+    engine->Step();   // the first frame is drawn
+    Runtime::RunPendingUiActions();
+
+    EXPECT_TRUE(main->MainSceneManager().CanShowGUI());
+    EXPECT_TRUE(page.buttonsVisible);
+}
+
+} // namespace GameTests
