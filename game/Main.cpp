@@ -213,6 +213,17 @@ void Main::OnNewGridDownloaded(const nlohmann::json&)
     });
 }
 
+void Main::ShowFoodPurchaseControl()
+{
+    if (purchaseControlPending.exchange(true))
+        return;
+    OnUiThread([](Main& self) {
+        self.purchaseControlPending = false;
+        if (self.page && !self.page->FoodPurchaseControlOpen())
+            self.page->ShowFoodPurchaseControl();
+    });
+}
+
 std::optional<nlohmann::json> Main::GridJson() const
 {
     std::lock_guard lock(gridMutex);

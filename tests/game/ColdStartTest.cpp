@@ -1,5 +1,7 @@
+#include "appframework/AppManager.h"
 #include "engine/Gamelogic/Actions.h"
 #include "engine/Gamelogic/StateManager.h"
+#include "runtime/threading/UnhandledException.h"
 #include "tests/game/GameTestSupport.h"
 
 using Veltrix::Core::Gamelogic::StateManager;
@@ -61,6 +63,26 @@ TEST_F(ColdStartTest, FirstRenderedFrame_RunsTheStartupTailOnceAndShowsTheButton
 
     EXPECT_TRUE(main->MainSceneManager().CanShowGUI());
     EXPECT_TRUE(page.buttonsVisible);
+}
+
+} // namespace GameTests
+
+namespace GameTests {
+
+TEST_F(ColdStartTest, StartupSequence_AFailingStep_StillReturnsToTheGameScreen)
+{
+    std::exception_ptr reported;
+    const auto previous = Runtime::SetUnhandledExceptionHandler([&](std::exception_ptr e) { reported = e; });
+    engine->failListener = true;
+    main->Start();
+    main->OnColdStartup();
+
+    engine->Step();
+    Runtime::RunPendingUiActions();
+
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
+    Runtime::SetUnhandledExceptionHandler(previous);
 }
 
 } // namespace GameTests

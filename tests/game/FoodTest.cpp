@@ -7,6 +7,8 @@
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "tests/game/GameTestSupport.h"
 
+#include <thread>
+
 using namespace Veltrix::Mimblet::Animations;
 using namespace Veltrix::Mimblet::Currency;
 using Veltrix::Mimblet::GameLogic::MimActions;
@@ -116,6 +118,28 @@ TEST_F(FoodTest, Eating_ConsumesOneFoodOnEntry_AtZeroTheShopInstead)
     EXPECT_EQ(page.purchaseRequests, 1);
     EXPECT_TRUE(engine->Requested<WatermelonAnimation>().empty());
     EXPECT_EQ(FoodAnimation::FoodEaten(), 1);
+}
+
+TEST_F(FoodTest, PurchaseControl_QuickRequestsOpenItOnce)
+{
+    StartGame();
+    SetBalance(0);
+    // Two taps from the clock's thread before the UI thread runs, then one more while open
+    std::thread taps([this] {
+        Fire(MimActions::CAKE);
+        Fire(MimActions::CHILI);
+    });
+    taps.join();
+    Runtime::RunPendingUiActions();
+    Fire(MimActions::ICECREAM);
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(page.purchaseRequests, 1);
+
+    // Closed again: the next request opens it again
+    page.purchaseOpen = false;
+    Fire(MimActions::BUBBLES);
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(page.purchaseRequests, 2);
 }
 
 TEST_F(FoodTest, FirstInstallPack_GrantedOncePerInstall_NotOnEveryFreshGrid)

@@ -76,6 +76,12 @@ public:
         endRequested = true;
         return true;
     }
+    QCoro::Task<> InitializeListenerAsync() override
+    {
+        if (failListener)
+            throw std::runtime_error("no microphone");
+        co_return;
+    }
     void Start() override { ++starts; }
     void Stop() override { ++stops; }
     void RenderFrame(const ElementPtr& element) override { rendered.push_back(element); }
@@ -136,6 +142,7 @@ public:
     int starts = 0;
     int stops = 0;
     bool endRequested = false;
+    bool failListener = false;
 
 private:
     void TakeScheduled()
@@ -200,7 +207,12 @@ public:
     void SetMainSceneElementVisible(bool visible) override { buttonsVisible = visible; }
     void ResetButtonStates() override { ++buttonResets; }
     void HideFoodTray() override { ++trayHides; }
-    void ShowFoodPurchaseControl() override { ++purchaseRequests; }
+    void ShowFoodPurchaseControl() override
+    {
+        ++purchaseRequests;
+        purchaseOpen = true;
+    }
+    bool FoodPurchaseControlOpen() const override { return purchaseOpen; }
     void OnAnimationStarted() override { ++animationsStarted; }
     void OnIdleAnimationFinished() override { ++idleFinished; }
     void OnHungryAnimationFinished() override { ++hungryFinished; }
@@ -214,6 +226,7 @@ public:
     int buttonResets = 0;
     int trayHides = 0;
     int purchaseRequests = 0;
+    bool purchaseOpen = false;
     int animationsStarted = 0;
     int idleFinished = 0;
     int hungryFinished = 0;
