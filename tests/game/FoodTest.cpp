@@ -1,5 +1,7 @@
 #include "game/Animations/CakeAnimation.h"
 #include "game/Animations/WatermelonAnimation.h"
+#include "economy/VirtualCurrency/IapPackManager.h"
+#include "game/Currency/FoodBuyState.h"
 #include "game/Currency/FoodManager.h"
 #include "game/Currency/FoodPack.h"
 #include "game/Currency/FoodPurchaseHelper.h"
@@ -90,6 +92,24 @@ TEST_F(FoodTest, FoodPack_ValueFromId)
         EXPECT_TRUE(clip->IsFree());
     }
     EXPECT_EQ(FoodPack::Values().size(), 7u);
+}
+
+TEST_F(FoodTest, BuyState_OffersOnlyClipPacksWithAPositiveAmount)
+{
+    Veltrix::Parlora::VirtualCurrency::IapPackManager packs;
+    FoodManager manager;
+    FoodPurchaseHelper helper(&manager, &packs);
+    const auto pack = [](const char* id, int32_t amount) {
+        return nlohmann::json{{"id", id}, {"items", {{{"name", "food"}, {"amount", amount}}}}};
+    };
+    packs.Setup({{"iapuPacks", {pack("ClipsSmall", 0), pack("daily", 5), pack("VungleClips", 3), pack("x", 9)}}});
+
+    FoodBuyState state(helper);
+    const auto items = state.PrepareBuyItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().Pack->Id(), "VungleClips");
+    EXPECT_EQ(items.front().Amount, 3);
+    EXPECT_EQ(items.front().Price, std::optional<std::string>("0"));
 }
 
 TEST_F(FoodTest, Eating_ConsumesOneFoodOnEntry_AtZeroTheShopInstead)

@@ -16,6 +16,7 @@
 #include "game/Main.h"
 #include "game/Scenes/MainScene.h"
 #include "game/Scenes/SceneManager.h"
+#include "platform/Core/AppConfiguration.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/clock/VirtualClock.h"
@@ -238,6 +239,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        Veltrix::Core::AppConfiguration::SetVirtualCurrencyType("food");   // as the main page sets it
         previousClock = Runtime::Clock::SetCurrent(clock);
         Runtime::StorageRoots::SetAppDataFolder(folder.filePath("data").toStdString());
         Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open(Runtime::StorageRoots::SettingsFile()));
