@@ -1,7 +1,12 @@
 #include "game/Animations/CakeAnimation.h"
 #include "game/Animations/WatermelonAnimation.h"
 #include "economy/VirtualCurrency/IapPackManager.h"
+#include "game/Currency/FoodBuyItemLogic.h"
+#include "game/Currency/FoodBuyLogic.h"
 #include "game/Currency/FoodBuyState.h"
+#include "game/Currency/IFoodBuyView.h"
+#include "platform/Parlora/Events/CommonEvents.h"
+#include "platform/Parlora/Events/EventBus.h"
 #include "game/Currency/FoodManager.h"
 #include "game/Currency/FoodPack.h"
 #include "game/Currency/FoodPurchaseHelper.h"
@@ -110,6 +115,56 @@ TEST_F(FoodTest, BuyState_OffersOnlyClipPacksWithAPositiveAmount)
     EXPECT_EQ(items.front().Pack->Id(), "VungleClips");
     EXPECT_EQ(items.front().Amount, 3);
     EXPECT_EQ(items.front().Price, std::optional<std::string>("0"));
+}
+
+namespace {
+
+class FakeBuyView : public IFoodBuyView {
+public:
+    void SetWatchVideoButtonVisible(bool visible) override { buttonVisible = visible; }
+    void SetWatchVideoButtonLogic(std::shared_ptr<FoodBuyItemLogic> value) override { logic = std::move(value); }
+    void SetWatchVideoButtonPriceText(const std::string& text) override { priceText = text; }
+    void SetWatchVideoButtonFoodAmount(int32_t amount) override { foodAmount = amount; }
+    void Close() override { ++closes; }
+
+    bool buttonVisible = true;
+    std::shared_ptr<FoodBuyItemLogic> logic;
+    std::string priceText;
+    int32_t foodAmount = -1;
+    int closes = 0;
+};
+
+} // namespace
+
+TEST_F(FoodTest, BuyLogic_ClipOfferOnTheButton_PurchaseClosesTheControlWhileShown)
+{
+    Veltrix::Parlora::VirtualCurrency::IapPackManager packs;
+    FoodManager manager;
+    FoodPurchaseHelper helper(&manager, &packs);
+    packs.Setup({{"iapuPacks",
+                  {{{"id", "VungleClips"}, {"items", {{{"name", "food"}, {"amount", 4}, {"amountText", "4 food"}}}}}}}});
+    FakeBuyView view;
+    auto logic = std::make_shared<FoodBuyLogic>(view, std::make_unique<FoodBuyState>(helper), helper);
+
+    logic->OnShow();
+    EXPECT_FALSE(view.buttonVisible);   // no rewarded clip can be shown in this build
+    ASSERT_TRUE(view.logic);
+    EXPECT_EQ(view.logic->BuyItem().Pack->Id(), "VungleClips");
+    EXPECT_EQ(view.priceText, FoodBuyItemLogic::WatchVideoText());
+    EXPECT_EQ(view.foodAmount, 0);
+
+    auto& bus = Veltrix::Parlora::Events::EventBus::Instance();
+    const auto purchased = Veltrix::Parlora::Events::CommonEvents::WARDROBE_BUY_GC_STATE_UPDATE_ITEMS;
+    bus.FireEvent(purchased);
+    EXPECT_EQ(view.closes, 1);
+    logic->OnHide();
+    bus.FireEvent(purchased);
+    EXPECT_EQ(view.closes, 1);
+
+    logic->ForceVideoButton = true;
+    logic->OnShow();
+    EXPECT_TRUE(view.buttonVisible);
+    logic->OnHide();
 }
 
 TEST_F(FoodTest, Eating_ConsumesOneFoodOnEntry_AtZeroTheShopInstead)
