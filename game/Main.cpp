@@ -47,7 +47,11 @@ Main::Main(ConstructionKey, QQuickItem* rootElement, QQuickItem* sceneElement, I
     startState = std::make_shared<GameLogic::StartState>(*this);
 }
 
-Main::~Main() = default;
+Main::~Main()
+{
+    // The state manager may keep the state after this object has gone.
+    startState->Detach();
+}
 
 std::shared_ptr<Main> Main::CreateInstance(QQuickItem* rootElement, QQuickItem* sceneElement, IMainPage* page)
 {

@@ -86,3 +86,21 @@ TEST_F(ColdStartTest, StartupSequence_AFailingStep_StillReturnsToTheGameScreen)
 }
 
 } // namespace GameTests
+
+namespace GameTests {
+
+TEST_F(ColdStartTest, NewGameObject_WhileTheOldStateIsCurrent_LeavesTheOldOneAlone)
+{
+    main->Start();
+    auto second = Veltrix::Mimblet::Main::CreateInstance(nullptr, nullptr, &page);
+    main.reset();   // the page went away with its game object; the old state is still current
+
+    second->Start();
+    Runtime::RunPendingUiActions();
+
+    EXPECT_TRUE(second->MainSceneManager().MainScene().Entered());
+    EXPECT_EQ(StateManager::Instance().CurrentState().get(), &second->MainStartState());
+    main = second;
+}
+
+} // namespace GameTests
