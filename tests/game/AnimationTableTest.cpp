@@ -255,3 +255,42 @@ TEST_F(AnimationTableTest, PokeTail_SuccessivePokesAlternateSounds_OtherAnimatio
 }
 
 } // namespace GameTests
+
+#include "game/Animations/Talk/MimSpeechAnimation.h"
+#include "game/Animations/Talk/MimTalkAnimation.h"
+
+namespace GameTests {
+
+TEST_F(AnimationTableTest, TalkSetup_OneMouthFramePerChunkFromTheFourSets_ThenThreeClosedFrames)
+{
+    using Veltrix::Mimblet::Animations::Talk::MimSpeechAnimation;
+    using Veltrix::Mimblet::Animations::Talk::MimTalkAnimation;
+    const std::vector<int16_t> speech(48000, 0);   // one second at 48 kHz: ten chunks
+    const auto talk = Veltrix::Parlora::Animations::DefaultTalkAnimation::Create<MimTalkAnimation>(
+        std::make_shared<MimSpeechAnimation>(), speech);
+
+    ASSERT_EQ(talk->FrameCount(), 13);
+    for (int32_t f = 0; f < 10; ++f) {
+        const auto& bitmap = talk->AnimationElementAt(f).Bitmaps().front();
+        EXPECT_TRUE(bitmap.AnimationName.starts_with("talk0")) << bitmap.AnimationName;
+        const int32_t mouth = bitmap.FrameIndex - engine->GetAnimationDescription(bitmap.AnimationName)->StartFrame();
+        EXPECT_GE(mouth, 1);   // silence: a slightly open mouth, closed only at the end
+        EXPECT_LE(mouth, 15);
+    }
+    for (int32_t f = 10; f < 13; ++f) {
+        const auto& closed = talk->AnimationElementAt(f).Bitmaps().front();
+        EXPECT_EQ(closed.AnimationName, "talk02_DC");
+        EXPECT_EQ(closed.FrameIndex, engine->GetAnimationDescription("talk02_DC")->StartFrame());
+    }
+}
+
+TEST_F(AnimationTableTest, PopupClosing_DrawsTheStillTalkFrame)
+{
+    main->OnPopupClosing();
+    ASSERT_EQ(engine->rendered.size(), 1u);
+    const auto& bitmap = engine->rendered.front()->Bitmaps().front();
+    EXPECT_EQ(bitmap.AnimationName, "talk02_DC");
+    EXPECT_EQ(bitmap.FrameIndex, engine->GetAnimationDescription("talk02_DC")->StartFrame());
+}
+
+} // namespace GameTests
