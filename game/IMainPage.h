@@ -36,9 +36,11 @@ public:
     // unpressed state.
     virtual void ResetButtonStates() = 0;
     virtual void HideFoodTray() = 0;
-    // The food purchase control, after the child-mode check. Two requests while it is
-    // already open or opening show it once.
+    // The food purchase control, after the child-mode check. The game object asks only
+    // while FoodPurchaseControlOpen is false.
     virtual void ShowFoodPurchaseControl() = 0;
+    // The purchase control is open or opening.
+    virtual bool FoodPurchaseControlOpen() const { return false; }
 
     // The cardboard sign follows the character.
     virtual void OnAnimationStarted() = 0;

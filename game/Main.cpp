@@ -47,7 +47,11 @@ Main::Main(ConstructionKey, QQuickItem* rootElement, QQuickItem* sceneElement, I
     startState = std::make_shared<GameLogic::StartState>(*this);
 }
 
-Main::~Main() = default;
+Main::~Main()
+{
+    // The state manager may keep the state after this object has gone.
+    startState->Detach();
+}
 
 std::shared_ptr<Main> Main::CreateInstance(QQuickItem* rootElement, QQuickItem* sceneElement, IMainPage* page)
 {
@@ -210,6 +214,17 @@ void Main::OnNewGridDownloaded(const nlohmann::json&)
     OnUiThread([](Main&) {
         if (Currency::FoodPurchaseHelper::Instance().RewardFirstInstallPack())
             Logger::InfoT(TAG, "First-install food pack granted");
+    });
+}
+
+void Main::ShowFoodPurchaseControl()
+{
+    if (purchaseControlPending.exchange(true))
+        return;
+    OnUiThread([](Main& self) {
+        self.purchaseControlPending = false;
+        if (self.page && !self.page->FoodPurchaseControlOpen())
+            self.page->ShowFoodPurchaseControl();
     });
 }
 

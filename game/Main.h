@@ -79,6 +79,11 @@ public:
     void OnGridDataAvailable(const nlohmann::json& grid) override;
     void OnNewGridDownloaded(const nlohmann::json& grid) override;
 
+    // The food purchase control, for a food requested with none left. Requests that come
+    // before the page has shown it, or while the page reports it open, show it once. Any
+    // thread.
+    void ShowFoodPurchaseControl();
+
     // The last grid document handed over; none before. Any thread.
     std::optional<nlohmann::json> GridJson() const;
     bool Started() const { return started.load(); }
@@ -115,6 +120,7 @@ private:
     // Start and Stop come from any thread; the lock keeps each sequence whole.
     std::recursive_mutex startMutex;
     std::atomic<bool> started = false;
+    std::atomic<bool> purchaseControlPending = false;
     mutable std::mutex gridMutex;
     std::optional<nlohmann::json> gridJson;
 };

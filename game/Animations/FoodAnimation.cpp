@@ -61,8 +61,8 @@ void FoodAnimation::ResetLastFoodEatenTicks() { LastFoodEatenTicks().store(0); }
 bool FoodAnimation::PlayAnimation()
 {
     if (Currency::FoodManager::Instance().Balance() <= 0) {
-        if (const auto main = Main::Instance(); main && main->Page())
-            main->Page()->ShowFoodPurchaseControl();
+        if (const auto main = Main::Instance())
+            main->ShowFoodPurchaseControl();
         return false;
     }
     return BaseAnimation::PlayAnimation();

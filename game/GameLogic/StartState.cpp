@@ -38,6 +38,7 @@
 #include "game/GameLogic/MimActions.h"
 #include "game/IMainPage.h"
 #include "game/Main.h"
+#include "game/Scenes/MainScene.h"
 #include "game/Scenes/SceneManager.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
@@ -113,7 +114,7 @@ bool StartsFart(const std::shared_ptr<Core::Animations::AnimationBase>& current)
 } // namespace
 
 StartState::StartState(Main& main)
-    : main(main), stateManager(main.MainStateManager()), pokeHeadAnimation(std::make_shared<PokeHeadAnimation>()),
+    : main(&main), stateManager(main.MainStateManager()), pokeHeadAnimation(std::make_shared<PokeHeadAnimation>()),
       pokeBellyAnimation(std::make_shared<PokeBellyAnimation>()),
       pokeFootLeftAnimation(std::make_shared<PokeFootLeftAnimation>()),
       pokeFootRightAnimation(std::make_shared<PokeFootRightAnimation>()),
@@ -155,10 +156,11 @@ void StartState::OnEnter(std::optional<int32_t> action, const std::shared_ptr<St
     std::weak_ptr<State> weak = weak_from_this();
     // The scene's buttons and zones are Qt items: the UI thread's, whoever starts the game.
     Runtime::CallOnUiThread([this, weak, onResume] {
-        if (!weak.lock())
+        const auto self = weak.lock();
+        if (!self || !main)
             return;
         SetDebugBackgrounds(Parlora::ParloraApplicationSettings::IsDebugMode());
-        main.MainSceneManager().onMainStateEnter(onResume);
+        main->MainSceneManager().onMainStateEnter(onResume);
     });
     Statics().pokeHeadCount = 0;
     if (!action || *action == Actions::START || (*action == Actions::RESUME && !previous))
@@ -171,17 +173,21 @@ void StartState::OnExit(std::optional<int32_t>, const std::shared_ptr<State>&)
     entered = false;
     std::weak_ptr<State> weak = weak_from_this();
     Runtime::CallOnUiThread([this, weak] {
-        if (!weak.lock())
+        const auto self = weak.lock();
+        if (!self || !main)
             return;
         SetDebugBackgrounds(false);
-        main.MainSceneManager().OnMainStateExit();
+        // Left without having been entered (a state change before the game started): the
+        // scene has nothing to leave, and a throw here would end the process.
+        if (main->MainSceneManager().MainScene().Entered())
+            main->MainSceneManager().OnMainStateExit();
     });
 }
 
 void StartState::SetDebugBackgrounds(bool show)
 {
-    if (IMainPage* page = main.Page(); page && page->SceneCanvas())
-        main.MainSceneManager().TouchZoneManager().SetDebugBackgroundToAllTouchZones(page->SceneCanvas(), show);
+    if (IMainPage* page = main->Page(); page && page->SceneCanvas())
+        main->MainSceneManager().TouchZoneManager().SetDebugBackgroundToAllTouchZones(page->SceneCanvas(), show);
 }
 
 std::shared_ptr<State> StartState::OnAction(int32_t action)
@@ -390,7 +396,8 @@ void StartState::StartOrResume(bool resume)
             [this, weak, resume](const boost::signals2::connection& self, Core::IEngine&, const Core::IEngine::ElementPtr&) {
                 self.disconnect();
                 Runtime::PostToUiThread([this, weak, resume] {
-                    if (!weak.lock())
+                    const auto self = weak.lock();
+                    if (!self || !main)
                         return;
                     Runtime::Forget(Runtime::FailOnException(resume ? RunCommonTail() : RunStartupSequence()));
                 });
@@ -408,7 +415,7 @@ QCoro::Task<> StartState::RunStartupSequence()
             StartupReasonGuard startupPopups;
             if (const auto engine = Core::Engine::Instance())
                 co_await engine->InitializeListenerAsync();
-            if (IMainPage* page = main.Page())
+            if (IMainPage* page = main ? main->Page() : nullptr)
                 page->UpdateMainSceneButtons();
             if (Veltrix::Utils::UIUtils::CanShowStartupPopups(false, true))
                 statics.skipNews = true;
@@ -424,7 +431,9 @@ QCoro::Task<> StartState::RunStartupSequence()
 
 QCoro::Task<> StartState::RunCommonTail()
 {
-    auto& scenes = main.MainSceneManager();
+    if (!main)
+        co_return;
+    auto& scenes = main->MainSceneManager();
     if (!scenes.CanShowGUI()) {
         scenes.SetCanShowGUI(true);
         scenes.ShowMainSceneButtons();

@@ -81,6 +81,9 @@ public:
     static std::shared_ptr<Animations::BaseAnimation> CurrentAnimation();
     static int32_t PokeHeadCount();
 
+    // The game object is going: nothing reaches it from now on. UI thread.
+    void Detach() { main = nullptr; }
+
     // The process-wide start-up flags and shared animation state back to a fresh
     // process (tests).
     static void ResetProcessState();
@@ -112,7 +115,9 @@ private:
     QCoro::Task<> OpenGrid();
     void SetDebugBackgrounds(bool show);
 
-    Main& main;
+    // The owner; null once it has gone (the state manager may keep this state longer).
+    // Read on the UI thread only.
+    Main* main;
     Core::Gamelogic::StateManager& stateManager;
     // Guards the stored animations: actions come from touch time-outs on the clock's
     // thread while the animations' Finished hooks run on the UI thread.
