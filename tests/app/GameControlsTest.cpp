@@ -13,6 +13,8 @@
 #include "platform/Core/AppConfiguration.h"
 #include "runtime/tasks/OneShot.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/Grid.h"
+#include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Window.h"
 
 #include <QCoreApplication>
@@ -86,6 +88,20 @@ TEST_F(PurchaseControlTest, CloseButtonPressedTwiceFinishesOnce)
     Click(control->CloseButton(), {24, 24});
     Click(control->CloseButton(), {24, 24});
     EXPECT_EQ(finished, 1);
+}
+
+TEST_F(PurchaseControlTest, ShelfInATallWindowAndRibbonInAWideOne)
+{
+    auto control = std::make_shared<PurchaseControl>(true);
+    Show(control);
+    Runtime::Forget(control->ShowAsync());
+    Advance(200ms);
+    auto* header = control->GetElement<QQuickItem>("headerBackgroundElement");
+    for (const auto& [width, height, row, name] : {std::tuple{360, 640, 0, "purchase_phone"}, {1280, 800, 1, "purchase_desktop"}}) {
+        Resize(width, height);
+        EXPECT_EQ(Runtime::Xaml::Grid::GetRow(header), row) << name;
+        SaveScreenshot(name);
+    }
 }
 
 // ---- food tray ---------------------------------------------------------------------------

@@ -610,6 +610,8 @@ void MainPage::HideFoodTray()
 
 void MainPage::ShowFoodPurchaseControl() { XAML::PurchaseControl::ShowAfterChildModeCheck(); }
 
+bool MainPage::FoodPurchaseControlOpen() const { return XAML::PurchaseControl::OpeningInProgress(); }
+
 void MainPage::OnAnimationStarted() { XAML::CardboardControl::OnAnimationStarted(); }
 
 void MainPage::OnIdleAnimationFinished() { XAML::CardboardControl::OnIdleAnimationFinished(); }

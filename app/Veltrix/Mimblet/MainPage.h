@@ -106,6 +106,7 @@ public:
     void ResetButtonStates() override;
     void HideFoodTray() override;
     void ShowFoodPurchaseControl() override;
+    bool FoodPurchaseControlOpen() const override;
     void OnAnimationStarted() override;
     void OnIdleAnimationFinished() override;
     void OnHungryAnimationFinished() override;

@@ -6,6 +6,8 @@
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
 #include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "appframework/AppManager.h"
+#include "game/Currency/FoodBuyItemLogic.h"
+#include "game/Currency/FoodBuyLogic.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Utils/CommonUtils.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
@@ -16,6 +18,7 @@
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/StackPanel.h"
+#include "runtime/xaml/TextBlock.h"
 
 #include <QPointer>
 
@@ -53,17 +56,31 @@ PurchaseControl::PurchaseControl(bool forceVideoButton) : m_forceVideoButton(for
     m_headerBackground = GetElement<QQuickItem>("headerBackgroundElement");
     m_packsPanel = GetElement<QQuickItem>("PacksStackPanel");
     m_menuTitle = GetElement<QQuickItem>("menuTitleElement");
+    m_watchVideoElement = GetElement<QQuickItem>("WatchVideoElement");
+    m_watchVideoButton = GetElement<UI::ImageButton>("WatchVideoButton");
+    m_priceText = GetElement<Runtime::Xaml::TextBlock>("PriceButtonTextElement");
+    m_amountText = GetElement<Runtime::Xaml::TextBlock>("AmountElement");
+    m_watchVideoButton->SetSource("ms-appx:///Assets/video.png");
+    m_watchVideoButton->SetUsePressedState(true);
+    m_connections.emplace_back(m_watchVideoButton->Pressed.connect([this](UI::ImageButton*, UI::PressedEventArgs& e) {
+        e.SetHandled(true);
+        Runtime::Forget(Runtime::FailOnException(WatchVideoPressed()));
+    }));
     UI::Themes::UITheme::AssignSource(m_closeButton, UI::Themes::UITheme::Values().DefaultCloseButtonUri);
     m_connections.emplace_back(m_closeButton->Pressed.connect([this](UI::ImageButton*, UI::PressedEventArgs& e) {
         e.SetHandled(true);
         CloseButtonPressed();
     }));
     m_connections.emplace_back(Element::Events(this).SizeChanged.connect([this](QQuickItem*, auto&) { OnSizeChanged(); }));
-    // The offers (the free clip and the food packs) come from the game's food purchase
-    // logic, which fills PacksStackPanel.
+    m_logic = Currency::FoodBuyLogic::CreateInstance(*this);
+    m_logic->ForceVideoButton = forceVideoButton;
 }
 
-PurchaseControl::~PurchaseControl() = default;
+PurchaseControl::~PurchaseControl()
+{
+    if (m_logic)
+        m_logic->OnHide();
+}
 
 void PurchaseControl::SetPresenter(Presenter presenter)
 {
@@ -135,6 +152,7 @@ QCoro::Task<bool> PurchaseControl::CanShow()
 
 QCoro::Task<bool> PurchaseControl::ShowAsync()
 {
+    m_logic->OnShow();
     co_return co_await Veltrix::XAML::PopupFade::Run(this, 0, 1, FadeMilliseconds, UI::Animations::EasingFunction::Linear);
 }
 
@@ -142,6 +160,8 @@ QCoro::Task<bool> PurchaseControl::HideAsync()
 {
     QPointer<PurchaseControl> self(this);
     const bool done = co_await Veltrix::XAML::PopupFade::Run(this, 1, 0, FadeMilliseconds, UI::Animations::EasingFunction::Linear);
+    if (self)
+        m_logic->OnHide();
     std::lock_guard lock(TheGuard().lock);
     TheGuard().closeButtonPressed = false;
     co_return done && self;
@@ -160,6 +180,32 @@ void PurchaseControl::CloseButtonPressed()
 
 void PurchaseControl::Close() { Finished(); }
 
+void PurchaseControl::SetWatchVideoButtonVisible(bool visible)
+{
+    Element::SetVisibility(m_watchVideoElement, visible ? Runtime::Xaml::Visibility::Visible : Runtime::Xaml::Visibility::Collapsed);
+}
+
+void PurchaseControl::SetWatchVideoButtonLogic(std::shared_ptr<Currency::FoodBuyItemLogic> logic)
+{
+    m_watchVideoLogic = std::move(logic);
+    if (m_watchVideoLogic)
+        m_watchVideoLogic->Update(*this);
+}
+
+void PurchaseControl::SetWatchVideoButtonPriceText(const std::string& text) { m_priceText->SetText(QString::fromStdString(text)); }
+
+void PurchaseControl::SetWatchVideoButtonFoodAmount(int32_t amount)
+{
+    // The free offer shows no amount.
+    m_amountText->SetText(amount > 0 ? QString::number(amount) : QString());
+}
+
+QCoro::Task<> PurchaseControl::WatchVideoPressed()
+{
+    if (auto logic = m_watchVideoLogic)
+        co_await logic->Clicked();
+}
+
 void PurchaseControl::OnSizeChanged()
 {
     const bool tall = height() > 700 && !Utils::CommonUtils::IsPhone();
@@ -171,7 +217,7 @@ void PurchaseControl::OnSizeChanged()
     Grid::SetRowSpan(m_headerBackground, wide ? 1 : 2);
     if (auto* packs = qobject_cast<Runtime::Xaml::StackPanel*>(m_packsPanel))
         packs->SetOrientation(wide ? Runtime::Xaml::StackPanel::Horizontal : Runtime::Xaml::StackPanel::Vertical);
-    m_packsPanel->setWidth(wide ? std::max(0.0, width() - 40) : std::min(450.0, std::max(0.0, width() - 40)));
+    m_packsPanel->setWidth(std::min(450.0, std::max(0.0, width() - 40)));
 }
 
 } // namespace Veltrix::Mimblet::XAML

@@ -24,7 +24,8 @@ XGrid {
         foreground: "white"
         fontSize: 32
         fontWeight: 800
-        Xaml.row: 1
+        Xaml.row: 0
+        Xaml.rowSpan: 2
         Xaml.horizontalAlignment: Xaml.Center
         Xaml.verticalAlignment: Xaml.Center
     }
@@ -33,6 +34,42 @@ XGrid {
         Xaml.row: 2
         Xaml.horizontalAlignment: Xaml.Center
         Xaml.verticalAlignment: Xaml.Center
+
+        // The free offer: a clip for food.
+        XGrid {
+            objectName: "WatchVideoElement"
+            background: "#fff8ec"
+            width: 420
+            height: 130
+            columns: ["Auto", "*", "Auto"]
+            Xaml.margin: 5
+            ImageButton {
+                objectName: "WatchVideoButton"
+                width: 110
+                height: 110
+                Xaml.column: 0
+                Xaml.margin: 10
+            }
+            TextBlock {
+                objectName: "PriceButtonTextElement"
+                foreground: "#3b3a38"
+                fontSize: 24
+                fontWeight: 700
+                wrap: true
+                textAlignment: TextBlock.Center
+                Xaml.column: 1
+                Xaml.verticalAlignment: Xaml.Center
+                Xaml.margin: 8
+            }
+            TextBlock {
+                objectName: "AmountElement"
+                foreground: "#3b3a38"
+                fontSize: 25
+                Xaml.column: 2
+                Xaml.verticalAlignment: Xaml.Center
+                Xaml.margin: 10
+            }
+        }
     }
     ImageButton {
         objectName: "CloseButton"
