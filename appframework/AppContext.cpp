@@ -9,6 +9,7 @@
 #include "network/Data/AppData.h"
 #include "network/Data/EventingAppSession.h"
 #include "network/Data/UserData.h"
+#include "network/Gleamnets/Grid/GridManager.h"
 #include "network/Notifications/PushNotificationChannel.h"
 #include "network/Parlora/Events/WinRTEventTracker.h"
 #include "network/Parlora/Events/WinRTPushNotificationManager.h"
@@ -98,6 +99,7 @@ void AppContext::InstantiateObjects()
 
     m_appSettings->SetApplicationId(AppConfiguration::ApplicationId());
     m_appSettings->SetDevelPlatform(Parlora::ParloraSettings::IsDevel());
+    XAML::AgeGateControl::SetGridAsksForAgeGate([] { return Gleamnets::Grid::GridManager::Instance().ShouldShowAgeGate(); });
     m_userData->SetIsPassedAgeGate(XAML::AgeGateControl::CurrentAgeGateResult()
                                    == static_cast<std::int32_t>(XAML::AgeGateResult::Passed));
     m_appData->SetSettings(m_appSettings);

@@ -684,8 +684,8 @@ QCoro::Task<> AppManager::ShowPageAsync(std::string page, const char* reason, bo
     if (const auto link = control.ClickedUri()) {
         bool open = true;
         if (Parlora::ParloraApplicationSettings::IsChildMode()) {
-            XAML::ChildLockControl gate;
-            open = co_await gate.ShowAsPopupAsync() == XAML::ChildLockResult::Success;
+            const XAML::ChildLockResult result = co_await XAML::ChildLockControl::AskAsync();
+            open = result == XAML::ChildLockResult::Success;
         }
         if (open)
             LaunchUri(*link);
@@ -729,7 +729,7 @@ void AppManager::ShowAppUpdateDialog()
     const auto self = Instance();
     if (!Utils::CommonUtils::IsInternetConnectionAvailable() || Parlora::ParloraApplicationSettings::IsChildMode())
         return;
-    XAML::AppUpdateDialog* dialog = nullptr;
+    std::shared_ptr<XAML::AppUpdateDialog> dialog;
     bool privacyTerms = false;
     {
         std::lock_guard lock(self->m_mutex);
@@ -738,14 +738,34 @@ void AppManager::ShowAppUpdateDialog()
         const auto link = self->AppUpdateLink(privacyTerms);
         if (!link)
             return;
-        using Kind = XAML::AppUpdateDialog::Kind;
-        self->m_appUpdateDialog = std::make_unique<XAML::AppUpdateDialog>(privacyTerms ? Kind::PrivacyTerms : Kind::AppUpdate, *link);
+        try {
+            if (privacyTerms) {
+                auto message = Gleamnets::Grid::GridManager::Instance().PrivacyPolicyMessage().value_or(std::string());
+                if (message.empty())
+                    message = Parlora::Localization::LocalizationManager::PrivacyPolicyUpdated();
+                dialog = std::make_shared<XAML::AppUpdateDialog>(*link, std::move(message));
+            } else {
+                dialog = std::make_shared<XAML::AppUpdateDialog>(*link);
+            }
+        } catch (const std::exception& e) {
+            Logger::ErrorT(TAG, e, "The app-update dialog could not be built.");
+            return;
+        }
+        self->m_appUpdateDialog = dialog;
         self->m_shownAppUpdateDialog = true;
-        dialog = self->m_appUpdateDialog.get();
     }
-    // Shown outside the lock (the view may hide it at once); only the UI thread, which
-    // runs this, removes the dialog, so it is still there.
-    dialog->Show();
+    // The dialog leaves the manager once it has closed, whoever closed it.
+    dialog->Finished.connect([weakManager = std::weak_ptr<AppManager>(self),
+                              weak = std::weak_ptr<XAML::AppUpdateDialog>(dialog)] {
+        const auto manager = weakManager.lock();
+        if (!manager)
+            return;
+        std::lock_guard lock(manager->m_mutex);
+        if (manager->m_appUpdateDialog == weak.lock())
+            manager->m_appUpdateDialog.reset();
+    });
+    // Shown outside the lock (the view may close it at once).
+    XAML::AppUpdateDialog::Present(dialog);
     if (privacyTerms)
         Parlora::ParloraApplicationSettings::SetPrivacyPolicyLastVersion(Gleamnets::Grid::GridManager::Instance().PrivacyPolicyVersion());
 }
@@ -753,13 +773,13 @@ void AppManager::ShowAppUpdateDialog()
 void AppManager::HideAppUpdateDialog()
 {
     const auto self = Instance();
-    std::unique_ptr<XAML::AppUpdateDialog> dialog;
+    std::shared_ptr<XAML::AppUpdateDialog> dialog;
     {
         std::lock_guard lock(self->m_mutex);
         dialog = std::move(self->m_appUpdateDialog);
     }
     if (dialog)
-        dialog->Hide();
+        dialog->Close();   // the popup then takes it off the page
 }
 
 // Other operations

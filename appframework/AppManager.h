@@ -190,7 +190,7 @@ private:
     bool m_isNewsVisible = false;
     bool m_appStarted = false;
     std::function<void()> m_recordingStopper;
-    std::unique_ptr<XAML::AppUpdateDialog> m_appUpdateDialog;
+    std::shared_ptr<XAML::AppUpdateDialog> m_appUpdateDialog;
     bool m_shownAppUpdateDialog = false;
 
     std::atomic<bool> m_isVideoGalleryReady = false;

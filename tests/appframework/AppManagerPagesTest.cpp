@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 using Veltrix::Core::AppManager;
 using Veltrix::XAML::ChildLockResult;
 using ::testing::ElementsAre;
@@ -27,6 +29,10 @@ protected:
     void SetUp() override
     {
         AppFrameworkTest::SetUp();
+        // The banner's markup, from the built package.
+        std::filesystem::copy(std::filesystem::path(XAML_BUILT_PACKAGE) / "Parlora",
+                              Runtime::StorageRoots::PackageFolder() / "Parlora",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         Server.On("POST", GridPath).Reply(TestSupport::FakeReply(200, "{}", "application/json"));
         StartApp();
         // The start's grid download reaches the game object before the test begins
@@ -57,7 +63,7 @@ protected:
     }
     void LockAnswers(ChildLockResult result)
     {
-        Veltrix::XAML::ChildLockControl::SetPresenter([log = Game->Log, result](Veltrix::XAML::ChildLockControl&) -> QCoro::Task<ChildLockResult> {
+        Veltrix::XAML::ChildLockControl::SetPresenter([log = Game->Log, result]() -> QCoro::Task<ChildLockResult> {
             log->Add("lock");
             co_return result;
         });

@@ -114,7 +114,7 @@ TEST_F(VirtualCurrencyTest, TwoQuickPressesInChildModeOpenOneLock)
     ParloraApplicationSettings::SetIsChildMode(true);
     int locks = 0;
     int screens = 0;
-    Veltrix::XAML::ChildLockControl::SetPresenter([&locks](Veltrix::XAML::ChildLockControl&) {
+    Veltrix::XAML::ChildLockControl::SetPresenter([&locks]() {
         ++locks;
         return StaysUp();
     });

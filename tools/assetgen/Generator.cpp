@@ -3,6 +3,7 @@
 #include "tools/assetgen/FileOutput.h"
 #include "tools/assetgen/I420Image.h"
 #include "tools/assetgen/ImageAssets.h"
+#include "tools/assetgen/GateImageAssets.h"
 #include "tools/assetgen/MainPageImageAssets.h"
 #include "tools/assetgen/UiImageAssets.h"
 #include "tools/assetgen/PuppetRenderer.h"
@@ -182,6 +183,8 @@ uintmax_t Generator::WriteImages() const
     bytes += SaveImage(folder / "Listen200x200.png", ImageAssets::ListenBadge(), "png");
     std::filesystem::create_directories(folder / "UI");
     for (const auto& picture : UiImageAssets::All())
+        bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
+    for (const auto& picture : GateImageAssets::All())
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
     bytes += WriteMainPageImages();
     return bytes;

@@ -25,8 +25,8 @@ QCoro::Task<bool> BuyIapControl::ShowIapScreenWithChildModeCheck(std::string cal
 {
     bool passed = true;
     if (Parlora::ParloraApplicationSettings::IsChildMode()) {
-        ChildLockControl lock;
-        passed = co_await lock.ShowAsPopupAsync() == ChildLockResult::Success;
+        const ChildLockResult result = co_await ChildLockControl::AskAsync();
+        passed = result == ChildLockResult::Success;
     }
     if (passed)
         co_await ShowIapScreen(std::move(callerId), slideIn, dontLeaveGameState, std::move(onHideCallback));
