@@ -9,6 +9,7 @@
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/AgeGateControl.h"
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
+#include "Parlora/Veltrix/XAML/ChildModeOff.h"
 #include "Parlora/Veltrix/XAML/SplashScreen.h"
 #include "ads/GameAdManagerBase.h"
 #include "appframework/AppContext.h"
@@ -350,7 +351,9 @@ void MainPage::CreateGUI()
         recorder->SetAllowState(true);
     // The record button, its canvas and the video gallery button join the base row
     // (columns 0 and 1) once their controls exist.
-    // The child-mode-off control joins RootLayout once it exists; its place stays empty.
+    m_childModeControl = std::make_shared<Veltrix::XAML::ChildModeOff>();
+    Element::SetVisibility(m_childModeControl.get(), Visibility::Collapsed);
+    Element::AppendChild(m_rootLayout, m_childModeControl);
     CreateInfoButton();
     SettingsChanged(Parlora::SettingsProperty::ChildMode);
     CreateActionButtons();
@@ -510,7 +513,14 @@ void MainPage::UpdateChildModeControl()
 {
     if (!m_guiCreated || !m_childModeControl)
         return;
-    // The control's right offset follows the info and grid buttons once it exists.
+    double offset = 0;
+    if (m_infoButton && Element::GetVisibility(m_infoButton.get()) == Visibility::Visible) {
+        const auto margin = Element::Margin(m_infoButtonContainer.get());
+        offset += m_infoButtonContainer->width() + margin.Left + margin.Right;
+    }
+    if (m_gridButton && Element::GetVisibility(m_gridButton.get()) == Visibility::Visible)
+        offset += m_gridButton->width();
+    m_childModeControl->SetRightOffset(offset * m_rootLayout->height() / BaseSceneHeight);
 }
 
 void MainPage::FoodAmountChanged()

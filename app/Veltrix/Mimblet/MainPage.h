@@ -28,8 +28,9 @@ class InfoButton;
 } // namespace Veltrix::UI
 
 namespace Veltrix::XAML {
+class ChildModeOff;
 class SplashScreen;
-}
+} // namespace Veltrix::XAML
 
 namespace Veltrix::Core {
 class EngineImpl;
@@ -157,7 +158,7 @@ private:
     std::shared_ptr<Main> m_app;
     bool m_resizingDisabled = false;
 
-    std::shared_ptr<QQuickItem> m_childModeControl;
+    std::shared_ptr<Veltrix::XAML::ChildModeOff> m_childModeControl;
     std::shared_ptr<Runtime::Xaml::Grid> m_infoButtonContainer;
     std::shared_ptr<UI::InfoButton> m_infoButton;
     std::shared_ptr<UI::ImageButton> m_gridButton;

@@ -144,8 +144,7 @@ QCoro::Task<bool> PurchaseControl::CanShow()
     if (!Parlora::ParloraApplicationSettings::IsChildMode())
         co_return true;
     AppManager::PreventGamePlayback(ChildLockReason);
-    Veltrix::XAML::ChildLockControl lock;
-    const auto result = co_await lock.ShowAsPopupAsync();
+    const auto result = co_await Veltrix::XAML::ChildLockControl::AskAsync();
     AppManager::AllowGamePlayback(ChildLockReason);
     co_return result == Veltrix::XAML::ChildLockResult::Success;
 }
