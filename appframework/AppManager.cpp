@@ -185,7 +185,8 @@ void AppManager::BeforeAppInit()
 void AppManager::InstallGameScreenHost()
 {
     UI::GameScreenHost::Install({&AppManager::LeaveGameScreen, &AppManager::EnterGameScreen, &AppManager::InfoMenuClosed,
-                                 &AppManager::StopTouchProcessing, &AppManager::StartTouchProcessing});
+                                 &AppManager::StopTouchProcessing, &AppManager::StartTouchProcessing,
+                                 &AppManager::RecorderSharingListClosed});
 }
 
 void AppManager::ParseLaunchArguments(const std::string& arguments)

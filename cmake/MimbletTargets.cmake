@@ -65,3 +65,20 @@ function(mimblet_test_suite target folder)
   target_link_libraries(${target} PRIVATE mimblet_test_support ${ARGN})
   mimblet_discover_tests(${target} null)
 endfunction()
+
+# Controls load their markup at run time from the package folder (bin/): copies every
+# .qml under `folder` there as <prefix><path below folder>, and builds the copies with
+# `target`.
+function(mimblet_package_markup target folder prefix)
+  file(GLOB_RECURSE markup CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*.qml)
+  set(copied)
+  foreach(file IN LISTS markup)
+    set(out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${prefix}${file})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${folder}/${file} ${out}
+      DEPENDS ${folder}/${file} VERBATIM)
+    list(APPEND copied ${out})
+  endforeach()
+  add_custom_target(${target}_markup ALL DEPENDS ${copied})
+  add_dependencies(${target} ${target}_markup)
+endfunction()

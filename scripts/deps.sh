@@ -17,6 +17,8 @@ PACKAGES=(
   # the web view and the media element (Qt Multimedia plays through GStreamer)
   qt6-webengine-dev qml6-module-qtwebengine qt6-multimedia-dev qml6-module-qtmultimedia
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # ... and its H.264 and AAC decoders, for the app's own MP4 clips
+  gstreamer1.0-libav
   # libraries
   libboost-dev libsqlite3-dev libopenal-dev libpulse-dev libvpx-dev libsoundtouch-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev

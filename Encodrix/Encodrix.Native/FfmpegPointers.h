@@ -9,7 +9,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
 }
 
 namespace Veltrix::VideoEncoding {
@@ -23,14 +22,10 @@ struct FrameDeleter {
 struct PacketDeleter {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
-struct ScaleContextDeleter {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
 
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using ScaleContextPtr = std::unique_ptr<SwsContext, ScaleContextDeleter>;
 
 // Allocations that return null only when memory runs out.
 CodecContextPtr MakeCodecContext(const AVCodec* codec);

@@ -4,6 +4,8 @@
 #include "Encodrix/Encodrix.Native/FfmpegError.h"
 #include "runtime/Exceptions.h"
 
+#include <libyuv/convert.h>
+
 extern "C" {
 #include <libavutil/opt.h>
 }
@@ -49,7 +51,7 @@ H264Encoder::H264Encoder(int width, int height, Mp4Muxer& muxer)
     // Without B-frames packets leave in frame order, so every frame's own duration
     // reaches the file (a long closing frame keeps its length).
     codec.max_b_frames = 0;
-    // Tag the colours as swscale converts them below (the BT.601 matrix into the limited
+    // Tag the colours as libyuv converts them below (the BT.601 matrix into the limited
     // range), so players turn them back into the same RGB. The frames are sRGB, whose
     // primaries and transfer are BT.709's. libx264 writes the tags into the stream and
     // the muxer into the track's colour box.
@@ -63,15 +65,6 @@ H264Encoder::H264Encoder(int width, int height, Mp4Muxer& muxer)
     CheckFfmpeg("avcodec_open2(libx264)", avcodec_open2(&codec, codec.codec, /*options*/ nullptr));
     m_streamIndex = muxer.AddStream(codec);
 
-    m_scale.reset(sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P,
-                                 SWS_BILINEAR, /*srcFilter*/ nullptr, /*dstFilter*/ nullptr, /*param*/ nullptr));
-    if (!m_scale)
-        ThrowFfmpegError("sws_getContext", AVERROR(EINVAL));
-    // The conversion the tags above describe, stated rather than left to the defaults.
-    const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
-    CheckFfmpeg("sws_setColorspaceDetails",
-                sws_setColorspaceDetails(m_scale.get(), bt601, /*srcRange full*/ 1, bt601, /*dstRange limited*/ 0,
-                                         /*brightness*/ 0, /*contrast*/ 1 << 16, /*saturation*/ 1 << 16));
     m_frame->format = AV_PIX_FMT_YUV420P;
     m_frame->width = width;
     m_frame->height = height;
@@ -82,10 +75,12 @@ void H264Encoder::Encode(const uint8_t* bgra, int64_t start, int64_t duration)
 {
     AVFrame* frame = m_frame.get();
     CheckFfmpeg("av_frame_make_writable", av_frame_make_writable(frame));
-    const uint8_t* const source[] = {bgra};
-    const int sourceStride[] = {m_width * 4};
-    CheckFfmpeg("sws_scale", sws_scale(m_scale.get(), source, sourceStride, /*srcSliceY*/ 0, m_height,
-                                       frame->data, frame->linesize));
+    // libyuv's "ARGB" is B, G, R, A in memory. Its SIMD conversion takes a fraction of
+    // swscale's time, which ran on the caller's thread ahead of x264's own threads.
+    const int converted = libyuv::ARGBToI420(bgra, m_width * 4, frame->data[0], frame->linesize[0], frame->data[1],
+                                             frame->linesize[1], frame->data[2], frame->linesize[2], m_width, m_height);
+    if (converted != 0)
+        ThrowFfmpegError("ARGBToI420", AVERROR(EINVAL));
     frame->pts = av_rescale_q(start, kClockTimeBase, kCodecTimeBase);
     m_durations[frame->pts] = av_rescale_q(duration, kClockTimeBase, kCodecTimeBase);
     CheckFfmpeg("avcodec_send_frame", avcodec_send_frame(m_codec.get(), frame));

@@ -9,7 +9,7 @@
 namespace Veltrix::VideoEncoding {
 
 // libx264 through libavcodec at 840000 bit/s and 10 frames per second, fed with BGRA
-// frames that swscale converts to 4:2:0; writes its stream through the muxer.
+// frames that libyuv converts to 4:2:0 (BT.601, limited range); writes its stream through the muxer.
 class H264Encoder {
 public:
     // Width and height are even and positive.
@@ -28,7 +28,6 @@ private:
     int m_width;
     int m_height;
     CodecContextPtr m_codec;
-    ScaleContextPtr m_scale;
     FramePtr m_frame = MakeFrame();
     int m_streamIndex = -1;
     // x264 does not carry frame durations through; each frame's duration (in the codec

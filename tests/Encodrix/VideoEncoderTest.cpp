@@ -353,6 +353,23 @@ TEST_F(VideoEncoderTest, AddFrame_ShowsTheTopRowOnTop)
     }
 }
 
+// The conversion to 4:2:0 keeps the colours a player shows: the matrix, the range and
+// the byte order all matter (a full-range or swapped conversion is off by far more).
+TEST_F(VideoEncoderTest, AddFrame_KeepsTheColours)
+{
+    constexpr int width = 64, height = 160;
+    const uint32_t bands[] = {0xFFFFFFFFu, 0xFF808080u, 0xFF202020u, 0xFFE68C3Cu, 0xFF5AA0DCu};
+    const auto colour = [&](int, int y) { return bands[y / 32]; };
+    const auto bytes = Frame(width, height, colour);
+    const auto clip = Encode(width, height, [&](IVideoEncoder& encoder) { encoder.AddFrame(std::span<const uint8_t>(bytes), 100); });
+    ASSERT_EQ(clip.video.firstPictureRgb.size(), static_cast<size_t>(width) * height * 3);
+    for (int band = 0; band < 5; ++band) {
+        const uint8_t* rgb = &clip.video.firstPictureRgb[(static_cast<size_t>(band * 32 + 16) * width + width / 2) * 3];
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(rgb[channel], (bands[band] >> (16 - 8 * channel)) & 0xFF, 6) << "band " << band << " channel " << channel;
+    }
+}
+
 TEST_F(VideoEncoderTest, AddAudioSample_ToneKeepsItsFrequencyAndLevel)
 {
     // Given one second of a 1 kHz tone at half scale, in chunks as a recorder gives them

@@ -1,6 +1,6 @@
 #include "RecordingTestSupport.h"
 
-#include "recording/RecorderVideoPreview.h"
+#include "recording/XAML/RecorderVideoPreview.h"
 #include "recording/Recording/ImageFrameInfo.h"
 #include "recording/Recording/VideoFrameInfo.h"
 
@@ -171,7 +171,7 @@ TEST(RecorderVideoPreview, PlayDefault_DrawsElementsAndPictures_ThenFinishes)
     // An empty track plays no sound: the stopwatch times the clip.
     preview.VideoData.AudioData = std::make_shared<PlatformPCL::Sound::SoundData>(std::vector<uint8_t>{}, 1, 48000);
     int finished = 0;
-    preview.Finished.connect([&](RecorderVideoPreview&) { ++finished; });
+    preview.Finished.connect([&] { ++finished; });
 
     EXPECT_TRUE(PlayInVirtualTime(preview, engine, *clock));
 
@@ -196,7 +196,7 @@ TEST(RecorderVideoPreview, PlayDefault_WithATrack_PlaysItAndEnds)
     preview.VideoData.AudioData =
         std::make_shared<PlatformPCL::Sound::SoundData>(std::vector<uint8_t>(300 * 96, uint8_t{5}), 1, 48000);
     int finished = 0;
-    preview.Finished.connect([&](RecorderVideoPreview&) { ++finished; });
+    preview.Finished.connect([&] { ++finished; });
 
     EXPECT_TRUE(PlayInVirtualTime(preview, engine, *clock));
 
@@ -214,7 +214,7 @@ TEST(RecorderVideoPreview, CloseDuringPlayback_StopsTheLoop_AndFinishesOnceItHas
     preview.HideWhenCompleted = false;
     preview.VideoData.VideoFrames = Frames(100);
     int finished = 0;
-    preview.Finished.connect([&](RecorderVideoPreview&) { ++finished; });
+    preview.Finished.connect([&] { ++finished; });
 
     auto playback = preview.PlayDefault(engine);
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return engine->shown.size() >= 1; }));
@@ -223,4 +223,40 @@ TEST(RecorderVideoPreview, CloseDuringPlayback_StopsTheLoop_AndFinishesOnceItHas
 
     EXPECT_EQ(finished, 1);
     EXPECT_LT(engine->shown.size(), 100u);
+}
+
+// As a popup: playing starts once it has faded in; hiding stops the playback, waits for
+// it to end (the engine gets its canvas back) and forgets the clip.
+TEST(RecorderVideoPreview, AsAPopup_PlaysOnceFadedIn_AndHidingWaitsForThePlaybackToEnd)
+{
+    RuntimeTests::ScopedVirtualClock clock;
+    auto engine = std::make_shared<ShowingEngine>();
+    Veltrix::Core::Engine::SetInstance(engine);
+    auto preview = std::make_shared<RecorderVideoPreview>();
+    preview->HideWhenCompleted = false;
+    preview->VideoData.VideoFrames = Frames(100);
+    int finished = 0;
+    preview->Finished.connect([&] { ++finished; });
+
+    auto shown = preview->ShowAsync();
+    Runtime::RunPendingUiActions();
+    EXPECT_FALSE(preview->IsPlaying()) << "playing waits for the fade";
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] {
+        clock->Advance(10ms);
+        return shown.isReady();
+    }));
+    EXPECT_GE(clock->SteadyTime(), std::chrono::milliseconds(RecorderVideoPreview::FadeMilliseconds));
+    EXPECT_TRUE(preview->IsPlaying());
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return engine->shown.size() >= 1; }));
+
+    auto hidden = preview->HideAsync();
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] {
+        clock->Advance(10ms);
+        return hidden.isReady();
+    }));
+    EXPECT_FALSE(preview->IsPlaying());
+    EXPECT_LT(engine->shown.size(), 100u);
+    EXPECT_FALSE(preview->VideoData.VideoFrames);
+    EXPECT_EQ(finished, 0);
+    Veltrix::Core::Engine::SetInstance(nullptr);
 }

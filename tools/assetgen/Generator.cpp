@@ -5,6 +5,7 @@
 #include "tools/assetgen/ImageAssets.h"
 #include "tools/assetgen/GateImageAssets.h"
 #include "tools/assetgen/MainPageImageAssets.h"
+#include "tools/assetgen/RecordingImageAssets.h"
 #include "tools/assetgen/UiImageAssets.h"
 #include "tools/assetgen/PuppetRenderer.h"
 #include "tools/assetgen/SoundLibrary.h"
@@ -186,6 +187,10 @@ uintmax_t Generator::WriteImages() const
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
     for (const auto& picture : GateImageAssets::All())
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
+    for (const auto& picture : RecordingImageAssets::All()) {
+        std::filesystem::create_directories((folder / picture.File).parent_path());
+        bytes += SaveImage(folder / picture.File, picture.Image, "png");
+    }
     bytes += WriteMainPageImages();
     return bytes;
 }

@@ -38,6 +38,11 @@ void GameScreenHost::EnterGameScreen(const std::string& reason)
 
 void GameScreenHost::InfoMenuClosed() { Run(Installed().infoMenuClosed, "InfoMenuClosed"); }
 
+void GameScreenHost::RecorderSharingListClosed()
+{
+    Run(Installed().recorderSharingListClosed, "RecorderSharingListClosed");
+}
+
 void GameScreenHost::StopTouchProcessing(const std::string& reason)
 {
     Run(Installed().stopTouchProcessing, "StopTouchProcessing", reason);

@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QMediaDevices>
+#include <QMediaMetaData>
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@ MediaElement::MediaElement(QQuickItem* parent)
         m_player->setAudioOutput(m_audio.get());
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, &MediaElement::OnMediaStatus);
     connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this, &MediaElement::OnPlaybackState);
+    connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64) { Raise([this] { PositionChanged(*this); }); });
     connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
         SetState(MediaElementState::Closed);
         Raise([this, &text] { MediaFailed(*this, text); });
@@ -54,6 +56,11 @@ void MediaElement::SetPosition(std::chrono::milliseconds position) { m_player->s
 std::chrono::milliseconds MediaElement::NaturalDuration() const
 {
     return std::chrono::milliseconds(m_player->duration());
+}
+
+QSize MediaElement::NaturalVideoSize() const
+{
+    return m_player->metaData().value(QMediaMetaData::Resolution).toSize();
 }
 
 void MediaElement::OnMediaStatus(QMediaPlayer::MediaStatus status)

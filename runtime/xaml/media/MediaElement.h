@@ -3,6 +3,7 @@
 #include "runtime/xaml/QuickControl.h"
 
 #include <QMediaPlayer>
+#include <QSize>
 #include <QUrl>
 #include <boost/signals2/signal.hpp>
 
@@ -18,7 +19,8 @@ enum class MediaElementState { Closed, Opening, Buffering, Playing, Paused, Stop
 // Sound and video inside the UI (Qt Multimedia's player, drawn by a video output). A
 // source set with AutoPlay starts playing once it is open. MediaOpened follows the
 // opening of a source, MediaEnded its end, MediaFailed a source that cannot be played
-// (with the reason); CurrentStateChanged follows each change of CurrentState. Without a
+// (with the reason); CurrentStateChanged follows each change of CurrentState. A seek
+// is only kept once playing has begun (the first PositionChanged). Without a
 // sound device the sound is dropped and the rest plays on. What a handler throws goes
 // to the unhandled-exception handler. UI thread only.
 class MediaElement : public QuickControl {
@@ -46,12 +48,16 @@ public:
     std::chrono::milliseconds Position() const;
     void SetPosition(std::chrono::milliseconds position);
     std::chrono::milliseconds NaturalDuration() const;
+    // The video's picture size once the media is open; empty without video.
+    QSize NaturalVideoSize() const;
     MediaElementState CurrentState() const { return m_state; }
 
     boost::signals2::signal<void(MediaElement& sender)> MediaOpened;
     boost::signals2::signal<void(MediaElement& sender)> MediaEnded;
     boost::signals2::signal<void(MediaElement& sender, const QString& error)> MediaFailed;
     boost::signals2::signal<void(MediaElement& sender)> CurrentStateChanged;
+    // The playing position moved (while playing, a few times a second; after a seek).
+    boost::signals2::signal<void(MediaElement& sender)> PositionChanged;
 
 private:
     void OnMediaStatus(QMediaPlayer::MediaStatus status);

@@ -1,15 +1,19 @@
-#include "recording/RecorderVideoPreview.h"
+#include "recording/XAML/RecorderVideoPreview.h"
 
 #include "engine/Engine.h"
 #include "engine/EngineImpl.h"
 #include "engine/Sound/SoundEffect.h"
 #include "engine/Sound/SoundEffectInstance.h"
+#include "Parlora/Veltrix/UI/ImageButton.h"
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
+#include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Recording/ImageFrameInfo.h"
 #include "recording/Recording/VideoFrameInfo.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/UiThread.h"
+#include "runtime/xaml/QmlTypes.h"
 
 #include <optional>
 
@@ -86,9 +90,52 @@ void RecorderVideoPreview::Waker::Wake()
     wake.notify_all();
 }
 
-RecorderVideoPreview::RecorderVideoPreview() = default;
+RecorderVideoPreview::RecorderVideoPreview(Core::Recording::VideoData data, QQuickItem* parent)
+    : UserControl(parent), VideoData(std::move(data))
+{
+    Runtime::Xaml::QmlTypes::RegisterControl<UI::ImageButton>("ImageButton");
+    InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/RecorderVideoPreview.xaml");
+    engineCanvas = FindName<QQuickItem>("engineCanvas");
+    if (auto* stop = FindName<UI::ImageButton>("stopButton")) {
+        stop->SetSource(DefaultStopButtonUri);
+        UI::Themes::UITheme::AssignSource(stop, UI::Themes::UITheme::Values().TransparentStopButtonUri);
+        stop->Pressed.connect([this](UI::ImageButton*, UI::PressedEventArgs& e) {
+            e.SetHandled(true);
+            Runtime::Forget(CloseButtonPressed());
+        });
+    }
+}
 
 RecorderVideoPreview::~RecorderVideoPreview() = default;
+
+QCoro::Task<bool> RecorderVideoPreview::ShowAsync()
+{
+    QPointer<RecorderVideoPreview> self(this);
+    co_await PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+    if (self && self->StartOnVisible) {
+        try {
+            self->Play();
+        } catch (const std::exception& e) {
+            // Without an engine there is nothing to show: the popup closes.
+            Logger::ErrorT(Tag, e, "The clip preview cannot play");
+            self->Finished();
+        }
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> RecorderVideoPreview::HideAsync()
+{
+    QPointer<RecorderVideoPreview> self(this);
+    if (isPlaying)
+        co_await FinishPlayback();
+    if (!self)
+        co_return true;
+    co_await PopupFade::Run(this, 1.0F, 0.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+    if (self)
+        self->VideoData = {};
+    co_return true;
+}
 
 int32_t RecorderVideoPreview::GetNextFrameIndex(int64_t positionMs, const std::vector<std::shared_ptr<IFrameInfo>>& frames)
 {
@@ -157,7 +204,7 @@ QCoro::Task<> RecorderVideoPreview::CloseButtonPressed()
 {
     Stop();
     co_await videoPreviewLock.WaitAsync();
-    Finished(*this);
+    Finished();
     videoPreviewLock.Release();
 }
 
@@ -180,9 +227,10 @@ QCoro::Task<> RecorderVideoPreview::PlayDefault(std::shared_ptr<Core::IEngine> e
         savedContent = impl->ContentElement();
         savedAutoSize = impl->AutoSizeContentToFitScreen();
         savedIgnoreParent = impl->IgnoreParentSize();
-        impl->SetContentElement(engineCanvas);
+        // Set before the canvas is lent: lending places the canvas by them.
         impl->SetAutoSizeContentToFitScreen(true);
         impl->SetIgnoreParentSize(true);
+        impl->SetContentElement(engineCanvas);
     }
 
     auto data = VideoData;
@@ -200,7 +248,7 @@ QCoro::Task<> RecorderVideoPreview::PlayDefault(std::shared_ptr<Core::IEngine> e
     }
     isPlaying = false;
     if (HideWhenCompleted)
-        Finished(*this);
+        Finished();
     videoPreviewLock.Release();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/Utils/ISimplePopup.h"
 #include "recording/Recording/VideoData.h"
 #include "runtime/clock/Clock.h"
 #include "runtime/tasks/AsyncSemaphore.h"
+#include "runtime/xaml/UserControl.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -26,9 +28,18 @@ namespace Veltrix::XAML {
 // Plays a recorded clip without encoding it: the engine draws the recorded frames one
 // after another while the clip's sound track plays, the pictures steered by the sound's
 // position so that both stay together (by a stopwatch where there is no sound left).
-// Only one playback runs at a time. UI thread unless a member says otherwise.
-class RecorderVideoPreview {
+// Only one playback runs at a time. As a popup it starts playing once it has faded in
+// and closes at the end of the clip or when its stop button is pressed (Finished).
+// Markup parts: "RootLayout", "engineCanvas" (where the engine draws), "stopButton".
+// UI thread unless a member says otherwise.
+class RecorderVideoPreview : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
+    Q_OBJECT
+
 public:
+    static constexpr int FadeMilliseconds = 300;
+    // The stop button's picture unless the theme has one.
+    static constexpr const char* DefaultStopButtonUri = "ms-appx:///Assets/UI/preview_stop_button.png";
+
     // The clip's sound as the loop follows it. Any thread.
     class ISound {
     public:
@@ -42,19 +53,22 @@ public:
     // Waits up to the given time, returning early when the playback is stopped. The loop's thread.
     using Wait = std::function<void(Runtime::Clock::Duration)>;
 
-    RecorderVideoPreview();
-    ~RecorderVideoPreview();
-    RecorderVideoPreview(const RecorderVideoPreview&) = delete;
-    RecorderVideoPreview& operator=(const RecorderVideoPreview&) = delete;
+    explicit RecorderVideoPreview(Core::Recording::VideoData data = {}, QQuickItem* parent = nullptr);
+    ~RecorderVideoPreview() override;
 
     Core::Recording::VideoData VideoData;
     bool StartOnVisible = true;
+    // Finished is raised at the end of a playback too (it is always raised when closed).
     bool HideWhenCompleted = true;
-    // Raised at the end of a playback (with HideWhenCompleted) and when closed.
-    boost::signals2::signal<void(RecorderVideoPreview& sender)> Finished;
 
-    // The canvas the engine draws into while the clip plays; without one the engine keeps
-    // its own content element.
+    // Fades in, then starts playing (StartOnVisible).
+    QCoro::Task<bool> ShowAsync() override;
+    // Waits for a running playback to end, fades out and forgets the clip.
+    QCoro::Task<bool> HideAsync() override;
+
+    // The canvas the engine draws into while the clip plays (the markup's "engineCanvas");
+    // without one the engine keeps its own content element.
+    QQuickItem* EngineCanvas() const { return engineCanvas; }
     void SetEngineCanvas(QQuickItem* canvas) { engineCanvas = canvas; }
 
     // Starts a playback with the process-wide engine (not awaited).

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace AssetGen {
+
+// The pictures of the clip recording screens: the record button's idle and two blink
+// pictures, the gallery button, and the preview's stop and the player's replay buttons.
+class RecordingImageAssets
+{
+public:
+    struct Picture {
+        std::string File;   // under Assets
+        QImage Image;
+    };
+
+    // Every picture, in a fixed order.
+    static std::vector<Picture> All();
+};
+
+} // namespace AssetGen
