@@ -287,8 +287,9 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     BalanceAtClose = LastFoodBalance(Log());
     TheDisplay->RequestClose(window);
     ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
-    EXPECT_EQ(App->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(App->exitCode(), 0);
+    const std::string output = App->readAll().toStdString();
+    EXPECT_EQ(App->exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(App->exitCode(), 0) << output;
     const std::string log = Log();
     EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
     EXPECT_NE(log.rfind("The app ends (0)"), std::string::npos);

@@ -28,7 +28,10 @@
 #include "platform/Utils/ApplicationHelper.h"
 #include "platform/Utils/CommonUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "network/Gleamnets/Grid/GridManager.h"
 #include "recording/Recorder.h"
+#include "recording/UI/RecordButton.h"
+#include "recording/UI/VideoGalleryButton.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/UiThread.h"
@@ -347,10 +350,11 @@ std::shared_ptr<UI::ImageButton> MainPage::CreateActionButton(const std::string&
 
 void MainPage::CreateGUI()
 {
-    if (auto recorder = Core::Recorder::Instance())
-        recorder->SetAllowState(true);
-    // The record button, its canvas and the video gallery button join the base row
-    // (columns 0 and 1) once their controls exist.
+    CreateRecordButton();
+    m_videoGalleryButton = std::make_shared<UI::VideoGalleryButton>(
+        Gleamnets::Grid::GridManager::Instance().VideoGalleryRedirectUrl().value_or(""));
+    UITheme::AssignApplicationStyle(m_videoGalleryButton.get(), "VideoGalleryButton");
+    AddToGrid(m_videoGalleryButton, m_buttonGridBaseRow, 0, 1);
     m_childModeControl = std::make_shared<Veltrix::XAML::ChildModeOff>();
     Element::SetVisibility(m_childModeControl.get(), Visibility::Collapsed);
     Element::AppendChild(m_rootLayout, m_childModeControl);
@@ -373,6 +377,35 @@ void MainPage::CreateGUI()
     m_guiCreated = true;
     SettingsChanged(Parlora::SettingsProperty::ChildMode);
 }
+
+void MainPage::CreateRecordButton()
+{
+    auto recorder = Core::Recorder::Instance();
+    if (recorder)
+        recorder->SetAllowState(true);
+    // The framework stops a running recording through the button (when the game stops).
+    Core::AppManager::SetRecordingStopper([] {
+        if (auto* button = UI::RecordButton::Instance())
+            button->StopRecording();
+    });
+    if (!recorder || !recorder->IsVideoRecordingAvailable())
+        return;
+    m_recorderButton = std::make_shared<UI::RecordButton>(false);
+    m_recorderButton->SetResolveSourceUri(true);
+    m_recorderButton->SetUsePressedState(true);
+    UITheme::AssignApplicationStyle(m_recorderButton.get(), "WhiteRecordActionButton");
+    const auto look = RecordButtonLookFor(nullptr, false);
+    m_recorderButton->SetSource(look.Sources[0]);
+    m_recorderButton->SetSourceRecordState1(look.Sources[1]);
+    m_recorderButton->SetSourceRecordState2(look.Sources[2]);
+    m_recordButtonCanvas = std::make_shared<QQuickItem>();
+    m_recordButtonCanvas->setSize({m_recorderButton->width(), m_recorderButton->width()});
+    Element::AppendChild(m_recordButtonCanvas.get(), m_recorderButton);
+    AddToGrid(m_recordButtonCanvas, m_buttonGridBaseRow, 0, 0);
+    UpdateRecordButton();
+}
+
+QQuickItem* MainPage::VideoGalleryButton() const { return m_videoGalleryButton.get(); }
 
 void MainPage::CreateInfoButton()
 {
@@ -434,9 +467,17 @@ void MainPage::UpdateMainSceneButtons()
 {
     if (!m_guiCreated)
         return;
-    // The record button (shown when SceneButtonsAllowed) and the gallery button follow
-    // here once their controls exist.
-    UpdateRecordButton();
+    if (m_recorderButton) {
+        const bool show = SceneButtonsAllowed();
+        Element::SetVisibility(m_recordButtonCanvas.get(), show ? Visibility::Visible : Visibility::Collapsed);
+        m_recorderButton->SetHidden(!show);
+        m_recorderButton->ResetState();
+        UpdateRecordButton();
+    }
+    if (m_videoGalleryButton) {
+        m_videoGalleryButton->UpdateVisibility();
+        m_videoGalleryButton->ResetState();
+    }
 }
 
 void MainPage::SettingsChanged(Parlora::SettingsProperty property)
@@ -462,10 +503,27 @@ MainPage::RecordButtonLook MainPage::RecordButtonLookFor(const nlohmann::json* g
 
 void MainPage::UpdateRecordButton()
 {
-    // Nothing without a record button; the look it takes is RecordButtonLookFor.
+    if (!m_recorderButton)
+        return;
+    std::optional<nlohmann::json> grid;
+    if (m_app)
+        grid = m_app->GridJson();
+    const auto look = RecordButtonLookFor(grid ? &*grid : nullptr, false);
+    Statics().isRecordButtonBranded = look.Style.find("Branded") != std::string::npos;
+    m_recorderButton->SetSource(look.Sources[0]);
+    m_recorderButton->SetSourceRecordState1(look.Sources[1]);
+    m_recorderButton->SetSourceRecordState2(look.Sources[2]);
+    UpdateRecordButtonLayout(OrientationSuffix());
 }
 
-void MainPage::UpdateRecordButtonLayout(const std::string&) {}
+void MainPage::UpdateRecordButtonLayout(const std::string& suffix)
+{
+    if (!m_recorderButton)
+        return;
+    const std::string style = std::string("WhiteRecordActionButton") + (Statics().isRecordButtonBranded ? "Branded" : "") + suffix;
+    UITheme::AssignApplicationStyle(m_recorderButton.get(), style);
+    m_recordButtonCanvas->setSize({m_recorderButton->width(), m_recorderButton->width()});
+}
 
 std::string MainPage::OrientationSuffix() const { return CommonUtils::IsApplicationLandscape() ? "Landscape" : ""; }
 
@@ -474,6 +532,8 @@ void MainPage::SetStyles(const std::string& suffix)
     if (!m_infoButton)
         return;
     UpdateRecordButtonLayout(suffix);
+    if (m_videoGalleryButton)
+        UITheme::AssignApplicationStyle(m_videoGalleryButton.get(), "VideoGalleryButton" + suffix);
     UITheme::AssignApplicationStyle(m_infoButton.get(), "WhiteInfoActionButton" + suffix);
     UITheme::AssignApplicationStyle(m_infoButtonContainer.get(), "MainScreenButtonNarrow" + suffix);
     for (auto* button : {m_gridButton.get(), m_fartButton.get(), m_scratchButton.get()})
@@ -538,6 +598,8 @@ void MainPage::AfterGridDataUpdated()
         if (!self)
             return;
         self->FoodAmountChanged();
+        if (self->m_videoGalleryButton)
+            self->m_videoGalleryButton->UpdateUri(Gleamnets::Grid::GridManager::Instance().VideoGalleryRedirectUrl().value_or(""));
         self->UpdateMainSceneButtons();
     });
 }
@@ -589,6 +651,9 @@ void MainPage::CleanUp()
     m_infoButton.reset();
     m_childModeControl.reset();
     m_gridButton.reset();
+    m_recordButtonCanvas.reset();
+    m_recorderButton.reset();
+    m_videoGalleryButton.reset();
 }
 
 // ---- what the game object asks of the page -------------------------------------------------

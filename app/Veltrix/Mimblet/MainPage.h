@@ -25,6 +25,8 @@ class StackPanel;
 
 namespace Veltrix::UI {
 class InfoButton;
+class RecordButton;
+class VideoGalleryButton;
 } // namespace Veltrix::UI
 
 namespace Veltrix::XAML {
@@ -97,7 +99,9 @@ public:
     UI::ImageButton* FartButton() const override { return m_fartButton.get(); }
     UI::ImageButton* ScratchButton() const override { return m_scratchButton.get(); }
     UI::ImageButton* GridButton() const override { return m_gridButton.get(); }
-    QQuickItem* VideoGalleryButton() const override { return nullptr; }
+    QQuickItem* VideoGalleryButton() const override;
+    UI::RecordButton* RecorderButton() const { return m_recorderButton.get(); }
+    QQuickItem* RecordButtonCanvas() const { return m_recordButtonCanvas.get(); }
     QQuickItem* FoodItemButton(int index) const override;
     QQuickItem* SceneCanvas() const override { return m_scaledScene; }
     const std::shared_ptr<Main>& App() const { return m_app; }
@@ -136,6 +140,7 @@ private:
     QCoro::Task<> OnLoadedAsync();
     QCoro::Task<> LoadStepsAsync();
     void CreateGUI();
+    void CreateRecordButton();
     void CreateInfoButton();
     void CreateActionButtons();
     void CreateFoodTray();
@@ -159,6 +164,9 @@ private:
     bool m_resizingDisabled = false;
 
     std::shared_ptr<Veltrix::XAML::ChildModeOff> m_childModeControl;
+    std::shared_ptr<QQuickItem> m_recordButtonCanvas;
+    std::shared_ptr<UI::RecordButton> m_recorderButton;
+    std::shared_ptr<UI::VideoGalleryButton> m_videoGalleryButton;
     std::shared_ptr<Runtime::Xaml::Grid> m_infoButtonContainer;
     std::shared_ptr<UI::InfoButton> m_infoButton;
     std::shared_ptr<UI::ImageButton> m_gridButton;
