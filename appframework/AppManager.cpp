@@ -6,8 +6,10 @@
 #include "Parlora/Veltrix/UI/Themes/UIThemeCustomXamlResourceLoader.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
+#include "Parlora/Veltrix/XAML/Info.h"
 #include "Parlora/Veltrix/XAML/NewsControl.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
+#include "Parlora/Veltrix/XAML/SettingsMenu.h"
 #include "ads/VideoClipProvider.h"
 #include "appframework/AppContext.h"
 #include "appframework/IApplication.h"
@@ -35,6 +37,7 @@
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
+#include "runtime/notifications/ToastSchedule.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/ThreadPool.h"
@@ -178,8 +181,14 @@ void AppManager::BeforeAppInit()
     Parlora::VirtualCurrency::VirtualCurrencyPurchaseHelper::SetCurrencyAwardedPopup(std::make_shared<CurrencyAwardedPopupView>());
     Parlora::ParloraApplicationSettings::ApplyLanguage();
     UI::Themes::UIThemeCustomXamlResourceLoader::Init();
-    //! NOTE: the settings menu's recorded-videos entry is set here once the settings menu
-    //! exists.
+    XAML::SettingsMenu::SetActive(Parlora::SettingsProperty::UserRecordedVideos, false);
+    XAML::Info::SetGridLinksSource([] {
+        const auto& grid = Gleamnets::Grid::GridManager::Instance();
+        return XAML::Info::GridLinks{grid.InfoShopUrl(), grid.InfoWebsiteUrl()};
+    });
+    // Toasts scheduled by an earlier run that fell due meanwhile are shown now, later ones
+    // when they fall due while the app runs.
+    Runtime::ToastSchedule::Current()->StartWatching();
 }
 
 void AppManager::InstallGameScreenHost()

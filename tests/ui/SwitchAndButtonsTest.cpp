@@ -36,6 +36,11 @@ QCoro::Task<> MenuFails()
     throw std::runtime_error("the menu broke");
     co_return;
 }
+QCoro::Task<> MenuFailsOddly()
+{
+    throw 42;   // not a standard exception
+    co_return;
+}
 
 class SwitchButtonTest : public UiControlsTest {
 protected:
@@ -200,6 +205,23 @@ TEST_F(InfoButtonTest, AFailingMenuGivesTheGameScreenBack)
     Click(Button.get(), {10, 10});
     Advance(200ms);
     EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
+}
+
+TEST_F(InfoButtonTest, AFailingMenuLeavesTheButtonWorking)
+{
+    for (const bool standard : {true, false}) {
+        int opened = 0;
+        Veltrix::XAML::Info::SetPresenter([&opened, standard] {
+            ++opened;
+            return standard ? MenuFails() : MenuFailsOddly();
+        });
+        Click(Button.get(), {10, 10});
+        Advance(200ms);
+        Click(Button.get(), {10, 10});
+        Advance(200ms);
+        EXPECT_EQ(opened, 2) << "standard exception: " << standard;
+        EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
+    }
 }
 
 TEST_F(InfoButtonTest, ChildModeTurnedOnInTheMenuShowsTheBubbleAfterwards)

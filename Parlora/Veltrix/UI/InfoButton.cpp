@@ -83,6 +83,9 @@ QCoro::Task<> InfoButton::OpenInfoMenu()
         childModeTurnedOn = ParloraApplicationSettings::IsChildMode() && !wasChildMode;
     } catch (const std::exception& e) {
         WinUtils::Log::Logger::ErrorT("InfoButton", e, "The info menu failed");
+    } catch (...) {
+        // Whatever the menu threw, the button must open it again next time.
+        WinUtils::Log::Logger::ErrorT("InfoButton", "The info menu failed with an unknown error");
     }
     if (self)
         self->m_pressed = false;

@@ -1,6 +1,9 @@
 #include "Parlora/Veltrix/XAML/NewsControl.h"
 
+#include "Parlora/Veltrix/XAML/IPageWebView.h"
+#include "Parlora/Veltrix/XAML/NewsPopup.h"
 #include "Parlora/Veltrix/XAML/ScreenPresenter.h"
+#include "platform/Utils/FrameworkElementExtensions.h"
 #include "platform/WinUtils/Log/Logger.h"
 
 namespace Veltrix::XAML {
@@ -17,12 +20,16 @@ ScreenPresenter<QCoro::Task<>(NewsControl&)>& ThePresenter()
 
 QCoro::Task<> NewsControl::ShowAsPopupAsync()
 {
-    const Presenter presenter = ThePresenter().Get();
-    if (!presenter) {
-        WinUtils::Log::Logger::WarnT("NewsControl", "No web page view; not shown: {0}", m_newsUri);
+    if (const Presenter presenter = ThePresenter().Get()) {
+        co_await presenter(*this);
         co_return;
     }
-    co_await presenter(*this);
+    auto webView = IPageWebView::Create();
+    if (!webView)
+        WinUtils::Log::Logger::WarnT("NewsControl", "No web view; the news page stays empty: {0}", m_newsUri);
+    auto popup = std::make_shared<NewsPopup>(m_newsUri, std::move(webView));
+    co_await Utils::FrameworkElementExtensions::ShowAsPopupAsync(popup, 0, true);
+    m_clickedUri = popup->ClickedUri();
 }
 
 void NewsControl::SetPresenter(Presenter presenter) { ThePresenter().Set(std::move(presenter)); }

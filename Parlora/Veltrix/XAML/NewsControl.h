@@ -9,9 +9,9 @@
 
 namespace Veltrix::XAML {
 
-// The web page of the grid's promotion and of the news. So far the page address, the
-// link the user tapped and the call that shows it; the web view comes with the UI
-// framework's pages, which install themselves with SetPresenter.
+// The web page of the grid's promotion and of the news: shows the page (NewsPopup) and
+// tells the caller which link the user followed out of it. A presenter installed with
+// SetPresenter shows it instead (tests of the callers).
 class NewsControl {
 public:
     // Shows the page and completes when it is closed, after setting ClickedUri when the

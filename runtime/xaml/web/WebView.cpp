@@ -1,5 +1,7 @@
 #include "runtime/xaml/web/WebView.h"
 
+#include "runtime/xaml/web/PackageSchemeHandler.h"
+
 #include <QCoreApplication>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
@@ -7,6 +9,8 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <unistd.h>
+
+#include <atomic>
 
 namespace Runtime::Xaml {
 
@@ -18,6 +22,8 @@ constexpr const char* InnerQml = R"(import QtQuick
 import QtWebEngine
 WebEngineView {
     signal scriptNotified(string value)
+    // Pages never read the user's files, even a page that came from the package.
+    settings.localContentCanAccessFileUrls: false
     onJavaScriptConsoleMessage: (level, message, lineNumber, sourceId) => {
         if (message.startsWith("\u0001notify\u0001"))
             scriptNotified(message.substring(8))
@@ -35,17 +41,28 @@ constexpr const char* NotifyScript = R"(
 
 } // namespace
 
+namespace {
+
+std::atomic<bool> webEngineInitialized{false};
+
+} // namespace
+
 void WebView::InitializeBeforeApplication()
 {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
+    PackageSchemeHandler::RegisterScheme();
     QtWebEngineQuick::initialize();
+    webEngineInitialized = true;
 }
+
+bool WebView::IsInitialized() { return webEngineInitialized; }
 
 WebView::WebView(QQuickItem* parent) : QuickControl(parent)
 {
+    PackageSchemeHandler::InstallOnce();
     Host(InnerQml);
     connect(Inner(), SIGNAL(navigationRequested(QWebEngineNavigationRequest*)), this,
             SLOT(OnNavigationRequested(QWebEngineNavigationRequest*)));
@@ -73,7 +90,8 @@ bool WebView::IsSupportedScheme(const QUrl& uri)
     const QString scheme = uri.scheme().toLower();
     // Pages come from the network; a file address (from a server's data or a page) would
     // show the user's own files, so it is refused like any other scheme.
-    return scheme == u"http" || scheme == u"https" || scheme == u"data" || scheme == u"about";
+    return scheme == u"http" || scheme == u"https" || scheme == u"data" || scheme == u"about" ||
+           scheme == QLatin1String(PackageSchemeHandler::Scheme);
 }
 
 bool WebView::RaiseUnsupported(const QUrl& uri)
@@ -100,6 +118,12 @@ void WebView::Navigate(const QUrl& uri)
 void WebView::NavigateToString(const QString& html)
 {
     QMetaObject::invokeMethod(Inner(), "loadHtml", Q_ARG(QString, html), Q_ARG(QUrl, QUrl()));
+}
+
+void WebView::RemovePageBridge()
+{
+    if (auto* scripts = qvariant_cast<QObject*>(InnerValue("userScripts")))
+        QMetaObject::invokeMethod(scripts, "clear");
 }
 
 void WebView::Stop() { QMetaObject::invokeMethod(Inner(), "stop"); }

@@ -39,8 +39,9 @@ struct WebViewScriptNotifyEventArgs {
 // A web page inside the UI (Qt WebEngine's view). Navigate loads a page; each
 // navigation of the main frame, by code or by the page, first raises NavigationStarting
 // (which may cancel it), then NavigationCompleted with its outcome; a failed one raises
-// NavigationFailed before that. Addresses whose scheme is not http, https, data or about
-// (file addresses included) are never loaded: they raise UnsupportedUriSchemeIdentified
+// NavigationFailed before that. Addresses whose scheme is not http, https, data, about or
+// the package's own "ms-appx-web" (PackageSchemeHandler) are never loaded (file addresses
+// included), and no page reads local files: they raise UnsupportedUriSchemeIdentified
 // (the handler may open them elsewhere). Page scripts call `window.external.notify(text)`
 // to raise ScriptNotify. What a handler throws goes to the unhandled-exception handler.
 //
@@ -54,6 +55,8 @@ public:
     // (containers, CI), Chromium without its sandbox, which refuses to run as root.
     // Call before the application object exists.
     static void InitializeBeforeApplication();
+    // Whether InitializeBeforeApplication ran: only then may a WebView be created.
+    static bool IsInitialized();
 
     explicit WebView(QQuickItem* parent = nullptr);
 
@@ -61,6 +64,9 @@ public:
     // Shows the HTML text as a page (its links resolve against no address).
     void NavigateToString(const QString& html);
     void Stop();
+    // Takes `window.external.notify` away from the pages shown from now on, so that no page
+    // can reach the app (ScriptNotify stays silent).
+    void RemovePageBridge();
     QUrl Source() const;
     static bool IsSupportedScheme(const QUrl& uri);
 

@@ -1,0 +1,67 @@
+// The how-to-play page: a title bar with the close button and, below it, the scrolling
+// column of rows that the page's text becomes. "phone" fills small windows; "desktop"
+// keeps the column at a readable width in the middle.
+import QtQuick
+import Runtime.Xaml 1.0
+
+XGrid {
+    objectName: "Root"
+    background: "#283c5a"
+    opacity: 0
+
+    XStyle { key: "HowToPlaySubtitle"; setters: ({ "fontSize": 26, "Xaml.margin": 10, "foreground": "#ffd966" }) }
+    XStyle { key: "HowToPlayItemImage"; setters: ({ "width": 32, "height": 32, "Xaml.verticalAlignment": Xaml.Start, "Xaml.margin": 4 }) }
+    XStyle { key: "HowToPlayItemText"; setters: ({ "fontSize": 22, "Xaml.margin": 6, "foreground": "#ffffff" }) }
+    XStyle { key: "PrivoImageButton"; setters: ({ "width": 120, "height": 120, "Xaml.margin": 10 }) }
+
+    StateGroup {
+        objectName: "DeviceType"
+        states: [
+            State { name: "phone" },
+            State { name: "desktop"; PropertyChanges { target: column; width: 720 } }
+        ]
+    }
+
+    Image { objectName: "BackgroundImage"; fillMode: Image.Stretch; Xaml.hitTestVisible: false }
+
+    XGrid {
+        id: column
+        objectName: "LayoutRoot"
+        rows: ["72", "*"]
+
+        TextBlock {
+            objectName: "TitleElement"
+            foreground: "#ffffff"
+            fontSize: 30
+            fontWeight: 800
+            textAlignment: TextBlock.Center
+            Xaml.verticalAlignment: Xaml.Center
+            Xaml.leftMargin: 72
+            Xaml.rightMargin: 72
+        }
+        TextBlock { objectName: "WarningElement"; visible: false }
+        Flickable {
+            objectName: "ScrollViewElement"
+            Xaml.row: 1
+            Xaml.leftMargin: 16
+            Xaml.rightMargin: 16
+            clip: true
+            contentWidth: width
+            contentHeight: rows.height
+            StackPanel {
+                id: rows
+                objectName: "ElementsPanel"
+                width: parent.width
+            }
+        }
+    }
+
+    ImageButton {
+        objectName: "CloseButton"
+        width: 56
+        height: 56
+        Xaml.margin: 8
+        Xaml.horizontalAlignment: Xaml.End
+        Xaml.verticalAlignment: Xaml.Start
+    }
+}

@@ -1,0 +1,41 @@
+#include "Parlora/Veltrix/XAML/IPageWebView.h"
+
+#include "Parlora/Veltrix/XAML/PageWebView.h"
+#include "runtime/xaml/web/PackageSchemeHandler.h"
+#include "runtime/xaml/web/WebView.h"
+
+#include <QUrl>
+
+namespace Veltrix::XAML {
+
+namespace {
+
+IPageWebView::Factory& TheFactory()
+{
+    static IPageWebView::Factory factory;   // UI thread only
+    return factory;
+}
+
+} // namespace
+
+bool IPageWebView::IsAllowed(const std::string& uri)
+{
+    const QUrl url(QString::fromStdString(uri));
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"http" || scheme == u"https" || scheme == QLatin1String(Runtime::Xaml::PackageSchemeHandler::Scheme);
+}
+
+std::unique_ptr<IPageWebView> IPageWebView::Create()
+{
+    if (const auto& factory = TheFactory())
+        return factory();
+    if (Runtime::Xaml::WebView::IsInitialized())
+        return std::make_unique<PageWebView>();
+    return nullptr;
+}
+
+void IPageWebView::SetFactory(Factory factory) { TheFactory() = std::move(factory); }
+
+} // namespace Veltrix::XAML

@@ -1,0 +1,188 @@
+// The info menu: a full-screen sheet with the child-mode and settings rows, three big
+// buttons (store, website, how to play) and a footer with the maker's links. The body is
+// laid out at 480 x 760 and scaled to the window by the view box.
+import QtQuick
+import Runtime.Xaml 1.0
+
+XGrid {
+    id: page
+    objectName: "Background"
+    background: "#99000000"
+
+    StateGroup {
+        objectName: "DeviceType"
+        states: [
+            State { name: "phone" },
+            State { name: "desktop" }
+        ]
+    }
+
+    XGrid {
+        objectName: "LayoutRoot"
+        opacity: 0
+
+        XGrid {
+            objectName: "modalPopupGrid"
+            background: "#fff8ec"
+
+            NinePatchImage { objectName: "BackgroundImage"; Xaml.hitTestVisible: false }
+
+            // The body keeps its design size where the window is larger and shrinks with
+            // a smaller one; it is never scaled, so its texts keep their size.
+            XGrid {
+                objectName: "popupViewbox"
+                Xaml.margin: 8
+
+                XGrid {
+                    objectName: "Root"
+                    width: Math.min(480, page.width - 16)
+                    height: Math.min(760, page.height - 16)
+                    Xaml.horizontalAlignment: Xaml.Center
+                    Xaml.verticalAlignment: Xaml.Center
+                    rows: ["Auto", "*", "Auto"]
+
+                    StackPanel {
+                        objectName: "smallButtonGrid"
+                        Xaml.topMargin: 64
+                        Xaml.leftMargin: 24
+                        Xaml.rightMargin: 24
+
+                        XGrid {
+                            objectName: "row1"
+                            XGrid {
+                                objectName: "childModeElement"
+                                columns: ["*", "Auto"]
+                                Xaml.bottomMargin: 10
+                                NinePatchButton {
+                                    objectName: "buttonChildMode"
+                                    height: 72
+                                    foreground: "#283c5a"
+                                    fontSize: 26
+                                    fontWeight: 800
+                                }
+                                SwitchButton {
+                                    objectName: "childModeSwitch"
+                                    Xaml.column: 1
+                                    width: 96
+                                    height: 44
+                                    Xaml.leftMargin: 12
+                                    Xaml.verticalAlignment: Xaml.Center
+                                }
+                            }
+                        }
+                        XGrid {
+                            objectName: "row2"
+                            XGrid {
+                                objectName: "settingsElement"
+                                columns: ["*", "Auto"]
+                                NinePatchButton {
+                                    objectName: "buttonSettings"
+                                    height: 72
+                                    foreground: "#283c5a"
+                                    fontSize: 26
+                                    fontWeight: 800
+                                }
+                                Image {
+                                    objectName: "SettingsArrow"
+                                    Xaml.column: 1
+                                    width: 28
+                                    height: 28
+                                    Xaml.leftMargin: 12
+                                    Xaml.verticalAlignment: Xaml.Center
+                                    Xaml.hitTestVisible: false
+                                }
+                            }
+                        }
+                    }
+
+                    StackPanel {
+                        objectName: "bigButtonGrid"
+                        Xaml.row: 1
+                        Xaml.verticalAlignment: Xaml.Start
+                        Xaml.topMargin: 28
+                        Xaml.leftMargin: 24
+                        Xaml.rightMargin: 24
+
+                        XGrid {
+                            objectName: "row3"
+                            NinePatchButton {
+                                objectName: "buttonStore"
+                                height: 96
+                                fontSize: 30
+                                fontWeight: 800
+                                foreground: "#ffffff"
+                                Xaml.bottomMargin: 12
+                            }
+                        }
+                        XGrid {
+                            objectName: "row4"
+                            NinePatchButton {
+                                objectName: "buttonWebsite"
+                                height: 96
+                                fontSize: 30
+                                fontWeight: 800
+                                foreground: "#ffffff"
+                                Xaml.bottomMargin: 12
+                            }
+                        }
+                        XGrid {
+                            objectName: "row5"
+                            NinePatchButton {
+                                objectName: "buttonHowToPlay"
+                                height: 96
+                                fontSize: 30
+                                fontWeight: 800
+                                foreground: "#ffffff"
+                            }
+                        }
+                    }
+
+                    XGrid {
+                        objectName: "FooterGrid"
+                        Xaml.row: 2
+
+                        Image { objectName: "FooterBackground"; Xaml.hitTestVisible: false }
+
+                        StackPanel {
+                            objectName: "FooterElement"
+                            orientation: StackPanel.Vertical
+                            Xaml.horizontalAlignment: Xaml.Center
+                            Xaml.margin: 12
+
+                            StackPanel {
+                                objectName: "PolicyLinks"
+                                orientation: StackPanel.Horizontal
+                                Xaml.horizontalAlignment: Xaml.Center
+                                TextBlock { objectName: "PrivacyPolicyButtonElement"; fontSize: 15; foreground: "#3a78c2" }
+                                TextBlock { objectName: "Dot1Element"; text: "\u00B7"; fontSize: 15; foreground: "#5d6673"; Xaml.leftMargin: 6; Xaml.rightMargin: 6 }
+                                TextBlock { objectName: "EULAButtonElement"; fontSize: 15; foreground: "#3a78c2" }
+                                TextBlock { objectName: "Dot2Element"; text: "\u00B7"; fontSize: 15; foreground: "#5d6673"; Xaml.leftMargin: 6; Xaml.rightMargin: 6 }
+                                TextBlock { objectName: "ContactButtonElement"; fontSize: 15; foreground: "#3a78c2" }
+                            }
+                            StackPanel {
+                                objectName: "CompanyLine"
+                                orientation: StackPanel.Horizontal
+                                Xaml.horizontalAlignment: Xaml.Center
+                                Xaml.leftMargin: 8
+                                TextBlock { objectName: "CopyrightElement"; fontSize: 15; foreground: "#5d6673" }
+                                TextBlock { objectName: "VeltrixLimitedButtonElement"; fontSize: 15; foreground: "#3a78c2"; Xaml.leftMargin: 6 }
+                                TextBlock { objectName: "AmpElement"; text: "&"; fontSize: 15; foreground: "#5d6673"; Xaml.leftMargin: 5; Xaml.rightMargin: 5 }
+                                TextBlock { objectName: "OthersButtonElement"; fontSize: 15; foreground: "#3a78c2" }
+                            }
+                        }
+                    }
+
+                }
+            }
+
+            ImageButton {
+                objectName: "CloseButton"
+                width: 56
+                height: 56
+                Xaml.margin: 6
+                Xaml.horizontalAlignment: Xaml.End
+                Xaml.verticalAlignment: Xaml.Start
+            }
+        }
+    }
+}

@@ -1,0 +1,79 @@
+#include "Parlora/Veltrix/XAML/WebPage.h"
+
+#include "Parlora/Veltrix/UI/ImageButton.h"
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
+#include "Parlora/Veltrix/XAML/IPageWebView.h"
+#include "Parlora/Veltrix/XAML/PopupFade.h"
+#include "platform/Parlora/Localization/LocalizationManager.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/QmlTypes.h"
+#include "runtime/xaml/TextBlock.h"
+
+namespace Veltrix::XAML {
+
+using Runtime::Xaml::Element;
+using Runtime::Xaml::TextBlock;
+using Runtime::Xaml::Visibility;
+using UI::Animations::EasingFunction;
+using UI::Themes::UITheme;
+
+WebPage::WebPage(QQuickItem* parent) : WebPage(IPageWebView::Create(), parent) {}
+
+WebPage::WebPage(std::unique_ptr<IPageWebView> webView, QQuickItem* parent) : UserControl(parent), m_webView(std::move(webView))
+{
+    Runtime::Xaml::QmlTypes::RegisterControl<UI::ImageButton>("ImageButton");
+    InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/WebPage.xaml");
+    ApplyTheme();
+    GetElement<TextBlock>("TitleElement")->SetText(QStringLiteral("[Popup]"));
+    GetElement<TextBlock>("WarningElement")->SetText(QString::fromStdString(Parlora::Localization::LocalizationManager::NoInternetConnection()));
+    GetElement<UI::ImageButton>("CloseButton")->Pressed.connect([this](UI::ImageButton*, auto&) { ClosePressed(); });
+    ShowWarning(!m_webView);
+    if (!m_webView)
+        return;
+    Element::AppendChild(GetElement<QQuickItem>("WebViewElement"), m_webView->Element());
+    m_connections.emplace_back(m_webView->NavigationStarting.connect([this](const std::string&, bool&) { ShowWarning(false); }));
+    m_connections.emplace_back(
+        m_webView->NavigationCompleted.connect([this](const std::string&, bool isSuccess) { ShowWarning(!isSuccess); }));
+}
+
+WebPage::~WebPage() = default;
+
+void WebPage::ApplyTheme()
+{
+    const auto& theme = UITheme::Values();
+    UITheme::AssignImageSource(GetElement<QQuickItem>("BackgroundImage"), theme.FullScreenDialogOpaqueBackgroundUri.empty()
+                                                                              ? theme.DefaultFullScreenDialogBackgroundUri
+                                                                              : theme.FullScreenDialogOpaqueBackgroundUri);
+    UITheme::AssignSource(GetElement<UI::ImageButton>("CloseButton"), theme.DefaultCloseButtonUri);
+    auto* title = GetElement<TextBlock>("TitleElement");
+    UITheme::AssignForegroundColor(title, theme.DefaultMenuTitleTextColor ? theme.DefaultMenuTitleTextColor : theme.DefaultTitleTextColor);
+    UITheme::AssignFont(title, theme.ExtraBold);
+}
+
+std::string WebPage::Title() const { return GetElement<TextBlock>("TitleElement")->Text().toStdString(); }
+
+void WebPage::SetTitle(const std::string& title) { GetElement<TextBlock>("TitleElement")->SetText(QString::fromStdString(title)); }
+
+void WebPage::SetUri(std::string uri)
+{
+    m_uri = std::move(uri);
+    if (m_webView)
+        m_webView->Navigate(m_uri);
+}
+
+bool WebPage::IsWarningShown() const { return Element::GetVisibility(GetElement<QQuickItem>("WarningElement")) == Visibility::Visible; }
+
+void WebPage::ShowWarning(bool show)
+{
+    Element::SetVisibility(GetElement<QQuickItem>("WarningElement"), show ? Visibility::Visible : Visibility::Collapsed);
+    if (m_webView)
+        Element::SetVisibility(m_webView->Element().get(), show ? Visibility::Collapsed : Visibility::Visible);
+}
+
+void WebPage::ClosePressed() { Finished(); }
+
+QCoro::Task<bool> WebPage::ShowAsync() { return PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, EasingFunction::SineEaseInOut); }
+
+QCoro::Task<bool> WebPage::HideAsync() { return PopupFade::Run(this, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseInOut); }
+
+} // namespace Veltrix::XAML

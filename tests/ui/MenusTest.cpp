@@ -1,0 +1,363 @@
+#include "DialogTestFixture.h"
+
+#include "Parlora/Veltrix/UI/SwitchButton.h"
+#include "Parlora/Veltrix/Utils/DailyReminderManager.h"
+#include "Parlora/Veltrix/Utils/DefaultDailyReminderManager.h"
+#include "Parlora/Veltrix/XAML/CheckboxWithTimePickerSettingsEntry.h"
+#include "Parlora/Veltrix/XAML/ChildLockControl.h"
+#include "Parlora/Veltrix/XAML/Info.h"
+#include "Parlora/Veltrix/XAML/LocalDataEraser.h"
+#include "Parlora/Veltrix/XAML/SettingsMenu.h"
+#include "platform/Parlora/ParloraApplicationSettings.h"
+#include "platform/Parlora/ParloraSettings.h"
+#include "runtime/globalization/ResourceMap.h"
+#include "runtime/xaml/Window.h"
+#include "platform/Parlora/Events/CommonEvents.h"
+#include "platform/Parlora/Events/EventBus.h"
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
+#include "runtime/xaml/CheckBox.h"
+#include "runtime/xaml/ComboBox.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/ScrollViewer.h"
+#include "runtime/xaml/StackPanel.h"
+#include "runtime/xaml/TextBlock.h"
+#include "platform/Core/AppConfiguration.h"
+#include "runtime/xaml/TimePicker.h"
+#include "platform/Utils/FrameworkElementExtensions.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <optional>
+
+namespace UiTests {
+namespace {
+
+using namespace std::chrono_literals;
+using Runtime::Xaml::Element;
+using Runtime::Xaml::Visibility;
+using Veltrix::Parlora::ParloraApplicationSettings;
+using Veltrix::Parlora::ParloraSettings;
+using Veltrix::Parlora::SettingsProperty;
+using Veltrix::Utils::DefaultDailyReminderManager;
+using Veltrix::XAML::ChildLockControl;
+using Veltrix::XAML::ChildLockResult;
+using Veltrix::XAML::Info;
+using Veltrix::XAML::SettingsMenu;
+
+class MenusTest : public DialogTest {
+protected:
+    void TearDown() override
+    {
+        ChildLockControl::SetPresenter(nullptr);
+        ParloraSettings::SetBuildMode(std::nullopt);
+        SettingsMenu::ResetAvailableSettings();
+        Info::ResetAvailableItems();
+        Info::SetGridLinksSource(nullptr);
+        Veltrix::Utils::DailyReminderManager::SetCurrent(nullptr);
+        Veltrix::Utils::DailyReminderManager::ResetProcessState();
+        DialogTest::TearDown();
+    }
+
+    static std::vector<QQuickItem*> Rows(const SettingsMenu& menu, const char* group)
+    {
+        return Element::Children(menu.GetElement<QQuickItem>(group));
+    }
+    template <typename T>
+    static int Count(const std::vector<QQuickItem*>& rows)
+    {
+        return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](QQuickItem* row) { return dynamic_cast<T*>(row); }));
+    }
+};
+
+TEST_F(MenusTest, HowToPlayAddress_OwnPageOrTheDefault)
+{
+    struct Case {
+        const char* language;
+        const char* address;
+        bool isDefault;
+    };
+    for (const auto& [language, address, isDefault] :
+         {Case{"pt", "ms-appx:///Assets/info/about-pt.html", false}, Case{"de", "ms-appx:///Assets/info/about-de.html", false},
+          Case{"zh", "ms-appx:///Assets/info/about-zh.html", false}, Case{"nl", "ms-appx:///Assets/info/about.html", true},
+          Case{"", "ms-appx:///Assets/info/about.html", true}, Case{"en", "ms-appx:///Assets/info/about.html", true}}) {
+        const auto page = Info::HowToPlayAddress(language);
+        EXPECT_EQ(page.Address, address) << language;
+        EXPECT_EQ(page.IsDefault, isDefault) << language;
+    }
+}
+
+TEST_F(MenusTest, InfoEntries_IgnoredCustomAndAddresslessStayCollapsed)
+{
+    Info::SetGridLinksSource([] { return Info::GridLinks{std::nullopt, std::string("https://example.test/")}; });
+    Info::AvailableItems()[1].Ignore = true;   // settings
+    Info::AvailableItems().push_back(Veltrix::XAML::InfoEntry(Veltrix::XAML::InfoEntryType::CustomButton, "Custom"));
+    Info menu;
+    const auto visible = [&](const char* name) { return Element::GetVisibility(menu.GetElement<QQuickItem>(name)) == Visibility::Visible; };
+    EXPECT_TRUE(visible("childModeElement"));
+    EXPECT_FALSE(visible("settingsElement")) << "ignored";
+    EXPECT_FALSE(visible("buttonStore")) << "the server names no shop";
+    EXPECT_TRUE(visible("buttonWebsite"));
+    EXPECT_TRUE(visible("buttonHowToPlay"));
+}
+
+// Child mode through the menu: on needs no lock; off asks the lock, and only a success
+// turns it off. Pressing the row flips the switch once.
+TEST_F(MenusTest, ChildModeSwitch_ThroughTheLock)
+{
+    struct Case {
+        bool startOn;
+        std::optional<ChildLockResult> lock;   // none: the lock must not be asked
+        bool endOn;
+    };
+    for (const auto& [startOn, lock, endOn] :
+         {Case{false, std::nullopt, true}, Case{true, ChildLockResult::Success, false}, Case{true, ChildLockResult::Failed, true},
+          Case{true, ChildLockResult::Dismissed, true}}) {
+        ParloraApplicationSettings::SetIsChildMode(startOn);
+        int asked = 0;
+        ChildLockControl::SetPresenter([&asked, result = lock.value_or(ChildLockResult::Success)] {
+            ++asked;
+            return [](ChildLockResult r) -> QCoro::Task<ChildLockResult> { co_return r; }(result);
+        });
+        auto menu = std::make_shared<Info>();
+        auto* childSwitch = menu->GetElement<Veltrix::UI::SwitchButton>("childModeSwitch");
+        ASSERT_EQ(childSwitch->State(), startOn);
+        auto pressed = menu->SwitchButtonChangedState(false);
+        auto ignored = menu->SwitchButtonChangedState(false);   // a second press while the first runs
+        Settle(10ms);
+        Settle(10ms);
+        EXPECT_EQ(ParloraApplicationSettings::IsChildMode(), endOn) << startOn << " " << static_cast<int>(lock.value_or(ChildLockResult::Unknown));
+        EXPECT_EQ(childSwitch->State(), endOn);
+        EXPECT_EQ(asked, lock ? 1 : 0);
+    }
+}
+
+class CountingListener : public Veltrix::Parlora::Events::IEventListener {
+public:
+    void OnEvent(std::int32_t, const Veltrix::Parlora::Events::EventData&) override { ++count; }
+    int count = 0;
+};
+
+// A page opened from the menu closes the menu with it; closing the settings reports the
+// return once. A second press while a page is up opens nothing.
+TEST_F(MenusTest, PagesFromTheInfoMenu_CloseTheMenuToo)
+{
+    using Veltrix::Navigation::NavigationManager;
+    for (const bool settingsPage : {true, false}) {
+        auto listener = std::make_shared<CountingListener>();
+        auto& bus = Veltrix::Parlora::Events::EventBus::Instance();
+        bus.AddListener(Veltrix::Parlora::Events::CommonEvents::ReturnedFromSettings, listener);
+        auto info = std::make_shared<Info>();
+        int infoFinished = 0;
+        info->Finished.connect([&] { ++infoFinished; });
+        auto infoShown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
+        Settle(300ms);
+        auto pressed = settingsPage ? info->SettingsButtonPressed() : info->HowToPlayButtonPressed();
+        Settle(300ms);
+        auto* page = NavigationManager::RootPopup();
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page, info.get());
+        EXPECT_EQ(settingsPage, dynamic_cast<SettingsMenu*>(page) != nullptr);
+        EXPECT_TRUE(info->Hidden()) << "the menu fades out behind the page";
+        auto again = info->SettingsButtonPressed();
+        Settle(300ms);
+        EXPECT_EQ(NavigationManager::RootPopup(), page) << "the guard holds while the page is up";
+
+        AppWindow().RequestBack();
+        Settle(400ms);
+        Settle(400ms);
+        EXPECT_EQ(infoFinished, 1);
+        EXPECT_EQ(listener->count, settingsPage ? 1 : 0);
+        EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+        bus.RemoveListener(Veltrix::Parlora::Events::CommonEvents::ReturnedFromSettings, listener);
+    }
+}
+
+TEST_F(MenusTest, SettingsGroups_ReleaseAndDevelopmentBuilds)
+{
+    ParloraSettings::SetBuildMode(std::string("Release"));
+    {
+        SettingsMenu menu;
+        EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "ChildModeGroup")), 1);
+        EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "ViolenceGroup")), 1);
+        EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "NotificationsGroup")), 1);
+        EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "SettingsGroup")), 2) << "listening and videos";
+        EXPECT_TRUE(Rows(menu, "DebugGroup").empty());
+        EXPECT_EQ(Count<Runtime::Xaml::Grid>(Rows(menu, "SettingsGroup")), 0) << "no language selector";
+    }
+    ParloraSettings::SetBuildMode(std::string("Devel"));
+    SettingsMenu::SetActive(SettingsProperty::UserRecordedVideos, false);
+    SettingsMenu menu;
+    EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "SettingsGroup")), 1) << "an inactive entry is not shown";
+    EXPECT_EQ(Count<Runtime::Xaml::Grid>(Rows(menu, "SettingsGroup")), 1) << "the language selector";
+    const auto debug = Rows(menu, "DebugGroup");
+    EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(debug), 5);
+    EXPECT_GE(Count<Runtime::Xaml::StackPanel>(debug), 1) << "the delete button";
+}
+
+TEST_F(MenusTest, LanguageSelector_ShowsTheOverrideAndAutoRemovesIt)
+{
+    ParloraSettings::SetBuildMode(std::string("Devel"));
+    ParloraApplicationSettings::SetLanguageOverride(std::string("de"));
+    SettingsMenu menu;
+    Runtime::Xaml::ComboBox* combo = nullptr;
+    for (auto* row : Rows(menu, "SettingsGroup")) {
+        if (dynamic_cast<Runtime::Xaml::Grid*>(row)) {
+            for (auto* child : Element::Children(row))
+                combo = combo ? combo : dynamic_cast<Runtime::Xaml::ComboBox*>(child);
+        }
+    }
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->SelectedIndex(), 2) << "\"de\"";
+    combo->SetSelectedIndex(9);
+    combo->DropDownClosed(*combo);
+    EXPECT_EQ(ParloraApplicationSettings::LanguageOverride(), "pt-BR");
+    combo->SetSelectedIndex(0);
+    combo->DropDownClosed(*combo);
+    EXPECT_EQ(ParloraApplicationSettings::LanguageOverride(), std::nullopt) << "\"auto\" removes the override";
+}
+
+TEST_F(MenusTest, SettingsCheckBox_StoresAtOnce)
+{
+    SettingsMenu menu;
+    auto* box = dynamic_cast<Runtime::Xaml::CheckBox*>(Rows(menu, "ViolenceGroup").at(1));
+    ASSERT_NE(box, nullptr);
+    const bool before = ParloraApplicationSettings::IsViolenceAllowed();
+    box->SetChecked(!before);
+    EXPECT_EQ(ParloraApplicationSettings::IsViolenceAllowed(), !before);
+}
+
+TEST_F(MenusTest, ReminderRow_InTheNotificationsGroupEndsInTheSettingsGroup)
+{
+    auto row = std::make_shared<Veltrix::XAML::CheckboxWithTimePickerSettingsEntry>("Remind me", "At", Veltrix::XAML::Group::Notifications);
+    SettingsMenu::AvailableSettings().push_back(row);
+    SettingsMenu menu;
+    UpdateLayout();
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(Count<Runtime::Xaml::TimePicker>(Rows(menu, "NotificationsGroup")), 0);
+    EXPECT_EQ(Count<Runtime::Xaml::TimePicker>(Rows(menu, "SettingsGroup")), 1);
+    EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(Rows(menu, "NotificationsGroup")), 1) << "the push check box only";
+}
+
+TEST_F(MenusTest, DeleteLocalData_OnlyInsideTheDataRoot)
+{
+    QTemporaryDir temp;
+    const std::filesystem::path root = temp.path().toStdString();
+    const auto local = root / "data" / "LocalState";
+    const auto outside = root / "elsewhere";
+    for (const auto& dir : {local / "sub", outside})
+        std::filesystem::create_directories(dir);
+    std::ofstream(local / "a.txt") << "a";
+    std::ofstream(local / "sub" / "b.txt") << "b";
+    std::ofstream(outside / "keep.txt") << "keep";
+    std::filesystem::create_directory_symlink(outside, local / "link");
+
+    using Veltrix::XAML::LocalDataEraser;
+    for (const auto& refused : {outside, root / "data", root / "data" / ".." / "elsewhere", std::filesystem::path()}) {
+        const auto result = LocalDataEraser::DeleteFolderItems(refused, root / "data");
+        EXPECT_FALSE(result.Done) << refused;
+        EXPECT_NE(result.Error.find("not inside the app's data folder"), std::string::npos) << refused;
+    }
+    const auto result = LocalDataEraser::DeleteFolderItems(local, root / "data");
+    ASSERT_TRUE(result.Done) << result.Error;
+    EXPECT_TRUE(std::filesystem::is_empty(local));
+    EXPECT_TRUE(std::filesystem::exists(outside / "keep.txt")) << "a link is removed, never what it points to";
+}
+
+TEST_F(MenusTest, ReminderTime_TodayOrTomorrow)
+{
+    struct Case {
+        QTime now;
+        int dayOffset;
+    };
+    const QDate today(2026, 12, 14);
+    for (const auto& [now, dayOffset] : {Case{QTime(18, 59, 40), 0}, Case{QTime(18, 59, 45), 0}, Case{QTime(18, 59, 46), 1},
+                                         Case{QTime(18, 59, 50), 1}, Case{QTime(19, 0, 0), 1}, Case{QTime(0, 0, 0), 0}}) {
+        const auto next = DefaultDailyReminderManager::NextReminderTime(QDateTime(today, now, Qt::UTC), 19h);
+        EXPECT_EQ(next, QDateTime(today.addDays(dayOffset), QTime(19, 0), Qt::UTC)) << now.toString().toStdString();
+    }
+}
+
+TEST_F(MenusTest, RewardWindow)
+{
+    using Check = DefaultDailyReminderManager::RewardCheck;
+    constexpr std::int64_t msTicks = DefaultDailyReminderManager::TicksPerMs;
+    constexpr std::int64_t hour = 3'600'000 * msTicks;
+    const std::int64_t next = 1'000'000 * hour;
+    struct Case {
+        std::int64_t now;
+        std::int64_t rewarded;
+        Check expected;
+    };
+    for (const auto& [now, rewarded, expected] : {
+             Case{next + 4 * hour + 59 * 60'000 * msTicks, next - 48 * hour, Check::Reward},  // 4 h 59 after, last two days ago
+             Case{next + 6 * hour, next - 48 * hour, Check::Renew},                             // six hours late
+             Case{next + 3 * 24 * hour + 2 * hour, next - 48 * hour, Check::Reward},           // three days away, then 2 h after
+             Case{next - 9'000 * msTicks, next - 48 * hour, Check::Reward},                     // 9 s before counts
+             Case{next - 10'000 * msTicks, next - 48 * hour, Check::TooEarly},
+             Case{next + hour, next, Check::Renew},                                             // rewarded for this one already
+         })
+        EXPECT_EQ(DefaultDailyReminderManager::CheckReward(now, next, rewarded), expected) << (now - next) / msTicks;
+}
+
+TEST_F(MenusTest, NoReminderManager_TheQuestionDoesNothing)
+{
+    ASSERT_EQ(Veltrix::Utils::DailyReminderManager::Current(), nullptr);
+    auto task = Veltrix::Utils::DailyReminderManager::OpenCurrentReminderPopupAsync();
+    Settle(10ms);
+    EXPECT_EQ(Veltrix::Navigation::NavigationManager::RootPopup(), nullptr);
+}
+
+// The menus as the app shows them: the package's texts and the generated button pictures.
+TEST_F(MenusTest, Screenshots_InfoAndSettings)
+{
+    const std::filesystem::path built = XAML_BUILT_PACKAGE;
+    Runtime::ResourceMap::SetCurrent(std::make_shared<Runtime::ResourceMap>(built / "Assets" / "Strings"));
+    std::filesystem::create_directories(Package() / "Assets");
+    std::filesystem::copy(built / "Assets" / "UI", Package() / "Assets" / "UI", std::filesystem::copy_options::recursive);
+    auto& theme = Veltrix::UI::Themes::UITheme::Values();
+    const auto savedTheme = theme;
+    const std::string button = "ms-appx:///Assets/UI/button_background.9.png";
+    theme.SmallButtonBackgroundUri = button;
+    theme.InfoButtonStoreUri = button;
+    theme.InfoButtonWebsiteUri = button;
+    theme.InfoButtonHowToPlayUri = button;
+    theme.DefaultCloseButtonUri = "ms-appx:///Assets/UI/close_button.png";
+    theme.DefaultFullScreenDialogBackgroundUri = "ms-appx:///Assets/UI/dialog_background.9.png";
+    theme.SwitchControlBackground = "ms-appx:///Assets/UI/switch_background.png";
+    theme.SwitchControlBackgroundOn = "ms-appx:///Assets/UI/switch_background_on.png";
+    theme.SwitchControlHandle = "ms-appx:///Assets/UI/switch_handle.png";
+    ParloraSettings::SetBuildMode(std::string("Devel"));
+    Info::SetGridLinksSource([] { return Info::GridLinks{std::string("https://shop.test/"), std::string("https://site.test/")}; });
+    {
+        Veltrix::Core::AppConfiguration::SetInfoFooterYear("2015");
+        auto info = std::make_shared<Info>();
+        // The company line splits at the year and at the ampersand.
+        const auto text = [&](const char* name) { return info->GetElement<Runtime::Xaml::TextBlock>(name)->Text().toStdString(); };
+        EXPECT_EQ(text("CopyrightElement"), "\u00A9 2015");
+        EXPECT_EQ(text("VeltrixLimitedButtonElement"), "Veltrix Ltd.");
+        EXPECT_EQ(text("OthersButtonElement"), "friends");
+        EXPECT_EQ(text("EULAButtonElement"), "EULA");
+        auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
+        Settle(300ms);
+        ShootBothSizes("info_menu", [](const QImage&) {});
+        info->CloseButtonPressed();
+        Settle(300ms);
+    }
+    auto settings = std::make_shared<SettingsMenu>();
+    auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(settings, 0, true);
+    Settle(300ms);
+    ShootBothSizes("settings_menu", [](const QImage&) {});
+    Runtime::Xaml::ScrollViewer(settings->GetElement<QQuickItem>("LayoutRoot")).ChangeView(std::nullopt, 100000.0);
+    Settle(50ms);
+    SaveScreenshot("settings_menu_desktop_end");
+    settings->Finished();
+    Settle(300ms);
+    theme = savedTheme;
+    Runtime::ResourceMap::SetCurrent(nullptr);
+}
+
+} // namespace
+} // namespace UiTests

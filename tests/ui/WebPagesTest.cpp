@@ -1,0 +1,172 @@
+#include "DialogTestFixture.h"
+#include "FakePageWebView.h"
+
+#include "Parlora/Veltrix/XAML/NewsControl.h"
+#include "Parlora/Veltrix/XAML/NewsPopup.h"
+#include "Parlora/Veltrix/XAML/WebPage.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "platform/Utils/FrameworkElementExtensions.h"
+#include "runtime/xaml/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace UiTests {
+namespace {
+
+using namespace std::chrono_literals;
+using Veltrix::Navigation::NavigationManager;
+using Veltrix::XAML::IPageWebView;
+using Veltrix::XAML::NewsControl;
+using Veltrix::XAML::NewsPopup;
+using Veltrix::XAML::WebPage;
+using Strings = std::vector<std::string>;
+
+constexpr const char* News = "https://news.example/today";
+
+class WebPagesTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        IPageWebView::SetFactory([this] {
+            auto view = std::make_unique<FakePageWebView>(m_web);
+            m_view = view.get();
+            return view;
+        });
+    }
+    void TearDown() override
+    {
+        IPageWebView::SetFactory(nullptr);
+        DialogTest::TearDown();
+    }
+
+    // Shows the news page as the app does; `m_closed` is set once it has closed.
+    QCoro::Task<> ShowNews(NewsControl& news)
+    {
+        co_await news.ShowAsPopupAsync();
+        m_closed = true;
+    }
+    NewsPopup* NewsOnScreen() { return dynamic_cast<NewsPopup*>(NavigationManager::RootPopup()); }
+
+    std::shared_ptr<FakePageWebView::Record> m_web = std::make_shared<FakePageWebView::Record>();
+    FakePageWebView* m_view = nullptr;
+    bool m_closed = false;
+};
+
+// The news address loads, also when the page reloads it; the first link the user
+// follows is not loaded: the page closes and reports it.
+TEST_F(WebPagesTest, News_LinkClosesThePageAndIsReported)
+{
+    NewsControl news(News);
+    auto task = ShowNews(news);
+    Settle(300ms);
+    ASSERT_NE(NewsOnScreen(), nullptr);
+    m_view->PageOpens(std::string(News) + "/");
+    EXPECT_EQ(m_web->loaded, (Strings{News, std::string(News) + "/"}));
+
+    m_view->PageOpens("https://shop.example/toy");
+    m_view->PageOpens("https://shop.example/second");   // the page's next try changes nothing
+    Settle(300ms);
+    EXPECT_TRUE(m_closed);
+    EXPECT_EQ(m_web->loaded.size(), 2U);
+    EXPECT_EQ(news.ClickedUri(), "https://shop.example/toy");
+}
+
+TEST_F(WebPagesTest, News_StoreOrMailLinkClosesAndIsReportedHandled)
+{
+    NewsControl news(News);
+    auto task = ShowNews(news);
+    Settle(300ms);
+    m_view->PageOpens("mailto:friend@example.org");
+    Settle(300ms);
+    EXPECT_TRUE(m_closed);
+    EXPECT_EQ(news.ClickedUri(), "mailto:friend@example.org");
+    EXPECT_EQ(m_web->unsupported, Strings{"mailto:friend@example.org (handled)"});
+}
+
+TEST_F(WebPagesTest, News_CloseButtonOrBackKeyReportNoLink)
+{
+    NewsControl news(News);
+    auto task = ShowNews(news);
+    Settle(300ms);
+    NewsOnScreen()->ClosePressed();
+    Settle(300ms);
+    EXPECT_TRUE(m_closed);
+    EXPECT_FALSE(news.ClickedUri());
+
+    m_closed = false;
+    auto again = ShowNews(news);
+    Settle(300ms);
+    AppWindow().RequestBack();
+    Settle(300ms);
+    EXPECT_TRUE(m_closed);
+    EXPECT_FALSE(news.ClickedUri());
+}
+
+// Without a web engine the page still opens (empty) and closes.
+TEST_F(WebPagesTest, News_WithoutAWebViewStillCloses)
+{
+    IPageWebView::SetFactory([] { return std::unique_ptr<IPageWebView>(); });
+    NewsControl news(News);
+    auto task = ShowNews(news);
+    Settle(300ms);
+    ASSERT_NE(NewsOnScreen(), nullptr);
+    NewsOnScreen()->ClosePressed();
+    Settle(300ms);
+    EXPECT_TRUE(m_closed);
+}
+
+TEST_F(WebPagesTest, WebPage_TitleAddressAndNoConnectionNotice)
+{
+    auto page = std::make_shared<WebPage>();
+    EXPECT_EQ(page->Title(), "[Popup]");
+    page->SetTitle("Shop");
+    EXPECT_EQ(page->Title(), "Shop");
+    EXPECT_FALSE(page->IsWarningShown());
+
+    m_web->failLoads = true;
+    page->SetUri("https://shop.example/");
+    EXPECT_TRUE(page->IsWarningShown());
+    m_web->failLoads = false;
+    m_view->PageOpens("https://shop.example/retry");
+    EXPECT_FALSE(page->IsWarningShown());
+
+    page->SetUri("file:///etc/passwd");
+    EXPECT_EQ(m_web->unsupported, Strings{"file:///etc/passwd"});
+    EXPECT_EQ(m_web->loaded, (Strings{"https://shop.example/", "https://shop.example/retry"}));
+
+    bool finished = false;
+    page->Finished.connect([&finished] { finished = true; });
+    page->ClosePressed();
+    EXPECT_TRUE(finished);
+
+    IPageWebView::SetFactory([] { return std::unique_ptr<IPageWebView>(); });
+    EXPECT_TRUE(WebPage().IsWarningShown());
+}
+
+TEST_F(WebPagesTest, Screenshots)
+{
+    auto page = std::make_shared<WebPage>();
+    page->SetTitle("Website");
+    page->SetUri("https://example.org/");
+    auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(page, 0, true);
+    Settle(300ms);
+    ShootBothSizes("web_page", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    page->ClosePressed();
+    Settle(300ms);
+
+    NewsControl news(News);
+    auto task = ShowNews(news);
+    Settle(300ms);
+    ShootBothSizes("news_page", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    NewsOnScreen()->ClosePressed();
+    Settle(300ms);
+}
+
+} // namespace
+} // namespace UiTests
