@@ -259,9 +259,7 @@ QCoro::Task<> MainPage::OnLoadedAsync()
     struct Release {
         ~Release() { Statics().loadedSemaphore.Release(); }
     } release;
-    QPointer<MainPage> self(this);
     co_await LoadStepsAsync();
-    (void)self;
 }
 
 QCoro::Task<> MainPage::LoadStepsAsync()

@@ -192,7 +192,6 @@ private:
     boost::signals2::scoped_connection m_foodAmount;
     boost::signals2::scoped_connection m_firstFrame;
     std::vector<boost::signals2::scoped_connection> m_buttonConnections;
-    bool m_navigatedTo = false;
 };
 
 } // namespace Veltrix::Mimblet
