@@ -31,6 +31,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg soundstretch
   dbus-daemon   # a private session bus for the display-request tests
+  xvfb xdotool  # the end-to-end test: the real program on a virtual display, driven by X input
 )
 
 missing=()

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the app.
+# Installs what is missing, builds the program and what it loads, and starts the app.
+# Arguments are passed to the program (its launch arguments); while it runs, a second
+# start hands them to the running app and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-if [[ ! -x build/bin/mimblet ]]; then
-  echo "The app itself is not built yet: only the libraries and their tests exist so far." >&2
-  exit 1
-fi
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/mimblet-ccache}
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target mimblet --parallel "$(nproc)" -- -l "$(( $(nproc) * 2 ))"
 exec build/bin/mimblet "$@"

@@ -100,7 +100,16 @@ fs::path StorageRoots::AppDataFolder()
 
 fs::path StorageRoots::LocalFolder() { return Created(AppDataFolder() / "LocalState"); }
 
-fs::path StorageRoots::TemporaryFolder() { return Created(AppDataFolder() / "TempState"); }
+fs::path StorageRoots::TemporaryFolder()
+{
+    // A chosen data folder keeps everything together (tests, MIMBLET_DATA_DIR); otherwise
+    // temporary files are cache, which the desktop keeps under XDG_CACHE_HOME.
+    if (!Overridden(&Overrides::appDataFolder).empty() || !Environment("MIMBLET_DATA_DIR").empty())
+        return Created(AppDataFolder() / "TempState");
+    if (auto xdg = Environment("XDG_CACHE_HOME"); xdg.is_absolute())
+        return Created(xdg / "mimblet" / "TempState");
+    return Created(HomeFolder() / ".cache" / "mimblet" / "TempState");
+}
 
 fs::path StorageRoots::RoamingFolder() { return Created(AppDataFolder() / "RoamingState"); }
 

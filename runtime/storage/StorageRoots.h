@@ -10,7 +10,9 @@ namespace Runtime {
 // $XDG_DATA_HOME/mimblet when XDG_DATA_HOME is an absolute path, else
 // $HOME/.local/share/mimblet. It holds:
 //   LocalState/    the local folder (logs, caches, downloads, databases)
-//   TempState/     the temporary folder
+//   TempState/     the temporary folder, only when the data folder was chosen (the
+//                  variable or the setter); otherwise it is $XDG_CACHE_HOME/mimblet/TempState
+//                  (or $HOME/.cache/mimblet/TempState)
 //   RoamingState/  the roaming folder (nothing roams on this platform; kept apart only
 //                  so that code written for the three localities keeps them apart)
 //   settings.db    the settings containers (SettingsStore)

@@ -66,29 +66,33 @@ TEST(StorageRoots, AppDataFolder_FollowsEnvironment)
     QTemporaryDir dir;
     const fs::path root = TempPath(dir);
     struct Case {
-        std::optional<std::string> dataDir, xdgDataHome;
-        fs::path expected;
+        std::optional<std::string> dataDir, xdgDataHome, xdgCacheHome;
+        fs::path expected, expectedTemp;
     };
+    const fs::path home = root / "home";
     const Case cases[] = {
-        {root / "explicit", (root / "xdg").string(), root / "explicit"},
-        {std::nullopt, (root / "xdg").string(), root / "xdg" / "mimblet"},
-        {std::string(), (root / "xdg").string(), root / "xdg" / "mimblet"},
-        // A relative XDG_DATA_HOME is invalid and ignored.
-        {std::nullopt, std::string("relative/xdg"), root / "home" / ".local" / "share" / "mimblet"},
-        {std::nullopt, std::nullopt, root / "home" / ".local" / "share" / "mimblet"},
+        // A chosen data folder keeps the temporary folder inside it.
+        {root / "explicit", (root / "xdg").string(), (root / "cache").string(), root / "explicit", root / "explicit" / "TempState"},
+        {std::nullopt, (root / "xdg").string(), (root / "cache").string(), root / "xdg" / "mimblet", root / "cache" / "mimblet" / "TempState"},
+        {std::string(), (root / "xdg").string(), std::nullopt, root / "xdg" / "mimblet", home / ".cache" / "mimblet" / "TempState"},
+        // Relative XDG folders are invalid and ignored.
+        {std::nullopt, std::string("relative/xdg"), std::string("relative/cache"), home / ".local" / "share" / "mimblet",
+         home / ".cache" / "mimblet" / "TempState"},
+        {std::nullopt, std::nullopt, std::nullopt, home / ".local" / "share" / "mimblet", home / ".cache" / "mimblet" / "TempState"},
     };
-    ScopedEnv home("HOME", (root / "home").string());
+    ScopedEnv homeEnv("HOME", home.string());
     for (const auto& c : cases) {
         ScopedEnv dataDir("MIMBLET_DATA_DIR", c.dataDir);
         ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
+        ScopedEnv cache("XDG_CACHE_HOME", c.xdgCacheHome);
         SCOPED_TRACE(c.expected);
 
         EXPECT_EQ(StorageRoots::AppDataFolder(), c.expected);
         EXPECT_EQ(StorageRoots::LocalFolder(), c.expected / "LocalState");
-        EXPECT_EQ(StorageRoots::TemporaryFolder(), c.expected / "TempState");
+        EXPECT_EQ(StorageRoots::TemporaryFolder(), c.expectedTemp);
         EXPECT_EQ(StorageRoots::SettingsFile(), c.expected / "settings.db");
         EXPECT_TRUE(fs::is_directory(c.expected / "LocalState"));
-        EXPECT_TRUE(fs::is_directory(c.expected / "TempState"));
+        EXPECT_TRUE(fs::is_directory(c.expectedTemp));
     }
 }
 

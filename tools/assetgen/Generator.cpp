@@ -7,6 +7,7 @@
 #include "tools/assetgen/GateImageAssets.h"
 #include "tools/assetgen/RecordingImageAssets.h"
 #include "tools/assetgen/AdImageAssets.h"
+#include "tools/assetgen/MainPageImageAssets.h"
 #include "tools/assetgen/UiImageAssets.h"
 #include "tools/assetgen/PuppetRenderer.h"
 #include "tools/assetgen/SoundLibrary.h"
@@ -196,6 +197,17 @@ uintmax_t Generator::WriteImages() const
     std::filesystem::create_directories(folder / "Ads");
     for (const auto& picture : AdImageAssets::All())
         bytes += SaveImage(folder / "Ads" / picture.File, picture.Image, "png");
+    bytes += WriteMainPageImages();
+    return bytes;
+}
+
+uintmax_t Generator::WriteMainPageImages() const
+{
+    uintmax_t bytes = 0;
+    for (const auto& picture : MainPageImageAssets::All()) {
+        std::filesystem::create_directories((folder / picture.File).parent_path());
+        bytes += SaveImage(folder / picture.File, picture.Image, "png");
+    }
     return bytes;
 }
 

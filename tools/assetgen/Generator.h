@@ -46,6 +46,7 @@ public:
     GenerationReport WriteVideo() const;
     uintmax_t WriteSounds() const;
     uintmax_t WriteImages() const;
+    uintmax_t WriteMainPageImages() const;
 
     // Saves frames ("entry:frame") as PNG files named "<entry>_<frame>.png" into `folder`.
     static std::vector<std::filesystem::path> WritePreviews(const std::filesystem::path& folder,

@@ -1,0 +1,106 @@
+#include "app/Veltrix/Mimblet/App.h"
+
+#include "app/Veltrix/Mimblet/MainPage.h"
+
+#include "appframework/AppManager.h"
+#include "appframework/CrashReports.h"
+#include "appframework/WindowVisibilityPublisher.h"
+#include "platform/Core/AppConfiguration.h"
+#include "platform/Navigation/Frame.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "platform/Parlora/Events/CommonEvents.h"
+#include "platform/Parlora/Events/EventBus.h"
+#include "platform/Utils/MemoryUtils.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/Grid.h"
+#include "runtime/xaml/Style.h"
+#include "runtime/xaml/Window.h"
+
+#include <QEvent>
+#include <QQuickWindow>
+
+namespace Veltrix::Mimblet {
+
+using Core::AppManager;
+using WinUtils::Log::Logger;
+
+namespace {
+constexpr std::string_view TAG = "App";
+}
+
+// Sees the window's close request before the window acts on it.
+class App::CloseFilter : public QObject {
+public:
+    explicit CloseFilter(App& app) : m_app(app) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            m_app.OnClosing();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    App& m_app;
+};
+
+App::App(Runtime::Xaml::Window& window) : m_window(window)
+{
+    if (Utils::MemoryUtils::IsLowMemoryDevice())
+        Core::AppConfiguration::SetVideoDuration(LowMemoryVideoDuration);
+    AppManager::SetupRelease();
+    MainPage::Init();
+    AppManager::BeforeAppInit();
+    Runtime::Xaml::Style::LoadApplicationResources(ResourcesMarkup);
+    m_closeFilter = std::make_unique<CloseFilter>(*this);
+    m_window.Native().installEventFilter(m_closeFilter.get());
+}
+
+App::~App()
+{
+    m_window.Native().removeEventFilter(m_closeFilter.get());
+}
+
+QCoro::Task<> App::OnLaunched(std::string arguments)
+{
+    Logger::InfoT(TAG, "Launched with {0} characters of launch arguments", arguments.size());
+    AppManager::ParseLaunchArguments(arguments);
+    co_await AppManager::AfterAppInit();
+
+    QQuickWindow& native = m_window.Native();
+    native.setMinimumSize(QSize(MinWidth, MinHeight));
+    if (!m_visibility)
+        m_visibility = std::make_unique<Core::WindowVisibilityPublisher>(native);
+    if (!m_frame) {
+        m_frame = std::make_shared<Navigation::Frame>();
+        m_frame->SetBackground(QColor(Qt::black));
+        Runtime::Xaml::Element::AppendChild(&m_window.Content(), m_frame);
+    }
+    if (!m_frame->CurrentPage()) {
+        m_frame->Navigate(Navigation::PageType::Of<MainPage>());
+        auto* page = dynamic_cast<MainPage*>(m_frame->CurrentPage());
+        if (!page)
+            throw std::runtime_error("Failed to create initial page");
+        page->OnNavigatedTo();
+    }
+    native.show();
+    native.raise();
+    native.requestActivate();
+}
+
+void App::OnClosing()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    Logger::InfoT(TAG, "The window closes");
+    // The game is hidden first, as a minimised window would be (suspend hooks), then the
+    // framework closes and the event loop ends.
+    const bool wasVisible = m_window.Visible();
+    m_visibility.reset();
+    if (wasVisible)
+        Parlora::Events::EventBus::Instance().FireEvent(Parlora::Events::CommonEvents::ApplicationDeactivated);
+    Navigation::NavigationManager::TerminateApplication();
+}
+
+} // namespace Veltrix::Mimblet

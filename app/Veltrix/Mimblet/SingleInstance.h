@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+
+#include <boost/signals2/signal.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Veltrix::Mimblet {
+
+// One running app per user: the first start listens on a local socket in the user's
+// runtime folder; a later start hands its launch arguments to it over that socket and
+// ends. A socket left behind by a program that died is replaced. UI thread only.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds HandOverTimeout{3000};
+
+    // The socket's path: "mimblet.sock" in $XDG_RUNTIME_DIR (or Qt's runtime folder).
+    static std::string DefaultSocketPath();
+
+    explicit SingleInstance(std::string socketPath = DefaultSocketPath());
+    ~SingleInstance() override;
+
+    // True when another instance took `arguments`; false when this one now listens (or
+    // could not listen and runs alone, which is logged).
+    bool HandOverOrListen(const std::string& arguments);
+
+    // The arguments of a later start, on the UI thread.
+    boost::signals2::signal<void(const std::string& arguments)> ArgumentsReceived;
+
+private:
+    bool TryHandOver(const std::string& arguments) const;
+    void OnNewConnection();
+
+    std::string m_path;
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+} // namespace Veltrix::Mimblet

@@ -1,0 +1,98 @@
+// The program: one application per user (a later start hands its arguments to the
+// running one and ends), the crash handler, the window, and the application object
+// that runs the start-up road.
+
+#include "app/Veltrix/Mimblet/App.h"
+#include "app/Veltrix/Mimblet/SingleInstance.h"
+
+#include "appframework/CrashReportingApplication.h"
+#include "appframework/CrashReports.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "runtime/storage/StorageRoots.h"
+#include "runtime/tasks/TaskPolicies.h"
+#include "runtime/xaml/Window.h"
+
+#include <QIcon>
+
+#include <cstdlib>
+#include <QQuickWindow>
+
+#include <string>
+
+namespace {
+
+// The launch-argument string: the command line's arguments separated by spaces.
+std::string LaunchArguments(int argc, char** argv)
+{
+    std::string arguments;
+    for (int i = 1; i < argc; ++i) {
+        if (!arguments.empty())
+            arguments += ' ';
+        arguments += argv[i];
+    }
+    return arguments;
+}
+
+// MIMBLET_LOG_LEVEL (verbose, debug, info, warn, error) overrides the build's log level.
+void ApplyLogLevel()
+{
+    using Veltrix::WinUtils::Log::Logger;
+    const QString wanted = qEnvironmentVariable("MIMBLET_LOG_LEVEL").toLower();
+    const std::pair<const char*, Logger::LogLevel> levels[] = {
+        {"verbose", Logger::LogLevel::VERBOSE}, {"debug", Logger::LogLevel::DEBUG}, {"info", Logger::LogLevel::INFO},
+        {"warn", Logger::LogLevel::WARN},       {"error", Logger::LogLevel::ERROR}};
+    for (const auto& [name, level] : levels)
+        if (wanted == QLatin1String(name))
+            Logger::SetLevel(level);
+}
+
+QIcon AppIcon()
+{
+    QIcon icon = QIcon::fromTheme(QStringLiteral("mimblet"));
+    const auto folder = Runtime::StorageRoots::PackageFolder() / "Assets" / "Icons";
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QString::fromStdString((folder / ("mimblet_" + std::to_string(size) + ".png")).string()), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+// Both audio streams (the output and the microphone) carry the app's name and icon in the
+// sound server's lists; a value the user set wins.
+void NameAudioStreams()
+{
+    setenv("PULSE_PROP_application.name", "Mimblet", 0);
+    setenv("PULSE_PROP_application.icon_name", "mimblet", 0);
+}
+
+int main(int argc, char** argv)
+{
+    NameAudioStreams();
+    QGuiApplication::setApplicationName(QStringLiteral("mimblet"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Mimblet"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("mimblet"));
+    Veltrix::Core::CrashReportingApplication application(argc, argv);
+    const std::string arguments = LaunchArguments(argc, argv);
+
+    Veltrix::Mimblet::SingleInstance single;
+    if (single.HandOverOrListen(arguments))
+        return 0;
+
+    ApplyLogLevel();
+    Veltrix::Core::CrashReports::InstallHandler();
+    QGuiApplication::setWindowIcon(AppIcon());
+
+    QQuickWindow window;
+    window.setTitle(QStringLiteral("Mimblet"));
+    window.setColor(Qt::black);
+    window.resize(480, 720);
+    Runtime::Xaml::Window appWindow(window);
+    Veltrix::Mimblet::App app(appWindow);
+    single.ArgumentsReceived.connect([&app](const std::string& later) {
+        Runtime::Forget(Runtime::FailOnException(app.OnLaunched(later)));
+    });
+    Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
+    const int code = application.exec();
+    Veltrix::WinUtils::Log::Logger::InfoT("App", "The app ends ({0})", code);
+    return code;
+}

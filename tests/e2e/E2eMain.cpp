@@ -1,0 +1,27 @@
+// The main of the end-to-end test: a private X display for the whole run, then
+// GoogleTest. The test program itself needs no window; it only talks to the display.
+
+#include "tests/e2e/VirtualDisplay.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+E2E::VirtualDisplay* TheDisplay = nullptr;
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    try {
+        E2E::VirtualDisplay display(1280, 1024);
+        TheDisplay = &display;
+        const int result = RUN_ALL_TESTS();
+        TheDisplay = nullptr;
+        return result;
+    } catch (const std::exception& e) {
+        std::cerr << "The end-to-end test cannot run: " << e.what() << "\n";
+        return 1;
+    }
+}

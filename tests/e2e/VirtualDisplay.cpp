@@ -1,0 +1,97 @@
+#include "tests/e2e/VirtualDisplay.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <QThread>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace E2E {
+
+namespace {
+
+Display* Dpy(void* display) { return static_cast<Display*>(display); }
+
+} // namespace
+
+VirtualDisplay::VirtualDisplay(int width, int height)
+{
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int number = 140 + (getpid() + attempt * 7) % 700;
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (std::filesystem::exists(socket))
+            continue;
+        auto server = std::make_unique<QProcess>();
+        server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server->start("Xvfb", {QString::fromStdString(":" + std::to_string(number)), "-screen", "0",
+                               QString::fromStdString(screen), "-nolisten", "tcp", "-noreset"});
+        if (!server->waitForStarted(5000))
+            throw std::runtime_error("Xvfb does not start (is the xvfb package installed?)");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(socket) && server->state() == QProcess::Running &&
+               std::chrono::steady_clock::now() < deadline)
+            QThread::msleep(20);
+        if (server->state() != QProcess::Running)
+            continue;   // another server took the number meanwhile
+        m_name = ":" + std::to_string(number);
+        m_display = XOpenDisplay(m_name.c_str());
+        if (!m_display) {
+            server->kill();
+            server->waitForFinished();
+            continue;
+        }
+        m_server = std::move(server);
+        setenv("DISPLAY", m_name.c_str(), 1);
+        return;
+    }
+    throw std::runtime_error("no free X display number for Xvfb");
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (m_display)
+        XCloseDisplay(Dpy(m_display));
+    if (m_server) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(3000)) {
+            m_server->kill();
+            m_server->waitForFinished();
+        }
+    }
+}
+
+void VirtualDisplay::RequestClose(unsigned long window) const
+{
+    Display* display = Dpy(m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+QImage VirtualDisplay::Grab(QRect area) const
+{
+    Display* display = Dpy(m_display);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(), static_cast<unsigned>(area.width()),
+                              static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage result(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            result.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xff000000u);
+    XDestroyImage(image);
+    return result;
+}
+
+} // namespace E2E

@@ -1,0 +1,106 @@
+#include "appframework/AppManager.h"
+#include "engine/Gamelogic/Actions.h"
+#include "engine/Gamelogic/StateManager.h"
+#include "runtime/threading/UnhandledException.h"
+#include "tests/game/GameTestSupport.h"
+
+using Veltrix::Core::Gamelogic::StateManager;
+
+namespace GameTests {
+
+class ColdStartTest : public GameTest {};
+
+TEST_F(ColdStartTest, OnColdStartup_ActionsReachingTheState)
+{
+    struct Case {
+        const char* Name;
+        bool FrameworkStartedIt;   // no reason kept the game out when the page entered it
+        std::vector<int32_t> Actions;
+    };
+    const Case cases[] = {
+        {"started by the framework first", true, {-4, -2, -1}},
+        {"kept out, started by the cold start", false, {-4, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        main->Stop();
+        StateManager::Instance().Reset();
+        actions.clear();
+
+        if (c.FrameworkStartedIt)
+            main->Start();
+        main->OnColdStartup();
+        Runtime::RunPendingUiActions();
+
+        EXPECT_EQ(actions, c.Actions);
+        EXPECT_TRUE(main->Started());
+    }
+}
+
+TEST_F(ColdStartTest, StartAndStop_GuardedAgainstRepetition)
+{
+    main->Stop();   // never started: nothing
+    EXPECT_EQ(engine->stops, 0);
+
+    main->Start();
+    main->Start();
+    EXPECT_EQ(actions, (std::vector<int32_t>{-4, -2}));
+    main->Stop();
+    main->Stop();
+    EXPECT_EQ(engine->stops, 1);
+    EXPECT_TRUE(StateManager::Instance().Blocked());
+    EXPECT_FALSE(main->MainSceneManager().MainScene().Entered());
+}
+
+TEST_F(ColdStartTest, FirstRenderedFrame_RunsTheStartupTailOnceAndShowsTheButtons)
+{
+    main->Start();
+    main->OnColdStartup();
+    EXPECT_FALSE(page.buttonsVisible);
+
+    engine->Step();   // the first frame is drawn
+    Runtime::RunPendingUiActions();
+
+    EXPECT_TRUE(main->MainSceneManager().CanShowGUI());
+    EXPECT_TRUE(page.buttonsVisible);
+}
+
+} // namespace GameTests
+
+namespace GameTests {
+
+TEST_F(ColdStartTest, StartupSequence_AFailingStep_StillReturnsToTheGameScreen)
+{
+    std::exception_ptr reported;
+    const auto previous = Runtime::SetUnhandledExceptionHandler([&](std::exception_ptr e) { reported = e; });
+    engine->failListener = true;
+    main->Start();
+    main->OnColdStartup();
+
+    engine->Step();
+    Runtime::RunPendingUiActions();
+
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
+    Runtime::SetUnhandledExceptionHandler(previous);
+}
+
+} // namespace GameTests
+
+namespace GameTests {
+
+TEST_F(ColdStartTest, NewGameObject_WhileTheOldStateIsCurrent_LeavesTheOldOneAlone)
+{
+    main->Start();
+    auto second = Veltrix::Mimblet::Main::CreateInstance(nullptr, nullptr, &page);
+    main.reset();   // the page went away with its game object; the old state is still current
+
+    second->Start();
+    Runtime::RunPendingUiActions();
+
+    EXPECT_TRUE(second->MainSceneManager().MainScene().Entered());
+    EXPECT_EQ(StateManager::Instance().CurrentState().get(), &second->MainStartState());
+    main = second;
+}
+
+} // namespace GameTests
