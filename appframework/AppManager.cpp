@@ -201,7 +201,7 @@ void AppManager::InstallGameScreenHost()
                                  &AppManager::RecorderSharingListClosed});
 }
 
-Utils::PopupHost::Calls AppManager::PopupHostCalls()
+Veltrix::Utils::PopupHost::Calls AppManager::PopupHostCalls()
 {
     Utils::PopupHost::Calls calls;
     calls.showDialog = [](Utils::PopupHost::DialogRequest request) {

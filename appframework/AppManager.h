@@ -79,7 +79,7 @@ public:
     static void InstallGameScreenHost();
     // What BeforeAppInit installs as the platform base's popup host: the framework's
     // dialog control and notification, and this manager's playback switch.
-    static Utils::PopupHost::Calls PopupHostCalls();
+    static Veltrix::Utils::PopupHost::Calls PopupHostCalls();
     static void ParseLaunchArguments(const std::string& arguments);
     static void ParseLaunchArguments();
     static QCoro::Task<> AfterAppInit();
