@@ -158,14 +158,20 @@ QCoro::Task<> RecordButton::StopRecordingAndShowShareList()
         co_return;
     QPointer<RecordButton> self(this);
     m_listShown = true;
-    GameScreenHost::LeaveGameScreen(SharingListReason);
+    // Nobody awaits this task: a failure here would be dropped unseen and, skipping the
+    // end, leave presses held back for good.
     try {
+        GameScreenHost::LeaveGameScreen(SharingListReason);
         co_await XAML::SharingList::ShowAsPopupAsync();
     } catch (const std::exception& e) {
         WinUtils::Log::Logger::ErrorT(Tag, e, "The sharing list failed");
     }
-    GameScreenHost::EnterGameScreen(SharingListReason);
-    GameScreenHost::RecorderSharingListClosed();
+    try {
+        GameScreenHost::EnterGameScreen(SharingListReason);
+        GameScreenHost::RecorderSharingListClosed();
+    } catch (const std::exception& e) {
+        WinUtils::Log::Logger::ErrorT(Tag, e, "The game screen did not come back after the sharing list");
+    }
     if (self)
         self->m_listShown = false;
 }

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,24 @@ TEST_F(RecordButtonTest, PressesWaitForTheOpenList)
     EXPECT_THAT(log, ElementsAre("leave RecorderSharingList", "list", "enter RecorderSharingList", "closed"));
     Tap();
     EXPECT_TRUE(recorder->Recording());
+}
+
+// Whatever fails around the list (the app's handlers as the game screen comes back) is
+// logged and leaves the button usable: a press records again.
+TEST_F(RecordButtonTest, AFailureAroundTheListLeavesTheButtonWorking)
+{
+    Veltrix::UI::GameScreenHost::Install({
+        [this](const std::string& reason) { log.push_back("leave " + reason); },
+        [this](const std::string& reason) { log.push_back("enter " + reason); },
+        {}, {}, {},
+        [] { throw std::runtime_error("the app's handler broke"); },
+    });
+    Tap();
+    engine->Play(1);
+    Tap();
+    ASSERT_THAT(log, ElementsAre("leave RecorderSharingList", "list", "enter RecorderSharingList"));
+    Tap();
+    EXPECT_TRUE(recorder->Recording()) << "the closed list no longer holds presses back";
 }
 
 TEST_F(RecordButtonTest, HiddenResetAndPreventedButtonsDoNotRecord)

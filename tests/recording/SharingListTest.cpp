@@ -19,12 +19,13 @@ TEST_F(RecorderFixture, SharingList_KeepsTheClipInTheLocalFolderAndClosesOnceWri
     EXPECT_TRUE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder() / "Mimblet.mp4"));
     EXPECT_FALSE(recorder->VideoFile()) << "the recorder is ready for the next recording";
 
-    // A failed encoding closes the list too, and nothing is kept.
+    // A failed encoding closes the list too, and the recorder lets go of the clip.
     RecordClip(2, 0);
     component->onFrame = [](int) { throw std::runtime_error("the component broke"); };
     auto failed = Veltrix::XAML::SharingList::ShowAsPopupAsync();
     RuntimeTests::Await(failed);
     EXPECT_EQ(component->Created(), 2);
+    EXPECT_FALSE(recorder->GetPreviewVideoData().VideoFrames) << "the failed clip is not kept for a retry";
 }
 
 } // namespace
