@@ -10,6 +10,7 @@
 #include "runtime/xaml/TextBlock.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
+#include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/Window.h"
 
@@ -54,6 +55,24 @@ TEST_F(PopupCurrencyAwardedTest, Untouched_AutoClosesAfter7300MsAndItsFade)
     Settle(300ms);
     ASSERT_TRUE(m_result);
     EXPECT_EQ(*m_result, Result::AutoClosed);
+    EXPECT_EQ(m_touch, (Strings{"stop PopupCurrencyAwardedOnScreen", "start PopupCurrencyAwardedOnScreen"}));
+}
+
+// Two rewards on screen at once: the first to close must not give the game its touches
+// back while the other still shows.
+TEST_F(PopupCurrencyAwardedTest, TwoPopupsOnScreen_TouchesComeBackOnlyWhenTheLastCloses)
+{
+    Runtime::Forget([]() -> QCoro::Task<> { co_await PopupCurrencyAwarded::Show(5, true, "", 1000); }());
+    ASSERT_NE(ShowPopup(-1), nullptr);
+    Settle(1300ms);
+    Settle(300ms);   // the first closed itself and faded out
+    EXPECT_FALSE(m_result);
+    EXPECT_EQ(m_touch, Strings{"stop PopupCurrencyAwardedOnScreen"});
+
+    AppWindow().RequestBack();
+    Settle(300ms);
+    ASSERT_TRUE(m_result);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
     EXPECT_EQ(m_touch, (Strings{"stop PopupCurrencyAwardedOnScreen", "start PopupCurrencyAwardedOnScreen"}));
 }
 

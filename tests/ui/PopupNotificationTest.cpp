@@ -129,6 +129,26 @@ TEST_F(PopupNotificationTest, TwoBubblesOnScreen_TouchesComeBackOnlyWhenTheLastC
     EXPECT_EQ(m_touch, OnceOnAndOff);
 }
 
+// A bubble that goes with its page without being closed (the modal views dropped as a
+// whole) does not stay counted: later bubbles still take the touches and give them back.
+TEST_F(PopupNotificationTest, BubbleDestroyedOnScreen_LaterBubblesStillGiveTheTouchesBack)
+{
+    Runtime::Forget(PopupNotification::Show("Left behind", -1));
+    Runtime::RunPendingUiActions();
+    QPointer<PopupNotification> dropped = dynamic_cast<PopupNotification*>(NavigationManager::RootPopup());
+    ASSERT_FALSE(dropped.isNull());
+    NavigationManager::Reset();
+    m_frame->Navigate(Veltrix::Navigation::PageType::Of<DialogHostPage>());
+    Settle(10ms);
+    ASSERT_TRUE(dropped.isNull()) << "the bubble went with its page";
+
+    m_touch.clear();
+    ShowBubble("Again", 500);
+    Settle(900ms);
+    EXPECT_TRUE(m_gone);
+    EXPECT_EQ(m_touch, OnceOnAndOff);
+}
+
 TEST_F(PopupNotificationTest, LeavingThePage_ClosesTheBubbleAndGivesTheTouchesBack)
 {
     ShowBubble("Shown forever", -1);
@@ -190,6 +210,8 @@ TEST_F(PopupNotificationTest, Screenshots_WithAndWithoutIcon)
     ShowBubble("Child mode is on. Tap 'i' to turn it off.", 10000);
     Settle(300ms);
     ShootBothSizes("popup_notification_icon", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    AppWindow().RequestBack();   // closed, so its waiting task does not outlive the test
+    Settle(300ms);
 }
 
 } // namespace

@@ -88,8 +88,8 @@ TEST_F(SplashScreenTest, NoUsablePicture_ShowFailsAndLeavesNothingBehind)
 }
 
 // Shown again while it fades out: the pending hide leaves it on screen, fully opaque, and
-// a later hide removes it.
-TEST_F(SplashScreenTest, ShownAgainWhileHiding_Stays)
+// a later hide removes it; shown after that, it shows in full.
+TEST_F(SplashScreenTest, ShownAgainWhileHidingOrAfter_ShowsInFull)
 {
     int presentations = 0;
     const boost::signals2::scoped_connection presented =
@@ -116,6 +116,14 @@ TEST_F(SplashScreenTest, ShownAgainWhileHiding_Stays)
     Settle(600ms);
     EXPECT_EQ(m_hidden, true);
     EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+
+    // Shown again after the hide ended: opaque again, not an invisible layer over the page
+    // whose back key ends the app.
+    splash->Show();
+    Settle(10ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), splash.get());
+    EXPECT_DOUBLE_EQ(splash->opacity(), 1.0);
+    EXPECT_DOUBLE_EQ(splash->GetElement<QQuickItem>("SplashImage")->opacity(), 1.0);
 }
 
 TEST_F(SplashScreenTest, Hide_TrueAfterTwoFadesThenFalse_AndTheLoadedPictureSetsTheStretch)

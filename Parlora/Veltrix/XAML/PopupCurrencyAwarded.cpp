@@ -19,6 +19,7 @@
 #include <QLocale>
 
 #include <chrono>
+#include <utility>
 
 namespace Veltrix::XAML {
 
@@ -29,6 +30,14 @@ using UI::Animations::EasingFunction;
 using UI::Themes::UITheme;
 
 namespace {
+
+// Popups on screen now. The game's touch reason is one switch, so it goes off with the
+// first popup and on again only when the last one has gone. UI thread only.
+int& PopupsOnScreen()
+{
+    static int count = 0;
+    return count;
+}
 
 // Waits the duration and the fade-in, then closes the popup unless it is gone already.
 QCoro::Task<> FinishAfter(std::weak_ptr<QQuickItem> weak, std::int32_t durationMs)
@@ -135,9 +144,18 @@ void PopupCurrencyAwarded::FireFinishedEvent()
     Finished();
 }
 
+PopupCurrencyAwarded::~PopupCurrencyAwarded()
+{
+    // Destroyed while counted (its page's modal views dropped as a whole, or the app
+    // ending): only the count is mended; the app's touch switch may be gone already.
+    if (m_holdsTouches)
+        --PopupsOnScreen();
+}
+
 QCoro::Task<bool> PopupCurrencyAwarded::ShowAsync()
 {
-    UI::GameScreenHost::StopTouchProcessing(TouchReason);
+    if (!std::exchange(m_holdsTouches, true) && PopupsOnScreen()++ == 0)
+        UI::GameScreenHost::StopTouchProcessing(TouchReason);
     AnimationHelper::CreateOpacityAnimation(this, 0.0F, 1.0F, FadeMilliseconds, EasingFunction::SineEaseIn);
     co_return true;
 }
@@ -146,7 +164,8 @@ QCoro::Task<bool> PopupCurrencyAwarded::HideAsync()
 {
     AnimationHelper::CreateOpacityAnimation(this, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseIn);
     co_await Runtime::Delay(std::chrono::milliseconds(FadeMilliseconds));
-    UI::GameScreenHost::StartTouchProcessing(TouchReason);
+    if (std::exchange(m_holdsTouches, false) && --PopupsOnScreen() == 0)
+        UI::GameScreenHost::StartTouchProcessing(TouchReason);
     co_return true;
 }
 

@@ -27,6 +27,7 @@ public:
     static constexpr int FadeMilliseconds = 300;
 
     PopupCurrencyAwarded(std::int32_t amount, const std::string& imageUri, LayoutType layout, QQuickItem* parent = nullptr);
+    ~PopupCurrencyAwarded() override;
 
     // Shows the popup as a modal view (the back key closes it) and completes with how it
     // was closed. durationMs <= 0: no timer.
@@ -51,6 +52,7 @@ public:
 
 private:
     bool m_closed = false;
+    bool m_holdsTouches = false;   // shown and not hidden: among the popups keeping the game's touches
     PopupCurrencyAwardedResult m_result = PopupCurrencyAwardedResult::AutoClosed;
 };
 

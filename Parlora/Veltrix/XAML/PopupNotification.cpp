@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 namespace Veltrix::XAML {
 
@@ -57,6 +58,11 @@ void GiveTouchesBack()
     if (--BubblesOnScreen() == 0)
         UI::GameScreenHost::StartTouchProcessing(PopupNotification::TouchReason);
 }
+
+// A bubble destroyed without closing (its page's modal views dropped as a whole, or the
+// app ending) leaves the count; the app's touch switch may be gone already, so it is not
+// called here. The next bubble that closes gives the touches back.
+void Uncount() { --BubblesOnScreen(); }
 
 // Waits the duration and the fade-in, then hides the bubble unless it is gone already.
 QCoro::Task<> HideAfter(std::weak_ptr<PopupNotification> weak, std::int32_t durationMs)
@@ -109,7 +115,11 @@ PopupNotification::PopupNotification(QQuickItem* parent)
     GetElement<UI::ImageButton>("CloseButton")->Pressed.connect([this](UI::ImageButton*, auto&) { Hide(); });
 }
 
-PopupNotification::~PopupNotification() = default;
+PopupNotification::~PopupNotification()
+{
+    if (m_counted)
+        Uncount();
+}
 
 void PopupNotification::ApplyTheme()
 {
@@ -161,6 +171,7 @@ std::shared_ptr<PopupNotification> PopupNotification::Create(const std::string& 
 void PopupNotification::Present(std::int32_t durationMs)
 {
     TakeTouches();
+    m_counted = true;
     NavigationManager::ShowAsModal(shared_from_this());
     if (!parentItem()) {
         WinUtils::Log::Logger::WarnT("PopupNotification", "No page to show the notification on");
@@ -211,7 +222,8 @@ void PopupNotification::Closed()
     m_backPressed.disconnect();
     m_dismissed.disconnect();
     m_pageExit.disconnect();
-    GiveTouchesBack();
+    if (std::exchange(m_counted, false))
+        GiveTouchesBack();
     m_closedShot.TrySetResult();
 }
 

@@ -62,6 +62,7 @@ private:
     void Closed();
 
     bool m_closed = false;
+    bool m_counted = false;   // among the bubbles on screen that hold the game's touches
     bool m_iconShown = false;
     Runtime::Xaml::TextBlock* m_richBlock;
     Runtime::Xaml::Run* m_firstRun;

@@ -77,10 +77,10 @@ void SplashScreen::Show()
         throw Runtime::ArgumentException("Cannot show splash when there is no image!");
     m_isVisible = true;
     ++m_showing;
-    if (parentItem()) {   // still on screen from a hide that has not ended
-        StopHiding();
+    // Opaque again: a hide under way stops, and one that ended left both faded out.
+    StopHiding();
+    if (parentItem())   // still on screen from a hide that has not ended
         return;
-    }
     NavigationManager::ShowAsModal(shared_from_this());
     m_backPressed = NavigationManager::BackPressed.connect([](bool& cancel) {
         cancel = true;

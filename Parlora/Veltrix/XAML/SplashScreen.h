@@ -38,8 +38,8 @@ public:
     void SetImageUri(const std::string& uri) { LoadSplash(uri); }
     bool HasPicture() const { return m_picture != nullptr; }
 
-    // Puts the splash above everything. Nothing when it shows already; shown again while
-    // it hides, it stops hiding and stays.
+    // Puts the splash above everything, fully opaque. Nothing when it shows already; shown
+    // again while it hides, it stops hiding and stays.
     //
     // Without a picture (none loaded, or the picture is missing or broken) it throws
     // Runtime::ArgumentException "Cannot show splash when there is no image!" and stays
