@@ -32,6 +32,8 @@ using WinUtils::Log::Logger;
 
 namespace {
 
+constexpr double UidBoxWidth = 420;
+
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 std::string DeviceUid()
@@ -87,6 +89,9 @@ void SettingsManager::InitEssentialSettings()
     uid->setObjectName(QStringLiteral("UID"));
     uid->SetText(QString::fromStdString(DeviceUid()));
     uid->SetReadOnly(true);
+    // Wide enough for a GUID; on a desktop window it does not run across the whole page.
+    uid->setWidth(UidBoxWidth);
+    Element::SetHorizontalAlignment(uid.get(), Element::Start);
     // The whole UID is selected when the box gets the focus, for copying.
     QObject::connect(uid.get(), &QQuickItem::activeFocusChanged, uid.get(), [item = uid.get()](bool focused) {
         if (focused)
@@ -159,7 +164,12 @@ QCoro::Task<> SettingsManager::SendFile(QPointer<Runtime::Xaml::Button> button, 
     }
     // Disabled until the file is ready: a second press cannot start a second archive.
     button->SetEnabled(false);
-    const std::optional<std::filesystem::path> path = co_await produce();
+    std::optional<std::filesystem::path> path;
+    try {
+        path = co_await produce();
+    } catch (const std::exception& e) {
+        Logger::ErrorT(Tag, e, "The file to send could not be made");
+    }
     if (button)
         button->SetEnabled(true);
     if (path) {
