@@ -92,10 +92,13 @@ void SettingsManager::InitEssentialSettings()
     // Wide enough for a GUID; on a desktop window it does not run across the whole page.
     uid->setWidth(UidBoxWidth);
     Element::SetHorizontalAlignment(uid.get(), Element::Start);
-    // The whole UID is selected when the box gets the focus, for copying.
-    QObject::connect(uid.get(), &QQuickItem::activeFocusChanged, uid.get(), [item = uid.get()](bool focused) {
+    // The whole UID is selected when the box gets the focus, for copying. The focus goes
+    // to the text field inside; selecting after the press is handled keeps the press from
+    // placing the cursor over the selection.
+    QQuickItem* field = uid->Content();
+    QObject::connect(field, &QQuickItem::activeFocusChanged, field, [field](bool focused) {
         if (focused)
-            QMetaObject::invokeMethod(item, "selectAll");
+            QMetaObject::invokeMethod(field, "selectAll", Qt::QueuedConnection);
     });
     Element::AppendChild(m_settingsPanel.get(), std::move(uid));
 

@@ -291,6 +291,20 @@ TEST_F(NetworkPagesTest, Settings_NoNetworkOrNoAddress_NothingHappens)
     EXPECT_FALSE(fs::exists(Runtime::StorageRoots::TemporaryFolder() / "VxLocalDump.zip"));
 }
 
+// A click into the UID box selects the whole UID, for copying.
+TEST_F(NetworkPagesTest, Settings_UidSelectedWhenFocused)
+{
+    auto manager = MakeManager();
+    manager->InitEssentialSettings();
+    Show(manager->SettingsPanel());
+    auto* uid = FindRow<Runtime::Xaml::TextBox>(manager->SettingsPanel().get(), "UID");
+    ASSERT_TRUE(uid && uid->Content());
+    EXPECT_EQ(uid->Content()->property("selectedText").toString(), QString());
+    Click(uid, {30, 10});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(uid->Content()->property("selectedText").toString(), QStringLiteral("uid-7f3e"));
+}
+
 // The page shows the panel, and again after it was left; back goes to the page before.
 TEST_F(NetworkPagesTest, Settings_PageShowsThePanelEachTime)
 {
