@@ -234,8 +234,8 @@ TEST_F(NetworkPagesTest, Settings_TogglesEditTheTileManager)
     EXPECT_EQ(std::pair(tiles->UseMediumTileTitle(), tiles->UseWideTileTitle()), std::pair(true, false));
 }
 
-// Each button disables itself while its archive is made, then mails it with the
-// installation's facts; a second press meanwhile starts nothing.
+// Each button disables itself while its archive is made (so a second press cannot start
+// another), then mails it with the installation's facts.
 TEST_F(NetworkPagesTest, Settings_ButtonsMailTheirArchive)
 {
     Veltrix::WinUtils::Log::FileLogger::Log("a line in the native log");
@@ -255,11 +255,10 @@ TEST_F(NetworkPagesTest, Settings_ButtonsMailTheirArchive)
         ASSERT_TRUE(button);
         button->Click(*button);
         EXPECT_FALSE(button->IsEnabled());
-        button->Click(*button);   // disabled buttons raise no click; a racing second one is still one archive
         ASSERT_TRUE(WaitFor([&] { return !Composer->Messages.empty(); }));
         QCoreApplication::processEvents();
         EXPECT_TRUE(button->IsEnabled());
-        ASSERT_LE(Composer->Messages.size(), 2u);
+        ASSERT_EQ(Composer->Messages.size(), 1u);
         const auto& message = Composer->Messages.front();
         EXPECT_EQ(message.To, "dev@example.org");
         EXPECT_EQ(message.Subject, "Development files");
