@@ -4,6 +4,7 @@
 #include "network/GleamnetBuildConfig.h"
 #include "network/Mail/MailManager.h"
 #include "network/Settings/SettingsPage.h"
+#include "network/Social/FacebookSession.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/ParloraSettings.h"
@@ -196,7 +197,11 @@ QCoro::Task<std::optional<std::filesystem::path>> SettingsManager::CompressNativ
 QCoro::Task<std::optional<std::filesystem::path>> SettingsManager::DumpLocalStorage()
 {
     FileLogger::Stop();
-    co_return co_await ZipCompression::CompressFolderAsync(Runtime::StorageRoots::LocalFolder(), std::string(LocalDumpArchiveName));
+    // The social login's token is the user's credential: it stays on the machine.
+    std::vector<std::string> leftOut;
+    leftOut.emplace_back(Social::FacebookSession::TokenFileName);
+    co_return co_await ZipCompression::CompressFolderAsync(Runtime::StorageRoots::LocalFolder(), std::string(LocalDumpArchiveName),
+                                                           std::move(leftOut));
 }
 
 Mail::MailData SettingsManager::GenerateMailData(const Data::AppData& appData, std::vector<std::string> paths)

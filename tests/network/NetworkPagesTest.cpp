@@ -240,6 +240,7 @@ TEST_F(NetworkPagesTest, Settings_ButtonsMailTheirArchive)
 {
     Veltrix::WinUtils::Log::FileLogger::Log("a line in the native log");
     std::ofstream(Runtime::StorageRoots::LocalFolder() / "state.json") << "{}";
+    std::ofstream(Runtime::StorageRoots::LocalFolder() / "facebook_token.json") << R"({"access_token":"tok-9"})";
     auto manager = MakeManager();
     manager->InitEssentialSettings();
     QQuickItem* panel = manager->SettingsPanel().get();
@@ -266,7 +267,11 @@ TEST_F(NetworkPagesTest, Settings_ButtonsMailTheirArchive)
                                 "Gleamnet version: 2.8.2.0\nDevel platform: True\nUID: uid-7f3e");
         ASSERT_EQ(message.Attachments.size(), 1u);
         EXPECT_EQ(fs::path(message.Attachments[0]).filename(), c.archive);
-        EXPECT_GT(fs::file_size(message.Attachments[0]), 22u);   // more than an empty archive
+        // Entry names stand uncompressed in the archive: the login token's file is not among them.
+        std::ifstream archive(message.Attachments[0], std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(archive)), std::istreambuf_iterator<char>());
+        EXPECT_NE(bytes.find(c.archive == std::string("VxNativeLog.zip") ? "VxNativeLog.txt" : "state.json"), std::string::npos);
+        EXPECT_EQ(bytes.find("facebook_token.json"), std::string::npos);
     }
 }
 
