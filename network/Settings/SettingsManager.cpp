@@ -153,7 +153,11 @@ void SettingsManager::OpenSettingsDialog()
         return;
     Logger::DebugT(Tag, "Navigating to settings page");
     WinUtils::DeviceManager::Current()->CallOnUI([panel = m_settingsPanel] {
-        Navigation::NavigationManager::NavigateTo<SettingsPage>(Navigation::TransitionArguments{{SettingsPage::PanelKey, panel}});
+        try {
+            Navigation::NavigationManager::NavigateTo<SettingsPage>(Navigation::TransitionArguments{{SettingsPage::PanelKey, panel}});
+        } catch (const std::exception& e) {
+            Logger::ErrorT(Tag, e, "The settings page cannot be shown");
+        }
     });
 }
 

@@ -218,6 +218,16 @@ TEST_F(NetworkPagesTest, Settings_RowsInOrder_OnlyInDevelopmentModesAndWithAppDa
     EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
 }
 
+// Without any page to leave (the app's window not set up) opening the page only logs.
+TEST_F(NetworkPagesTest, Settings_OpenWithoutPagesLogsAndGoesOn)
+{
+    NavigationManager::Reset();
+    auto manager = MakeManager();
+    EXPECT_NO_THROW(manager->OpenSettingsDialog());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(NavigationManager::PageStack().empty());
+}
+
 TEST_F(NetworkPagesTest, Settings_TogglesEditTheTileManager)
 {
     auto tiles = std::make_shared<Veltrix::WinUtils::Notification::TileNotificationManager>();
