@@ -1,5 +1,7 @@
 #include "network/Social/FacebookManager.h"
 
+#include "network/Social/WebViewAuthenticationBroker.h"
+
 #include "platform/WinUtils/Log/Logger.h"
 
 #include <algorithm>
@@ -18,7 +20,10 @@ std::string TextOf(const nlohmann::json& object, const char* name)
 
 } // namespace
 
-FacebookManager::FacebookManager() : m_session(std::make_shared<FacebookSession>()) {}
+FacebookManager::FacebookManager() : m_session(std::make_shared<FacebookSession>())
+{
+    m_session->SetBroker(std::make_shared<WebViewAuthenticationBroker>());
+}
 
 const std::vector<std::string>& FacebookManager::DefaultPermissionStrings()
 {

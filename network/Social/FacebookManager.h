@@ -32,7 +32,7 @@ public:
 
     const std::string& FbAppId() const { return m_fbAppId; }
     void SetFbAppId(std::string appId) { m_fbAppId = std::move(appId); }
-    // The page that asks the user to log in.
+    // The page that asks the user to log in (the app's web view unless replaced).
     void SetBroker(std::shared_ptr<IWebAuthenticationBroker> broker) { m_session->SetBroker(std::move(broker)); }
 
     void Init();

@@ -192,6 +192,21 @@ TEST_F(ZipCompressionTest, CompressFolder_DoesNotFollowLinkedFolders)
     EXPECT_EQ(ReadArchive(*archive), (Entries{{"x.txt", "x"}}));
 }
 
+// Files left out by name are not archived, at any depth; a folder of that name is.
+TEST_F(ZipCompressionTest, CompressFolder_LeavesOutNamedFiles)
+{
+    const fs::path folder = Root() / "state";
+    WriteFile(folder / "token.json", "secret");
+    WriteFile(folder / "keep.txt", "k");
+    WriteFile(folder / "sub" / "token.json", "other");
+    WriteFile(folder / "sub" / "gone.txt", "g");
+
+    const auto archive = ZipCompression::CompressFolder(folder, "left-out.zip", {"token.json", "sub/gone.txt"});
+
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(ReadArchive(*archive), (Entries{{"keep.txt", "k"}, {"sub/token.json", "other"}}));
+}
+
 TEST_F(ZipCompressionTest, AsyncForms_CompleteWithTheArchive)
 {
     WriteFile(Root() / "tree" / "f.txt", "f");

@@ -143,7 +143,8 @@ private:
 };
 
 // Files in name order, then each subfolder in name order; entry names relative to base.
-void AddFolder(ArchiveWriter& writer, const fs::path& folder, const fs::path& base)
+// Files whose entry name is in leftOut are skipped.
+void AddFolder(ArchiveWriter& writer, const fs::path& folder, const fs::path& base, const std::vector<std::string>& leftOut)
 {
     std::vector<fs::path> files;
     std::vector<fs::path> subfolders;
@@ -155,10 +156,13 @@ void AddFolder(ArchiveWriter& writer, const fs::path& folder, const fs::path& ba
     }
     std::ranges::sort(files);
     std::ranges::sort(subfolders);
-    for (const fs::path& file : files)
-        writer.Add(file, file.lexically_relative(base).generic_string());
+    for (const fs::path& file : files) {
+        const std::string name = file.lexically_relative(base).generic_string();
+        if (std::ranges::find(leftOut, name) == leftOut.end())
+            writer.Add(file, name);
+    }
     for (const fs::path& subfolder : subfolders)
-        AddFolder(writer, subfolder, base);
+        AddFolder(writer, subfolder, base, leftOut);
 }
 
 std::optional<fs::path> Compress(std::string_view archiveName, const std::function<void(ArchiveWriter&)>& addEntries)
@@ -188,14 +192,14 @@ std::optional<fs::path> ZipCompression::CompressFiles(const std::vector<fs::path
 }
 
 std::optional<fs::path> ZipCompression::CompressFolder(const std::optional<fs::path>& inputFolder,
-                                                       std::string_view outputFileName)
+                                                       std::string_view outputFileName, const std::vector<std::string>& leftOut)
 {
     if (!inputFolder)
         return std::nullopt;
     return Compress(GenerateFileName(outputFileName), [&](ArchiveWriter& writer) {
         if (!fs::is_directory(*inputFolder))
             throw fs::filesystem_error("not a folder", *inputFolder, std::make_error_code(std::errc::not_a_directory));
-        AddFolder(writer, *inputFolder, *inputFolder);
+        AddFolder(writer, *inputFolder, *inputFolder, leftOut);
     });
 }
 
@@ -207,9 +211,11 @@ QCoro::Task<std::optional<fs::path>> ZipCompression::CompressFilesAsync(std::vec
 }
 
 QCoro::Task<std::optional<fs::path>> ZipCompression::CompressFolderAsync(std::optional<fs::path> inputFolder,
-                                                                         std::string outputFileName)
+                                                                         std::string outputFileName, std::vector<std::string> leftOut)
 {
-    auto job = [folder = std::move(inputFolder), name = std::move(outputFileName)] { return CompressFolder(folder, name); };
+    auto job = [folder = std::move(inputFolder), name = std::move(outputFileName), leftOut = std::move(leftOut)] {
+        return CompressFolder(folder, name, leftOut);
+    };
     co_return co_await Runtime::RunOnPool(std::move(job));
 }
 

@@ -38,14 +38,17 @@ public:
     // One entry per regular file of the folder and its subfolders, named by its path
     // relative to the folder with "/" between folder names (the zip format's separator).
     // Files come before subfolders, each in name order. Symbolic links to folders are not
-    // followed (they could loop). No folder: no archive, nothing created.
+    // followed (they could loop). No folder: no archive, nothing created. Files named in
+    // `leftOut` (paths relative to the folder, "/" between names) are not archived.
     static std::optional<std::filesystem::path> CompressFolder(const std::optional<std::filesystem::path>& inputFolder,
-                                                               std::string_view outputFileName);
+                                                               std::string_view outputFileName,
+                                                               const std::vector<std::string>& leftOut = {});
 
     static QCoro::Task<std::optional<std::filesystem::path>> CompressFilesAsync(std::vector<std::filesystem::path> inputFiles,
                                                                                 std::string outputFileName);
     static QCoro::Task<std::optional<std::filesystem::path>> CompressFolderAsync(std::optional<std::filesystem::path> inputFolder,
-                                                                                 std::string outputFileName);
+                                                                                 std::string outputFileName,
+                                                                                 std::vector<std::string> leftOut = {});
 
 private:
     static std::string GenerateFileName(std::string_view outputFileName);
