@@ -1,7 +1,7 @@
 // One app per user: a later start hands its arguments to the running one over the local
 // socket; a socket left by a program that died is taken over.
 
-#include "app/Veltrix/Mimblet/SingleInstance.h"
+#include "game/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/Veltrix/Mimblet/XAML/PurchaseControl.h"
+#include "game/XAML/PurchaseControl.h"
 
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/PressedEventArgs.h"

@@ -1,4 +1,4 @@
-#include "app/Veltrix/Mimblet/SingleInstance.h"
+#include "game/SingleInstance.h"
 
 #include "platform/WinUtils/Log/Logger.h"
 

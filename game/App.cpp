@@ -1,6 +1,6 @@
-#include "app/Veltrix/Mimblet/App.h"
+#include "game/App.h"
 
-#include "app/Veltrix/Mimblet/MainPage.h"
+#include "game/MainPage.h"
 
 #include "appframework/AppManager.h"
 #include "appframework/CrashReports.h"

@@ -5,9 +5,9 @@
 
 #include "AppTestFixture.h"
 
-#include "app/Veltrix/Mimblet/XAML/CardboardControl.h"
-#include "app/Veltrix/Mimblet/XAML/FoodTrayControl.h"
-#include "app/Veltrix/Mimblet/XAML/PurchaseControl.h"
+#include "game/XAML/CardboardControl.h"
+#include "game/XAML/FoodTrayControl.h"
+#include "game/XAML/PurchaseControl.h"
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "engine/Utils/TimeUtils.h"
 #include "platform/Core/AppConfiguration.h"

@@ -4,7 +4,7 @@
 
 #include "AppTestFixture.h"
 
-#include "app/Veltrix/Mimblet/MainPage.h"
+#include "game/MainPage.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 

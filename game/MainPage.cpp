@@ -1,8 +1,8 @@
-#include "app/Veltrix/Mimblet/MainPage.h"
+#include "game/MainPage.h"
 
-#include "app/Veltrix/Mimblet/XAML/CardboardControl.h"
-#include "app/Veltrix/Mimblet/XAML/FoodTrayControl.h"
-#include "app/Veltrix/Mimblet/XAML/PurchaseControl.h"
+#include "game/XAML/CardboardControl.h"
+#include "game/XAML/FoodTrayControl.h"
+#include "game/XAML/PurchaseControl.h"
 
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/InfoButton.h"

@@ -2,8 +2,8 @@
 // running one and ends), the crash handler, the window, and the application object
 // that runs the start-up road.
 
-#include "app/Veltrix/Mimblet/App.h"
-#include "app/Veltrix/Mimblet/SingleInstance.h"
+#include "game/App.h"
+#include "game/SingleInstance.h"
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"

@@ -1,6 +1,6 @@
-#include "app/Veltrix/Mimblet/XAML/FoodTrayControl.h"
+#include "game/XAML/FoodTrayControl.h"
 
-#include "app/Veltrix/Mimblet/XAML/PurchaseControl.h"
+#include "game/XAML/PurchaseControl.h"
 
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/PressedEventArgs.h"

@@ -1,4 +1,4 @@
-#include "app/Veltrix/Mimblet/XAML/CardboardControl.h"
+#include "game/XAML/CardboardControl.h"
 
 #include "engine/Utils/TimeUtils.h"
 #include "platform/Core/AppConfiguration.h"
