@@ -255,6 +255,9 @@ protected:
     }
     void TearDown() override
     {
+        // Touch checks waiting on the clock finish before the clock goes.
+        clock->Advance(std::chrono::seconds(1));
+        Runtime::RunPendingUiActions();
         main->Stop();
         Runtime::RunPendingUiActions();
         Veltrix::Mimblet::Main::ResetInstance();
