@@ -63,8 +63,8 @@ public:
     DebugControl* AdsDebugControl() const;
 
     // Hosts the banner strip (and, when asked, the debug overlay at the bottom) as the
-    // last children of `bannerContainer`, which stays collapsed until the banner
-    // manager shows the strip. Nothing without banners.
+    // last children of `bannerContainer`, which shows while the banner manager shows
+    // the strip (collapsed until it does). Nothing without banners.
     void CreateBanner(QQuickItem* bannerContainer, Runtime::Xaml::Element::Alignment bannerVerticalAlignment,
                       bool showDebugControl = false);
     // Hides the strip and takes it (and the overlay) out of its container, which is

@@ -453,3 +453,25 @@ TEST_F(AdScreensTest, BannerStrip_NewBannerDuringSlideIn_TurnsRound)
     Settle(Veltrix::Ads::BannerStrip::SlideDuration);
     EXPECT_EQ(strip->BannerOffset(), 0);
 }
+
+// The page that hosts the strip is left and made again (the main page comes back): the
+// strip, still shown by the banner manager, shows in the new page's panel at once and the
+// page hears it is there.
+TEST_F(AdScreensTest, BannerStrip_HostedAgain_ShowsWhileTheManagerShowsIt)
+{
+    Device->Network = false;
+    Resize(480, 800);
+    Start(true, false);
+    ASSERT_TRUE(WaitFor([&] { return BannerPanel->isVisible(); }));
+    Coordinator->CleanupBanner();
+    ASSERT_FALSE(BannerPanel->isVisible());
+
+    const auto panel = std::make_shared<Runtime::Xaml::Grid>();
+    Element::AppendChild(Page(), panel);
+    Coordinator->CreateBanner(panel.get(), Element::Start);
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(Strip()->parentItem(), panel.get());
+    EXPECT_TRUE(panel->isVisible()) << "the strip stayed hidden in its new panel";
+    ASSERT_FALSE(Layouts.empty());
+    EXPECT_EQ(Layouts.back(), (BannerLayoutChangedEventArgs{true, 480, 75}));
+}
