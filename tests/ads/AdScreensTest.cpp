@@ -24,6 +24,7 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Button.h"
 #include "runtime/xaml/CheckBox.h"
+#include "runtime/xaml/ElementEvents.h"
 #include "runtime/xaml/ElementFactory.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/RenderTransform.h"
@@ -278,7 +279,7 @@ TEST_F(AdScreensTest, BannerStrip_SlidesInAndReportsItsLayout)
 }
 
 // The interstitial shows full-screen over the page; a real tap on its picture opens the
-// ad's address. Every way it ends takes it off the page, raises closed once and enters
+// ad's address, a tap on the black around it nothing. Every way it ends takes it off the page, raises closed once and enters
 // the game screen again: its close button, the back key, and leaving the page.
 TEST_F(AdScreensTest, InterstitialOverlay_ShowsAndEveryEndingCloses)
 {
@@ -303,6 +304,14 @@ TEST_F(AdScreensTest, InterstitialOverlay_ShowsAndEveryEndingCloses)
         EXPECT_EQ(overlay->AdImage()->property("status").toInt(), 1 /* Image.Ready */);
 
         if (ending == Ending::CloseButton) {
+            // A tap on the black above the fitted picture is no tap on the ad, nor on the
+            // page below
+            int pageTaps = 0;
+            const boost::signals2::scoped_connection pageTapped =
+                Element::Events(Page()).Tapped.connect([&](QQuickItem*, auto&) { ++pageTaps; });
+            Click(overlay->AdImage(), {overlay->AdImage()->width() / 2, 10});
+            EXPECT_TRUE(Launched.empty()) << "a tap beside the picture opened the ad";
+            EXPECT_EQ(pageTaps, 0);
             Click(overlay->AdImage(), {overlay->AdImage()->width() / 2, overlay->AdImage()->height() / 2});
             EXPECT_EQ(Launched, std::vector<std::string>{"https://example.org/full"});
             EXPECT_EQ(closed, 0) << "a tap on the ad is no close";
