@@ -279,8 +279,9 @@ TEST_F(AdScreensTest, BannerStrip_SlidesInAndReportsItsLayout)
 }
 
 // The interstitial shows full-screen over the page; a real tap on its picture opens the
-// ad's address, a tap on the black around it nothing. Every way it ends takes it off the page, raises closed once and enters
-// the game screen again: its close button, the back key, and leaving the page.
+// ad's address, a tap on the black around it nothing. Every way it ends takes it off the
+// page, raises closed once and enters the game screen again: its close button, the back
+// key, and leaving the page.
 TEST_F(AdScreensTest, InterstitialOverlay_ShowsAndEveryEndingCloses)
 {
     ServeAds();

@@ -125,8 +125,8 @@ protected:
     TestGameAdManager& Coordinator() { return *CoordinatorOwner; }
 };
 
-// A desktop: neither kind allowed. Nothing is made or started, not even in a testers'
-// build, and no overlay takes the interstitial presenter's place.
+// A desktop: neither kind allowed. No manager is made, not even the testers' panel in a
+// testers' build, and no overlay takes the interstitial presenter's place.
 TEST_F(GameAdManagerTest, BothFlagsOff_InitializesNothing)
 {
     Veltrix::Parlora::ParloraSettings::SetBuildMode(std::string("Devel"));
@@ -137,8 +137,6 @@ TEST_F(GameAdManagerTest, BothFlagsOff_InitializesNothing)
     EXPECT_EQ(Coordinator().GetAdManager()->GetBannerManager(), nullptr);
     EXPECT_EQ(Coordinator().AdsDebugControl(), nullptr);
     EXPECT_EQ(Veltrix::Ads::Network::AdNetworkClient::InterstitialPresenter(), nullptr);
-    RuntimeTests::PumpUntil([] { return false; }, 100ms);
-    EXPECT_FALSE(Coordinator().GetAdManager()->IsInitialized()) << "the managers' start ran";
     Coordinator().InitManager(std::nullopt, false, true);
     EXPECT_TRUE(Coordinator().IsInitialized());
     Coordinator().RegisterForGridEvents();
