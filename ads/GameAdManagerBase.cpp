@@ -291,7 +291,9 @@ void GameAdManagerBase::CreateBanner(QQuickItem* bannerContainer, Runtime::Xaml:
         control->SetDocked(bannerVerticalAlignment == Runtime::Xaml::Element::End);
         Runtime::Xaml::Element::AppendChild(m_bannerContainer, std::move(view));
     }
-    SetContainerVisible(false);
+    // Collapsed until the banner manager shows the strip; a strip it shows already (hosted
+    // again by a page that came back) shows at once, as no further change will come.
+    SetContainerVisible(control->LayoutVisible());
     FireBannerLayoutChangedEvent();
 }
 

@@ -25,7 +25,8 @@ namespace Veltrix::Ads {
 // interstitial gate (ready, the per-session count, the allowed-now latch) and the
 // game-screen hooks around a shown interstitial. The game app derives from it.
 //
-// One instance per process (Instance). UI thread, except OnGridDataLoaded (any thread).
+// One instance per process (Instance). UI thread, except OnGridDataLoaded and
+// OnNewSession (any thread).
 class BannerManager;
 class DebugControl;
 
@@ -51,7 +52,9 @@ public:
     void OnGridDataLoaded(std::shared_ptr<const nlohmann::json> jsonData, std::chrono::system_clock::time_point gridDateTime = {});
     void ShowInterstitialIfReady();
     void AllowNextInterstitial() { m_interstitialAllow = true; }
-    // A new app session: the per-session count starts again.
+    // A new app session: the per-session count starts again. Any thread (the app
+    // session raises it on the thread that resumed the app): the count is a stored
+    // setting, which any thread may write.
     void OnNewSession(double lastSessionDuration = 0, double pauseDuration = 0, const std::string& sessionId = {});
 
     // The window's layout width: the banner strip keeps the 6.4 : 1 shape across it.
@@ -63,8 +66,8 @@ public:
     DebugControl* AdsDebugControl() const;
 
     // Hosts the banner strip (and, when asked, the debug overlay at the bottom) as the
-    // last children of `bannerContainer`, which stays collapsed until the banner
-    // manager shows the strip. Nothing without banners.
+    // last children of `bannerContainer`, which shows while the banner manager shows
+    // the strip (collapsed until it does). Nothing without banners.
     void CreateBanner(QQuickItem* bannerContainer, Runtime::Xaml::Element::Alignment bannerVerticalAlignment,
                       bool showDebugControl = false);
     // Hides the strip and takes it (and the overlay) out of its container, which is

@@ -16,7 +16,8 @@ InterstitialOverlay::InterstitialOverlay(const std::filesystem::path& image)
     m_image->setProperty("source", QUrl::fromLocalFile(QString::fromStdString(image.string())));
     Element::Events(m_image).Tapped.connect([this](QQuickItem*, auto& e) {
         e.SetHandled(true);
-        Clicked();
+        if (PictureArea().contains(e.GetPosition(m_image)))
+            Clicked();
     });
     Element::Events(m_closeButton).Tapped.connect([this](QQuickItem*, auto& e) {
         e.SetHandled(true);
@@ -27,5 +28,13 @@ InterstitialOverlay::InterstitialOverlay(const std::filesystem::path& image)
 }
 
 InterstitialOverlay::~InterstitialOverlay() = default;
+
+QRectF InterstitialOverlay::PictureArea() const
+{
+    // The image element fills the overlay; the fitted picture sits in its middle.
+    const double width = m_image->property("paintedWidth").toDouble();
+    const double height = m_image->property("paintedHeight").toDouble();
+    return {(m_image->width() - width) / 2, (m_image->height() - height) / 2, width, height};
+}
 
 } // namespace Veltrix::Ads

@@ -2,6 +2,7 @@
 
 #include "runtime/xaml/UserControl.h"
 
+#include <QRectF>
 #include <QUrl>
 #include <boost/signals2/signal.hpp>
 
@@ -10,8 +11,8 @@
 namespace Veltrix::Ads {
 
 // A full-screen interstitial ad: the ad's picture fitted on black and a close button in
-// the top corner. A tap on the picture raises Clicked, the close button
-// CloseRequested. UI thread.
+// the top corner. A tap on the picture raises Clicked (one on the black around it
+// nothing), the close button CloseRequested. UI thread.
 class InterstitialOverlay final : public Runtime::Xaml::UserControl {
     Q_OBJECT
 
@@ -26,6 +27,9 @@ public:
     boost::signals2::signal<void()> CloseRequested;
 
 private:
+    // Where the fitted picture is drawn, in the image element's coordinates.
+    QRectF PictureArea() const;
+
     QQuickItem* m_image;
     QQuickItem* m_closeButton;
 };

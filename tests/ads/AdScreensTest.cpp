@@ -24,6 +24,7 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Button.h"
 #include "runtime/xaml/CheckBox.h"
+#include "runtime/xaml/ElementEvents.h"
 #include "runtime/xaml/ElementFactory.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/RenderTransform.h"
@@ -278,8 +279,9 @@ TEST_F(AdScreensTest, BannerStrip_SlidesInAndReportsItsLayout)
 }
 
 // The interstitial shows full-screen over the page; a real tap on its picture opens the
-// ad's address. Every way it ends takes it off the page, raises closed once and enters
-// the game screen again: its close button, the back key, and leaving the page.
+// ad's address, a tap on the black around it nothing. Every way it ends takes it off the
+// page, raises closed once and enters the game screen again: its close button, the back
+// key, and leaving the page.
 TEST_F(AdScreensTest, InterstitialOverlay_ShowsAndEveryEndingCloses)
 {
     ServeAds();
@@ -303,6 +305,14 @@ TEST_F(AdScreensTest, InterstitialOverlay_ShowsAndEveryEndingCloses)
         EXPECT_EQ(overlay->AdImage()->property("status").toInt(), 1 /* Image.Ready */);
 
         if (ending == Ending::CloseButton) {
+            // A tap on the black above the fitted picture is no tap on the ad, nor on the
+            // page below
+            int pageTaps = 0;
+            const boost::signals2::scoped_connection pageTapped =
+                Element::Events(Page()).Tapped.connect([&](QQuickItem*, auto&) { ++pageTaps; });
+            Click(overlay->AdImage(), {overlay->AdImage()->width() / 2, 10});
+            EXPECT_TRUE(Launched.empty()) << "a tap beside the picture opened the ad";
+            EXPECT_EQ(pageTaps, 0);
             Click(overlay->AdImage(), {overlay->AdImage()->width() / 2, overlay->AdImage()->height() / 2});
             EXPECT_EQ(Launched, std::vector<std::string>{"https://example.org/full"});
             EXPECT_EQ(closed, 0) << "a tap on the ad is no close";
@@ -452,4 +462,26 @@ TEST_F(AdScreensTest, BannerStrip_NewBannerDuringSlideIn_TurnsRound)
     EXPECT_EQ(control.ActiveView(), second);
     Settle(Veltrix::Ads::BannerStrip::SlideDuration);
     EXPECT_EQ(strip->BannerOffset(), 0);
+}
+
+// The page that hosts the strip is left and made again (the main page comes back): the
+// strip, still shown by the banner manager, shows in the new page's panel at once and the
+// page hears it is there.
+TEST_F(AdScreensTest, BannerStrip_HostedAgain_ShowsWhileTheManagerShowsIt)
+{
+    Device->Network = false;
+    Resize(480, 800);
+    Start(true, false);
+    ASSERT_TRUE(WaitFor([&] { return BannerPanel->isVisible(); }));
+    Coordinator->CleanupBanner();
+    ASSERT_FALSE(BannerPanel->isVisible());
+
+    const auto panel = std::make_shared<Runtime::Xaml::Grid>();
+    Element::AppendChild(Page(), panel);
+    Coordinator->CreateBanner(panel.get(), Element::Start);
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(Strip()->parentItem(), panel.get());
+    EXPECT_TRUE(panel->isVisible()) << "the strip stayed hidden in its new panel";
+    ASSERT_FALSE(Layouts.empty());
+    EXPECT_EQ(Layouts.back(), (BannerLayoutChangedEventArgs{true, 480, 75}));
 }

@@ -11,6 +11,7 @@
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Events/EventTracker.h"
+#include "platform/Parlora/ParloraSettings.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/RecordingEventTracker.h"
@@ -124,11 +125,18 @@ protected:
     TestGameAdManager& Coordinator() { return *CoordinatorOwner; }
 };
 
+// A desktop: neither kind allowed. No manager is made, not even the testers' panel in a
+// testers' build, and no overlay takes the interstitial presenter's place.
 TEST_F(GameAdManagerTest, BothFlagsOff_InitializesNothing)
 {
-    Coordinator().InitManager(std::nullopt, false, false);
+    Veltrix::Parlora::ParloraSettings::SetBuildMode(std::string("Devel"));
+    Coordinator().InitManager(std::string("ms-appx:///Assets/Ads/OfflineBanner.png"), false, false);
+    Veltrix::Parlora::ParloraSettings::SetBuildMode(std::nullopt);
     EXPECT_FALSE(Coordinator().IsInitialized());
     EXPECT_EQ(Coordinator().GetAdManager()->GetInterstitialManager(), nullptr);
+    EXPECT_EQ(Coordinator().GetAdManager()->GetBannerManager(), nullptr);
+    EXPECT_EQ(Coordinator().AdsDebugControl(), nullptr);
+    EXPECT_EQ(Veltrix::Ads::Network::AdNetworkClient::InterstitialPresenter(), nullptr);
     Coordinator().InitManager(std::nullopt, false, true);
     EXPECT_TRUE(Coordinator().IsInitialized());
     Coordinator().RegisterForGridEvents();
