@@ -40,7 +40,10 @@
 #include "game/Main.h"
 #include "game/Scenes/MainScene.h"
 #include "game/Scenes/SceneManager.h"
+#include "Parlora/Veltrix/XAML/AgeGateControl.h"
+#include "Parlora/Veltrix/XAML/AgeGateResult.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Utils/CommonUtils.h"
@@ -415,10 +418,18 @@ QCoro::Task<> StartState::RunStartupSequence()
             StartupReasonGuard startupPopups;
             if (const auto engine = Core::Engine::Instance())
                 co_await engine->InitializeListenerAsync();
+            const std::int32_t age = co_await Veltrix::XAML::AgeGateControl::AcquireUserAgeAsync(true);
+            if (age == static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown)) {
+                // No answer: the user left the gate, and with it the app.
+                LeaveTheApp();
+                co_return;
+            }
             if (IMainPage* page = main ? main->Page() : nullptr)
                 page->UpdateMainSceneButtons();
-            if (Veltrix::Utils::UIUtils::CanShowStartupPopups(false, true))
+            if (Veltrix::Utils::UIUtils::CanShowStartupPopups(false, true)) {
                 statics.skipNews = true;
+                co_await Veltrix::Utils::UIUtils::ShowStartupPopupsAsync(false, true, true);
+            }
         }
         statics.startupPhase = false;
     }
@@ -427,6 +438,14 @@ QCoro::Task<> StartState::RunStartupSequence()
         co_return;
     }
     co_await RunCommonTail();
+}
+
+void StartState::LeaveTheApp()
+{
+    const auto depth = static_cast<int>(Navigation::NavigationManager::PageStack().size());
+    if (depth > 1)
+        Navigation::NavigationManager::GoBackNPages(depth - 1);
+    Navigation::NavigationManager::GoBack();
 }
 
 QCoro::Task<> StartState::RunCommonTail()

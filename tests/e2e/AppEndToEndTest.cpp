@@ -3,6 +3,10 @@
 // The tests run in order and share one data folder (the second start finds the first's
 // data).
 
+#include "Parlora/Veltrix/XAML/AgeGateControl.h"
+#include "Parlora/Veltrix/XAML/AgeGateResult.h"
+#include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
+#include "runtime/settings/SettingsStore.h"
 #include "tests/e2e/VirtualDisplay.h"
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/PulseAudioDaemon.h"
@@ -109,6 +113,14 @@ protected:
         const std::string grid = R"({"storeInventory": {"balanceAndStock": {"gcBalance": 6}}})";
         Server->On("POST", "/rest/parlora/v3/Windows/").Reply(TestSupport::FakeReply(200, grid, "application/json"));
         Server->On("POST", "/rest/data/1/events/").Reply(TestSupport::FakeReply(200));
+        // The age gate and the child-mode question were answered on an earlier start (their
+        // own tests drive them): the start-up road goes straight to the character.
+        QDir().mkpath(Root->path() + "/data");
+        Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open((Root->path() + "/data/settings.db").toStdString()));
+        Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int32_t>(Veltrix::XAML::AgeGateControl::SettingKey, -1)
+            .SetValue(static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Passed));
+        Veltrix::WinUtils::Storage::IsolatedStorageProperty<bool>("didShowChildMode", false).SetValue(true);
+        Runtime::SettingsStore::SetCurrent(nullptr);
     }
     static void TearDownTestSuite()
     {

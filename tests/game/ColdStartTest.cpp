@@ -1,6 +1,7 @@
 #include "appframework/AppManager.h"
 #include "engine/Gamelogic/Actions.h"
 #include "engine/Gamelogic/StateManager.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "runtime/threading/UnhandledException.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -101,6 +102,33 @@ TEST_F(ColdStartTest, NewGameObject_WhileTheOldStateIsCurrent_LeavesTheOldOneAlo
     EXPECT_TRUE(second->MainSceneManager().MainScene().Entered());
     EXPECT_EQ(StateManager::Instance().CurrentState().get(), &second->MainStartState());
     main = second;
+}
+
+} // namespace GameTests
+
+namespace GameTests {
+
+TEST_F(ColdStartTest, AgeGateLeftUnanswered_LeavesTheAppAndShowsNoButtons)
+{
+    // No answer stored, and the gate cannot be answered (no page to show it on)
+    Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int32_t>(Veltrix::XAML::AgeGateControl::SettingKey, -1)
+        .SetValue(static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown));
+    int exits = 0;
+    const auto previous = Veltrix::Navigation::NavigationManager::SetExitApplication([&] { ++exits; });
+
+    main->Start();
+    main->OnColdStartup();
+    engine->Step();
+    for (int i = 0; i < 5; ++i) { // the gate's fades run on the clock
+        Runtime::RunPendingUiActions();
+        clock->Advance(std::chrono::milliseconds(500));
+    }
+    Runtime::RunPendingUiActions();
+
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(page.buttonsVisible);
+    EXPECT_TRUE(Veltrix::Core::AppManager::InGameState()); // the start-up reason is given back
+    Veltrix::Navigation::NavigationManager::SetExitApplication(previous);
 }
 
 } // namespace GameTests

@@ -5,6 +5,9 @@
 // requested animations frame by frame as the real frame loop does (entry, jump, hooks,
 // sound, finish), one Step per frame, without video or sound output.
 
+#include "Parlora/Veltrix/XAML/AgeGateControl.h"
+#include "Parlora/Veltrix/XAML/AgeGateResult.h"
+#include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "economy/VirtualCurrency/Database/VcaDatabase.h"
 #include "engine/AnimationIndexReader.h"
 #include "engine/Animations/AnimationBase.h"
@@ -247,6 +250,9 @@ protected:
         Veltrix::Parlora::VirtualCurrency::Database::VcaDatabase::SetInstance(nullptr);
         Veltrix::Core::Engine::SetInstance(engine);
         Veltrix::Parlora::ParloraApplicationSettings::SetIsViolenceAllowed(true);
+        // The age gate was answered on an earlier start: the start-up sequence asks no one.
+        Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int32_t>(Veltrix::XAML::AgeGateControl::SettingKey, -1)
+            .SetValue(static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Passed));
         Veltrix::Mimblet::GameLogic::StartState::ResetProcessState();
         Veltrix::Mimblet::Animations::FoodAnimation::ResetLastFoodEatenTicks();
         main = Veltrix::Mimblet::Main::CreateInstance(nullptr, nullptr, &page);
