@@ -260,6 +260,13 @@ TEST_F(MenusTest, DeleteLocalData_OnlyInsideTheDataRoot)
         EXPECT_FALSE(result.Done) << refused;
         EXPECT_NE(result.Error.find("not inside the app's data folder"), std::string::npos) << refused;
     }
+    // A data root of "/" (or one that resolves there) or none at all confines nothing.
+    for (const auto& badRoot : {std::filesystem::path("/"), std::filesystem::path("/tmp/.."), std::filesystem::path()}) {
+        std::ofstream(outside / "keep.txt") << "keep";
+        const auto result = LocalDataEraser::DeleteFolderItems(outside, badRoot);
+        EXPECT_FALSE(result.Done) << badRoot;
+        EXPECT_TRUE(std::filesystem::exists(outside / "keep.txt")) << badRoot;
+    }
     const auto result = LocalDataEraser::DeleteFolderItems(local, root / "data");
     ASSERT_TRUE(result.Done) << result.Error;
     EXPECT_TRUE(std::filesystem::is_empty(local));

@@ -49,7 +49,8 @@ bool LocalDataEraser::IsBelow(const fs::path& folder, const fs::path& root)
 {
     std::error_code error;
     const fs::path canonicalRoot = fs::weakly_canonical(root, error);
-    if (error || root.empty())
+    // The file system's root confines nothing: everything is below it.
+    if (error || root.empty() || canonicalRoot.relative_path().empty())
         return false;
     const fs::path canonicalFolder = fs::weakly_canonical(folder, error);
     if (error || folder.empty())
