@@ -165,23 +165,31 @@ TEST_F(ReminderTest, ReminderQuestionAnsweredNo_ChangesNothing)
     EXPECT_EQ(Veltrix::Navigation::NavigationManager::RootPopup(), nullptr) << "no settings menu";
 }
 
-TEST_F(ReminderTest, DeleteAll_KeepsTheLanguageAndRefusesForeignFolders)
+TEST_F(ReminderTest, DeleteAll_KeepsTheLanguageAndStopsAtAForeignFolder)
 {
     Veltrix::Parlora::ParloraSettings::SetBuildMode(std::string("Devel"));
     ParloraApplicationSettings::SetLanguageOverride(std::string("de"));
     ParloraApplicationSettings::SetIsViolenceAllowed(false);
     const auto root = Runtime::StorageRoots::AppDataFolder();
-    std::ofstream(Runtime::StorageRoots::LocalFolder() / "cache.json") << "{}";
+    const auto cache = Runtime::StorageRoots::LocalFolder() / "cache.json";
     QTemporaryDir foreign;
     const std::filesystem::path foreignFolder = foreign.path().toStdString();
     std::ofstream(foreignFolder / "keep.txt") << "keep";
 
-    const auto result =
-        Veltrix::XAML::LocalDataEraser::DeleteAll(root, {Runtime::StorageRoots::LocalFolder(), foreignFolder});
-    EXPECT_TRUE(result.Done) << result.Error;
-    // (The refusal's log line may start a new log file there.)
-    EXPECT_FALSE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder() / "cache.json"));
+    // A folder outside the data root is refused, and the refusal is the outcome: nothing
+    // after it is deleted and the settings stay.
+    std::ofstream(cache) << "{}";
+    const auto refused =
+        Veltrix::XAML::LocalDataEraser::DeleteAll(root, {foreignFolder, Runtime::StorageRoots::LocalFolder()});
+    EXPECT_FALSE(refused.Done);
+    EXPECT_NE(refused.Error.find("not inside the app's data folder"), std::string::npos) << refused.Error;
     EXPECT_TRUE(std::filesystem::exists(foreignFolder / "keep.txt"));
+    EXPECT_TRUE(std::filesystem::exists(cache));
+    EXPECT_FALSE(ParloraApplicationSettings::IsViolenceAllowed());
+
+    const auto result = Veltrix::XAML::LocalDataEraser::DeleteAll(root, {Runtime::StorageRoots::LocalFolder()});
+    EXPECT_TRUE(result.Done) << result.Error;
+    EXPECT_FALSE(std::filesystem::exists(cache));
     EXPECT_TRUE(ParloraApplicationSettings::IsViolenceAllowed()) << "back to its default";
     EXPECT_EQ(ParloraApplicationSettings::LanguageOverride(), "de");
     Veltrix::Parlora::ParloraSettings::SetBuildMode(std::nullopt);

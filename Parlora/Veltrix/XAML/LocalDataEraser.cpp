@@ -89,13 +89,9 @@ LocalDataEraser::Result LocalDataEraser::DeleteFolderItems(const fs::path& folde
 LocalDataEraser::Result LocalDataEraser::DeleteAll(const fs::path& dataRoot, const std::vector<fs::path>& folders)
 {
     const std::optional<std::string> language = ParloraApplicationSettings::LanguageOverride();
+    // A refused folder ends the action like any other failure: reported, never taken
+    // for done.
     for (const auto& folder : folders) {
-        if (!IsBelow(folder, dataRoot)) {
-            // Said, and skipped: another locality may live elsewhere (the cache folder).
-            Failed("Refused to delete the contents of " + folder.string() + ": it is not inside the app's data folder "
-                   + dataRoot.string());
-            continue;
-        }
         if (auto result = DeleteFolderItems(folder, dataRoot); !result.Done)
             return result;
     }
