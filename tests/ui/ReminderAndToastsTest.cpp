@@ -133,6 +133,50 @@ TEST_F(ReminderTest, ReturnedFromSettings_SchedulesOrClearsOnlyOnAChange)
     EXPECT_EQ(Scheduled(), 0u);
 }
 
+// A time zone for one test, put back however the test ends.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* tz)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_saved = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_saved)
+            setenv("TZ", m_saved->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+// The reminder time is a time of day: across a change to summer time the toasts stay at
+// it, they do not drift by the hour the clocks moved.
+TEST_F(ReminderTest, ToastsKeepTheTimeOfDayAcrossASummerTimeChange)
+{
+    const ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");   // summer time from 2026-03-29
+    const QDate firstDay(2026, 3, 25);
+    Clock().SetWallTime(std::chrono::system_clock::time_point(
+        std::chrono::milliseconds(QDateTime(firstDay, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch())));
+    auto reminder = std::make_shared<TestReminder>();
+    reminder->Initialize("Remind me daily", "At", "Daily gift", "Come back daily?", "icon.png", "ding.wav", 10, "Come back!");
+    reminder->SetIsEnabled(true);
+    reminder->UpdateDailyReminder();
+    const auto toasts = Runtime::ToastSchedule::Current()->Scheduled();
+    ASSERT_EQ(toasts.size(), 10u);
+    for (std::size_t day = 0; day < toasts.size(); ++day) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(toasts[day].DeliveryTime.time_since_epoch());
+        EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(ms.count(), Qt::LocalTime).toString(Qt::ISODate).toStdString(),
+                  QDateTime(firstDay.addDays(static_cast<int>(day)), QTime(19, 0)).toString(Qt::ISODate).toStdString());
+    }
+}
+
 TEST_F(ReminderTest, ComingBackInTheWindow_RewardsOnceAndMovesTheNextTime)
 {
     const auto reminder = MakeReminder();
