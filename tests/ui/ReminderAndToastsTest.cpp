@@ -89,6 +89,21 @@ protected:
         return reminder;
     }
     static std::size_t Scheduled() { return Runtime::ToastSchedule::Current()->Scheduled().size(); }
+    // Presses the delete question's button `index` ("Yes", "Nooooo") once it is up.
+    void AnswerDeleteQuestion(std::size_t index)
+    {
+        Settle(300ms);
+        auto* dialog = Veltrix::Navigation::NavigationManager::RootPopup();
+        ASSERT_NE(dialog, nullptr);
+        auto* buttons = dialog->findChild<QQuickItem*>(QStringLiteral("ButtonsGridPlaceholderElement"));
+        ASSERT_NE(buttons, nullptr);
+        const auto children = Runtime::Xaml::Element::Children(buttons);
+        ASSERT_EQ(children.size(), 2u);
+        UpdateLayout();
+        Click(children[index], {children[index]->width() / 2, children[index]->height() / 2});
+        Settle(300ms);
+        Settle(300ms);
+    }
 
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
 };
@@ -245,21 +260,27 @@ TEST_F(ReminderTest, DeleteQuestionAnsweredNo_LeavesEverything)
     ParloraApplicationSettings::SetIsViolenceAllowed(false);
     std::optional<Veltrix::XAML::LocalDataEraser::Result> result;
     auto asked = AskToDelete(result);
-    Settle(300ms);
-    auto* dialog = Veltrix::Navigation::NavigationManager::RootPopup();
-    ASSERT_NE(dialog, nullptr);
-    auto* buttons = dialog->findChild<QQuickItem*>(QStringLiteral("ButtonsGridPlaceholderElement"));
-    ASSERT_NE(buttons, nullptr);
-    const auto children = Runtime::Xaml::Element::Children(buttons);
-    ASSERT_EQ(children.size(), 2u);
-    UpdateLayout();
-    Click(children[1], {children[1]->width() / 2, children[1]->height() / 2});   // "Nooooo"
-    Settle(300ms);
-    Settle(300ms);
+    AnswerDeleteQuestion(1);   // "Nooooo"
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->Done);
     EXPECT_TRUE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder() / "cache.json"));
     EXPECT_FALSE(ParloraApplicationSettings::IsViolenceAllowed());
+}
+
+// "Yes" when the data folder cannot even be made: the failure is the answer, not an
+// exception lost in a task nobody awaits.
+TEST_F(ReminderTest, DeleteQuestionAnsweredYes_AFolderThatCannotBeMadeIsReported)
+{
+    const auto root = Runtime::StorageRoots::AppDataFolder();
+    std::ofstream(root / "file") << "not a folder";
+    Runtime::StorageRoots::SetAppDataFolder(root / "file" / "data");
+    std::optional<Veltrix::XAML::LocalDataEraser::Result> result;
+    auto asked = AskToDelete(result);
+    AnswerDeleteQuestion(0);   // "Yes"
+    Runtime::StorageRoots::SetAppDataFolder(root);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->Done);
+    EXPECT_FALSE(result->Error.empty());
 }
 
 } // namespace

@@ -40,9 +40,14 @@ QCoro::Task<LocalDataEraser::Result> LocalDataEraser::AskAndDeleteAllAsync()
     const std::int32_t pressed = co_await std::move(asked);
     if (pressed != 0)
         co_return Result{};
-    co_return DeleteAll(Runtime::StorageRoots::AppDataFolder(),
-                        {Runtime::StorageRoots::LocalFolder(), Runtime::StorageRoots::RoamingFolder(),
-                         Runtime::StorageRoots::TemporaryFolder()});
+    // Nobody awaits this: a failure (a folder that cannot be made) is logged and returned.
+    try {
+        co_return DeleteAll(Runtime::StorageRoots::AppDataFolder(),
+                            {Runtime::StorageRoots::LocalFolder(), Runtime::StorageRoots::RoamingFolder(),
+                             Runtime::StorageRoots::TemporaryFolder()});
+    } catch (const std::exception& e) {
+        co_return Failed(std::string("Could not delete the local data: ") + e.what());
+    }
 }
 
 bool LocalDataEraser::IsBelow(const fs::path& folder, const fs::path& root)
