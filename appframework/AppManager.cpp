@@ -715,7 +715,13 @@ QCoro::Task<> AppManager::ShowPageAsync(std::string page, const char* reason, bo
     if (const auto link = control.ClickedUri()) {
         bool open = true;
         if (Parlora::ParloraApplicationSettings::IsChildMode()) {
-            const XAML::ChildLockResult result = co_await XAML::ChildLockControl::AskAsync();
+            // A lock that cannot be shown refuses, and the game screen is still given back.
+            XAML::ChildLockResult result = XAML::ChildLockResult::Unknown;
+            try {
+                result = co_await XAML::ChildLockControl::AskAsync();
+            } catch (const std::exception& e) {
+                Logger::ErrorT(TAG, e, "The child lock failed; the link is not opened.");
+            }
             open = result == XAML::ChildLockResult::Success;
         }
         if (open)

@@ -2,6 +2,7 @@
 
 #include "runtime/notifications/NotificationState.h"
 #include "runtime/notifications/ToastNotifier.h"
+#include "runtime/threading/ThreadPool.h"
 
 #include <QtGlobal>
 
@@ -107,19 +108,30 @@ std::size_t ToastSchedule::ShowDue()
 
 void ToastSchedule::StartWatching(std::chrono::seconds interval)
 {
-    ShowDue();
+    PostShowDue();
     if (m_watching.exchange(true))
         return;   // one watch per schedule, however often the app starts it
     ArmWatch(interval);
 }
 
+// Showing a toast waits on the notification service, up to seconds when it is slow: the
+// UI thread and the clock's thread (which runs every timer) hand it to the pool. ShowDue
+// is safe from any thread and shows each toast once.
+void ToastSchedule::PostShowDue()
+{
+    ThreadPool::Post([weak = weak_from_this()] {
+        if (const auto schedule = weak.lock())
+            schedule->ShowDue();
+    });
+}
+
 void ToastSchedule::ArmWatch(std::chrono::seconds interval)
 {
     std::weak_ptr<ToastSchedule> weak = weak_from_this();
-    // Runs on the clock's thread; ShowDue is safe from any thread.
+    // Runs on the clock's thread.
     Clock::Current()->ScheduleAfter(interval, [weak, interval] {
         if (const auto self = weak.lock()) {
-            self->ShowDue();
+            self->PostShowDue();
             self->ArmWatch(interval);
         }
     });

@@ -38,13 +38,15 @@ public:
     // Shows and forgets every toast due at the clock's wall time; the number shown.
     std::size_t ShowDue();
     // Checks for due toasts now and then every `interval` on the clock's timer, for as
-    // long as this schedule lives. A second call only checks.
+    // long as this schedule lives; the checks run on the thread pool. A second call only
+    // checks.
     void StartWatching(std::chrono::seconds interval = std::chrono::seconds(30));
 
 private:
     // The stored state is read on first use, under the mutex.
     void LoadOnce() const;
     void Save() const;
+    void PostShowDue();
     void ArmWatch(std::chrono::seconds interval);
 
     mutable std::mutex m_mutex;

@@ -128,6 +128,13 @@ TEST_F(AppManagerPagesTest, GridPage_WithInternet_LinkThroughTheChildLockInChild
         Veltrix::Parlora::ParloraApplicationSettings::SetIsChildMode(c.childMode);
         EXPECT_EQ(Run(AppManager::ShowGridHtmlAsync()), c.expected) << c.name;
     }
+    // A lock that cannot be shown refuses the link, and the game screen is given back.
+    Veltrix::XAML::ChildLockControl::SetPresenter([log = Game->Log]() -> QCoro::Task<ChildLockResult> {
+        log->Add("lock");
+        throw std::runtime_error("no lock markup");
+        co_return ChildLockResult::Success;
+    });
+    EXPECT_EQ(Run(AppManager::ShowGridHtmlAsync()), (Calls{"Stop", page, "lock", "Start", "RefreshSize"}));
 }
 
 TEST_F(AppManagerPagesTest, GridPage_OneAtATime)

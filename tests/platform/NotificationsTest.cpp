@@ -7,12 +7,14 @@
 #include "runtime/notifications/TileUpdater.h"
 #include "runtime/notifications/ToastNotifier.h"
 #include "runtime/notifications/ToastSchedule.h"
+#include "runtime/threading/ThreadPool.h"
 #include "tests/platform/TempSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -29,9 +31,16 @@ public:
     {
         std::lock_guard lock(mutex);
         shown.push_back(toast.Body);
+        threads.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::string> Shown()
+    {
+        std::lock_guard lock(mutex);
+        return shown;
     }
     std::mutex mutex;
     std::vector<std::string> shown;
+    std::vector<std::thread::id> threads;
 };
 
 // Tiles and toasts over a fresh settings store, a virtual clock and a recording notifier;
@@ -156,16 +165,25 @@ TEST_F(NotificationsTest, ScheduledToasts_ShownWhenDueOnceAndKeptAcrossRuns)
     EXPECT_TRUE(Runtime::ToastSchedule::Current()->Scheduled().empty());
 }
 
-TEST_F(NotificationsTest, ScheduleWatch_ShowsToastsAsTheyFallDue)
+// The watch hands the showing to the pool: a notification service that is slow to answer
+// must not hold the clock's thread, which runs every timer of the app.
+TEST_F(NotificationsTest, ScheduleWatch_ShowsToastsAsTheyFallDueOffTheClocksThread)
 {
     const auto schedule = Runtime::ToastSchedule::Current();
     schedule->Add({"App", "soon", ""}, m_clock->WallTime() + 45s);
+    schedule->Add({"App", "missed", ""}, m_clock->WallTime() - 1h);   // fell due while the app was closed
     schedule->StartWatching(30s);
     schedule->StartWatching(30s);   // a second start adds no second watch
     m_clock->Advance(30s);
-    EXPECT_TRUE(m_notifier->shown.empty());
-    m_clock->Advance(30s);
-    EXPECT_EQ(m_notifier->shown, std::vector<std::string>{"soon"});
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(5s));
+    EXPECT_EQ(m_notifier->Shown(), std::vector<std::string>{"missed"});
+    m_clock->Advance(30s);   // the virtual clock runs its timers on this thread
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(5s));
+    EXPECT_EQ(m_notifier->Shown(), (std::vector<std::string>{"missed", "soon"}));
+    std::lock_guard lock(m_notifier->mutex);
+    ASSERT_EQ(m_notifier->threads.size(), 2u);
+    for (const auto& thread : m_notifier->threads)
+        EXPECT_NE(thread, std::this_thread::get_id());
 }
 
 TEST_F(NotificationsTest, ToastDocument_SoundImageAndLaunch)

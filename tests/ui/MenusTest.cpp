@@ -134,6 +134,29 @@ TEST_F(MenusTest, ChildModeSwitch_ThroughTheLock)
     }
 }
 
+// A tap on the switch while another action of the menu holds it (a page opening, the
+// no-connection notice, which leaves the menu touchable) changes nothing: the switch
+// must not go on showing a child mode that was never set.
+TEST_F(MenusTest, ChildModeSwitch_TappedWhileTheMenuIsBusySpringsBack)
+{
+    for (const bool childMode : {false, true}) {
+        SCOPED_TRACE(childMode);
+        ParloraApplicationSettings::SetIsChildMode(childMode);
+        auto menu = std::make_shared<Info>();
+        auto* childSwitch = menu->GetElement<Veltrix::UI::SwitchButton>("childModeSwitch");
+        auto busy = menu->HowToPlayButtonPressed();
+        Settle(300ms);
+        childSwitch->SetState(!childMode);   // what the tap did to the switch
+        auto tapped = menu->SwitchButtonChangedState(true);
+        Settle(10ms);
+        EXPECT_EQ(ParloraApplicationSettings::IsChildMode(), childMode);
+        EXPECT_EQ(childSwitch->State(), childMode);
+        AppWindow().RequestBack();
+        Settle(400ms);
+        Settle(400ms);
+    }
+}
+
 class CountingListener : public Veltrix::Parlora::Events::IEventListener {
 public:
     void OnEvent(std::int32_t, const Veltrix::Parlora::Events::EventData&) override { ++count; }
@@ -259,6 +282,13 @@ TEST_F(MenusTest, DeleteLocalData_OnlyInsideTheDataRoot)
         const auto result = LocalDataEraser::DeleteFolderItems(refused, root / "data");
         EXPECT_FALSE(result.Done) << refused;
         EXPECT_NE(result.Error.find("not inside the app's data folder"), std::string::npos) << refused;
+    }
+    // A data root of "/" (or one that resolves there) or none at all confines nothing.
+    for (const auto& badRoot : {std::filesystem::path("/"), std::filesystem::path("/tmp/.."), std::filesystem::path()}) {
+        std::ofstream(outside / "keep.txt") << "keep";
+        const auto result = LocalDataEraser::DeleteFolderItems(outside, badRoot);
+        EXPECT_FALSE(result.Done) << badRoot;
+        EXPECT_TRUE(std::filesystem::exists(outside / "keep.txt")) << badRoot;
     }
     const auto result = LocalDataEraser::DeleteFolderItems(local, root / "data");
     ASSERT_TRUE(result.Done) << result.Error;

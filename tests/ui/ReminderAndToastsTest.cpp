@@ -89,6 +89,21 @@ protected:
         return reminder;
     }
     static std::size_t Scheduled() { return Runtime::ToastSchedule::Current()->Scheduled().size(); }
+    // Presses the delete question's button `index` ("Yes", "Nooooo") once it is up.
+    void AnswerDeleteQuestion(std::size_t index)
+    {
+        Settle(300ms);
+        auto* dialog = Veltrix::Navigation::NavigationManager::RootPopup();
+        ASSERT_NE(dialog, nullptr);
+        auto* buttons = dialog->findChild<QQuickItem*>(QStringLiteral("ButtonsGridPlaceholderElement"));
+        ASSERT_NE(buttons, nullptr);
+        const auto children = Runtime::Xaml::Element::Children(buttons);
+        ASSERT_EQ(children.size(), 2u);
+        UpdateLayout();
+        Click(children[index], {children[index]->width() / 2, children[index]->height() / 2});
+        Settle(300ms);
+        Settle(300ms);
+    }
 
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
 };
@@ -133,6 +148,50 @@ TEST_F(ReminderTest, ReturnedFromSettings_SchedulesOrClearsOnlyOnAChange)
     EXPECT_EQ(Scheduled(), 0u);
 }
 
+// A time zone for one test, put back however the test ends.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* tz)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_saved = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_saved)
+            setenv("TZ", m_saved->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+// The reminder time is a time of day: across a change to summer time the toasts stay at
+// it, they do not drift by the hour the clocks moved.
+TEST_F(ReminderTest, ToastsKeepTheTimeOfDayAcrossASummerTimeChange)
+{
+    const ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");   // summer time from 2026-03-29
+    const QDate firstDay(2026, 3, 25);
+    Clock().SetWallTime(std::chrono::system_clock::time_point(
+        std::chrono::milliseconds(QDateTime(firstDay, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch())));
+    auto reminder = std::make_shared<TestReminder>();
+    reminder->Initialize("Remind me daily", "At", "Daily gift", "Come back daily?", "icon.png", "ding.wav", 10, "Come back!");
+    reminder->SetIsEnabled(true);
+    reminder->UpdateDailyReminder();
+    const auto toasts = Runtime::ToastSchedule::Current()->Scheduled();
+    ASSERT_EQ(toasts.size(), 10u);
+    for (std::size_t day = 0; day < toasts.size(); ++day) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(toasts[day].DeliveryTime.time_since_epoch());
+        EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(ms.count(), Qt::LocalTime).toString(Qt::ISODate).toStdString(),
+                  QDateTime(firstDay.addDays(static_cast<int>(day)), QTime(19, 0)).toString(Qt::ISODate).toStdString());
+    }
+}
+
 TEST_F(ReminderTest, ComingBackInTheWindow_RewardsOnceAndMovesTheNextTime)
 {
     const auto reminder = MakeReminder();
@@ -165,23 +224,31 @@ TEST_F(ReminderTest, ReminderQuestionAnsweredNo_ChangesNothing)
     EXPECT_EQ(Veltrix::Navigation::NavigationManager::RootPopup(), nullptr) << "no settings menu";
 }
 
-TEST_F(ReminderTest, DeleteAll_KeepsTheLanguageAndRefusesForeignFolders)
+TEST_F(ReminderTest, DeleteAll_KeepsTheLanguageAndStopsAtAForeignFolder)
 {
     Veltrix::Parlora::ParloraSettings::SetBuildMode(std::string("Devel"));
     ParloraApplicationSettings::SetLanguageOverride(std::string("de"));
     ParloraApplicationSettings::SetIsViolenceAllowed(false);
     const auto root = Runtime::StorageRoots::AppDataFolder();
-    std::ofstream(Runtime::StorageRoots::LocalFolder() / "cache.json") << "{}";
+    const auto cache = Runtime::StorageRoots::LocalFolder() / "cache.json";
     QTemporaryDir foreign;
     const std::filesystem::path foreignFolder = foreign.path().toStdString();
     std::ofstream(foreignFolder / "keep.txt") << "keep";
 
-    const auto result =
-        Veltrix::XAML::LocalDataEraser::DeleteAll(root, {Runtime::StorageRoots::LocalFolder(), foreignFolder});
-    EXPECT_TRUE(result.Done) << result.Error;
-    // (The refusal's log line may start a new log file there.)
-    EXPECT_FALSE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder() / "cache.json"));
+    // A folder outside the data root is refused, and the refusal is the outcome: nothing
+    // after it is deleted and the settings stay.
+    std::ofstream(cache) << "{}";
+    const auto refused =
+        Veltrix::XAML::LocalDataEraser::DeleteAll(root, {foreignFolder, Runtime::StorageRoots::LocalFolder()});
+    EXPECT_FALSE(refused.Done);
+    EXPECT_NE(refused.Error.find("not inside the app's data folder"), std::string::npos) << refused.Error;
     EXPECT_TRUE(std::filesystem::exists(foreignFolder / "keep.txt"));
+    EXPECT_TRUE(std::filesystem::exists(cache));
+    EXPECT_FALSE(ParloraApplicationSettings::IsViolenceAllowed());
+
+    const auto result = Veltrix::XAML::LocalDataEraser::DeleteAll(root, {Runtime::StorageRoots::LocalFolder()});
+    EXPECT_TRUE(result.Done) << result.Error;
+    EXPECT_FALSE(std::filesystem::exists(cache));
     EXPECT_TRUE(ParloraApplicationSettings::IsViolenceAllowed()) << "back to its default";
     EXPECT_EQ(ParloraApplicationSettings::LanguageOverride(), "de");
     Veltrix::Parlora::ParloraSettings::SetBuildMode(std::nullopt);
@@ -193,21 +260,27 @@ TEST_F(ReminderTest, DeleteQuestionAnsweredNo_LeavesEverything)
     ParloraApplicationSettings::SetIsViolenceAllowed(false);
     std::optional<Veltrix::XAML::LocalDataEraser::Result> result;
     auto asked = AskToDelete(result);
-    Settle(300ms);
-    auto* dialog = Veltrix::Navigation::NavigationManager::RootPopup();
-    ASSERT_NE(dialog, nullptr);
-    auto* buttons = dialog->findChild<QQuickItem*>(QStringLiteral("ButtonsGridPlaceholderElement"));
-    ASSERT_NE(buttons, nullptr);
-    const auto children = Runtime::Xaml::Element::Children(buttons);
-    ASSERT_EQ(children.size(), 2u);
-    UpdateLayout();
-    Click(children[1], {children[1]->width() / 2, children[1]->height() / 2});   // "Nooooo"
-    Settle(300ms);
-    Settle(300ms);
+    AnswerDeleteQuestion(1);   // "Nooooo"
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->Done);
     EXPECT_TRUE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder() / "cache.json"));
     EXPECT_FALSE(ParloraApplicationSettings::IsViolenceAllowed());
+}
+
+// "Yes" when the data folder cannot even be made: the failure is the answer, not an
+// exception lost in a task nobody awaits.
+TEST_F(ReminderTest, DeleteQuestionAnsweredYes_AFolderThatCannotBeMadeIsReported)
+{
+    const auto root = Runtime::StorageRoots::AppDataFolder();
+    std::ofstream(root / "file") << "not a folder";
+    Runtime::StorageRoots::SetAppDataFolder(root / "file" / "data");
+    std::optional<Veltrix::XAML::LocalDataEraser::Result> result;
+    auto asked = AskToDelete(result);
+    AnswerDeleteQuestion(0);   // "Yes"
+    Runtime::StorageRoots::SetAppDataFolder(root);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->Done);
+    EXPECT_FALSE(result->Error.empty());
 }
 
 } // namespace

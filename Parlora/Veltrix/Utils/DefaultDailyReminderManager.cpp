@@ -138,9 +138,14 @@ void DefaultDailyReminderManager::UpdateToasts(bool createNewToasts, std::chrono
     if (!createNewToasts)
         return;
     std::vector<std::pair<Runtime::ToastContent, std::chrono::system_clock::time_point>> toasts;
+    // Whole local days: the toasts keep the time of day when the clocks change for summer.
+    const QDateTime localStart = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(start.time_since_epoch()).count(), Qt::LocalTime);
     int day = 0;
-    for (auto& toast : CreateToastContents(!m_toastText.has_value()))
-        toasts.emplace_back(std::move(toast), start + std::chrono::days(day++));
+    for (auto& toast : CreateToastContents(!m_toastText.has_value())) {
+        const auto at = std::chrono::milliseconds(localStart.addDays(day++).toMSecsSinceEpoch());
+        toasts.emplace_back(std::move(toast), std::chrono::system_clock::time_point(at));
+    }
     schedule->AddRange(toasts);
     WinUtils::Log::Logger::DebugT(Tag, "{0} reminder toasts scheduled", toasts.size());
 }

@@ -517,8 +517,13 @@ QCoro::Task<bool> Info::OpenWebPopup(std::string title, std::string address)
 
 QCoro::Task<> Info::SwitchButtonChangedState(bool fromSwitch)
 {
-    if (!TakeGuard())
+    if (!TakeGuard()) {
+        // Busy with another action: the tap changes nothing, so the switch shows the
+        // setting again rather than a child mode that was never set.
+        if (fromSwitch)
+            m_childModeSwitch->SetState(ParloraApplicationSettings::IsChildMode());
         co_return;
+    }
     const std::weak_ptr<bool> alive = m_alive;
     if (!fromSwitch) {
         // Setting the state raises no StateChanged, so this handler runs once.

@@ -40,16 +40,22 @@ QCoro::Task<LocalDataEraser::Result> LocalDataEraser::AskAndDeleteAllAsync()
     const std::int32_t pressed = co_await std::move(asked);
     if (pressed != 0)
         co_return Result{};
-    co_return DeleteAll(Runtime::StorageRoots::AppDataFolder(),
-                        {Runtime::StorageRoots::LocalFolder(), Runtime::StorageRoots::RoamingFolder(),
-                         Runtime::StorageRoots::TemporaryFolder()});
+    // Nobody awaits this: a failure (a folder that cannot be made) is logged and returned.
+    try {
+        co_return DeleteAll(Runtime::StorageRoots::AppDataFolder(),
+                            {Runtime::StorageRoots::LocalFolder(), Runtime::StorageRoots::RoamingFolder(),
+                             Runtime::StorageRoots::TemporaryFolder()});
+    } catch (const std::exception& e) {
+        co_return Failed(std::string("Could not delete the local data: ") + e.what());
+    }
 }
 
 bool LocalDataEraser::IsBelow(const fs::path& folder, const fs::path& root)
 {
     std::error_code error;
     const fs::path canonicalRoot = fs::weakly_canonical(root, error);
-    if (error || root.empty())
+    // The file system's root confines nothing: everything is below it.
+    if (error || root.empty() || canonicalRoot.relative_path().empty())
         return false;
     const fs::path canonicalFolder = fs::weakly_canonical(folder, error);
     if (error || folder.empty())
@@ -88,13 +94,9 @@ LocalDataEraser::Result LocalDataEraser::DeleteFolderItems(const fs::path& folde
 LocalDataEraser::Result LocalDataEraser::DeleteAll(const fs::path& dataRoot, const std::vector<fs::path>& folders)
 {
     const std::optional<std::string> language = ParloraApplicationSettings::LanguageOverride();
+    // A refused folder ends the action like any other failure: reported, never taken
+    // for done.
     for (const auto& folder : folders) {
-        if (!IsBelow(folder, dataRoot)) {
-            // Said, and skipped: another locality may live elsewhere (the cache folder).
-            Failed("Refused to delete the contents of " + folder.string() + ": it is not inside the app's data folder "
-                   + dataRoot.string());
-            continue;
-        }
         if (auto result = DeleteFolderItems(folder, dataRoot); !result.Done)
             return result;
     }
