@@ -10,8 +10,11 @@
 #include "Parlora/Veltrix/XAML/AgeGateControl.h"
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
 #include "Parlora/Veltrix/XAML/ChildModeOff.h"
+#include "Parlora/Veltrix/XAML/HowToPlayControl.h"
 #include "Parlora/Veltrix/XAML/SplashScreen.h"
+#include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "ads/GameAdManagerBase.h"
+#include "game/Ads/GameAdManager.h"
 #include "appframework/AppContext.h"
 #include "appframework/AppManager.h"
 #include "engine/Engine.h"
@@ -138,6 +141,12 @@ void MainPage::Init()
     ConfigureApp(CommonUtils::IsPhone());
     if (!Core::AppContext::Instance())
         Core::AppContext::SetInstance(std::make_shared<Core::AppContext>());
+    Veltrix::Ads::GameAdManagerBase::SetInstance(std::make_shared<Ads::GameAdManager>());
+    // The how-to-play page lists its recording items only where clips can be recorded.
+    Veltrix::XAML::HowToPlayControl::SetVideoRecordingAvailable([] {
+        const auto recorder = Core::Recorder::Instance();
+        return recorder && recorder->IsVideoRecordingAvailable();
+    });
     ApplyTheme();
 }
 
@@ -289,14 +298,10 @@ QCoro::Task<> MainPage::LoadStepsAsync()
     m_app = Main::CreateInstance(m_rootLayout, m_scaledScene, this);
     Core::AppManager::BeforeMainLoaded(m_app);
 
-    const bool ads = Core::AppConfiguration::AllowAdBanners() || Core::AppConfiguration::AllowAdInterstitials();
-    auto adManager = Ads::GameAdManagerBase::Instance();
-    if (ads && adManager)
-        adManager->RegisterForGridEvents();
-    Core::AppManager::BeforeMainLoadedContinue();
-    if (ads && adManager && !adManager->IsInitialized())
-        adManager->InitManager(Uri("/Assets/Ads/OfflineBanner.png"), Core::AppConfiguration::AllowAdBanners(),
-                               Core::AppConfiguration::AllowAdInterstitials());
+    if (auto adManager = Veltrix::Ads::GameAdManagerBase::Instance())
+        m_bannerLayout = adManager->BannerLayoutChanged.connect(
+            [this](Veltrix::Ads::GameAdManagerBase&, const Veltrix::Ads::BannerLayoutChangedEventArgs& e) { OnBannerLayoutChanged(e); });
+    StartAds([] { Core::AppManager::BeforeMainLoadedContinue(); });
     OnWindowSizeChanged();
 
     if (!Statics().init) {
@@ -319,6 +324,18 @@ QCoro::Task<> MainPage::LoadStepsAsync()
     }
     Core::AppManager::EnterGameScreen(Reason);
     Logger::InfoT(TAG, "The main page is loaded");
+}
+
+void MainPage::StartAds(const std::function<void()>& beforeMainLoadedContinue)
+{
+    const bool banners = Core::AppConfiguration::AllowAdBanners();
+    const bool interstitials = Core::AppConfiguration::AllowAdInterstitials();
+    const auto adManager = (banners || interstitials) ? Veltrix::Ads::GameAdManagerBase::Instance() : nullptr;
+    if (adManager)
+        adManager->RegisterForGridEvents();
+    beforeMainLoadedContinue();
+    if (adManager && !adManager->IsInitialized())
+        adManager->InitManager(Uri("/Assets/Ads/OfflineBanner.png"), banners, interstitials);
 }
 
 // ---- the buttons --------------------------------------------------------------------------
@@ -382,10 +399,7 @@ void MainPage::CreateRecordButton()
     if (recorder)
         recorder->SetAllowState(true);
     // The framework stops a running recording through the button (when the game stops).
-    Core::AppManager::SetRecordingStopper([] {
-        if (auto* button = UI::RecordButton::Instance())
-            button->StopRecording();
-    });
+    Core::AppManager::SetRecordingStopper(&MainPage::StopRecordingOnUiThread);
     if (!recorder || !recorder->IsVideoRecordingAvailable())
         return;
     m_recorderButton = std::make_shared<UI::RecordButton>(false);
@@ -401,6 +415,17 @@ void MainPage::CreateRecordButton()
     Element::AppendChild(m_recordButtonCanvas.get(), m_recorderButton);
     AddToGrid(m_recordButtonCanvas, m_buttonGridBaseRow, 0, 0);
     UpdateRecordButton();
+}
+
+void MainPage::StopRecordingOnUiThread()
+{
+    // The framework's switches change on any thread; the button and the recorder's
+    // state belong to the UI thread.
+    Runtime::CallOnUiThread([] {
+        auto* button = UI::RecordButton::Instance();
+        if (button && Core::Recorder::Instance())
+            button->StopRecording();
+    });
 }
 
 QQuickItem* MainPage::VideoGalleryButton() const { return m_videoGalleryButton.get(); }
@@ -558,7 +583,7 @@ void MainPage::OnWindowSizeChanged()
     const double height = m_rootLayout->height();
     Utils::ApplicationHelper::TransformElementToFitBounds(m_scaledScene, width, height);
     Utils::ApplicationHelper::PositionAndFitWidthAfterTransform(m_buttonGrid, SceneTransform(width, height), width, height);
-    if (auto adManager = Ads::GameAdManagerBase::Instance())
+    if (auto adManager = Veltrix::Ads::GameAdManagerBase::Instance())
         adManager->OnWindowSizeChanged(BannerWidth(CommonUtils::IsPhone(), CommonUtils::ScreenRatio(), width), height);
     Element::SetClip(m_rootLayout, QRectF(0, 0, width + 2, height + 2));
     UpdateChildModeControl();
@@ -579,6 +604,27 @@ void MainPage::UpdateChildModeControl()
     if (m_gridButton && Element::GetVisibility(m_gridButton.get()) == Visibility::Visible)
         offset += m_gridButton->width();
     m_childModeControl->SetRightOffset(offset * m_rootLayout->height() / BaseSceneHeight);
+}
+
+MainPage::BannerOffsets MainPage::BannerOffsetsFor(const Veltrix::Ads::BannerLayoutChangedEventArgs& e, double rootHeight)
+{
+    if (!e.Visible || !(e.BannerHeight > 0))
+        return {};
+    // The top row sits in the 480-unit scene; a root without a height yet scales nothing.
+    const double topRow = rootHeight > 0 ? std::trunc(e.BannerHeight / rootHeight * BaseSceneHeight) : 0.0;
+    const double pixels = std::trunc(e.BannerHeight);
+    return {topRow, pixels, pixels};
+}
+
+void MainPage::OnBannerLayoutChanged(const Veltrix::Ads::BannerLayoutChangedEventArgs& e)
+{
+    const auto offsets = BannerOffsetsFor(e, m_rootLayout->height());
+    auto margin = Element::Margin(m_topRowButtonsStackPanel);
+    margin.Top = offsets.TopRowMargin;
+    Element::SetMargin(m_topRowButtonsStackPanel, margin);
+    if (m_childModeControl)
+        m_childModeControl->SetTopOffset(offsets.ChildModeTopOffset);
+    Veltrix::XAML::AppUpdateDialog::TopOffset = offsets.AppUpdateTopRowOffset;
 }
 
 void MainPage::FoodAmountChanged()
@@ -632,7 +678,9 @@ void MainPage::PageExited(const Navigation::PageType& page)
 
 void MainPage::CleanUp()
 {
-    // The banner's clean-up joins here with the game ad manager.
+    if (auto adManager = Veltrix::Ads::GameAdManagerBase::Instance())
+        adManager->CleanupBanner();
+    m_bannerLayout.disconnect();
     m_foodAmount.disconnect();
     m_pageExit.disconnect();
     if (m_app)

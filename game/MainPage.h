@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Parlora/Veltrix/UI/ImageButton.h"
+#include "ads/BannerLayoutChangedEventArgs.h"
 #include "game/IMainPage.h"
 #include "platform/Navigation/PageType.h"
 #include "platform/Parlora/SettingsProperty.h"
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,12 +91,32 @@ public:
     // outside child mode.
     static bool SceneButtonsAllowed();
 
+    // How far a shown banner pushes things down: the top row's margin in scene units,
+    // the child-mode control's and the app-update dialog's top offsets in pixels. All 0
+    // while no banner shows.
+    struct BannerOffsets {
+        double TopRowMargin = 0;
+        double ChildModeTopOffset = 0;
+        double AppUpdateTopRowOffset = 0;
+        bool operator==(const BannerOffsets&) const = default;
+    };
+    static BannerOffsets BannerOffsetsFor(const Veltrix::Ads::BannerLayoutChangedEventArgs& e, double rootHeight);
+    // The ad steps of a load around the framework's BeforeMainLoadedContinue: with banners
+    // or interstitials allowed, the ad manager registers for grid data before it and is
+    // started after it (once per process); with both off nothing of ads runs.
+    static void StartAds(const std::function<void()>& beforeMainLoadedContinue);
+    // The framework's hook that stops the record button's recording. Any thread: the
+    // button is stopped on the UI thread (at once when called there).
+    static void StopRecordingOnUiThread();
+
     QQuickItem* RootLayout() const { return m_rootLayout; }
     QQuickItem* RootScene() const { return m_scaledScene; }
     QQuickItem* EngineCanvas() const { return m_engineCanvas; }
     Runtime::Xaml::Grid* ButtonGrid() const { return m_buttonGrid; }
     XAML::FoodTrayControl* FoodButton() const { return m_foodButton.get(); }
     XAML::CardboardControl* CardboardSign() const { return m_cardboardSign; }
+    QQuickItem* TopRowButtonsStackPanel() const { return m_topRowButtonsStackPanel; }
+    Veltrix::XAML::ChildModeOff* ChildModeControl() const { return m_childModeControl.get(); }
     UI::InfoButton* InfoButton() const { return m_infoButton.get(); }
     UI::ImageButton* FartButton() const override { return m_fartButton.get(); }
     UI::ImageButton* ScratchButton() const override { return m_scratchButton.get(); }
@@ -132,6 +154,8 @@ public:
     void UpdateMainSceneButtons() override;
     void UpdateChildModeControl();
     void FoodAmountChanged();
+    // The ad manager's banner appeared, moved or went: the top row makes room for it.
+    void OnBannerLayoutChanged(const Veltrix::Ads::BannerLayoutChangedEventArgs& e);
     // Grid data arrived (any thread): the work runs on the UI thread.
     void AfterGridDataUpdated();
     void CleanUp();
@@ -191,6 +215,7 @@ private:
     boost::signals2::scoped_connection m_childModePress;
     boost::signals2::scoped_connection m_foodAmount;
     boost::signals2::scoped_connection m_firstFrame;
+    boost::signals2::scoped_connection m_bannerLayout;
     std::vector<boost::signals2::scoped_connection> m_buttonConnections;
 };
 

@@ -11,6 +11,7 @@
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Window.h"
+#include "runtime/xaml/web/WebView.h"
 
 #include <QIcon>
 
@@ -71,6 +72,9 @@ int main(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("mimblet"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mimblet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mimblet"));
+    // The news, web and how-to-play pages show web pages: the web engine is set up before
+    // the application object exists (its browser processes start with the first page).
+    Runtime::Xaml::WebView::InitializeBeforeApplication();
     Veltrix::Core::CrashReportingApplication application(argc, argv);
     const std::string arguments = LaunchArguments(argc, argv);
 

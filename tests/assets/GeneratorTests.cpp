@@ -1,7 +1,13 @@
 // The generator's own guarantees: the same bytes from the same source, the talk mouths
 // opening step by step from the idle pose, and frames that differ where poses differ.
 
+#include "tools/assetgen/AdImageAssets.h"
 #include "tools/assetgen/FrameList.h"
+#include "tools/assetgen/GateImageAssets.h"
+#include "tools/assetgen/MainPageImageAssets.h"
+#include "tools/assetgen/PageImageAssets.h"
+#include "tools/assetgen/RecordingImageAssets.h"
+#include "tools/assetgen/UiImageAssets.h"
 #include "tools/assetgen/Generator.h"
 #include "tools/assetgen/SoundLibrary.h"
 
@@ -10,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <map>
 
 namespace AssetTests {
 namespace {
@@ -28,6 +36,27 @@ FrameList SmallList()
     AnimationScript blink(3);
     blink.Key(1, [](Pose& p) { p.EyeOpen = 0; });
     return FrameList({{"wave", wave, {}}, {"blink", blink, {}}});
+}
+
+// Each picture comes from one drawing: two generator files writing the same path would
+// leave whichever ran last, and the other drawing would silently be lost.
+TEST(Generator, EveryPictureHasOneDrawer)
+{
+    std::map<std::string, std::vector<std::string>> drawers;
+    const auto add = [&](const std::string& drawer, const std::string& folder, const auto& pictures) {
+        for (const auto& picture : pictures)
+            drawers[folder + picture.File].push_back(drawer);
+    };
+    add("UiImageAssets", "Assets/UI/", AssetGen::UiImageAssets::All());
+    add("GateImageAssets", "Assets/UI/", AssetGen::GateImageAssets::All());
+    add("PageImageAssets", "Parlora/Images/", AssetGen::PageImageAssets::All());
+    add("RecordingImageAssets", "Assets/", AssetGen::RecordingImageAssets::All());
+    add("AdImageAssets", "Assets/Ads/", AssetGen::AdImageAssets::All());
+    add("MainPageImageAssets", "Assets/", AssetGen::MainPageImageAssets::All());
+    for (const char* fixed : {"splash_screen.png", "splash_screen_wide.png", "padding.jpg", "Listen200x200.png"})
+        drawers[std::string("Assets/") + fixed].push_back("Generator");
+    for (const auto& [path, by] : drawers)
+        EXPECT_EQ(by.size(), 1u) << path << " is drawn by " << ::testing::PrintToString(by);
 }
 
 TEST(Generator, WritesTheSameBytesOnEveryRun)

@@ -10,6 +10,7 @@
 #include "Parlora/Veltrix/XAML/SettingsMenu.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Parlora/ParloraSettings.h"
+#include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/globalization/ResourceMap.h"
 #include "runtime/xaml/Window.h"
 #include "platform/Parlora/Events/CommonEvents.h"
@@ -21,6 +22,7 @@
 #include "runtime/xaml/ScrollViewer.h"
 #include "runtime/xaml/StackPanel.h"
 #include "runtime/xaml/TextBlock.h"
+#include "runtime/xaml/TextBox.h"
 #include "platform/Core/AppConfiguration.h"
 #include "runtime/xaml/TimePicker.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
@@ -218,6 +220,30 @@ TEST_F(MenusTest, SettingsGroups_ReleaseAndDevelopmentBuilds)
     const auto debug = Rows(menu, "DebugGroup");
     EXPECT_EQ(Count<Runtime::Xaml::CheckBox>(debug), 5);
     EXPECT_GE(Count<Runtime::Xaml::StackPanel>(debug), 1) << "the delete button";
+}
+
+// Focusing the push token's box (a development row) selects the whole token, for copying.
+TEST_F(MenusTest, PushTokenBox_FocusSelectsTheWholeToken)
+{
+    ParloraSettings::SetBuildMode(std::string("Devel"));
+    Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::optional<std::string>> channel("PushChannelData", std::nullopt);
+    channel.SetValue(std::string(R"({"tokenUrl":"https://push.example/t-42"})"));
+    auto settings = std::make_shared<SettingsMenu>();
+    auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(settings, 0, true);
+    Settle(300ms);
+    Runtime::Xaml::TextBox* box = nullptr;
+    for (auto* row : Rows(*settings, "DebugGroup"))
+        for (auto* item : Element::Children(row))
+            if (item->objectName() == QStringLiteral("Push token"))
+                box = dynamic_cast<Runtime::Xaml::TextBox*>(item);
+    ASSERT_TRUE(box && box->Content());
+    EXPECT_EQ(box->Content()->property("selectedText").toString(), QString());
+    box->Content()->forceActiveFocus();
+    ASSERT_TRUE(box->Content()->hasActiveFocus());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->Content()->property("selectedText").toString(), QStringLiteral("https://push.example/t-42"));
+    settings->Finished();
+    Settle(300ms);
 }
 
 TEST_F(MenusTest, LanguageSelector_ShowsTheOverrideAndAutoRemovesIt)

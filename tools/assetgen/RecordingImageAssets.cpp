@@ -8,7 +8,6 @@ namespace AssetGen {
 namespace {
 
 constexpr int Size = 128;
-const QColor RecordRed(226, 48, 44);
 const QColor Ink(40, 44, 52);
 
 // A round button face: a soft top-lit disc with a ring.
@@ -25,23 +24,6 @@ QImage Disc(QColor fill, QColor ring)
     p.setBrush(shade);
     p.setPen(QPen(ring, 6));
     p.drawEllipse(face);
-    return image;
-}
-
-// The record button: a white face with a red dot; `glow` 0 (idle) to 2 (brightest).
-QImage RecordButton(int glow)
-{
-    QImage image = Disc(QColor(250, 250, 250), glow ? RecordRed : QColor(120, 126, 136));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (glow == 2) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(226, 48, 44, 70));
-        p.drawEllipse(QPointF(Size / 2.0, Size / 2.0), 40, 40);
-    }
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow == 1 ? RecordRed.darker(125) : RecordRed);
-    p.drawEllipse(QPointF(Size / 2.0, Size / 2.0), 28, 28);
     return image;
 }
 
@@ -103,9 +85,6 @@ QImage ReplayButton()
 std::vector<RecordingImageAssets::Picture> RecordingImageAssets::All()
 {
     return {
-        {"Buttons/button_rec0.png", RecordButton(0)},
-        {"Buttons/button_rec1.png", RecordButton(1)},
-        {"Buttons/button_rec2.png", RecordButton(2)},
         {"UI/button_video.png", GalleryButton()},
         {"UI/preview_stop_button.png", StopButton()},
         {"UI/preview_replay_button.png", ReplayButton()},

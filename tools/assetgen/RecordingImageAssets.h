@@ -7,8 +7,8 @@
 
 namespace AssetGen {
 
-// The pictures of the clip recording screens: the record button's idle and two blink
-// pictures, the gallery button, and the preview's stop and the player's replay buttons.
+// The pictures of the clip recording screens: the gallery button, and the preview's
+// stop and the player's replay buttons (the record button's pictures are the main page's).
 class RecordingImageAssets
 {
 public:

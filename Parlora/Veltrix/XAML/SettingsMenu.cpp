@@ -338,11 +338,14 @@ void SettingsMenu::AddSelectableTextBox(QQuickItem* panel, const std::string& la
     box->setObjectName(QString::fromStdString(label));
     box->SetText(QString::fromStdString(value));
     box->SetReadOnly(true);
-    // The whole value is selected when the box gets the focus, for copying.
-    connect(box.get(), &QQuickItem::activeFocusChanged, box.get(), [item = box.get()](bool focused) {
-        if (focused)
-            QMetaObject::invokeMethod(item, "selectAll");
-    });
+    // The whole value is selected when the box gets the focus, for copying. The focus goes
+    // to the text field inside the box; selecting after the press is handled keeps the
+    // press from placing the cursor over the selection.
+    if (QQuickItem* field = box->Content())
+        connect(field, &QQuickItem::activeFocusChanged, field, [field](bool focused) {
+            if (focused)
+                QMetaObject::invokeMethod(field, "selectAll", Qt::QueuedConnection);
+        });
     Element::AppendChild(row.get(), box);
     Element::AppendChild(panel, row);
 }

@@ -1,0 +1,176 @@
+// The main page's wiring into the app's services: the ad steps of a load with ads off
+// and on (over a stand-in ad manager), the room a shown banner takes from the top row,
+// and the framework's recording stop arriving from a pool thread.
+
+#include "AppTestFixture.h"
+
+#include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
+#include "ads/GameAdManagerBase.h"
+#include "appframework/AppManager.h"
+#include "engine/Engine.h"
+#include "game/MainPage.h"
+#include "platform/Core/AppConfiguration.h"
+#include "recording/Recorder.h"
+#include "recording/UI/RecordButton.h"
+#include "runtime/threading/UiThread.h"
+#include "runtime/xaml/Element.h"
+#include "tests/engine/StubEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace AppTests {
+namespace {
+
+using Veltrix::Ads::BannerLayoutChangedEventArgs;
+using Veltrix::Core::AppConfiguration;
+using Veltrix::Mimblet::MainPage;
+
+// Counts what the page asks of the ad manager; the base class does the rest.
+class FakeAdManager final : public Veltrix::Ads::GameAdManagerBase {
+public:
+    int Registrations = 0;
+    std::vector<std::string> Log;
+
+protected:
+    void RegisterGridEvents() override
+    {
+        ++Registrations;
+        Log.push_back("register");
+    }
+    void UnregisterGridEvents() override {}
+    void LeaveGameScreen(std::string_view) override {}
+    void EnterGameScreen(std::string_view) override {}
+};
+
+class MainPageAdsTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        Veltrix::Ads::GameAdManagerBase::SetInstance(ads);
+    }
+    void TearDown() override
+    {
+        Veltrix::Ads::GameAdManagerBase::SetInstance(nullptr);
+        AppConfiguration::SetAllowAdBanners(false);
+        AppConfiguration::SetAllowAdInterstitials(false);
+        AppTest::TearDown();
+    }
+
+    // One load's ad steps, with the framework's step between them logged.
+    void Load()
+    {
+        MainPage::StartAds([this] { ads->Log.push_back("continue"); });
+    }
+
+    std::shared_ptr<FakeAdManager> ads = std::make_shared<FakeAdManager>();
+};
+
+TEST_F(MainPageAdsTest, BothFlagsOff_NothingOfAdsRuns)
+{
+    AppConfiguration::SetAllowAdBanners(false);
+    AppConfiguration::SetAllowAdInterstitials(false);
+    Load();
+    EXPECT_EQ(ads->Log, (std::vector<std::string>{"continue"}));
+    EXPECT_FALSE(ads->IsInitialized());
+}
+
+TEST_F(MainPageAdsTest, InterstitialsOn_RegisterBeforeTheFrameworkStartOnceAfter)
+{
+    AppConfiguration::SetAllowAdInterstitials(true);
+    Load();
+    EXPECT_EQ(ads->Log, (std::vector<std::string>{"register", "continue"}));
+    EXPECT_TRUE(ads->IsInitialized());
+    ASSERT_TRUE(ads->GetAdManager());
+    const auto* started = ads->GetAdManager().get();
+
+    // A second load of the page (navigated back to) starts nothing again.
+    Load();
+    EXPECT_EQ(ads->Registrations, 1);
+    EXPECT_EQ(ads->GetAdManager().get(), started);
+}
+
+TEST(MainPageBanner, OffsetsFollowTheBannerHeight)
+{
+    struct Case {
+        BannerLayoutChangedEventArgs banner;
+        double rootHeight;
+        MainPage::BannerOffsets offsets;
+    };
+    const Case cases[] = {
+        {{true, 320, 50}, 480, {50, 50, 50}},
+        {{true, 500, 78.125}, 960, {39, 78, 78}},   // scene units: 78.125 / 960 * 480, truncated
+        {{false, 320, 50}, 480, {0, 0, 0}},         // hidden: everything back at the top
+        {{true, 320, 50}, 0, {0, 50, 50}},          // a root not laid out yet scales nothing
+        {{true, 320, 0}, 480, {0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainPage::BannerOffsetsFor(c.banner, c.rootHeight), c.offsets)
+            << c.banner.Visible << " " << c.banner.BannerHeight << " in " << c.rootHeight;
+}
+
+class MainPageTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        // A stand-in engine: the page then makes none of its own.
+        Veltrix::Core::Engine::SetInstance(std::make_shared<TestSupport::StubEngine>());
+        page = std::make_shared<MainPage>();
+        Show(page);
+    }
+    void TearDown() override
+    {
+        Veltrix::XAML::AppUpdateDialog::TopOffset = 0;
+        page.reset();
+        Veltrix::Core::Engine::SetInstance(nullptr);
+        AppTest::TearDown();
+    }
+
+    std::shared_ptr<MainPage> page;
+};
+
+TEST_F(MainPageTest, ShownBannerPushesTheTopRowDownAndHiddenBringsItBack)
+{
+    page->setHeight(960);
+    page->RootLayout()->setHeight(960);
+    page->OnBannerLayoutChanged({true, 500, 78.125});
+    EXPECT_EQ(Runtime::Xaml::Element::Margin(page->TopRowButtonsStackPanel()).Top, 39);
+    EXPECT_EQ(Veltrix::XAML::AppUpdateDialog::TopOffset, 78);
+
+    page->OnBannerLayoutChanged({false, 500, 78.125});
+    EXPECT_EQ(Runtime::Xaml::Element::Margin(page->TopRowButtonsStackPanel()).Top, 0);
+    EXPECT_EQ(Veltrix::XAML::AppUpdateDialog::TopOffset, 0);
+}
+
+// The framework stops the recording when the game's state changes, which may happen on
+// any thread; the record button is only touched on the UI thread.
+TEST_F(MainPageTest, RecordingStopFromAPoolThreadRunsOnTheUiThread)
+{
+    using Veltrix::Core::AppManager;
+    Veltrix::Core::Recorder::SetInstance(std::make_shared<Veltrix::Core::Recorder>());
+    AppManager::SetRecordingStopper(&MainPage::StopRecordingOnUiThread);
+    auto button = std::make_shared<Veltrix::UI::RecordButton>(false);
+    Show(button);
+    ASSERT_EQ(button->ButtonState(), -1) << "a new button has shown no state yet";
+
+    std::thread pool([] { AppManager::StopRecording(); });
+    pool.join();
+    EXPECT_EQ(button->ButtonState(), -1) << "nothing touched off the UI thread";
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(button->ButtonState(), 0) << "stopped, showing the idle picture";
+
+    button.reset();
+    std::thread late([] { AppManager::StopRecording(); });   // no button left: nothing to do
+    late.join();
+    Runtime::RunPendingUiActions();
+    AppManager::SetRecordingStopper(nullptr);
+    Veltrix::Core::Recorder::SetInstance(nullptr);
+}
+
+} // namespace
+} // namespace AppTests
