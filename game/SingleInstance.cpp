@@ -22,9 +22,10 @@ constexpr qint64 MaxArgumentBytes = 64 * 1024;
 
 std::string SingleInstance::DefaultSocketPath()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Qt takes $XDG_RUNTIME_DIR only when it is the user's own folder that no one else
+    // may enter (else a private one in /tmp): another user must not be able to put a
+    // socket or lock of their own where a start looks.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return QDir(folder).filePath(QStringLiteral("mimblet.sock")).toStdString();
 }
 

@@ -24,7 +24,7 @@ class SingleInstance : public QObject {
 public:
     static constexpr std::chrono::milliseconds HandOverTimeout{3000};
 
-    // The socket's path: "mimblet.sock" in $XDG_RUNTIME_DIR (or Qt's runtime folder).
+    // The socket's path: "mimblet.sock" in the user's runtime folder ($XDG_RUNTIME_DIR when it is private).
     static std::string DefaultSocketPath();
 
     explicit SingleInstance(std::string socketPath = DefaultSocketPath());

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <fstream>
 #include <latch>
+#include <optional>
 #include <thread>
 
 namespace AppTests {
@@ -88,6 +89,21 @@ TEST(SingleInstance, OfStartsAtTheSameMomentExactlyOneRuns)
             start->wait();
         ASSERT_EQ(running.load(), 1) << "round " << round;
     }
+}
+
+TEST(SingleInstance, TheSocketIsNeverPlacedInARuntimeFolderOthersCanWrite)
+{
+    QTemporaryDir open;
+    ASSERT_TRUE(QFile::setPermissions(open.path(), QFileDevice::Permissions(0x7777)));
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
+    qputenv("XDG_RUNTIME_DIR", open.path().toUtf8());
+    const std::string path = SingleInstance::DefaultSocketPath();
+    if (saved)
+        qputenv("XDG_RUNTIME_DIR", *saved);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(path.rfind(open.path().toStdString(), 0), std::string::npos) << path;
 }
 
 } // namespace AppTests
