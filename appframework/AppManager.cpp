@@ -251,7 +251,8 @@ QCoro::Task<> AppManager::AfterAppInit()
     WinUtils::DeviceManager::Current()->Initialize();
     {
         std::lock_guard lock(self->m_mutex);
-        self->m_connections.emplace_back(Navigation::NavigationManager::ApplicationClosing.connect([] { ApplicationClosing(); }));
+        if (!self->m_closingHook.connected())
+            self->m_closingHook = Navigation::NavigationManager::ApplicationClosing.connect([] { ApplicationClosing(); });
     }
 
     const auto context = self->Context();

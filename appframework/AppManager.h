@@ -199,6 +199,8 @@ private:
 
     std::atomic<bool> m_isVideoGalleryReady = false;
     std::vector<boost::signals2::scoped_connection> m_connections;
+    // The navigation manager's closing hook, made once however often the app launches.
+    boost::signals2::scoped_connection m_closingHook;
     QMetaObject::Connection m_networkConnection;
     bool m_listening = false;
 

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace Veltrix::Mimblet {
 
@@ -21,13 +22,19 @@ constexpr qint64 MaxArgumentBytes = 64 * 1024;
 
 std::string SingleInstance::DefaultSocketPath()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Qt takes $XDG_RUNTIME_DIR only when it is the user's own folder that no one else
+    // may enter (else a private one in /tmp): another user must not be able to put a
+    // socket or lock of their own where a start looks.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return QDir(folder).filePath(QStringLiteral("mimblet.sock")).toStdString();
 }
 
-SingleInstance::SingleInstance(std::string socketPath) : m_path(std::move(socketPath)) {}
+SingleInstance::SingleInstance(std::string socketPath)
+    : m_path(std::move(socketPath)), m_lock(QString::fromStdString(m_path) + QStringLiteral(".lock"))
+{
+    // Only a dead holder makes the lock stale, never its age: the app runs for days.
+    m_lock.setStaleLockTime(0);
+}
 
 SingleInstance::~SingleInstance()
 {
@@ -37,23 +44,42 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::HandOverOrListen(const std::string& arguments)
 {
-    if (TryHandOver(arguments))
-        return true;
+    // The lock's holder may have taken it a moment ago and not listen yet: ask again
+    // until it answers, it ends (its lock goes stale) or the time is up.
+    const auto until = std::chrono::steady_clock::now() + HandOverTimeout;
+    while (!m_lock.tryLock(0)) {
+        if (m_lock.error() != QLockFile::LockFailedError) {
+            Logger::WarnT(TAG, "Cannot take the lock {0}.lock; starts are not told apart", m_path);
+            if (TryHandOver(arguments))
+                return true;
+            break;
+        }
+        if (TryHandOver(arguments))
+            return true;
+        if (std::chrono::steady_clock::now() >= until) {
+            Logger::WarnT(TAG, "The running instance does not answer on {0}; this one runs alone", m_path);
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    Listen();
+    return false;
+}
+
+void SingleInstance::Listen()
+{
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     const QString path = QString::fromStdString(m_path);
+    // Whoever holds the lock owns the socket: one found here is a dead program's leftover.
+    QLocalServer::removeServer(path);
     if (!m_server->listen(path)) {
-        // Nobody answered on it, so the socket is a dead program's leftover.
-        QLocalServer::removeServer(path);
-        if (!m_server->listen(path)) {
-            Logger::WarnT(TAG, "Cannot listen on {0}: {1}; later starts will not reach this one", m_path,
-                       m_server->errorString().toStdString());
-            m_server.reset();
-            return false;
-        }
+        Logger::WarnT(TAG, "Cannot listen on {0}: {1}; later starts will not reach this one", m_path,
+                      m_server->errorString().toStdString());
+        m_server.reset();
+        return;
     }
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
-    return false;
 }
 
 bool SingleInstance::TryHandOver(const std::string& arguments) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocalServer>
+#include <QLockFile>
 #include <QObject>
 
 #include <boost/signals2/signal.hpp>
@@ -14,14 +15,16 @@ namespace Veltrix::Mimblet {
 
 // One running app per user: the first start listens on a local socket in the user's
 // runtime folder; a later start hands its launch arguments to it over that socket and
-// ends. A socket left behind by a program that died is replaced. UI thread only.
+// ends. Which start runs is settled by a lock file beside the socket that the running one
+// holds, so starts at the same moment cannot both listen; a socket left behind by a
+// program that died is replaced by the next start that gets the lock. UI thread only.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds HandOverTimeout{3000};
 
-    // The socket's path: "mimblet.sock" in $XDG_RUNTIME_DIR (or Qt's runtime folder).
+    // The socket's path: "mimblet.sock" in the user's runtime folder ($XDG_RUNTIME_DIR when it is private).
     static std::string DefaultSocketPath();
 
     explicit SingleInstance(std::string socketPath = DefaultSocketPath());
@@ -36,9 +39,11 @@ public:
 
 private:
     bool TryHandOver(const std::string& arguments) const;
+    void Listen();
     void OnNewConnection();
 
     std::string m_path;
+    QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };
 

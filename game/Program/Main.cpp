@@ -15,6 +15,7 @@
 
 #include <QIcon>
 
+#include <cstdio>
 #include <cstdlib>
 #include <QQuickWindow>
 
@@ -66,7 +67,9 @@ void NameAudioStreams()
     setenv("PULSE_PROP_application.icon_name", "mimblet", 0);
 }
 
-int main(int argc, char** argv)
+// The program from its start to the end of its event loop; everything it created on the
+// way is gone when it returns.
+static int Run(int argc, char** argv)
 {
     NameAudioStreams();
     QGuiApplication::setApplicationName(QStringLiteral("mimblet"));
@@ -99,4 +102,16 @@ int main(int argc, char** argv)
     const int code = application.exec();
     Veltrix::WinUtils::Log::Logger::InfoT("App", "The app ends ({0})", code);
     return code;
+}
+
+int main(int argc, char** argv)
+{
+    const int code = Run(argc, argv);
+    // The process-wide services' threads (the timer, the audio devices, the pool) still
+    // run, and a due timer or a sound's end may call into the log or the audio library:
+    // static destructors would tear those down beside them. The app has closed and its
+    // data is written, so the process ends here without them, its log flushed.
+    Veltrix::WinUtils::Log::Logger::Cleanup();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

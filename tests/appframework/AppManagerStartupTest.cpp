@@ -275,5 +275,25 @@ TEST_F(AppManagerStartupTest, Closing_AnnouncesSuspendsThenStopsTheLogger)
     bus.RemoveListener(Veltrix::Parlora::Events::CommonEvents::ApplicationClosing, listener);
 }
 
+TEST_F(AppManagerStartupTest, Closing_AfterALaterLaunch_RunsOnce)
+{
+    // A second start hands its arguments over and the launch steps run again.
+    StartApp();
+    auto again = Veltrix::Core::AppManager::AfterAppInit();
+    RuntimeTests::Await(again);
+    struct Counter final : Veltrix::Parlora::Events::IEventListener {
+        void OnEvent(std::int32_t, const Veltrix::Parlora::Events::EventData&) override { ++closings; }
+        int closings = 0;
+    };
+    const auto counter = std::make_shared<Counter>();
+    auto& bus = Veltrix::Parlora::Events::EventBus::Instance();
+    bus.AddListener(Veltrix::Parlora::Events::CommonEvents::ApplicationClosing, counter);
+
+    Veltrix::Navigation::NavigationManager::ApplicationClosing();
+
+    EXPECT_EQ(counter->closings, 1);
+    bus.RemoveListener(Veltrix::Parlora::Events::CommonEvents::ApplicationClosing, counter);
+}
+
 } // namespace
 } // namespace AppFrameworkTests

@@ -317,4 +317,23 @@ TEST_F(AppEndToEndTest, Restart_KeepsTheFoodBalance)
     EXPECT_EQ(LastFoodBalance(Log()), BalanceAtClose);
 }
 
+TEST_F(AppEndToEndTest, ClosingWhileTheCharacterReacts_EndsCleanly)
+{
+    // A poke starts an animation with its sound; the window closes while both run.
+    for (int round = 0; round < 3; ++round) {
+        QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
+        const unsigned long window = StartAndWaitForCharacter(0);
+        ASSERT_NE(window, 0u);
+        // A new point each round: xdotool's synchronous move waits for the pointer to move.
+        Click(Area.topLeft() + ScenePoint(Area.size(), 150 + 10 * round, 170));
+        Pause(300ms);
+        TheDisplay->RequestClose(window);
+        ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
+        const std::string output = App->readAll().toStdString();
+        EXPECT_EQ(App->exitStatus(), QProcess::NormalExit) << "round " << round << ": " << output;
+        EXPECT_EQ(App->exitCode(), 0) << "round " << round << ": " << output;
+        EXPECT_EQ(output.find("not closed"), std::string::npos) << "round " << round << ": " << output;
+    }
+}
+
 } // namespace

@@ -5,11 +5,17 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <latch>
+#include <optional>
 #include <thread>
 
 namespace AppTests {
@@ -42,6 +48,13 @@ TEST(SingleInstance, ASocketLeftByADeadProgramIsTakenOver)
     QTemporaryDir dir;
     const std::string path = (dir.path() + "/mimblet.sock").toStdString();
     std::ofstream(path) << "stale";
+    // ...with the lock of a program that has ended.
+    QProcess ended;
+    ended.start("true");
+    ASSERT_TRUE(ended.waitForStarted(5000));
+    const qint64 endedId = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(5000));
+    std::ofstream(path + ".lock") << endedId << "\nmimblet\n" << QSysInfo::machineHostName().toStdString() << "\n";
     SingleInstance first(path);
     EXPECT_FALSE(first.HandOverOrListen("")) << "nobody answers on a stale socket";
 
@@ -51,6 +64,46 @@ TEST(SingleInstance, ASocketLeftByADeadProgramIsTakenOver)
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(1), 5000);
     later.join();
     EXPECT_EQ(received[0], "again");
+}
+
+TEST(SingleInstance, OfStartsAtTheSameMomentExactlyOneRuns)
+{
+    constexpr int Starts = 6;
+    for (int round = 0; round < 20; ++round) {
+        QTemporaryDir dir;
+        const std::string path = (dir.path() + "/mimblet.sock").toStdString();
+        std::atomic<int> running{0};
+        std::latch ready(Starts), decided(Starts);
+        std::vector<std::unique_ptr<QThread>> starts;
+        for (int i = 0; i < Starts; ++i)
+            starts.emplace_back(QThread::create([&] {
+                SingleInstance start(path);
+                ready.arrive_and_wait();
+                if (!start.HandOverOrListen("x"))
+                    ++running;
+                decided.arrive_and_wait();
+            }));
+        for (auto& start : starts)
+            start->start();
+        for (auto& start : starts)
+            start->wait();
+        ASSERT_EQ(running.load(), 1) << "round " << round;
+    }
+}
+
+TEST(SingleInstance, TheSocketIsNeverPlacedInARuntimeFolderOthersCanWrite)
+{
+    QTemporaryDir open;
+    ASSERT_TRUE(QFile::setPermissions(open.path(), QFileDevice::Permissions(0x7777)));
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
+    qputenv("XDG_RUNTIME_DIR", open.path().toUtf8());
+    const std::string path = SingleInstance::DefaultSocketPath();
+    if (saved)
+        qputenv("XDG_RUNTIME_DIR", *saved);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(path.rfind(open.path().toStdString(), 0), std::string::npos) << path;
 }
 
 } // namespace AppTests
