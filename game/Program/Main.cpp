@@ -8,6 +8,7 @@
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/notifications/ToastNotifier.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Window.h"
@@ -98,6 +99,13 @@ static int Run(int argc, char** argv)
     single.ArgumentsReceived.connect([&app](const std::string& later) {
         Runtime::Forget(Runtime::FailOnException(app.OnLaunched(later)));
     });
+    // A toast the user activates launches the app again with the toast's launch text, as
+    // a second start would (raised on the UI thread).
+    const auto toasts = Runtime::ToastNotifier::Current();
+    const boost::signals2::scoped_connection toastActivated =
+        toasts->Activated.connect([&app](const std::string& launch) {
+            Runtime::Forget(Runtime::FailOnException(app.OnLaunched(launch)));
+        });
     Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
     const int code = application.exec();
     Veltrix::WinUtils::Log::Logger::InfoT("App", "The app ends ({0})", code);
