@@ -30,6 +30,7 @@ struct FakeDialogs : View::IWardrobeDialogs {
         shown.push_back(message + " [" + std::to_string(buttons.size()) + "]");
         dialogClosed = std::move(closed);
     }
+    void LaunchUri(const std::string& uri) override { shown.push_back("launch " + uri); }
     void RunOnUiThread(std::function<void()> action) override { action(); }
 };
 

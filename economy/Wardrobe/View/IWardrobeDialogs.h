@@ -21,6 +21,8 @@ public:
     // (-1 when dismissed).
     virtual void ShowSystemDialog(std::string message, std::vector<std::string> buttons,
                                   std::function<void(std::int32_t)> closed) = 0;
+    // Opens an address with the system launcher.
+    virtual void LaunchUri(const std::string& uri) = 0;
     // Runs the action later on the UI thread. Any thread.
     virtual void RunOnUiThread(std::function<void()> action) = 0;
 };
