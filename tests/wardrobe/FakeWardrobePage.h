@@ -93,6 +93,9 @@ struct FakeShop : View::IWardrobeShop {
     bool internet = true;
     std::shared_ptr<AddOnCategory> myItems;
     explicit FakeShop(Log& l) : log(l) {}
+    bool ready = true;
+    std::function<void(const AddOnPtr&)> onEnable;
+    bool IsReady() const override { return ready; }
     std::int32_t GoldCoinBalance() const override { return balance; }
     bool HasEnoughCurrencyToBuy(const AddOn& a) const override { return a.Price() <= balance; }
     bool IsInternetAvailable() const override { return internet; }
@@ -112,7 +115,12 @@ struct FakeShop : View::IWardrobeShop {
     void DeleteAddOn(const AddOnPtr& a) override { log.Add("Delete " + a->Id()); }
     void InstallAddOn(const AddOnPtr& a) override { log.Add("Install " + a->Id()); }
     void UpdateAddOn(const AddOnPtr& a) override { log.Add("UpdateAddOn " + a->Id()); }
-    void EnableAddOn(const AddOnPtr& a) override { log.Add("Enable " + a->Id()); }
+    void EnableAddOn(const AddOnPtr& a) override
+    {
+        log.Add("Enable " + a->Id());
+        if (onEnable)
+            onEnable(a);
+    }
     void DisableAddOn(const AddOnPtr& a) override { log.Add("Disable " + a->Id()); }
 };
 

@@ -15,6 +15,8 @@ public:
     using AddOnPtr = std::shared_ptr<Addons::AddOn>;
     virtual ~IWardrobeShop() = default;
 
+    // Both the currency and the add-on manager are ready.
+    virtual bool IsReady() const = 0;
     virtual std::int32_t GoldCoinBalance() const = 0;
     virtual bool HasEnoughCurrencyToBuy(const Addons::AddOn& addOn) const = 0;
     virtual bool IsInternetAvailable() const = 0;
