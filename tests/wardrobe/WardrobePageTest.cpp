@@ -1,6 +1,7 @@
 #include "FakeWardrobePage.h"
 
 #include "economy/Addons/AddOnChangeEvent.h"
+#include "economy/Wardrobe/View/WardrobeOpener.h"
 #include "economy/Wardrobe/View/WardrobeViewHelper.h"
 #include "platform/Parlora/Events/CommonEvents.h"
 #include "platform/Parlora/Events/EventBus.h"
@@ -200,4 +201,44 @@ TEST_F(WardrobePage, HidingEmptiesTheMachineAndStopsListening)
     auto cap = data.AddAddOn("cap", "hats", 5);
     EventBus::Instance().FireEvent(CommonEvents::ADDONS_ADDED, cap);
     EXPECT_FALSE(page->Items().GetAddOnItem("cap"));
+}
+
+TEST_F(WardrobePage, TwoQuickRequestsOpenOnePage)
+{
+    std::vector<std::function<void()>> queued;
+    std::function<void()> closePage;
+    View::WardrobeOpener::Hooks hooks;
+    hooks.RunOnUiThread = [&](std::function<void()> action) { queued.push_back(std::move(action)); };
+    hooks.IsReady = [] { return true; };
+    hooks.PreventGamePlayback = [&](const char* reason) { log.Add(std::string("Prevent ") + reason); };
+    hooks.AllowGamePlayback = [&](const char* reason) { log.Add(std::string("Allow ") + reason); };
+    hooks.ShowPage = [&](std::function<void()> closed) {
+        log.Add("Show");
+        closePage = std::move(closed);
+    };
+    hooks.ClearImageCache = [&] { log.Add("ClearImages"); };
+    const auto runQueued = [&] {
+        auto now = std::move(queued);
+        queued.clear();
+        for (auto& action : now)
+            action();
+    };
+
+    View::WardrobeOpener::OpenWardrobe(hooks);
+    View::WardrobeOpener::OpenWardrobe(hooks);
+    runQueued();
+    clock->Advance(199ms);
+    runQueued();
+    EXPECT_EQ(log.Take(), "");
+    clock->Advance(1ms);
+    runQueued();
+    EXPECT_EQ(log.Take(), "Prevent Wardrobe; Show");
+    View::WardrobeOpener::OpenWardrobe(hooks);   // while open
+    runQueued();
+    clock->Advance(1s);
+    runQueued();
+    EXPECT_EQ(log.Take(), "");
+    closePage();
+    EXPECT_EQ(log.Take(), "Allow Wardrobe; ClearImages");
+    EXPECT_FALSE(View::WardrobeOpener::IsOpen());
 }
