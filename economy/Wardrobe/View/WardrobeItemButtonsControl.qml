@@ -48,6 +48,10 @@ Item {
                 Text {
                     objectName: "buyButtonText"
                     anchors.centerIn: parent
+                    width: parent.width - 16
+                    horizontalAlignment: Text.AlignHCenter
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 14
                     font.pixelSize: 26; font.bold: true; color: "white"
                     style: Text.Outline; styleColor: "#a66a00"
                 }
@@ -60,6 +64,10 @@ Item {
                 Text {
                     objectName: "multiButtonText"
                     anchors.centerIn: parent
+                    width: parent.width - 16
+                    horizontalAlignment: Text.AlignHCenter
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 14
                     font.pixelSize: 26; font.bold: true; color: "white"
                 }
             }
