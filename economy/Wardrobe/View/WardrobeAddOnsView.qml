@@ -25,10 +25,9 @@ Item {
             }
         }
         contentHeight: itemPanel.height
-        Column {
+        Item {
             id: itemPanel
             objectName: "itemPanel"
-            spacing: 12
         }
     }
     Text {

@@ -44,6 +44,7 @@ void WardrobeListView::LayOut(bool empty)
         if (!element)
             continue;
         element->setParentItem(panel);
+        element->setY(height);
         height += element->height() + 12;
     }
     panel->setHeight(height);
