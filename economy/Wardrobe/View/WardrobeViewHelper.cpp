@@ -87,7 +87,9 @@ bool WardrobeViewHelper::Show()
     m_stateManager.FireAction(MainState(), WardrobeAction::FORWARD);
     // Taps that were meant for the main page must not land on the wardrobe.
     m_stateManager.IgnoreUserInput = true;
-    Runtime::Clock::Current()->ScheduleAfter(IgnoreInputAfterOpening, [alive = std::weak_ptr<void>(m_alive), this] {
+    m_ignoreInputTimer = Runtime::Clock::Current()->ScheduleAfter(IgnoreInputAfterOpening, [alive = std::weak_ptr<void>(m_alive), this] {
+        if (alive.expired())
+            return;
         m_dialogs.RunOnUiThread([alive, this] {
             if (!alive.expired())
                 m_stateManager.IgnoreUserInput = false;
@@ -102,6 +104,7 @@ void WardrobeViewHelper::Hide()
     if (!m_shown)
         return;
     m_shown = false;
+    Runtime::Clock::Current()->Cancel(m_ignoreInputTimer);
     Subscribe(false);
     m_stateManager.IgnoreUserInput = false;
     m_stateManager.FireAction(nullptr, WardrobeAction::CLOSE);

@@ -127,6 +127,7 @@ private:
     std::unique_ptr<Controllers::WardrobeBuyGCState> m_buyState;
     bool m_shown = false;
     int m_currentViewIndex = -1;
+    std::uint64_t m_ignoreInputTimer = 0;
     std::shared_ptr<Listener> m_listener;
     std::shared_ptr<Listener> m_balanceListener;
     std::shared_ptr<void> m_alive = std::make_shared<int>(0);
