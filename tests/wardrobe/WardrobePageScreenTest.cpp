@@ -6,10 +6,18 @@
 #include "economy/Wardrobe/View/WardrobeScreens.h"
 #include "economy/Wardrobe/View/WardrobeViewHelper.h"
 #include "economy/Wardrobe/View/WardrobeXlargeMainView.h"
+#include "economy/Addons/StoreInventory.h"
 #include "runtime/globalization/ResourceMap.h"
+#include "runtime/storage/StorageRoots.h"
 #include "tests/support/UiTestFixture.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPainter>
 #include <QQuickItem>
+#include <QTemporaryDir>
+
+#include <filesystem>
 
 using namespace WardrobeTest;
 using namespace std::chrono_literals;
@@ -31,6 +39,9 @@ protected:
     void SetUp() override
     {
         UiTestFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        Runtime::StorageRoots::SetAppDataFolder(folder.filePath("data").toStdString());
+        Addons::StoreInventory::Instance().SetHeight(960);
         Runtime::ResourceMap::SetCurrent(std::make_shared<Runtime::ResourceMap>(MIMBLET_SOURCE_STRINGS));
     }
     void TearDown() override
@@ -38,6 +49,8 @@ protected:
         page.reset();
         screens.reset();
         Runtime::ResourceMap::SetCurrent(nullptr);
+        Addons::StoreInventory::Instance().SetHeight(0);
+        Runtime::StorageRoots::SetAppDataFolder({});
         UiTestFixture::TearDown();
     }
     // The catalogue: hats (three, the beanie owned), shoes (a worn scarf) and my items.
@@ -52,8 +65,20 @@ protected:
         data.addOns["cap"]->SetPosition(1);
         data.addOns["tophat"]->SetPosition(2);
         data.addOns["beanie"]->SetPosition(3);
-        for (auto& [id, addOn] : data.addOns)
+        const QColor colours[] = {QColor("#e4572e"), QColor("#29335c"), QColor("#f3a712"), QColor("#669bbc")};
+        int next = 0;
+        for (auto& [id, addOn] : data.addOns) {
             addOn->SetReturnDiscount(50);
+            addOn->SetIconFolder("icons");
+            addOn->SetIconUrl("png");
+            addOn->SetPreviewFolder("previews");
+            addOn->SetPreviewOnUrl("on.png");
+            // Pictures as the image downloader stores them.
+            const auto& inventory = Addons::StoreInventory::Instance();
+            const QColor colour = colours[next++ % 4];
+            WritePicture(inventory.GetIconFilepath(*addOn), 96, colour, addOn->Description());
+            WritePicture(inventory.GetPreviewOnFilepath(*addOn), 480, colour, addOn->Description());
+        }
         shop.balance = 150;
         shop.myItems = data.categories["myitems"];
 
@@ -62,13 +87,37 @@ protected:
         panel->setHeight(800);
         Show(panel);
         screens = std::make_unique<View::WardrobeScreens>(panel.get(), dialogs);
-        WardrobeViewHelper::Catalogue catalogue{[this] { return data.addOns; }, [this] { return data.categories; }, nullptr};
+        WardrobeViewHelper::Catalogue catalogue{[this] { return data.addOns; }, [this] { return data.categories; },
+                                                &Addons::StoreInventory::Instance()};
         page = std::make_unique<WardrobeViewHelper>(true, shop, dialogs, *screens, catalogue);
         screens->SetStateManager(&page->StateManager());
         ASSERT_TRUE(page->Show());
         Advance(600ms);
     }
 
+    // A square picture: a disc in the colour with the name's first letter.
+    static void WritePicture(const std::string& relativePath, int size, QColor colour, const std::string& name)
+    {
+        const auto path = Runtime::StorageRoots::LocalFolder() / relativePath;
+        std::filesystem::create_directories(path.parent_path());
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(size * 0.1, size * 0.1, size * 0.8, size * 0.8));
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPixelSize(size / 2);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QString::fromStdString(name.substr(0, 1)));
+        painter.end();
+        ASSERT_TRUE(image.save(QString::fromStdString(path.string())));
+    }
+
+    QTemporaryDir folder;
     FakeWardrobePage data{true};   // only its catalogue is used
     Log log;
     FakeShop shop{log};
