@@ -6,15 +6,19 @@
 #include "economy/Addons/IAddOnImageDownloader.h"
 #include "economy/Addons/StoreInventory.h"
 #include "economy/Addons/AddOnDownloaderQueueItem.h"
+#include "economy/Wardrobe/View/WardrobePage.h"
 #include "economy/Wardrobe/View/WardrobeShop.h"
 #include "economy/Wardrobe/View/WardrobeViewHelper.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Parlora/Events/CommonEvents.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Events/EventBus.h"
 #include "runtime/clock/VirtualClock.h"
 #include "tests/economy/CurrencyTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
 
 #include <filesystem>
 
@@ -156,4 +160,28 @@ TEST_F(WardrobeWithAddOnManager, AutoWearWithAMissingInfoFileEndsInAnInstallErro
         Events::CommonEvents::ADDONS_CHANGED, std::vector<Addons::AddOnChangeEvent>{{owned, AddOnState::EXTRACTING}}));
     EXPECT_EQ(owned->State(), AddOnState::INSTALL_ERROR);
     EXPECT_EQ(log.Take().substr(0, 6), "Dialog");
+}
+
+// The popup page over the real managers: shows, takes the back key while shown (back on
+// the first screen closes it), and empties its machine when hidden.
+TEST_F(WardrobeWithAddOnManager, PopupPageShowsTakesTheBackKeyAndHides)
+{
+    page.reset();
+    auto popup = std::make_shared<View::WardrobePage>(*manager, *currency, std::make_shared<Dialogs>(log));
+    int finished = 0;
+    popup->Finished.connect([&] { ++finished; });
+    ASSERT_TRUE(QCoro::waitFor(popup->ShowAsync()));
+    EXPECT_TRUE(popup->Helper().IsShown());
+    clock->Advance(View::WardrobeViewHelper::IgnoreInputAfterOpening);
+
+    bool cancel = false;
+    Veltrix::Navigation::NavigationManager::BackPressed(cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(finished, 1);
+
+    EXPECT_TRUE(QCoro::waitFor(popup->HideAsync()));
+    EXPECT_EQ(popup->Helper().StateManager().GetCurrentState(), nullptr);
+    cancel = false;
+    Veltrix::Navigation::NavigationManager::BackPressed(cancel);
+    EXPECT_FALSE(cancel) << "the back key is left alone once hidden";
 }
