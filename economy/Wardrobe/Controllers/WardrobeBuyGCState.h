@@ -26,7 +26,7 @@ private:
     void ShowGcView();
     void GoBackToCurrent();
     void StopWaiting();
-    // Any thread.
+    // Posted to the UI thread by the balance listener, which runs on any thread.
     void OnBalanceChanged();
 
     UI::State::UiState* forwardFrom = nullptr;
