@@ -1,0 +1,51 @@
+#include "economy/Wardrobe/View/WardrobePage.h"
+
+#include "economy/Addons/AddOnManager.h"
+#include "economy/Wardrobe/View/WardrobeDialogs.h"
+#include "economy/Wardrobe/View/WardrobeScreens.h"
+#include "economy/Wardrobe/View/WardrobeShop.h"
+#include "economy/Wardrobe/View/WardrobeViewHelper.h"
+#include "platform/Navigation/NavigationManager.h"
+
+namespace Veltrix::Parlora::Wardrobe::View {
+
+WardrobePage::WardrobePage(Addons::AddOnManager& addOns, VirtualCurrency::VcaManager& goldCoins,
+                           std::shared_ptr<IWardrobeDialogs> dialogs, QQuickItem* parent)
+    : UserControl("ms-appx:///Parlora/Veltrix/Parlora/Wardrobe/View/WardrobePage.xaml", parent),
+      m_dialogs(dialogs ? std::move(dialogs) : std::make_shared<WardrobeDialogs>()),
+      m_shop(std::make_unique<WardrobeShop>(goldCoins, addOns)),
+      m_screens(std::make_unique<WardrobeScreens>(GetElement<QQuickItem>("ParentViewGroup"), *m_dialogs))
+{
+    WardrobeViewHelper::Catalogue catalogue{[&addOns] { return addOns.GetAllAddOns(); },
+                                            [&addOns] { return addOns.GetAddOnCategories(); }, &addOns.StoreInventory()};
+    m_helper = std::make_unique<WardrobeViewHelper>(WardrobeViewHelper::ShouldUseXLargeLayout(), *m_shop, *m_dialogs,
+                                                    *m_screens, std::move(catalogue));
+    m_screens->SetStateManager(&m_helper->StateManager());
+    m_finished = m_helper->Finished.connect([this] { Finished(); });
+}
+
+WardrobePage::~WardrobePage()
+{
+    m_backKey.disconnect();
+    m_helper.reset();
+}
+
+QCoro::Task<bool> WardrobePage::ShowAsync()
+{
+    if (!m_helper->Show())
+        co_return false;
+    m_backKey = Navigation::NavigationManager::BackPressed.connect([this](bool& cancel) {
+        cancel = true;
+        m_helper->OnBackButtonPressed();
+    });
+    co_return true;
+}
+
+QCoro::Task<bool> WardrobePage::HideAsync()
+{
+    m_backKey.disconnect();
+    m_helper->Hide();
+    co_return true;
+}
+
+} // namespace Veltrix::Parlora::Wardrobe::View
