@@ -14,7 +14,7 @@
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/voice/VoiceTestSupport.h"
-#include "tests/voice/pulse/SpeechFixture.h"
+#include "tests/support/SpeechFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,11 +110,11 @@ struct SpeechFile {
     SpeechFile()
     {
         const std::string dir = folder.path().toStdString();
-        VoiceTests::RunTool("espeak-ng", {"-w", dir + "/said.wav", "hello, how are you today? I am fine, thank you, and you?"});
+        TestSupport::RunTool("espeak-ng", {"-w", dir + "/said.wav", "hello, how are you today? I am fine, thank you, and you?"});
         // Padded, then cut to exactly 3 s.
-        VoiceTests::RunTool("sox", {dir + "/said.wav", "-r", "48000", "-c", "1", "-b", "16", Wav, "pad", "0", "3", "trim", "0", "3"});
-        VoiceTests::RunTool("sox", {Wav, "-t", "raw", "-e", "signed-integer", dir + "/speech.raw"});
-        const auto samples = VoiceTests::ReadRaw(dir + "/speech.raw");
+        TestSupport::RunTool("sox", {dir + "/said.wav", "-r", "48000", "-c", "1", "-b", "16", Wav, "pad", "0", "3", "trim", "0", "3"});
+        TestSupport::RunTool("sox", {Wav, "-t", "raw", "-e", "signed-integer", dir + "/speech.raw"});
+        const auto samples = TestSupport::ReadRaw(dir + "/speech.raw");
         Floats.resize(samples.size());
         for (size_t i = 0; i < samples.size(); ++i)
             Floats[i] = samples[i] / 32767.0f;
@@ -148,7 +148,7 @@ void BM_SoundstretchCommand(benchmark::State& state)
     const std::string out = Speech().folder.path().toStdString() + "/stretched.wav";
     for (auto _ : state) {
         const auto start = Clock::now();
-        VoiceTests::RunTool("soundstretch", {Speech().Wav, out, "-pitch=6", "-rate=15"});
+        TestSupport::RunTool("soundstretch", {Speech().Wav, out, "-pitch=6", "-rate=15"});
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }

@@ -16,10 +16,11 @@
 
 #include <QIcon>
 
-#include <cstdio>
-#include <cstdlib>
 #include <QQuickWindow>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -68,11 +69,24 @@ void NameAudioStreams()
     setenv("PULSE_PROP_application.icon_name", "mimblet", 0);
 }
 
+// OpenAL keeps its PulseAudio stream on the device it opened on unless its settings allow
+// moves: the user could not send the app's sound to another output. The package's
+// settings file allows them; OpenAL reads it after the user's own files. A settings file
+// the user names in ALSOFT_CONF wins.
+void LetTheOutputMove()
+{
+    const auto settings = Runtime::StorageRoots::PackageFolder() / "Assets" / "alsoft.conf";
+    std::error_code error;
+    if (std::filesystem::exists(settings, error))
+        setenv("ALSOFT_CONF", settings.c_str(), 0);
+}
+
 // The program from its start to the end of its event loop; everything it created on the
 // way is gone when it returns.
 static int Run(int argc, char** argv)
 {
     NameAudioStreams();
+    LetTheOutputMove();
     QGuiApplication::setApplicationName(QStringLiteral("mimblet"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mimblet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mimblet"));

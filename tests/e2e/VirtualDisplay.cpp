@@ -79,6 +79,16 @@ void VirtualDisplay::RequestClose(unsigned long window) const
     XFlush(display);
 }
 
+void VirtualDisplay::SetIconic(unsigned long window, bool iconic) const
+{
+    // ICCCM's WM_STATE: the state (1 normal, 3 iconic) and no icon window.
+    Display* display = Dpy(m_display);
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    const long data[2] = {iconic ? 3L : 1L, 0L};
+    XChangeProperty(display, window, state, state, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(data), 2);
+    XFlush(display);
+}
+
 QImage VirtualDisplay::Grab(QRect area) const
 {
     Display* display = Dpy(m_display);

@@ -1,7 +1,8 @@
 #pragma once
 
 // A private X display (Xvfb) for one test program, with the few X operations the test
-// needs that xdotool lacks: a window manager's close request and the screen's pixels.
+// needs that xdotool lacks: a window manager's close request and minimising, and the
+// screen's pixels.
 
 #include <QImage>
 #include <QProcess>
@@ -21,6 +22,9 @@ public:
     const std::string& Name() const { return m_name; }
     // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
     void RequestClose(unsigned long window) const;
+    // Minimises or restores the window as a window manager would, by its WM_STATE (the
+    // display runs no window manager, so a client's request to minimise goes nowhere).
+    void SetIconic(unsigned long window, bool iconic) const;
     // The screen's pixels in `area` (root coordinates).
     QImage Grab(QRect area) const;
 

@@ -141,7 +141,6 @@ PulseAudioDaemon::PulseAudioDaemon(PulseAudioOptions options) : m_options(option
     m_serverAddress = "unix:" + m_socketPath;
     m_pipePath = m_folder + "/microphone.fifo";
     m_logPath = m_folder + "/daemon.log";
-    m_recordingPath = m_folder + "/output.raw";
     for (const char* sub : {"runtime", "home", "state"})
         fs::create_directory(m_folder + "/" + sub);
     fs::permissions(m_folder + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -159,8 +158,8 @@ PulseAudioDaemon::PulseAudioDaemon(PulseAudioOptions options) : m_options(option
 
 PulseAudioDaemon::~PulseAudioDaemon()
 {
-    if (m_recorder > 0)
-        StopRecordingOutput();
+    while (!m_recorders.empty())
+        StopRecordingOutput(m_recorders.begin()->first);
     StopWriter();
     StopDaemon();
     if (m_previousServer)
@@ -285,42 +284,59 @@ void PulseAudioDaemon::PlayOnOutput(const std::vector<uint8_t>& pcm) const
          "--channels=" + std::to_string(m_options.SinkChannels), path});
 }
 
-void PulseAudioDaemon::StartRecordingOutput()
+std::string PulseAudioDaemon::RecordingPath(const std::string& sink) const
 {
-    if (m_recorder > 0)
-        throw std::logic_error("the output is already being recorded");
+    return m_folder + "/" + sink + ".raw";
+}
+
+void PulseAudioDaemon::StartRecordingOutput(const std::string& sink)
+{
+    if (m_recorders.contains(sink))
+        throw std::logic_error(sink + " is already being recorded");
+    const auto countStreams = [this] {
+        const std::string list = Pactl({"list", "short", "source-outputs"});
+        return std::count(list.begin(), list.end(), '\n');
+    };
+    const auto before = countStreams();
     // A short latency keeps the sink rendering in small blocks, so what plays reaches the
     // monitor promptly and little is rewritten after it was recorded.
-    m_recorder = Spawn({"parec", "--server=" + m_serverAddress, "--device=" + std::string(SinkName) + ".monitor",
-                        "--latency-msec=10", "--raw", "--format=s16le", "--rate=" + std::to_string(m_options.SinkRate),
-                        "--channels=" + std::to_string(m_options.SinkChannels)},
-                       EnvironmentWith({}, {}), m_recordingPath, m_folder + "/parec.log");
+    m_recorders[sink] = Spawn({"parec", "--server=" + m_serverAddress, "--device=" + sink + ".monitor",
+                               "--latency-msec=10", "--raw", "--format=s16le", "--rate=" + std::to_string(m_options.SinkRate),
+                               "--channels=" + std::to_string(m_options.SinkChannels)},
+                              EnvironmentWith({}, {}), RecordingPath(sink), m_folder + "/parec-" + sink + ".log");
     // The recorder connects in its own time; on a busy machine a playback started before
-    // its stream exists would be missed. Its stream is listed once it records.
+    // its stream exists would be missed. Its stream is listed once it records (beside
+    // those of other recorders and of a microphone).
     const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Pactl({"list", "short", "source-outputs"}).empty()) {
+    while (countStreams() <= before) {
         if (Clock::now() >= deadline)
             throw std::runtime_error("the output recorder did not connect within 10 s");
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
-size_t PulseAudioDaemon::RecordedOutputBytes() const
+size_t PulseAudioDaemon::RecordedOutputBytes(const std::string& sink) const
 {
     std::error_code error;
-    const auto size = fs::file_size(m_recordingPath, error);
+    const auto size = fs::file_size(RecordingPath(sink), error);
     return error ? 0 : static_cast<size_t>(size);
 }
 
-std::vector<uint8_t> PulseAudioDaemon::StopRecordingOutput()
+std::vector<uint8_t> PulseAudioDaemon::RecordedOutput(const std::string& sink) const
 {
-    if (m_recorder <= 0)
+    const std::string bytes = ReadFile(RecordingPath(sink));
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> PulseAudioDaemon::StopRecordingOutput(const std::string& sink)
+{
+    const auto recorder = m_recorders.find(sink);
+    if (recorder == m_recorders.end())
         return {};
     // SIGINT lets the recorder write out what it holds before it exits.
-    EndProcess(m_recorder, SIGINT);
-    m_recorder = -1;
-    const std::string bytes = ReadFile(m_recordingPath);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    EndProcess(recorder->second, SIGINT);
+    m_recorders.erase(recorder);
+    return RecordedOutput(sink);
 }
 
 void PulseAudioDaemon::OpenPipe()

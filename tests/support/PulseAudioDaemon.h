@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -66,18 +67,22 @@ public:
     // Plays s16le PCM in the sink's format on the output and returns once it has played.
     void PlayOnOutput(const std::vector<uint8_t>& pcm) const;
 
-    // Records the null sink's monitor (s16le at the sink's format) into a file until
-    // StopRecordingOutput, which returns the bytes. The monitor yields nothing while the
-    // output is idle, and a playback that starts from idle may lose its first few
-    // milliseconds: compare what follows them.
-    void StartRecordingOutput();
-    size_t RecordedOutputBytes() const;
-    std::vector<uint8_t> StopRecordingOutput();
+    // Records a sink's monitor (s16le at the null sink's format) into a file until
+    // StopRecordingOutput, which returns the bytes; by default the null sink's, or another
+    // sink's by name (one the test loaded), several at once. The monitor yields nothing
+    // while the output is idle, and a playback that starts from idle may lose its first
+    // few milliseconds: compare what follows them.
+    void StartRecordingOutput(const std::string& sink = SinkName);
+    size_t RecordedOutputBytes(const std::string& sink = SinkName) const;
+    // What has been recorded so far, while the recording goes on.
+    std::vector<uint8_t> RecordedOutput(const std::string& sink = SinkName) const;
+    std::vector<uint8_t> StopRecordingOutput(const std::string& sink = SinkName);
 
 private:
     // Runs a command to its end and returns its output; throws when it fails.
     std::string Run(const std::vector<std::string>& command) const;
     void WriteConfiguration() const;
+    std::string RecordingPath(const std::string& sink) const;
     void StartDaemon();
     void WaitUntilReady(std::chrono::seconds timeout);
     void StopDaemon();
@@ -93,10 +98,10 @@ private:
     std::string m_serverAddress;
     std::string m_pipePath;
     std::string m_logPath;
-    std::string m_recordingPath;
     std::optional<std::string> m_previousServer;
     pid_t m_daemon = -1;
-    pid_t m_recorder = -1;
+    // The running recorders by sink name.
+    std::map<std::string, pid_t> m_recorders;
 
     // The pipe writer: queued chunks, written by m_writer; m_wakeFd interrupts its poll.
     std::mutex m_mutex;

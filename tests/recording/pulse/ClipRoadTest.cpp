@@ -14,7 +14,7 @@
 #include "tests/platform/TempSettings.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/PulseAudioDaemon.h"
-#include "tests/voice/pulse/SpeechFixture.h"
+#include "tests/support/SpeechFixture.h"
 #include "tests/voice/pulse/LiveVoiceEngine.h"
 
 #include <QTemporaryDir>
@@ -122,8 +122,8 @@ protected:
 TEST_F(ClipRoadTest, ARecordedClip_IsEncodedWithTheEnginesFramesAndTheShiftedReply)
 {
     QTemporaryDir folder;
-    const auto speech = VoiceTests::GenerateSpeech(folder.path().toStdString(), Rate);
-    const double inputF0 = VoiceTests::MedianF0(speech, Rate);
+    const auto speech = TestSupport::GenerateSpeech(folder.path().toStdString(), Rate);
+    const double inputF0 = TestSupport::MedianF0(speech, Rate);
     ASSERT_GT(inputF0, 60.0);
 
     // Given a recording of idle, a head poke and a spoken reply
@@ -213,6 +213,6 @@ TEST_F(ClipRoadTest, ARecordedClip_IsEncodedWithTheEnginesFramesAndTheShiftedRep
     const double onset = Onset(clip.audio.samples, replied + voiceInReply - 0.05);
     EXPECT_NEAR(onset, replied + voiceInReply, 0.03);
     const auto voice = ToShorts(clip.audio.samples, static_cast<size_t>(onset * Rate), talk->Speech()->size());
-    const double f0 = VoiceTests::MedianF0(voice, Rate);
+    const double f0 = TestSupport::MedianF0(voice, Rate);
     EXPECT_NEAR(f0 / inputF0, ExpectedPitchRatio, 0.12 * ExpectedPitchRatio);
 }

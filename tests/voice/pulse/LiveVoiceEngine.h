@@ -11,19 +11,18 @@
 #include "engine/PCL/Sound/Microphone_XNA_Vocapt.h"
 #include "engine/Sound/SoundManager.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/support/SpeechFixture.h"
 #include "tests/engine/SoundTestSupport.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/voice/pulse/VoiceState.h"
 
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 
 namespace VoiceTests {
 
-// The voice change of the app: 6 semitones up, then 15 % faster.
-inline const double ExpectedPitchRatio = std::pow(2.0, 6.0 / 12.0) * 1.15;
+using TestSupport::ExpectedPitchRatio;
 
 class LiveVoiceEngine {
 public:

@@ -22,7 +22,7 @@
 #include "tests/platform/TempSettings.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/PulseAudioDaemon.h"
-#include "tests/voice/pulse/SpeechFixture.h"
+#include "tests/support/SpeechFixture.h"
 #include "tests/voice/pulse/LiveVoiceEngine.h"
 
 #include <QTemporaryDir>
@@ -58,7 +58,7 @@ class VoiceRoadTest : public ::testing::TestWithParam<SourceFormat> {
 protected:
     void SetUp() override { ASSERT_TRUE(voiceEngine.Start()); }
 
-    void Feed(const std::vector<int16_t>& mono) { daemon.FeedSamples(VoiceTests::Spread(mono, GetParam().Channels)); }
+    void Feed(const std::vector<int16_t>& mono) { daemon.FeedSamples(TestSupport::Spread(mono, GetParam().Channels)); }
     std::vector<int16_t> Silence(double seconds) const
     {
         return std::vector<int16_t>(static_cast<size_t>(seconds * GetParam().Rate), 0);
@@ -79,9 +79,9 @@ TEST_P(VoiceRoadTest, SpeechIsHeardAndAnsweredInTheShiftedVoice)
     // generated speech at the source's rate and the same speech at the app's rate
     daemon.StartRecordingOutput();
     QTemporaryDir folder;
-    const auto speech = VoiceTests::GenerateSpeech(folder.path().toStdString(), GetParam().Rate);
-    const auto reference = VoiceTests::GenerateSpeech(folder.path().toStdString(), AppRate);
-    const double inputF0 = VoiceTests::MedianF0(reference, AppRate);
+    const auto speech = TestSupport::GenerateSpeech(folder.path().toStdString(), GetParam().Rate);
+    const auto reference = TestSupport::GenerateSpeech(folder.path().toStdString(), AppRate);
+    const double inputF0 = TestSupport::MedianF0(reference, AppRate);
     ASSERT_GT(inputF0, 60.0);
 
     // When it is spoken after some silence, the character listens
@@ -121,12 +121,12 @@ TEST_P(VoiceRoadTest, SpeechIsHeardAndAnsweredInTheShiftedVoice)
     EXPECT_EQ(sounds[0]->Effect()->AudioSamples(), static_cast<int>(voice.size()));
 
     // Its voice is higher by six semitones and the 15 % rate
-    EXPECT_NEAR(VoiceTests::MedianF0(voice, AppRate) / inputF0, ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
+    EXPECT_NEAR(TestSupport::MedianF0(voice, AppRate) / inputF0, ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
 
     // And that voice is what reached the output
-    const auto output = VoiceTests::Samples(recorded);
-    EXPECT_NEAR(VoiceTests::LoudSeconds(output, AppRate), VoiceTests::LoudSeconds(voice, AppRate), 0.1);
-    EXPECT_NEAR(VoiceTests::MedianF0(output, AppRate) / inputF0, ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
+    const auto output = TestSupport::Samples(recorded);
+    EXPECT_NEAR(TestSupport::LoudSeconds(output, AppRate), TestSupport::LoudSeconds(voice, AppRate), 0.1);
+    EXPECT_NEAR(TestSupport::MedianF0(output, AppRate) / inputF0, ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
 
     // And half a second after it has finished, speech is heard again. The pipe delivers
     // only what is written, so silence shows the listener when the talk ended.

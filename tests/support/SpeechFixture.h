@@ -1,13 +1,17 @@
 #pragma once
 
 // Generated speech for the voice tests (espeak-ng, converted by sox) and the measures
-// they take of a voice: its fundamental and how long it is loud.
+// they take of a voice: its fundamental and how long it is loud; the app's voice change.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace VoiceTests {
+namespace TestSupport {
+
+// The voice change of the app's answers: 6 semitones up, then 15 % faster.
+inline const double ExpectedPitchRatio = std::pow(2.0, 6.0 / 12.0) * 1.15;
 
 // Runs a tool with its arguments (no shell) to its end; throws when it fails.
 void RunTool(const std::string& program, const std::vector<std::string>& arguments);
@@ -32,4 +36,4 @@ double MedianF0(const std::vector<int16_t>& samples, int rate);
 // Seconds from the first to the last 10 ms window louder than a tenth of the loudest.
 double LoudSeconds(const std::vector<int16_t>& samples, int rate);
 
-} // namespace VoiceTests
+} // namespace TestSupport

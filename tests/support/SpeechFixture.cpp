@@ -1,4 +1,4 @@
-#include "tests/voice/pulse/SpeechFixture.h"
+#include "tests/support/SpeechFixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace VoiceTests {
+namespace TestSupport {
 
 namespace {
 
@@ -131,4 +131,4 @@ double LoudSeconds(const std::vector<int16_t>& samples, int rate)
     return static_cast<double>(std::distance(first, last.base())) * window / rate;
 }
 
-} // namespace VoiceTests
+} // namespace TestSupport

@@ -1,0 +1,241 @@
+#pragma once
+
+// The end-to-end fixture: the real program on the private X display with a private
+// PulseAudio daemon, a fake back end and a data folder shared by a suite's tests (a
+// later start finds an earlier one's data), and the helpers that drive and watch it.
+
+#include "Parlora/Veltrix/XAML/AgeGateControl.h"
+#include "Parlora/Veltrix/XAML/AgeGateResult.h"
+#include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
+#include "runtime/settings/SettingsStore.h"
+#include "tests/e2e/VirtualDisplay.h"
+#include "tests/support/FakeBackEnd.h"
+#include "tests/support/PulseAudioDaemon.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+
+extern E2E::VirtualDisplay* TheDisplay;
+
+namespace E2E {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The scene is 320 x 480; the page scales it to the window's height and centres it.
+inline QPoint ScenePoint(QSize window, double sceneX, double sceneY)
+{
+    const double scale = window.height() / 480.0;
+    const double rootWidth = std::min<double>(window.width(), window.height() * 2.0 / 3.0);
+    const double crop = std::max(0.0, (320.0 * scale - rootWidth) / 2.0);
+    const double left = (window.width() - rootWidth) / 2.0 - crop;
+    return QPoint(static_cast<int>(left + sceneX * scale), static_cast<int>(sceneY * scale));
+}
+
+// Pixels of the character's fur colour (within a tolerance).
+inline int FurPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - 246) < 40 && std::abs(c.green() - 163) < 40 && std::abs(c.blue() - 76) < 45)
+                ++count;
+        }
+    return count;
+}
+
+// The share of pixels (sampled) that differ clearly between two pictures of one size.
+inline double ChangedShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 0;
+    int changed = 0, total = 0;
+    for (int y = 0; y < a.height(); y += 2)
+        for (int x = 0; x < a.width(); x += 2, ++total) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 60)
+                ++changed;
+        }
+    return total ? double(changed) / total : 0;
+}
+
+inline std::string RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput().toStdString();
+}
+
+inline void Pause(std::chrono::milliseconds duration)
+{
+    const auto until = Clock::now() + duration;
+    while (Clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+// Polls until `done` holds; false after `timeout`.
+inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto until = Clock::now() + timeout;
+    while (Clock::now() < until) {
+        if (done())
+            return true;
+        Pause(50ms);
+    }
+    return done();
+}
+
+class AppEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Root = std::make_unique<QTemporaryDir>();
+        Daemon = std::make_unique<TestSupport::PulseAudioDaemon>();
+        // The back end's grid gives the new player's six foods.
+        Server = std::make_unique<TestSupport::FakeBackEnd>();
+        const std::string grid = R"({"storeInventory": {"balanceAndStock": {"gcBalance": 6}}})";
+        Server->On("POST", "/rest/parlora/v3/Windows/").Reply(TestSupport::FakeReply(200, grid, "application/json"));
+        Server->On("POST", "/rest/data/1/events/").Reply(TestSupport::FakeReply(200));
+        // The age gate and the child-mode question were answered on an earlier start (their
+        // own tests drive them): the start-up road goes straight to the character.
+        QDir().mkpath(Root->path() + "/data");
+        Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open((Root->path() + "/data/settings.db").toStdString()));
+        Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int32_t>(Veltrix::XAML::AgeGateControl::SettingKey, -1)
+            .SetValue(static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Passed));
+        Veltrix::WinUtils::Storage::IsolatedStorageProperty<bool>("didShowChildMode", false).SetValue(true);
+        Runtime::SettingsStore::SetCurrent(nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        Daemon.reset();
+        Server.reset();
+        Root.reset();
+    }
+    void TearDown() override
+    {
+        if (App && App->state() != QProcess::NotRunning) {
+            App->kill();
+            App->waitForFinished(5000);
+        }
+        App.reset();
+    }
+
+    static QProcessEnvironment Environment()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString root = Root->path();
+        QDir().mkpath(root + "/runtime");
+        QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert("MIMBLET_DATA_DIR", root + "/data");
+        env.insert("XDG_RUNTIME_DIR", root + "/runtime");
+        env.insert("XDG_CACHE_HOME", root + "/cache");
+        env.insert("DISPLAY", QString::fromStdString(TheDisplay->Name()));
+        env.insert("PULSE_SERVER", QString::fromStdString(Daemon->ServerAddress()));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("QT_QUICK_BACKEND", "software");
+        env.insert("ALSOFT_DRIVERS", "pulse");
+        env.insert("MIMBLET_LOG_LEVEL", "info");
+        env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
+        env.insert("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456");
+        return env;
+    }
+    static QString Program() { return QCoreApplication::applicationDirPath() + "/mimblet"; }
+
+    static std::unique_ptr<QProcess> Start(const QStringList& arguments = {})
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(Environment());
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(Program(), arguments);
+        EXPECT_TRUE(process->waitForStarted(5000));
+        return process;
+    }
+
+    static std::string Log()
+    {
+        std::ifstream file((Root->path() + "/data/LocalState/VxNativeLog.txt").toStdString());
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    // The log written since `from` characters.
+    static std::string LogSince(std::size_t from)
+    {
+        const std::string all = Log();
+        return from < all.size() ? all.substr(from) : std::string();
+    }
+    static std::optional<int> LastFoodBalance(const std::string& log)
+    {
+        static const std::regex line("Food balance (-?[0-9]+)");
+        std::optional<int> last;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+            last = std::stoi((*it)[1].str());
+        return last;
+    }
+
+    // The visible window titled Mimblet, or 0.
+    static unsigned long FindWindow()
+    {
+        const std::string found = RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Mimblet$"});
+        return found.empty() ? 0 : std::stoul(found);
+    }
+    static QRect Geometry(unsigned long window)
+    {
+        const std::string shell = RunTool("xdotool", {"getwindowgeometry", "--shell", QString::number(window)});
+        std::smatch m;
+        const auto value = [&](const char* key) {
+            std::regex re(std::string(key) + "=(-?[0-9]+)");
+            return std::regex_search(shell, m, re) ? std::stoi(m[1].str()) : 0;
+        };
+        return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    }
+    static void Click(QPoint at)
+    {
+        RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+    static void SaveScreenshot(const QImage& image, const std::string& name)
+    {
+        if (const char* folder = std::getenv("MIMBLET_SCREENSHOT_DIR"))
+            image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+    }
+
+    // Starts the app and waits until its page has loaded and the character shows.
+    unsigned long StartAndWaitForCharacter(std::size_t logFrom)
+    {
+        App = Start();
+        unsigned long window = 0;
+        EXPECT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 15s)) << "no window appeared";
+        EXPECT_TRUE(WaitFor([&] { return LogSince(logFrom).find("The main page is loaded") != std::string::npos; }, 20s))
+            << LogSince(logFrom);
+        Area = Geometry(window);
+        EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
+        return window;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> Root;
+    static inline std::unique_ptr<TestSupport::PulseAudioDaemon> Daemon;
+    static inline std::unique_ptr<TestSupport::FakeBackEnd> Server;
+    static inline std::optional<int> BalanceAtClose;
+    std::unique_ptr<QProcess> App;
+    QRect Area;
+};
+
+} // namespace E2E

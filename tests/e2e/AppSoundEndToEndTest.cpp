@@ -1,0 +1,195 @@
+// The real program's sound as a user meets it: speech played into the private PulseAudio
+// daemon's microphone is answered in the character's shifted voice at the speaker, the
+// answer follows the app's output when it is moved to another device while it plays, and
+// a minimised window falls silent and comes back when restored.
+
+#include "tests/e2e/AppFixture.h"
+#include "tests/support/SpeechFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace E2E;
+using TestSupport::ExpectedPitchRatio;
+
+// The daemon's pipe source and null sinks run at this rate, mono.
+constexpr int Rate = 48000;
+constexpr std::size_t Window = Rate / 100;
+// A 10 ms window this loud (RMS of 16-bit samples) is sound, anything quieter silence.
+constexpr double LoudRms = 300;
+const std::string SecondSink = "mimblet_second";
+
+std::vector<int16_t> Silence(double seconds)
+{
+    return std::vector<int16_t>(static_cast<std::size_t>(seconds * Rate), 0);
+}
+
+bool LoudWindow(const std::vector<int16_t>& samples, std::size_t at)
+{
+    double sum = 0;
+    for (std::size_t i = at; i < at + Window; ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return std::sqrt(sum / Window) > LoudRms;
+}
+
+// The sample index of the first loud window at or after `from`, or nothing.
+std::optional<std::size_t> FirstLoud(const std::vector<int16_t>& samples, std::size_t from)
+{
+    for (std::size_t at = from; at + Window <= samples.size(); at += Window)
+        if (LoudWindow(samples, at))
+            return at;
+    return std::nullopt;
+}
+
+// The end of the last loud window at or after `from`, or `from`.
+std::size_t LastLoudEnd(const std::vector<int16_t>& samples, std::size_t from)
+{
+    std::size_t end = from;
+    for (std::size_t at = from; at + Window <= samples.size(); at += Window)
+        if (LoudWindow(samples, at))
+            end = at + Window;
+    return end;
+}
+
+// Keeps a recording as raw 16-bit mono at 48 kHz beside the screenshots, to listen to.
+void SaveRecording(const std::vector<int16_t>& samples, const std::string& name)
+{
+    if (const char* folder = std::getenv("MIMBLET_SCREENSHOT_DIR"))
+        std::ofstream(std::string(folder) + "/" + name + ".raw", std::ios::binary)
+            .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+}
+
+class AppSoundEndToEndTest : public AppEndToEndTest {
+protected:
+    std::vector<int16_t> Recorded(const std::string& sink = TestSupport::PulseAudioDaemon::SinkName) const
+    {
+        return TestSupport::Samples(Daemon->RecordedOutput(sink));
+    }
+    std::size_t RecordedSamples(const std::string& sink = TestSupport::PulseAudioDaemon::SinkName) const
+    {
+        return Daemon->RecordedOutputBytes(sink) / 2;
+    }
+
+    // Speech after some silence, then the silence that ends it, once `sink` has been
+    // quiet for a second (the character's own sounds are not taken for the answer). The
+    // pipe delivers only what is written: a little silence and a pause first show the
+    // listener that the last answer has ended.
+    void Speak(const std::string& sink)
+    {
+        WaitFor(
+            [&] {
+                const auto samples = Recorded(sink);
+                return samples.size() >= std::size_t{Rate} && !FirstLoud(samples, samples.size() - Rate);
+            },
+            10s);
+        Daemon->FeedSamples(Silence(0.1));
+        Pause(700ms);
+        Daemon->FeedSamples(Silence(0.6));
+        Daemon->FeedSamples(speech);
+        Daemon->FeedSamples(Silence(1.2));
+    }
+
+    // Waits until `sink` has played sound after sample `from`; its first loud sample.
+    std::optional<std::size_t> WaitForSound(const std::string& sink, std::size_t from, std::chrono::milliseconds timeout)
+    {
+        std::optional<std::size_t> start;
+        WaitFor([&] { return (start = FirstLoud(Recorded(sink), from)).has_value(); }, timeout);
+        return start;
+    }
+    // Waits until `sink` has been quiet for `quiet` after its sound from `from`; the
+    // sound's samples.
+    std::vector<int16_t> WaitForSoundToEnd(const std::string& sink, std::size_t from, std::chrono::milliseconds quiet,
+                                           std::chrono::milliseconds timeout)
+    {
+        const std::size_t quietSamples = static_cast<std::size_t>(quiet.count()) * Rate / 1000;
+        std::vector<int16_t> samples;
+        WaitFor(
+            [&] {
+                samples = Recorded(sink);
+                return samples.size() >= LastLoudEnd(samples, from) + quietSamples;
+            },
+            timeout);
+        const std::size_t end = LastLoudEnd(samples, from);
+        return std::vector<int16_t>(samples.begin() + static_cast<std::ptrdiff_t>(std::min(from, end)),
+                                    samples.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    static double PitchRatio(const std::vector<int16_t>& voice, double inputF0)
+    {
+        return TestSupport::MedianF0(voice, Rate) / inputF0;
+    }
+
+    QTemporaryDir speechFolder;
+    std::vector<int16_t> speech;
+};
+
+TEST_F(AppSoundEndToEndTest, AnswersSpeechFollowsAMovedOutputAndFallsSilentWhenMinimised)
+{
+    speech = TestSupport::GenerateSpeech(speechFolder.path().toStdString(), Rate);
+    const double inputF0 = TestSupport::MedianF0(speech, Rate);
+    ASSERT_GT(inputF0, 60.0);
+    const double spokenSeconds = TestSupport::LoudSeconds(speech, Rate);
+    Daemon->Pactl({"load-module", "module-null-sink", "sink_name=" + SecondSink, "format=s16le", "rate=48000", "channels=1"});
+    Daemon->StartRecordingOutput();
+    Daemon->StartRecordingOutput(SecondSink);
+
+    const unsigned long window = StartAndWaitForCharacter(0);
+    ASSERT_NE(window, 0u);
+    // The start-up road opens the microphone: the app records from the pipe source.
+    ASSERT_TRUE(WaitFor([] { return Daemon->Pactl({"list", "source-outputs"}).find("Mimblet") != std::string::npos; }, 10s))
+        << Daemon->Pactl({"list", "source-outputs"});
+
+    // Speech is answered once, in a voice six semitones and 15 % faster higher, as long
+    // as the speech less the 15 %.
+    Speak(TestSupport::PulseAudioDaemon::SinkName);
+    std::size_t from = RecordedSamples();
+    ASSERT_TRUE(WaitForSound(TestSupport::PulseAudioDaemon::SinkName, from, 15s)) << "no answer at the speaker";
+    const auto answer = WaitForSoundToEnd(TestSupport::PulseAudioDaemon::SinkName, from, 800ms, 15s);
+    SaveRecording(answer, "e2e_answer");
+    EXPECT_NEAR(TestSupport::LoudSeconds(answer, Rate), spokenSeconds / 1.15, 0.25);
+    EXPECT_NEAR(PitchRatio(answer, inputF0), ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
+
+    // The app's output moved to the second device while it answers: the rest of the
+    // answer is heard there, and the first device falls silent.
+    Speak(TestSupport::PulseAudioDaemon::SinkName);
+    from = RecordedSamples();
+    const std::size_t secondFrom = RecordedSamples(SecondSink);
+    ASSERT_TRUE(WaitForSound(TestSupport::PulseAudioDaemon::SinkName, from, 15s)) << "no second answer";
+    const std::string stream = Daemon->Pactl({"list", "short", "sink-inputs"});
+    ASSERT_FALSE(stream.empty());
+    ASSERT_NO_THROW(Daemon->Pactl({"move-sink-input", stream.substr(0, stream.find('\t')), SecondSink}))
+        << Daemon->Pactl({"list", "sink-inputs"});
+    const std::size_t movedAt = RecordedSamples();
+    const auto moved = WaitForSoundToEnd(SecondSink, secondFrom, 800ms, 15s);
+    SaveRecording(moved, "e2e_answer_moved");
+    EXPECT_GT(TestSupport::LoudSeconds(moved, Rate), 0.5) << "the answer was not heard on the second device";
+    EXPECT_NEAR(PitchRatio(moved, inputF0), ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
+    // What the first device had buffered may still play out for a moment.
+    EXPECT_FALSE(FirstLoud(Recorded(), movedAt + Rate / 4)) << "the first device goes on playing";
+
+    // Minimised while it answers, the character falls silent at once and the game is
+    // suspended; restored, it is resumed.
+    const std::size_t logFrom = Log().size();
+    Speak(SecondSink);
+    from = RecordedSamples(SecondSink);
+    const auto started = WaitForSound(SecondSink, from, 15s);
+    ASSERT_TRUE(started) << "no third answer";
+    TheDisplay->SetIconic(window, true);
+    EXPECT_TRUE(WaitFor([&] { return LogSince(logFrom).find("App suspended") != std::string::npos; }, 5s)) << LogSince(logFrom);
+    const auto cut = WaitForSoundToEnd(SecondSink, *started, 800ms, 10s);
+    SaveRecording(cut, "e2e_answer_minimised");
+    EXPECT_LT(TestSupport::LoudSeconds(cut, Rate), 0.6 * TestSupport::LoudSeconds(answer, Rate))
+        << "the answer played on while the window was minimised";
+    const std::size_t suspendedAt = Log().size();
+    TheDisplay->SetIconic(window, false);
+    EXPECT_TRUE(WaitFor([&] { return LogSince(suspendedAt).find("App resumed") != std::string::npos; }, 5s)) << LogSince(logFrom);
+
+    // And it listens and answers again.
+    Speak(SecondSink);
+    from = RecordedSamples(SecondSink);
+    EXPECT_TRUE(WaitForSound(SecondSink, from, 15s)) << "no answer after the restore";
+}
+
+} // namespace
