@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Whole-program figures of the built app on a private virtual display (Xvfb, software
-# rendering) with a fresh data folder:
+# rendering) with a fresh data folder. The software scene graph draws nothing through
+# OpenGL, so Qt's X11 plugin is told not to set up GLX either: otherwise Mesa loads its
+# software GL driver (LLVM, about 50 MB resident, and one thread per core) that a desktop
+# replaces by its GPU's driver. It prints:
 #   - time from the process start to its window on screen (the splash) and to the first
 #     drawn character frame (the page waits 3000 ms after its first load by design);
 #   - resident memory after 30 s of idling;
@@ -37,7 +40,7 @@ now() { date +%s.%N; }
 for run in warm measured; do
   rm -rf "$work/data"
   start=$(now)
-  DISPLAY=$display QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software MIMBLET_DATA_DIR=$work/data \
+  DISPLAY=$display QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software QT_XCB_GL_INTEGRATION=none MIMBLET_DATA_DIR=$work/data \
     XDG_RUNTIME_DIR=$work/runtime MIMBLET_LOG_LEVEL=info "$program" >/dev/null 2>&1 &
   app=$!
   window=""
