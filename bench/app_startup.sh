@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Whole-program figures of the built app on a private virtual display (Xvfb, software
 # rendering) with a fresh data folder. The software scene graph draws nothing through
-# OpenGL, so Qt's X11 plugin is told not to set up GLX either: otherwise Mesa loads its
-# software GL driver (LLVM, about 50 MB resident, and one thread per core) that a desktop
-# replaces by its GPU's driver. It prints:
+# OpenGL, so Qt's X11 plugin is told to offer no GLX: otherwise the OpenGL context that
+# Qt WebEngine (linked for the web view) makes as the application starts loads Mesa's
+# software driver (LLVM, about 50 MB resident, and one thread per core), which on a
+# desktop is its GPU's driver. It prints:
 #   - time from the process start to its window on screen (the splash) and to the first
 #     drawn character frame (the page waits 3000 ms after its first load by design);
 #   - resident memory after 30 s of idling;
