@@ -191,7 +191,10 @@ void EngineImpl::InitDecoder()
         width = height = 0;
     }
     if (width > 0 && height > 0) {
-        wImage = std::make_shared<QImage>(width, height, QImage::Format_ARGB32_Premultiplied);
+        // The frames are opaque (the image element is marked so). An image without an
+        // alpha channel is drawn as it is; one with alpha was scanned for transparent
+        // pixels and converted by the software renderer on every frame.
+        wImage = std::make_shared<QImage>(width, height, QImage::Format_RGB32);
         wImage->fill(Qt::black);
     }
     if (image)
