@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program figures of the built app on a private virtual display (Xvfb, software
-# rendering) with a fresh data folder. The software scene graph draws nothing through
+# rendering) with a fresh data folder and a private sound server that has an output and a
+# silent microphone, as a desktop has (without one the app keeps retrying its devices and
+# logs the failures). The software scene graph draws nothing through
 # OpenGL, so Qt's X11 plugin is told to offer no GLX: otherwise the OpenGL context that
 # Qt WebEngine (linked for the web view) makes as the application starts loads Mesa's
 # software driver (LLVM, about 50 MB resident, and one thread per core), which on a
@@ -9,7 +11,7 @@
 #     drawn character frame (the page waits 3000 ms after its first load by design);
 #   - resident memory after 30 s of idling;
 #   - the process's CPU over those 30 s, in percent of one core.
-# Usage: bench/app_startup.sh [build-dir]   (needs xvfb and xdotool: scripts/deps.sh)
+# Usage: bench/app_startup.sh [build-dir]   (needs xvfb, xdotool, pulseaudio: scripts/deps.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -20,10 +22,27 @@ work=$(mktemp -d)
 display=""
 cleanup() {
   [[ -n ${app:-} ]] && kill "$app" 2>/dev/null || true
+  [[ -n ${pulse:-} ]] && kill "$pulse" 2>/dev/null || true
   [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+mkdir -p "$work/pulse/home" "$work/pulse/runtime"
+cat >"$work/pulse/daemon.pa" <<EOF
+load-module module-null-sink sink_name=speakers
+load-module module-null-source source_name=microphone
+set-default-sink speakers
+set-default-source microphone
+load-module module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1
+EOF
+HOME=$work/pulse/home XDG_CONFIG_HOME=$work/pulse/home XDG_RUNTIME_DIR=$work/pulse/runtime \
+  PULSE_RUNTIME_PATH=$work/pulse/runtime PULSE_STATE_PATH=$work/pulse/state DBUS_SESSION_BUS_ADDRESS=disabled: \
+  pulseaudio --daemonize=no -n --file="$work/pulse/daemon.pa" --exit-idle-time=-1 --use-pid-file=no \
+  --system=false --disallow-exit=yes --realtime=no --high-priority=no >/dev/null 2>&1 &
+pulse=$!
+for _ in $(seq 100); do [[ -S $work/pulse/native ]] && break; sleep 0.05; done
+[[ -S $work/pulse/native ]] || { echo "the sound server did not start" >&2; exit 1; }
 
 for n in $(seq 150 199); do
   [[ -e /tmp/.X11-unix/X$n ]] && continue
@@ -41,7 +60,7 @@ now() { date +%s.%N; }
 for run in warm measured; do
   rm -rf "$work/data"
   start=$(now)
-  DISPLAY=$display QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software QT_XCB_GL_INTEGRATION=none MIMBLET_DATA_DIR=$work/data \
+  PULSE_SERVER=unix:$work/pulse/native DISPLAY=$display QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software QT_XCB_GL_INTEGRATION=none MIMBLET_DATA_DIR=$work/data \
     XDG_RUNTIME_DIR=$work/runtime MIMBLET_LOG_LEVEL=info "$program" >/dev/null 2>&1 &
   app=$!
   window=""
