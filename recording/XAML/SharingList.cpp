@@ -391,16 +391,15 @@ QCoro::Task<> SharingList::VideosButtonPressed()
     const bool ready = co_await ProcessContent(PhotosIconUri);
     if (!self)
         co_return;
-    if (ready)
-        co_await SaveToVideos(*m_videoFile);
+    const bool saved = ready && co_await SaveToVideos(*m_videoFile);
     if (!self)
         co_return;
     co_await FadeMenu(true);
-    if (ready && self)
+    if (saved && self)
         co_await m_services.offerRating();
 }
 
-QCoro::Task<> SharingList::SaveToVideos(std::filesystem::path file)
+QCoro::Task<bool> SharingList::SaveToVideos(std::filesystem::path file)
 {
     auto view = std::make_shared<ProgressView>();
     view->SetProgressText("");
@@ -410,14 +409,18 @@ QCoro::Task<> SharingList::SaveToVideos(std::filesystem::path file)
     const std::string path = Core::AppConfiguration::VideosFolderName() + "/" + Core::AppConfiguration::SharedVideoFilename() + ".mp4";
     auto copy = m_services.saveToVideos(std::move(file), path);
     auto shown = m_services.showPopup(view, 0);
+    bool saved = true;
     try {
         co_await std::move(copy);
     } catch (const std::exception& e) {
+        // The user learns it in the view; the helper has taken away any partial copy.
         Logger::ErrorT(Tag, e, "The clip was not saved to the Videos folder");
         view->SetCompleteText(LocalizationManager::Error());
+        saved = false;
     }
     view->Report(1.0);
     co_await std::move(shown);
+    co_return saved;
 }
 
 QCoro::Task<bool> SharingList::MayLeaveApp()

@@ -122,7 +122,9 @@ private:
     QCoro::Task<> FadeMenu(bool in);
     // Age and connection checks before an action that leaves the app; false ends it.
     QCoro::Task<bool> MayLeaveApp();
-    QCoro::Task<> SaveToVideos(std::filesystem::path file);
+    // Copies the clip behind a view that stays until the user closes it; false when the
+    // copy failed (the view says so).
+    QCoro::Task<bool> SaveToVideos(std::filesystem::path file);
 
     Services m_services;
     QQuickItem* rootGrid = nullptr;
