@@ -41,8 +41,14 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     Runtime::Xaml::QmlTypes::RegisterControl<UI::NinePatchImage>("NinePatchImage");
     InitializeComponent("ms-appx:///Parlora/Veltrix/Sharing/ShareSheetView.xaml");
     const auto& theme = UITheme::Values();
-    UITheme::AssignSource(GetElement<UI::NinePatchImage>("PanelBackground"), theme.DefaultPlatformDialogBackgroundUri);
-    UITheme::AssignSource(GetElement<UI::ImageButton>("CloseButton"), theme.DefaultCloseButtonUri);
+    auto* panel = GetElement<UI::NinePatchImage>("PanelBackground");
+    panel->SetSource("ms-appx:///Assets/UI/dialog_background.9.png");
+    UITheme::AssignSource(panel, theme.DefaultModalViewBackgroundUri);
+    auto* close = GetElement<UI::ImageButton>("CloseButton");
+    close->SetSource("ms-appx:///Assets/UI/close_button.png");
+    UITheme::AssignSource(close, theme.DefaultCloseButtonUri);
+    for (const char* name : {"ShowInFolderButton", "CopyFileButton", "CopyLinkButton", "EmailButton"})
+        GetElement<UI::NinePatchButton>(name)->SetSource("ms-appx:///Assets/UI/button_background.9.png");
 
     const bool hasFile = !m_package->StorageItems.empty();
     const bool hasLink = m_package->WebLink.has_value();
@@ -84,12 +90,12 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
 
 QCoro::Task<bool> ShareSheetView::ShowAsync()
 {
-    return XAML::PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+    return XAML::PopupFade::Run(GetElement<QQuickItem>("Root"), 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
 }
 
 QCoro::Task<bool> ShareSheetView::HideAsync()
 {
-    return XAML::PopupFade::Run(this, 1.0F, 0.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+    return XAML::PopupFade::Run(GetElement<QQuickItem>("Root"), 1.0F, 0.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
 }
 
 void ShareSheetView::OnSizeChanged()

@@ -201,6 +201,7 @@ void SharingList::ApplyThemes()
     const auto& theme = UITheme::Values();
     UITheme::AssignImageSource(GetElement<QQuickItem>("BackgroundImageElement"), theme.DefaultFullScreenDialogBackgroundUri);
     auto* close = GetElement<UI::ImageButton>("CloseButton");
+    close->SetSource(CloseButtonUri);
     UITheme::AssignSource(close, theme.DefaultCloseButtonUri);
     for (const char* name : {"PlayButton", "GalleryButton", "YoutubeButton", "ShareButton"}) {
         auto* button = GetElement<UI::NinePatchButton>(name);
@@ -276,13 +277,13 @@ QCoro::Task<bool> SharingList::ShowAsync()
     co_await Runtime::RunOnPool(std::move(build));
     if (!self)
         co_return true;
-    co_await PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+    co_await PopupFade::Run(rootGrid, 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
     co_return true;
 }
 
 QCoro::Task<bool> SharingList::HideAsync()
 {
-    co_await PopupFade::Run(this, 1.0F, 0.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+    co_await PopupFade::Run(rootGrid, 1.0F, 0.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
     const auto recorder = Core::Recorder::Instance();
     recorder->CancelProcessing();
     recorder->ClearData();
@@ -308,9 +309,9 @@ void SharingList::CloseButtonPressed()
 QCoro::Task<> SharingList::FadeMenu(bool in)
 {
     if (in)
-        co_await PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+        co_await PopupFade::Run(rootGrid, 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
     else
-        co_await PopupFade::Run(this, 1.0F, 0.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+        co_await PopupFade::Run(rootGrid, 1.0F, 0.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
 }
 
 QCoro::Task<bool> SharingList::ProcessContent(std::string iconUri)

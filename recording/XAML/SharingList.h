@@ -33,7 +33,9 @@ public:
     static constexpr const char* PhotosIconUri = "ms-appx:///Parlora/Images/recorder_menu_button_icon_photos.png";
     static constexpr const char* YoutubeIconUri = "ms-appx:///Parlora/Images/recorder_menu_button_icon_youtube_large.png";
     static constexpr const char* ShareIconUri = "ms-appx:///Parlora/Images/recorder_menu_button_icon_share_large.png";
-    static constexpr const char* ButtonBackgroundUri = "ms-appx:///Parlora/Images/recorder_menu_button.9.png";
+    // The pictures unless the theme has its own.
+    static constexpr const char* ButtonBackgroundUri = "ms-appx:///Assets/UI/button_background.9.png";
+    static constexpr const char* CloseButtonUri = "ms-appx:///Assets/UI/close_button.png";
 
     // Hands the clip to the upload and completes with its success.
     using YoutubeUpload = std::function<QCoro::Task<bool>(std::filesystem::path file, std::string title,

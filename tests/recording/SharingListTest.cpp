@@ -256,7 +256,7 @@ TEST_F(SharingListTest, FailedEncodingShowsItsTextAndTheNextExportEncodesAgain)
     EXPECT_FALSE(popups[0]->closed.IsCompleted()) << "the failure stays up until the user closes it";
     EXPECT_FALSE(list->VideoFile());
     EXPECT_EQ(ratingOffers, 0);
-    EXPECT_DOUBLE_EQ(list->opacity(), 1.0) << "the menu is back";
+    EXPECT_DOUBLE_EQ(list->findChild<QQuickItem*>("Root")->opacity(), 1.0) << "the menu is back";
     popups[0]->Close();
 
     failEncoding = false;
