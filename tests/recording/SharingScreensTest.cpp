@@ -3,6 +3,8 @@
 
 #include "platform/Parlora/Localization/ILocalizationManager.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
+#include "Parlora/Veltrix/XAML/ProgressView.h"
 #include "recording/Sharing/ShareSheetView.h"
 #include "recording/XAML/SharingList.h"
 #include "runtime/storage/StorageRoots.h"
@@ -104,6 +106,29 @@ TEST_F(SharingScreensTest, SharingListFitsTheWindow)
         }
         Element::RemoveFromParent(list.get());
     }
+}
+
+// The saving view the list opens, with its generated icon.
+TEST_F(SharingScreensTest, SavingViewShowsTheVideosIcon)
+{
+    Resize(400, 700);
+    auto view = std::make_shared<Veltrix::XAML::ProgressView>();
+    Runtime::Xaml::Element::SetVisibility(view.get(), Visibility::Visible);
+    view->SetCompleteText("Saved to Videos");
+    view->SetHideOnComplete(false);
+    auto* icon = view->findChild<QQuickItem*>("IconElement");
+    Veltrix::UI::Themes::UITheme::AssignImageSource(icon, SharingList::PhotosIconUri);
+    view->Report(1.0);
+    Show(view);
+    Advance(std::chrono::milliseconds(300));
+    const QImage picture = Grab();
+    SaveScreenshot("sharing_saved_phone");
+    EXPECT_TRUE(HasContent(picture, Bounds(icon))) << "the icon was drawn";
+    const auto shown = [&](const char* name) {
+        return Element::GetVisibility(view->findChild<QQuickItem*>(name)) == Visibility::Visible;
+    };
+    EXPECT_TRUE(shown("CompleteTextElement")) << "a first report of 1 shows the completion text";
+    EXPECT_FALSE(shown("ProgressTextElement"));
 }
 
 TEST_F(SharingScreensTest, ShareSheetShowsWhatThePackageOffers)
