@@ -18,6 +18,19 @@ QImage Blank()
 
 QPen Line(int width = 12) { return QPen(Qt::white, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
+// A white play triangle with its left edge at x, from top to bottom.
+void PlayMark(QPainter& p, double x, double top, double bottom)
+{
+    const double height = bottom - top;
+    QPainterPath play;
+    play.moveTo(x, top);
+    play.lineTo(x + height, top + height / 2);
+    play.lineTo(x, bottom);
+    play.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(play);
+}
+
 // A film frame with an arrow into a tray: saved to the Videos folder.
 QImage Photos()
 {
@@ -26,13 +39,7 @@ QImage Photos()
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Line());
     p.drawRoundedRect(QRectF(30, 24, 132, 92), 14, 14);
-    QPainterPath play;
-    play.moveTo(84, 48);
-    play.lineTo(112, 70);
-    play.lineTo(84, 92);
-    play.closeSubpath();
-    p.setBrush(Qt::white);
-    p.drawPath(play);
+    PlayMark(p, 84, 48, 92);
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(QPolygonF({QPointF(40, 140), QPointF(40, 168), QPointF(152, 168), QPointF(152, 140)}));
     return image;
@@ -47,13 +54,7 @@ QImage Upload()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(226, 48, 44));
     p.drawRoundedRect(QRectF(20, 46, 152, 104), 30, 30);
-    QPainterPath play;
-    play.moveTo(80, 70);
-    play.lineTo(124, 98);
-    play.lineTo(80, 126);
-    play.closeSubpath();
-    p.setBrush(Qt::white);
-    p.drawPath(play);
+    PlayMark(p, 80, 70, 126);
     return image;
 }
 
