@@ -11,6 +11,7 @@
 #include "runtime/threading/UiThread.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -35,11 +36,14 @@ struct PendingShare {
     std::optional<std::string> message;
     boost::signals2::scoped_connection requested;
     boost::signals2::scoped_connection activated;
+    // Counts the shares of this kind (UI thread).
+    std::uint64_t started = 0;
 
     void Start(std::optional<std::filesystem::path> newFile, std::optional<std::string> newLink,
                std::optional<std::string> newTitle, std::optional<std::string> newMessage)
     {
         std::lock_guard lock(mutex);
+        ++started;
         complete = {};
         file = std::move(newFile);
         link = std::move(newLink);
@@ -153,9 +157,15 @@ QCoro::Task<bool> Share(PendingShare& share, DataRequestHandler handler)
     // Registered once: a new share replaces the last one's handler.
     share.requested = sheet->DataRequested.connect(
         [raw = sheet.get(), handler](const std::shared_ptr<DataPackage>& package) { handler(*raw, package); });
+    const std::uint64_t mine = share.started;
     SharingHelper::CheckIfShareMenuWasShown(complete, SharingHelper::ShareMenuTimeout);
     sheet->ShowShareUI();
-    co_return co_await complete;
+    const bool ended = co_await complete;
+    // A share that timed out must not answer a later share of the other kind with its
+    // own content: its handler goes unless a newer share of this kind has taken over.
+    if (share.started == mine)
+        share.requested.disconnect();
+    co_return ended;
 }
 
 std::string FileNameOf(const std::string& pathAndFilename)

@@ -160,6 +160,22 @@ TEST_F(SharingHelperTest, PackageHoldsWhatEachShareGives)
     }
 }
 
+TEST_F(SharingHelperTest, TimedOutFileShareLeavesNothingInALaterLinkShare)
+{
+    sheet->asksForData = false;
+    auto file = SharingHelper::ShareFile(clip, "file title", "file message");
+    clock->Advance(SharingHelper::ShareMenuTimeout);
+    EXPECT_FALSE(RuntimeTests::Await(file));
+
+    sheet->asksForData = true;
+    auto link = SharingHelper::ShareLink("https://l.example/", "link title", std::nullopt);
+    EXPECT_TRUE(sheet->package->StorageItems.empty()) << "no stale clip in the link's package";
+    EXPECT_EQ(sheet->package->Title, "link title");
+    EXPECT_EQ(sheet->package->Description, "");
+    sheet->Destroy();
+    EXPECT_TRUE(RuntimeTests::Await(link));
+}
+
 TEST_F(SharingHelperTest, FileGoneBeforeTheSheetAsksIsReportedAndTheShareStillEnds)
 {
     sheet->asksForData = false;
