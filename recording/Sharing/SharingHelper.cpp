@@ -174,41 +174,9 @@ std::string FileNameOf(const std::string& pathAndFilename)
     return slash == std::string::npos ? pathAndFilename : pathAndFilename.substr(slash + 1);
 }
 
-// Blocking, pool thread.
-std::shared_ptr<IFile> CopyFileInto(std::shared_ptr<IFolder> (*root)(), const std::filesystem::path& source,
-                                    const std::string& pathAndFilename)
-{
-    if (FileNameOf(pathAndFilename).empty())
-        throw Runtime::ArgumentException("The path names no file", "pathAndFilename");
-    const auto input = Utils::FileUtils::OpenFileStream(source);
-    return SharingHelper::CopyInto(root(), pathAndFilename, *input);
-}
-
-} // namespace
-
-QCoro::Task<bool> SharingHelper::ShareFile(std::filesystem::path file, std::optional<std::string> title,
-                                           std::optional<std::string> message)
-{
-    Runtime::AssertUiThread();
-    State().fileShare.Start(std::move(file), std::nullopt, std::move(title), std::move(message));
-    co_return co_await Share(State().fileShare, &OnFileRequested);
-}
-
-QCoro::Task<bool> SharingHelper::ShareLink(std::optional<std::string> link, std::optional<std::string> title,
-                                           std::optional<std::string> message)
-{
-    Runtime::AssertUiThread();
-    State().linkShare.Start(std::nullopt, std::move(link), std::move(title), std::move(message));
-    co_return co_await Share(State().linkShare, &OnLinkRequested);
-}
-
-void SharingHelper::CheckIfShareMenuWasShown(Runtime::OneShot<bool> taskToCancel, std::chrono::milliseconds timeout)
-{
-    Runtime::Forget(WatchForRequest(std::move(taskToCancel), timeout));
-}
-
-std::shared_ptr<IFile> SharingHelper::CopyInto(const std::shared_ptr<IFolder>& root, const std::string& pathAndFilename,
-                                               Runtime::IRandomAccessStream& source)
+// Copies source into a new file at the path below root; blocking, pool thread.
+std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std::string& pathAndFilename,
+                                Runtime::IRandomAccessStream& source)
 {
     const std::string name = FileNameOf(pathAndFilename);
     if (name.empty())
@@ -233,6 +201,39 @@ std::shared_ptr<IFile> SharingHelper::CopyInto(const std::shared_ptr<IFolder>& r
         throw;
     }
     return file;
+}
+
+// Blocking, pool thread.
+std::shared_ptr<IFile> CopyFileInto(std::shared_ptr<IFolder> (*root)(), const std::filesystem::path& source,
+                                    const std::string& pathAndFilename)
+{
+    if (FileNameOf(pathAndFilename).empty())
+        throw Runtime::ArgumentException("The path names no file", "pathAndFilename");
+    const auto input = Utils::FileUtils::OpenFileStream(source);
+    return CopyInto(root(), pathAndFilename, *input);
+}
+
+} // namespace
+
+QCoro::Task<bool> SharingHelper::ShareFile(std::filesystem::path file, std::optional<std::string> title,
+                                           std::optional<std::string> message)
+{
+    Runtime::AssertUiThread();
+    State().fileShare.Start(std::move(file), std::nullopt, std::move(title), std::move(message));
+    co_return co_await Share(State().fileShare, &OnFileRequested);
+}
+
+QCoro::Task<bool> SharingHelper::ShareLink(std::optional<std::string> link, std::optional<std::string> title,
+                                           std::optional<std::string> message)
+{
+    Runtime::AssertUiThread();
+    State().linkShare.Start(std::nullopt, std::move(link), std::move(title), std::move(message));
+    co_return co_await Share(State().linkShare, &OnLinkRequested);
+}
+
+void SharingHelper::CheckIfShareMenuWasShown(Runtime::OneShot<bool> taskToCancel, std::chrono::milliseconds timeout)
+{
+    Runtime::Forget(WatchForRequest(std::move(taskToCancel), timeout));
 }
 
 QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SaveFileToVideos(std::filesystem::path videoFile,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/WinUtils/Storage/IFile.h"
-#include "platform/WinUtils/Storage/IFolder.h"
 #include "recording/Sharing/IShareSheet.h"
 #include "runtime/storage/IRandomAccessStream.h"
 #include "runtime/tasks/OneShot.h"
@@ -55,11 +54,6 @@ public:
     // (tests install a scripted one; nullptr restores the in-app sheet).
     static std::shared_ptr<IShareSheet> ShareSheet();
     static void SetShareSheet(std::shared_ptr<IShareSheet> sheet);
-
-    // The copy itself: blocking, any thread.
-    static std::shared_ptr<WinUtils::Storage::IFile> CopyInto(const std::shared_ptr<WinUtils::Storage::IFolder>& root,
-                                                              const std::string& pathAndFilename,
-                                                              Runtime::IRandomAccessStream& source);
 };
 
 } // namespace Veltrix::Sharing
