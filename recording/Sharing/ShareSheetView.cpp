@@ -5,6 +5,7 @@
 #include "Parlora/Veltrix/UI/NinePatchImage.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/PopupFade.h"
+#include "Parlora/Veltrix/XAML/ProgressView.h"
 #include "platform/Utils/CommonUtils.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
@@ -100,8 +101,7 @@ QCoro::Task<bool> ShareSheetView::HideAsync()
 
 void ShareSheetView::OnSizeChanged()
 {
-    const bool phone = Utils::CommonUtils::IsPhone() || width() < 450 || height() < 700;
-    GoToState(phone ? "phone" : "desktop", false);
+    GoToState(XAML::ProgressView::DeviceTypeFor(Utils::CommonUtils::IsPhone(), width(), height()), false);
 }
 
 QStringList ShareSheetView::EmailArguments(const DataPackage& package)

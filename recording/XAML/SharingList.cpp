@@ -250,7 +250,8 @@ void SharingList::ReadShareTexts()
 
 const char* SharingList::DeviceTypeFor(bool isPhone, double width, double height)
 {
-    return isPhone || width < 450 || height < 700 ? "phone" : "desktop";
+    // The same rule as the platform's dialogs.
+    return ProgressView::DeviceTypeFor(isPhone, width, height);
 }
 
 void SharingList::OnSizeChanged()
