@@ -5,7 +5,20 @@
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/ProgressView.h"
+#include "platform/Navigation/Frame.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "platform/Navigation/PageType.h"
 #include "recording/Sharing/ShareSheetView.h"
+#include "recording/Sharing/SharingHelper.h"
+#include "runtime/threading/UiThread.h"
+#include "runtime/xaml/Grid.h"
+#include "tests/runtime/TaskTestSupport.h"
+
+#include <QClipboard>
+#include <QQuickWindow>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <fstream>
 #include "recording/XAML/SharingList.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/Element.h"
@@ -164,6 +177,49 @@ TEST_F(SharingScreensTest, ShareSheetShowsWhatThePackageOffers)
         EXPECT_TRUE(window.contains(Bounds(sheet->findChild<QQuickItem*>("Panel"))));
         Element::RemoveFromParent(sheet.get());
     }
+}
+
+// The first item of type T below `item` in the scene (items, not object children).
+template <typename T>
+T* FindItem(QQuickItem* item)
+{
+    if (auto* found = dynamic_cast<T*>(item))
+        return found;
+    for (QQuickItem* child : item->childItems())
+        if (auto* found = FindItem<T>(child))
+            return found;
+    return nullptr;
+}
+
+// A plain page that hosts the sheet as a modal view.
+class HostPage : public Runtime::Xaml::Grid {
+public:
+    HostPage() { Veltrix::Navigation::NavigationManager::RegisterPage(this, this); }
+};
+
+TEST_F(SharingScreensTest, InAppSheetCopiesTheFileAndItsClosingEndsTheShare)
+{
+    Veltrix::Navigation::NavigationManager::Reset();
+    auto frame = std::make_shared<Veltrix::Navigation::Frame>();
+    Show(frame);
+    frame->Navigate(Veltrix::Navigation::PageType::Of<HostPage>());
+    Runtime::RunPendingUiActions();
+    const std::filesystem::path clip = std::filesystem::path(data.path().toStdString()) / "clip.mp4";
+    std::ofstream(clip) << "clip";
+
+    auto share = Veltrix::Sharing::SharingHelper::ShareFile(clip, "Mimblet", "Look");
+    Runtime::RunPendingUiActions();
+    Advance(std::chrono::milliseconds(300));
+    auto* sheet = FindItem<ShareSheetView>(NativeWindow().contentItem());
+    ASSERT_TRUE(sheet);
+    Click(sheet->findChild<QQuickItem*>("CopyFileButton"), {20, 20});
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(clip.string()))});
+    for (int i = 0; i < 20 && !share.isReady(); ++i) {
+        Advance(std::chrono::milliseconds(100));
+        Runtime::RunPendingUiActions();
+    }
+    EXPECT_TRUE(RuntimeTests::Await(share)) << "the sheet took the data and its closing ended the share";
+    Veltrix::Navigation::NavigationManager::Reset();
 }
 
 TEST_F(SharingScreensTest, EmailArgumentsAreAListWithTheShareInIt)
