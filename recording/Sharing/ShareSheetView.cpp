@@ -9,6 +9,8 @@
 #include "platform/Utils/CommonUtils.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "recording/Sharing/EmailComposer.h"
+#include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/TextBlock.h"
@@ -16,7 +18,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QProcess>
 #include <QUrl>
 
 namespace Veltrix::Sharing {
@@ -104,22 +105,6 @@ void ShareSheetView::OnSizeChanged()
     GoToState(XAML::ProgressView::DeviceTypeFor(Utils::CommonUtils::IsPhone(), width(), height()), false);
 }
 
-QStringList ShareSheetView::EmailArguments(const DataPackage& package)
-{
-    QStringList arguments;
-    arguments << "--utf8";
-    if (package.Title)
-        arguments << "--subject" << Q(*package.Title);
-    QString body = Q(package.Text.value_or(""));
-    if (package.WebLink)
-        body += (body.isEmpty() ? "" : "\n") + Q(*package.WebLink);
-    if (!body.isEmpty())
-        arguments << "--body" << body;
-    for (const auto& item : package.StorageItems)
-        arguments << "--attach" << QString::fromStdString(item.string());
-    return arguments;
-}
-
 void ShareSheetView::ShowInFolder()
 {
     if (!WinUtils::Launcher::LaunchFile(m_package->StorageItems.front().parent_path()))
@@ -140,8 +125,11 @@ void ShareSheetView::CopyLink() { QGuiApplication::clipboard()->setText(Q(m_pack
 
 void ShareSheetView::Email()
 {
-    if (!QProcess::startDetached("xdg-email", EmailArguments(*m_package)))
-        Logger::WarnT(Tag, "The e-mail program did not start");
+    // Not awaited: the sheet closes at once; the composer outlives it.
+    Runtime::Forget([](EmailComposer::Content content) -> QCoro::Task<> {
+        EmailComposer composer;
+        co_await composer.Compose(std::move(content));
+    }(EmailComposer::Content::Of(*m_package)));
 }
 
 } // namespace Veltrix::Sharing

@@ -5,7 +5,6 @@
 #include "runtime/xaml/UserControl.h"
 
 #include <QCoro/QCoroTask>
-#include <QStringList>
 
 #include <memory>
 
@@ -26,9 +25,6 @@ public:
 
     QCoro::Task<bool> ShowAsync() override;
     QCoro::Task<bool> HideAsync() override;
-
-    // The e-mail program's arguments for the package (a list, never one shell string).
-    static QStringList EmailArguments(const DataPackage& package);
 
 private:
     void ShowInFolder();

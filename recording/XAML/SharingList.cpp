@@ -393,7 +393,9 @@ QCoro::Task<> SharingList::VideosButtonPressed()
     const bool ready = co_await ProcessContent(PhotosIconUri);
     if (!self)
         co_return;
-    const bool saved = ready && co_await SaveToVideos(*m_videoFile);
+    bool saved = false;
+    if (ready)
+        saved = co_await SaveToVideos(*m_videoFile);
     if (!self)
         co_return;
     co_await FadeMenu(true);
@@ -448,12 +450,16 @@ QCoro::Task<> SharingList::YoutubeButtonPressed()
         co_return;
     QPointer<SharingList> self(this);
     const ActionScope scope(this);
-    if (!m_services.youtubeUpload || !co_await MayLeaveApp() || !self)
+    if (!m_services.youtubeUpload)
+        co_return;
+    const bool mayLeave = co_await MayLeaveApp();
+    if (!mayLeave || !self)
         co_return;
     co_await FadeMenu(false);
     if (!self)
         co_return;
-    if (co_await ProcessContent(YoutubeIconUri) && self) {
+    const bool ready = co_await ProcessContent(YoutubeIconUri);
+    if (ready && self) {
         const bool uploaded = co_await m_services.youtubeUpload(*m_videoFile, m_shareYouTubeTitle, m_shareYoutubeMessage,
                                                                 m_shareLinkTitle, m_shareLinkMessage);
         if (uploaded && self)
@@ -469,7 +475,8 @@ QCoro::Task<> SharingList::ShareButtonPressed()
         co_return;
     QPointer<SharingList> self(this);
     const ActionScope scope(this);
-    if (!co_await MayLeaveApp() || !self)
+    const bool mayLeave = co_await MayLeaveApp();
+    if (!mayLeave || !self)
         co_return;
     co_await FadeMenu(false);
     if (!self)

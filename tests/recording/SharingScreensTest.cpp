@@ -222,16 +222,5 @@ TEST_F(SharingScreensTest, InAppSheetCopiesTheFileAndItsClosingEndsTheShare)
     Veltrix::Navigation::NavigationManager::Reset();
 }
 
-TEST_F(SharingScreensTest, EmailArgumentsAreAListWithTheShareInIt)
-{
-    DataPackage package;
-    package.Title = "Hi; rm -rf ~";
-    package.Text = "Look";
-    package.WebLink = "https://clips.example/v/1";
-    package.StorageItems = {"/tmp/a b.mp4"};
-    EXPECT_EQ(ShareSheetView::EmailArguments(package),
-              (QStringList{"--utf8", "--subject", "Hi; rm -rf ~", "--body", "Look\nhttps://clips.example/v/1", "--attach", "/tmp/a b.mp4"}));
-}
-
 } // namespace
 } // namespace RecordingTests
