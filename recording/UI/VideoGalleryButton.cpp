@@ -13,6 +13,7 @@
 #include "runtime/tasks/Delay.h"
 
 #include <QPointer>
+#include <QUrl>
 
 #include <chrono>
 #include <string_view>
@@ -33,6 +34,15 @@ std::string WithoutMarker(std::string address)
     return address;
 }
 
+// Only web pages open from the grid's value: an address of any other scheme (a file, a
+// custom handler) or one that is not absolute is refused.
+bool IsWebAddress(const std::string& address)
+{
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
 } // namespace
 
 VideoGalleryButton::VideoGalleryButton(const std::string& address, QQuickItem* parent) : ImageButton(parent)
@@ -47,8 +57,14 @@ VideoGalleryButton::VideoGalleryButton(const std::string& address, QQuickItem* p
 
 void VideoGalleryButton::UpdateUri(const std::string& address)
 {
-    if (!address.empty())
-        m_linkUri = WithoutMarker(address);
+    if (address.empty())
+        return;
+    std::string link = WithoutMarker(address);
+    if (!IsWebAddress(link)) {
+        WinUtils::Log::Logger::WarnT(Tag, "The gallery address is not a web address and is ignored");
+        return;
+    }
+    m_linkUri = std::move(link);
 }
 
 void VideoGalleryButton::UpdateVisibility()

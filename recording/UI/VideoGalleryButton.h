@@ -25,8 +25,8 @@ public:
     // An empty address leaves the link unset.
     explicit VideoGalleryButton(const std::string& address, QQuickItem* parent = nullptr);
 
-    // A non-empty address becomes the link, with any "://vxurl" made "://"; an empty one
-    // keeps the link.
+    // A non-empty address becomes the link, with any "://vxurl" made "://"; an empty one,
+    // or one that is not an absolute http or https address, keeps the link.
     void UpdateUri(const std::string& address);
     const std::optional<std::string>& LinkUri() const { return m_linkUri; }
     // Visible with a link, child mode off and the age gate passed; collapsed otherwise.

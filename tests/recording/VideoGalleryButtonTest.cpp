@@ -97,6 +97,26 @@ TEST_F(VideoGalleryButtonTest, TakesTheGridsAddressWithoutItsMarkerAndKeepsItOve
     EXPECT_EQ(button->LinkUri(), "https://gallery.example/clips?a=b");
 }
 
+TEST_F(VideoGalleryButtonTest, TakesOnlyAbsoluteWebAddressesFromTheGrid)
+{
+    Make("https://g.example/a");
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "vx-app://open", "mailto:a@b.example",
+                                "gallery.example/clips", "https://", "ftp://g.example/"}) {
+        SCOPED_TRACE(refused);
+        button->UpdateUri(refused);
+        EXPECT_EQ(button->LinkUri(), "https://g.example/a") << "a refused value keeps the last good address";
+    }
+    button->UpdateUri("HTTP://vxurlg.example/b");
+    EXPECT_EQ(button->LinkUri(), "HTTP://g.example/b");
+
+    Element::RemoveFromParent(button.get());
+    Make("file:///home");
+    EXPECT_FALSE(button->LinkUri());
+    EXPECT_FALSE(Visible()) << "a refused first address leaves the button hidden";
+    Click(button.get(), {10, 10});
+    EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(VideoGalleryButtonTest, ShowsOnlyWithAnAddressOutOfChildModeAndPastTheAgeGate)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include "tools/assetgen/PageImageAssets.h"
 #include "tools/assetgen/GateImageAssets.h"
 #include "tools/assetgen/RecordingImageAssets.h"
+#include "tools/assetgen/SharingImageAssets.h"
 #include "tools/assetgen/AdImageAssets.h"
 #include "tools/assetgen/MainPageImageAssets.h"
 #include "tools/assetgen/UiImageAssets.h"
@@ -188,6 +189,9 @@ uintmax_t Generator::WriteImages() const
     for (const auto& picture : UiImageAssets::All())
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
     bytes += PageImageAssets::Write(folder.parent_path());
+    std::filesystem::create_directories(folder.parent_path() / "Parlora" / "Images");
+    for (const auto& picture : SharingImageAssets::All())
+        bytes += SaveImage(folder.parent_path() / "Parlora" / "Images" / picture.File, picture.Image, "png");
     for (const auto& picture : GateImageAssets::All())
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
     for (const auto& picture : RecordingImageAssets::All()) {

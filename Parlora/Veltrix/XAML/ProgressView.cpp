@@ -74,7 +74,8 @@ void ProgressView::Report(double value)
         Element::SetVisibility(m_progressElement, Visibility::Visible);
         Element::SetVisibility(m_completeElement, Visibility::Collapsed);
         Element::SetVisibility(m_bar, Visibility::Visible);
-    } else if (barShown && m_bar->Progress() == 1.0) {
+    } else if (m_bar->Progress() == 1.0) {
+        // Also when 1 is the first report (a failure or a quick copy before any progress).
         Element::SetVisibility(m_progressElement, Visibility::Collapsed);
         Element::SetVisibility(m_completeElement, Visibility::Visible);
         Element::SetVisibility(m_bar, Visibility::Collapsed);

@@ -6,7 +6,9 @@
 #include "engine/Animations/VideoAnimationDescription.h"
 #include "engine/EngineImpl.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/WinUtils/Storage/UserFolders.h"
 #include "recording/Recorder.h"
+#include "recording/Sharing/SharingHelper.h"
 #include "recording/Recording/ImageFrameInfo.h"
 #include "recording/Recording/VideoFrameInfo.h"
 #include "runtime/storage/StorageRoots.h"
@@ -215,4 +217,20 @@ TEST_F(ClipRoadTest, ARecordedClip_IsEncodedWithTheEnginesFramesAndTheShiftedRep
     const auto voice = ToShorts(clip.audio.samples, static_cast<size_t>(onset * Rate), talk->Speech()->size());
     const double f0 = TestSupport::MedianF0(voice, Rate);
     EXPECT_NEAR(f0 / inputF0, ExpectedPitchRatio, 0.12 * ExpectedPitchRatio);
+
+    // And saved to the Videos folder as the sharing list saves it, the copy lands under
+    // the videos folder name and plays the same
+    QTemporaryDir videos;
+    ASSERT_TRUE(videos.isValid());
+    Veltrix::WinUtils::Storage::UserFolders::SetVideosFolder(videos.path().toStdString());
+    const auto copy = RuntimeTests::Await(Veltrix::Sharing::SharingHelper::SaveFileToVideos(
+        *file, AppConfiguration::VideosFolderName() + "/" + AppConfiguration::SharedVideoFilename() + ".mp4"));
+    Veltrix::WinUtils::Storage::UserFolders::SetVideosFolder({});
+    EXPECT_EQ(std::filesystem::path(copy->Path()), std::filesystem::path(videos.path().toStdString()) / "Parlora" / "Mimblet.mp4");
+    const auto saved = ReadMp4(copy->Path());
+    EXPECT_EQ(saved.video.codec, "h264");
+    EXPECT_EQ(saved.video.frameTimes.size(), clip.video.frameTimes.size());
+    EXPECT_NEAR(saved.video.endTime, clip.video.endTime, 1e-6);
+    EXPECT_EQ(saved.audio.codec, "aac");
+    EXPECT_NEAR(saved.audio.duration, clip.audio.duration, 1e-6);
 }

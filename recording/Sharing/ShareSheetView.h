@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/Utils/ISimplePopup.h"
+#include "recording/Sharing/DataPackage.h"
+#include "runtime/xaml/UserControl.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace Veltrix::Sharing {
+
+// The share sheet's popup: the package's title and description and one button per
+// thing the user can do with its content ("ShowInFolderButton" and "CopyFileButton" for
+// a file, "CopyLinkButton" for a link, "EmailButton" for either), "MissingText" when the
+// file to share is gone, and "CloseButton". Each action closes the sheet.
+// UI thread only.
+class ShareSheetView : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
+    Q_OBJECT
+
+public:
+    static constexpr int FadeMilliseconds = 200;
+
+    explicit ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem* parent = nullptr);
+
+    QCoro::Task<bool> ShowAsync() override;
+    QCoro::Task<bool> HideAsync() override;
+
+private:
+    void ShowInFolder();
+    void CopyFile();
+    void CopyLink();
+    void Email();
+    void OnSizeChanged();
+
+    std::shared_ptr<DataPackage> m_package;
+};
+
+} // namespace Veltrix::Sharing

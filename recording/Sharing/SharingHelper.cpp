@@ -1,0 +1,282 @@
+#include "recording/Sharing/SharingHelper.h"
+
+#include "platform/Utils/FileUtils.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Storage/UserFolders.h"
+#include "recording/Sharing/ShareSheet.h"
+#include "runtime/Exceptions.h"
+#include "runtime/tasks/Delay.h"
+#include "runtime/tasks/RunOnPool.h"
+#include "runtime/tasks/TaskPolicies.h"
+#include "runtime/threading/UiThread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace Veltrix::Sharing {
+
+using WinUtils::Log::Logger;
+using WinUtils::Storage::IFile;
+using WinUtils::Storage::IFolder;
+
+namespace {
+
+constexpr const char* Tag = "SharingHelper";
+
+// One kind of share (file or link) while it is pending. The sheet's package may be
+// destroyed on another thread, so the fields are read and cleared under the mutex.
+struct PendingShare {
+    std::mutex mutex;
+    Runtime::OneShot<bool> complete;
+    std::optional<std::filesystem::path> file;
+    std::optional<std::string> link;
+    std::optional<std::string> title;
+    std::optional<std::string> message;
+    boost::signals2::scoped_connection requested;
+    boost::signals2::scoped_connection activated;
+    // Counts the shares of this kind (UI thread).
+    std::uint64_t started = 0;
+
+    void Start(std::optional<std::filesystem::path> newFile, std::optional<std::string> newLink,
+               std::optional<std::string> newTitle, std::optional<std::string> newMessage)
+    {
+        std::lock_guard lock(mutex);
+        ++started;
+        complete = {};
+        file = std::move(newFile);
+        link = std::move(newLink);
+        title = std::move(newTitle);
+        message = std::move(newMessage);
+    }
+    // The share's end: completes it and forgets what it shared. Any thread.
+    void End()
+    {
+        Runtime::OneShot<bool> ending;
+        {
+            std::lock_guard lock(mutex);
+            ending = complete;
+            file.reset();
+            link.reset();
+            title.reset();
+            message.reset();
+        }
+        ending.TrySetResult(true);
+    }
+};
+
+struct SharingState {
+    PendingShare fileShare;
+    PendingShare linkShare;
+    std::atomic<bool> wasDataRequested = false;
+    std::mutex sheetMutex;
+    std::shared_ptr<IShareSheet> sheet;
+};
+
+SharingState& State()
+{
+    static SharingState state;
+    return state;
+}
+
+void FillDescription(DataPackage& package, const std::optional<std::string>& message)
+{
+    package.Description = message.value_or("");
+    if (message && !message->empty())
+        package.Text = *message;
+}
+
+// After the sheet has the data: the share ends with the package or with the window
+// handed back by code.
+void WatchEndings(PendingShare& share, DataPackage& package, IShareSheet& sheet)
+{
+    package.Destroyed.connect_extended([&share](const boost::signals2::connection& self, DataPackage*) {
+        self.disconnect();
+        share.End();
+    });
+    share.requested.disconnect();
+    share.activated = sheet.Activated.connect([&share](ActivationState state) {
+        if (state != ActivationState::CodeActivated)
+            return;
+        share.activated.disconnect();
+        share.End();
+    });
+}
+
+void OnFileRequested(IShareSheet& sheet, const std::shared_ptr<DataPackage>& package)
+{
+    auto& share = State().fileShare;
+    State().wasDataRequested = true;
+    {
+        std::lock_guard lock(share.mutex);
+        package->Title = share.title;
+        FillDescription(*package, share.message);
+        std::error_code error;
+        if (share.file && std::filesystem::is_regular_file(*share.file, error)) {
+            package->StorageItems = {*share.file};
+        } else {
+            package->ItemMissing = true;
+            Logger::WarnT(Tag, "The file to share is gone: {0}", share.file ? share.file->string() : std::string());
+        }
+    }
+    WatchEndings(share, *package, sheet);
+}
+
+void OnLinkRequested(IShareSheet& sheet, const std::shared_ptr<DataPackage>& package)
+{
+    auto& share = State().linkShare;
+    State().wasDataRequested = true;
+    {
+        std::lock_guard lock(share.mutex);
+        package->Title = share.title.value_or("Title");
+        FillDescription(*package, share.message);
+        package->WebLink = share.link;
+    }
+    WatchEndings(share, *package, sheet);
+}
+
+QCoro::Task<> WatchForRequest(Runtime::OneShot<bool> taskToCancel, std::chrono::milliseconds timeout)
+{
+    State().wasDataRequested = false;
+    co_await Runtime::Delay(timeout);
+    if (!State().wasDataRequested)
+        taskToCancel.TrySetResult(false);
+}
+
+using DataRequestHandler = void (*)(IShareSheet&, const std::shared_ptr<DataPackage>&);
+
+QCoro::Task<bool> Share(PendingShare& share, DataRequestHandler handler)
+{
+    const auto sheet = SharingHelper::ShareSheet();
+    Runtime::OneShot<bool> complete;
+    {
+        std::lock_guard lock(share.mutex);
+        complete = share.complete;
+    }
+    // Registered once: a new share replaces the last one's handler.
+    share.requested = sheet->DataRequested.connect(
+        [raw = sheet.get(), handler](const std::shared_ptr<DataPackage>& package) { handler(*raw, package); });
+    const std::uint64_t mine = share.started;
+    SharingHelper::CheckIfShareMenuWasShown(complete, SharingHelper::ShareMenuTimeout);
+    sheet->ShowShareUI();
+    const bool ended = co_await complete;
+    // A share that timed out must not answer a later share of the other kind with its
+    // own content: its handler goes unless a newer share of this kind has taken over.
+    if (share.started == mine)
+        share.requested.disconnect();
+    co_return ended;
+}
+
+std::string FileNameOf(const std::string& pathAndFilename)
+{
+    const auto slash = pathAndFilename.rfind('/');
+    return slash == std::string::npos ? pathAndFilename : pathAndFilename.substr(slash + 1);
+}
+
+// Copies source into a new file at the path below root; blocking, pool thread.
+std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std::string& pathAndFilename,
+                                Runtime::IRandomAccessStream& source)
+{
+    const std::string name = FileNameOf(pathAndFilename);
+    if (name.empty())
+        throw Runtime::ArgumentException("The path names no file", "pathAndFilename");
+    const auto folder = Utils::FileUtils::GetOrCreateFolderFromPath(root, pathAndFilename);
+    // Made exclusively: two saves at once never write into the same file.
+    const auto file = folder->CreateFile(name, WinUtils::Storage::CreationCollisionOption::GenerateUniqueName);
+    try {
+        const auto output = file->Open(WinUtils::Storage::FileAccess::ReadAndWrite);
+        source.Seek(0);
+        std::vector<char> buffer(1 << 20);
+        while (const size_t read = source.Read(buffer.data(), buffer.size()))
+            output->Write(buffer.data(), read);
+        output->Flush();
+    } catch (...) {
+        // A part of a clip in the user's folder looks like a broken video: take it away.
+        try {
+            file->Delete();
+        } catch (const std::exception& e) {
+            Logger::ErrorT(Tag, e, "The partial copy {0} could not be removed", file->Path());
+        }
+        throw;
+    }
+    return file;
+}
+
+// Blocking, pool thread.
+std::shared_ptr<IFile> CopyFileInto(std::shared_ptr<IFolder> (*root)(), const std::filesystem::path& source,
+                                    const std::string& pathAndFilename)
+{
+    if (FileNameOf(pathAndFilename).empty())
+        throw Runtime::ArgumentException("The path names no file", "pathAndFilename");
+    const auto input = Utils::FileUtils::OpenFileStream(source);
+    return CopyInto(root(), pathAndFilename, *input);
+}
+
+} // namespace
+
+QCoro::Task<bool> SharingHelper::ShareFile(std::filesystem::path file, std::optional<std::string> title,
+                                           std::optional<std::string> message)
+{
+    Runtime::AssertUiThread();
+    State().fileShare.Start(std::move(file), std::nullopt, std::move(title), std::move(message));
+    co_return co_await Share(State().fileShare, &OnFileRequested);
+}
+
+QCoro::Task<bool> SharingHelper::ShareLink(std::optional<std::string> link, std::optional<std::string> title,
+                                           std::optional<std::string> message)
+{
+    Runtime::AssertUiThread();
+    State().linkShare.Start(std::nullopt, std::move(link), std::move(title), std::move(message));
+    co_return co_await Share(State().linkShare, &OnLinkRequested);
+}
+
+void SharingHelper::CheckIfShareMenuWasShown(Runtime::OneShot<bool> taskToCancel, std::chrono::milliseconds timeout)
+{
+    Runtime::Forget(WatchForRequest(std::move(taskToCancel), timeout));
+}
+
+QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SaveFileToVideos(std::filesystem::path videoFile,
+                                                                   std::string videoFilePathAndFilename)
+{
+    auto job = [videoFile = std::move(videoFile), path = std::move(videoFilePathAndFilename)] {
+        return CopyFileInto(&WinUtils::Storage::UserFolders::Videos, videoFile, path);
+    };
+    co_return co_await Runtime::RunOnPool(std::move(job));
+}
+
+QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::filesystem::path pictureFile,
+                                                                      std::string photosPath)
+{
+    auto job = [pictureFile = std::move(pictureFile), path = std::move(photosPath)] {
+        return CopyFileInto(&WinUtils::Storage::UserFolders::Pictures, pictureFile, path);
+    };
+    co_return co_await Runtime::RunOnPool(std::move(job));
+}
+
+QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::shared_ptr<Runtime::IRandomAccessStream> pictureStream,
+                                                                      std::string photosPath)
+{
+    if (!pictureStream)
+        throw Runtime::ArgumentNullException("pictureStream");
+    auto job = [stream = std::move(pictureStream), path = std::move(photosPath)] {
+        return CopyInto(WinUtils::Storage::UserFolders::Pictures(), path, *stream);
+    };
+    co_return co_await Runtime::RunOnPool(std::move(job));
+}
+
+std::shared_ptr<IShareSheet> SharingHelper::ShareSheet()
+{
+    std::lock_guard lock(State().sheetMutex);
+    if (!State().sheet)
+        State().sheet = std::make_shared<Sharing::ShareSheet>();
+    return State().sheet;
+}
+
+void SharingHelper::SetShareSheet(std::shared_ptr<IShareSheet> sheet)
+{
+    std::lock_guard lock(State().sheetMutex);
+    State().sheet = std::move(sheet);
+}
+
+} // namespace Veltrix::Sharing

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/WinUtils/Storage/IFile.h"
+#include "recording/Sharing/IShareSheet.h"
+#include "runtime/storage/IRandomAccessStream.h"
+#include "runtime/tasks/OneShot.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Veltrix::Sharing {
+
+// Hands content to the outside world: one file or one link through the share sheet,
+// and copies of clips and pictures into the user's Videos and Pictures folders. A share
+// ends when the sheet destroys its package or hands the window back by code, whichever
+// comes first, or, when the sheet never asks for data, ShareMenuTimeout after it was
+// opened. Link and file shares keep separate state. UI thread unless said otherwise.
+class SharingHelper {
+public:
+    SharingHelper() = delete;
+
+    static constexpr std::chrono::milliseconds ShareMenuTimeout{3000};
+
+    // Completes when the share has ended: true when the sheet took the data, false when
+    // it never asked for it. A file that is gone when the sheet asks is shared as
+    // nothing (the package says ItemMissing).
+    static QCoro::Task<bool> ShareFile(std::filesystem::path file, std::optional<std::string> title,
+                                       std::optional<std::string> message);
+    static QCoro::Task<bool> ShareLink(std::optional<std::string> link, std::optional<std::string> title,
+                                       std::optional<std::string> message);
+
+    // Copies the clip into the Videos folder at "folder/.../name" (folders made as needed),
+    // under a name of its own when the name is taken; a path ending in "/" fails with an
+    // ArgumentException before anything is made. A failed copy removes what it wrote and
+    // fails with the error. Returns the new file.
+    static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SaveFileToVideos(std::filesystem::path videoFile,
+                                                                                  std::string videoFilePathAndFilename);
+    // The same into the Pictures folder, from a file or from a stream (read from 0).
+    static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SavePictureToPhotos(std::filesystem::path pictureFile,
+                                                                                     std::string photosPath);
+    static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SavePictureToPhotos(
+        std::shared_ptr<Runtime::IRandomAccessStream> pictureStream, std::string photosPath);
+
+    // Completes taskToCancel with false unless the sheet asks for data within timeout.
+    // Not awaited.
+    static void CheckIfShareMenuWasShown(Runtime::OneShot<bool> taskToCancel, std::chrono::milliseconds timeout);
+
+    // The sheet that shares go through; the in-app sheet unless one was installed
+    // (tests install a scripted one; nullptr restores the in-app sheet).
+    static std::shared_ptr<IShareSheet> ShareSheet();
+    static void SetShareSheet(std::shared_ptr<IShareSheet> sheet);
+};
+
+} // namespace Veltrix::Sharing

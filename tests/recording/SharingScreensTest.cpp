@@ -1,0 +1,226 @@
+// The sharing list and the share sheet on the generated package, drawn in a phone-sized
+// and a desktop-sized window (saved as pictures when MIMBLET_SCREENSHOT_DIR is set).
+
+#include "platform/Parlora/Localization/ILocalizationManager.h"
+#include "platform/Parlora/Localization/LocalizationManager.h"
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
+#include "Parlora/Veltrix/XAML/ProgressView.h"
+#include "platform/Navigation/Frame.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "platform/Navigation/PageType.h"
+#include "recording/Sharing/ShareSheetView.h"
+#include "recording/Sharing/SharingHelper.h"
+#include "runtime/threading/UiThread.h"
+#include "runtime/xaml/Grid.h"
+#include "tests/runtime/TaskTestSupport.h"
+
+#include <QClipboard>
+#include <QQuickWindow>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <fstream>
+#include "recording/XAML/SharingList.h"
+#include "runtime/storage/StorageRoots.h"
+#include "runtime/xaml/Element.h"
+#include "tests/support/UiTestFixture.h"
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+namespace RecordingTests {
+namespace {
+
+using Runtime::Xaml::Element;
+using Runtime::Xaml::Visibility;
+using Veltrix::Sharing::DataPackage;
+using Veltrix::Sharing::ShareSheetView;
+using Veltrix::XAML::SharingList;
+
+struct WindowSize {
+    const char* name;
+    int width;
+    int height;
+};
+constexpr WindowSize Sizes[] = {{"phone", 400, 700}, {"desktop", 1024, 768}};
+
+// The English texts of the list.
+class EnglishTexts : public Veltrix::Parlora::Localization::ILocalizationManager {
+public:
+    Veltrix::Parlora::Localization::StringCandidate GetLocalizedString(std::string_view name) override
+    {
+        static const std::map<std::string, std::string, std::less<>> texts = {
+            {"RecorderMenuShareTo", "Share your video"}, {"RecorderMenuButtonPlay", "Play"},
+            {"RecorderMenuButtonGalleryVideo", "Save to Videos"}, {"RecorderMenuButtonYoutube", "YouTube"}, {"Share", "Share"}};
+        Veltrix::Parlora::Localization::StringCandidate text;
+        const auto found = texts.find(name);
+        text.Value = found == texts.end() ? std::string(name) : found->second;
+        text.IsValidMatch = true;
+        return text;
+    }
+};
+
+class SharingScreensTest : public TestSupport::UiTestFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        Runtime::StorageRoots::SetAppDataFolder(data.path().toStdString());
+        UiTestFixture::SetUp();
+        auto services = SharingList::Services::Default();
+        services.shareText = [](std::string, std::string) { return std::nullopt; };
+        services.currentAgeGateResult = [] { return 1; };
+        services.youtubeUpload = [](std::filesystem::path, std::string, std::string, std::string, std::string) -> QCoro::Task<bool> {
+            co_return false;
+        };
+        SharingList::SetServices(services);
+        Veltrix::Parlora::Localization::LocalizationManager::SetMasterLocalizationManager(std::make_shared<EnglishTexts>());
+    }
+    void TearDown() override
+    {
+        SharingList::SetServices(std::nullopt);
+        Veltrix::Parlora::Localization::LocalizationManager::SetMasterLocalizationManager(nullptr);
+        UiTestFixture::TearDown();
+        Runtime::StorageRoots::SetAppDataFolder({});
+    }
+    // The element's visible part of the window is not one flat colour.
+    static bool HasContent(const QImage& picture, const QRect& area)
+    {
+        const QRgb first = picture.pixel(area.topLeft());
+        for (int y = area.top(); y <= area.bottom(); y += 3)
+            for (int x = area.left(); x <= area.right(); x += 3)
+                if (picture.pixel(x, y) != first)
+                    return true;
+        return false;
+    }
+    QRect Bounds(const QQuickItem* item) { return item->mapRectToScene(item->boundingRect()).toRect(); }
+
+    QTemporaryDir data;
+};
+
+TEST_F(SharingScreensTest, SharingListFitsTheWindow)
+{
+    for (const auto& size : Sizes) {
+        SCOPED_TRACE(size.name);
+        Resize(size.width, size.height);
+        auto list = std::make_shared<SharingList>();
+        list->findChild<QQuickItem*>("Root")->setOpacity(1.0);
+        Show(list);
+        Advance(std::chrono::milliseconds(300));
+        const QImage picture = Grab();
+        SaveScreenshot(std::string("sharing_list_") + size.name);
+        const QRect window(0, 0, size.width, size.height);
+        for (const char* name : {"TextBlockShareTo", "PlayButton", "GalleryButton", "YoutubeButton", "ShareButton", "CloseButton"}) {
+            SCOPED_TRACE(name);
+            const QRect bounds = Bounds(list->findChild<QQuickItem*>(name));
+            EXPECT_TRUE(window.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x" << bounds.height();
+            EXPECT_TRUE(HasContent(picture, bounds.intersected(window)));
+        }
+        Element::RemoveFromParent(list.get());
+    }
+}
+
+// The saving view the list opens, with its generated icon.
+TEST_F(SharingScreensTest, SavingViewShowsTheVideosIcon)
+{
+    Resize(400, 700);
+    auto view = std::make_shared<Veltrix::XAML::ProgressView>();
+    Runtime::Xaml::Element::SetVisibility(view.get(), Visibility::Visible);
+    view->SetCompleteText("Saved to Videos");
+    view->SetHideOnComplete(false);
+    auto* icon = view->findChild<QQuickItem*>("IconElement");
+    Veltrix::UI::Themes::UITheme::AssignImageSource(icon, SharingList::PhotosIconUri);
+    view->Report(1.0);
+    Show(view);
+    Advance(std::chrono::milliseconds(300));
+    const QImage picture = Grab();
+    SaveScreenshot("sharing_saved_phone");
+    EXPECT_TRUE(HasContent(picture, Bounds(icon))) << "the icon was drawn";
+    const auto shown = [&](const char* name) {
+        return Element::GetVisibility(view->findChild<QQuickItem*>(name)) == Visibility::Visible;
+    };
+    EXPECT_TRUE(shown("CompleteTextElement")) << "a first report of 1 shows the completion text";
+    EXPECT_FALSE(shown("ProgressTextElement"));
+}
+
+TEST_F(SharingScreensTest, ShareSheetShowsWhatThePackageOffers)
+{
+    for (const auto& size : Sizes) {
+        SCOPED_TRACE(size.name);
+        Resize(size.width, size.height);
+        auto package = std::make_shared<DataPackage>();
+        package->Title = "Mimblet";
+        package->Description = "Look what my pet said!";
+        package->StorageItems = {"/tmp/Mimblet.mp4"};
+        const bool phone = std::string(size.name) == "phone";
+        if (phone) {
+            // The phone picture shows a link share whose file part is gone.
+            package->StorageItems.clear();
+            package->WebLink = "https://clips.example/v/1";
+            package->ItemMissing = true;
+        }
+        auto sheet = std::make_shared<ShareSheetView>(package);
+        sheet->findChild<QQuickItem*>("Root")->setOpacity(1.0);
+        Show(sheet);
+        Advance(std::chrono::milliseconds(300));
+        SaveScreenshot(std::string("share_sheet_") + size.name);
+        const auto shown = [&](const char* name) {
+            return Element::GetVisibility(sheet->findChild<QQuickItem*>(name)) == Visibility::Visible;
+        };
+        EXPECT_EQ(shown("ShowInFolderButton"), !phone);
+        EXPECT_EQ(shown("CopyFileButton"), !phone);
+        EXPECT_EQ(shown("CopyLinkButton"), phone);
+        EXPECT_EQ(shown("MissingText"), phone);
+        EXPECT_TRUE(shown("EmailButton"));
+        const QRect window(0, 0, size.width, size.height);
+        EXPECT_TRUE(window.contains(Bounds(sheet->findChild<QQuickItem*>("Panel"))));
+        Element::RemoveFromParent(sheet.get());
+    }
+}
+
+// The first item of type T below `item` in the scene (items, not object children).
+template <typename T>
+T* FindItem(QQuickItem* item)
+{
+    if (auto* found = dynamic_cast<T*>(item))
+        return found;
+    for (QQuickItem* child : item->childItems())
+        if (auto* found = FindItem<T>(child))
+            return found;
+    return nullptr;
+}
+
+// A plain page that hosts the sheet as a modal view.
+class HostPage : public Runtime::Xaml::Grid {
+public:
+    HostPage() { Veltrix::Navigation::NavigationManager::RegisterPage(this, this); }
+};
+
+TEST_F(SharingScreensTest, InAppSheetCopiesTheFileAndItsClosingEndsTheShare)
+{
+    Veltrix::Navigation::NavigationManager::Reset();
+    auto frame = std::make_shared<Veltrix::Navigation::Frame>();
+    Show(frame);
+    frame->Navigate(Veltrix::Navigation::PageType::Of<HostPage>());
+    Runtime::RunPendingUiActions();
+    const std::filesystem::path clip = std::filesystem::path(data.path().toStdString()) / "clip.mp4";
+    std::ofstream(clip) << "clip";
+
+    auto share = Veltrix::Sharing::SharingHelper::ShareFile(clip, "Mimblet", "Look");
+    Runtime::RunPendingUiActions();
+    Advance(std::chrono::milliseconds(300));
+    auto* sheet = FindItem<ShareSheetView>(NativeWindow().contentItem());
+    ASSERT_TRUE(sheet);
+    Click(sheet->findChild<QQuickItem*>("CopyFileButton"), {20, 20});
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(clip.string()))});
+    for (int i = 0; i < 20 && !share.isReady(); ++i) {
+        Advance(std::chrono::milliseconds(100));
+        Runtime::RunPendingUiActions();
+    }
+    EXPECT_TRUE(RuntimeTests::Await(share)) << "the sheet took the data and its closing ended the share";
+    Veltrix::Navigation::NavigationManager::Reset();
+}
+
+} // namespace
+} // namespace RecordingTests
