@@ -42,6 +42,9 @@ WebAuthenticationView::WebAuthenticationView(std::unique_ptr<XAML::IPageWebView>
         if (view == this)
             Finish(std::nullopt);
     }));
+    // The app closing ends the login before anything else hears of it: the thread waiting
+    // for the page would otherwise keep the pool, and so the app, from ending.
+    m_connections.emplace_back(NavigationManager::ApplicationClosing.connect([this] { Finish(std::nullopt); }, boost::signals2::at_front));
 }
 
 WebAuthenticationView::~WebAuthenticationView()

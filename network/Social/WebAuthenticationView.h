@@ -24,8 +24,8 @@ namespace Veltrix::Gleamnet::Social {
 // The login page of the web-authentication broker: the start address in the web page
 // control, above the app as a modal view, with a close button. The first navigation to
 // the callback address is cancelled, so the page never loads it (nor does any server
-// see it), and its full address, token included, ends the login. The close button or the
-// back key ends it with none. Finished is called once; the view then leaves the screen.
+// see it), and its full address, token included, ends the login. The close button, the
+// back key or the app closing ends it with none. Finished is called once; the view then leaves the screen.
 // UI thread only.
 class WebAuthenticationView : public Runtime::Xaml::UserControl {
     Q_OBJECT

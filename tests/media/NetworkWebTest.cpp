@@ -130,5 +130,24 @@ TEST_F(NetworkWebTest, SocialLogin_RedirectToCallbackCaughtAndTokenStored)
     EXPECT_EQ(log.find("tok-secret-42"), std::string::npos) << log;
 }
 
+// The app closing while the login page is still shown answers the waiting thread with
+// no login: a pool thread left waiting would keep the app from ending.
+TEST_F(NetworkWebTest, SocialLogin_AppClosingAnswersTheWaitingThread)
+{
+    Server.On("GET", "/login").Reply({200, "<html><body>log in</body></html>", "text/html"});
+    Veltrix::Gleamnet::Social::WebViewAuthenticationBroker broker;
+    auto login = std::async(std::launch::async, [&] { return broker.Authenticate(Server.Url("/login"), Server.Url("/callback")); });
+    ASSERT_TRUE(QTest::qWaitFor([] { return NavigationManager::RootPopup() != nullptr; }, LoadTimeoutMs));
+
+    NavigationManager::ApplicationClosing();
+
+    const bool answered = QTest::qWaitFor([&] { return login.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 2000);
+    EXPECT_TRUE(answered);
+    if (!answered)
+        NavigationManager::HideModalUserControl(NavigationManager::RootPopup(), true);
+    EXPECT_EQ(login.get(), std::nullopt);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+}
+
 } // namespace
 } // namespace MediaTests

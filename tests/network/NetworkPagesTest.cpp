@@ -493,6 +493,9 @@ TEST(WebAuthenticationViewTest, IsCallback)
         {"http://login.example.org/connect/done", false},
         {"https://login.example.org:8443/connect/done", false},
         {"https://evil.example/connect/done", false},
+        {"https://login.example.org.evil.example/connect/done", false},
+        {"https://login.example.org@evil.example/connect/done", false},
+        {"https://evil.example/connect/done?next=https://login.example.org/connect/done", false},
         {"https://login.example.org/connect", false},
     };
     for (const auto& [uri, expected] : cases)

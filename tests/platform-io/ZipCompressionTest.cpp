@@ -192,6 +192,22 @@ TEST_F(ZipCompressionTest, CompressFolder_DoesNotFollowLinkedFolders)
     EXPECT_EQ(ReadArchive(*archive), (Entries{{"x.txt", "x"}}));
 }
 
+// A link to a file, inside the folder or outside it, is not followed: the archive holds
+// the folder's own files, never what a link points at (a user's key elsewhere).
+TEST_F(ZipCompressionTest, CompressFolder_DoesNotFollowLinkedFiles)
+{
+    const fs::path folder = Root() / "linked";
+    WriteFile(folder / "own.txt", "own");
+    WriteFile(Root() / "outside" / "secret.txt", "outside secret");
+    fs::create_symlink(Root() / "outside" / "secret.txt", folder / "secret.txt");
+    fs::create_symlink(folder / "own.txt", folder / "again.txt");
+
+    const auto archive = ZipCompression::CompressFolder(folder, "linked.zip");
+
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(ReadArchive(*archive), (Entries{{"own.txt", "own"}}));
+}
+
 // Files left out by name are not archived, at any depth; a folder of that name is.
 TEST_F(ZipCompressionTest, CompressFolder_LeavesOutNamedFiles)
 {

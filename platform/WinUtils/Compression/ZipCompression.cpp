@@ -143,13 +143,17 @@ private:
 };
 
 // Files in name order, then each subfolder in name order; entry names relative to base.
-// Files whose entry name is in leftOut are skipped.
+// Files whose entry name is in leftOut are skipped, and so are symbolic links.
 void AddFolder(ArchiveWriter& writer, const fs::path& folder, const fs::path& base, const std::vector<std::string>& leftOut)
 {
     std::vector<fs::path> files;
     std::vector<fs::path> subfolders;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.is_directory() && !entry.is_symlink())
+        // A link is never followed: to a folder it could loop, to a file it could put
+        // what lies outside the folder (another user's file, a key) into the archive.
+        if (entry.is_symlink())
+            continue;
+        if (entry.is_directory())
             subfolders.push_back(entry.path());
         else if (entry.is_regular_file())
             files.push_back(entry.path());

@@ -37,8 +37,8 @@ public:
                                                               std::string_view outputFileName);
     // One entry per regular file of the folder and its subfolders, named by its path
     // relative to the folder with "/" between folder names (the zip format's separator).
-    // Files come before subfolders, each in name order. Symbolic links to folders are not
-    // followed (they could loop). No folder: no archive, nothing created. Files named in
+    // Files come before subfolders, each in name order. Symbolic links are left out, to
+    // files as to folders (they could point out of the folder, or loop). No folder: no archive, nothing created. Files named in
     // `leftOut` (paths relative to the folder, "/" between names) are not archived.
     static std::optional<std::filesystem::path> CompressFolder(const std::optional<std::filesystem::path>& inputFolder,
                                                                std::string_view outputFileName,
