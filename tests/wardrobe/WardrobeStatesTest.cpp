@@ -283,6 +283,16 @@ TEST(WardrobeStates, GateOrOffersOfAClosedVisitOpenNothing)
     page.log.Take();
     page.RunPosted();
     EXPECT_EQ(page.log.Take(), "");
+
+    // An offers screen of an earlier visit closing late does not send the new one back.
+    auto staleOffers = page.offersClosed;
+    page.Open();
+    FireView(page, WardrobeAction::OPEN_BUY_GC);
+    page.RunPosted();
+    staleOffers();
+    EXPECT_EQ(page.Current(), "WardrobeBuyGCState");
+    page.offersClosed();
+    EXPECT_EQ(page.Current(), "WardrobeXlargeMainState");
 }
 
 TEST(WardrobeStates, SellingTheLastOwnedAddOnInMyItemsGoesBackFromThePreview)
