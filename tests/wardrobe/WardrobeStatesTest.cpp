@@ -250,6 +250,51 @@ TEST(WardrobeStates, ClosingThePageDuringTheGateLeavesTheMachineEmpty)
     EXPECT_EQ(page.Current(), "none");
 }
 
+// A gate passed, or an offers screen scheduled, after the page closed belongs to a visit
+// that is over: nothing may open the offers screen or report the click then, also not
+// once the buy state has been entered again.
+TEST(WardrobeStates, GateOrOffersOfAClosedVisitOpenNothing)
+{
+    FakeWardrobePage page(true);
+    Stock(page);
+    page.childMode = true;
+    page.Open();
+    FireView(page, WardrobeAction::OPEN_BUY_GC);
+    auto staleGate = page.gateDone;
+    page.machine.FireAction(nullptr, WardrobeAction::CLOSE);
+    page.log.Take();
+    staleGate(true);
+    EXPECT_EQ(page.log.Take(), "");
+
+    page.Open();
+    FireView(page, WardrobeAction::OPEN_BUY_GC);
+    page.log.Take();
+    staleGate(true);
+    EXPECT_EQ(page.log.Take(), "") << "the old gate does not answer for the new one";
+    EXPECT_TRUE(page.buyState->ParentalCheckInProgress());
+    page.gateDone(true);
+    EXPECT_EQ(page.log.Take(), "Analytics getcoins; Offers");
+
+    page.childMode = false;
+    page.machine.FireAction(nullptr, WardrobeAction::CLOSE);
+    page.Open();
+    FireView(page, WardrobeAction::OPEN_BUY_GC);
+    page.machine.FireAction(nullptr, WardrobeAction::CLOSE);
+    page.log.Take();
+    page.RunPosted();
+    EXPECT_EQ(page.log.Take(), "");
+
+    // An offers screen of an earlier visit closing late does not send the new one back.
+    auto staleOffers = page.offersClosed;
+    page.Open();
+    FireView(page, WardrobeAction::OPEN_BUY_GC);
+    page.RunPosted();
+    staleOffers();
+    EXPECT_EQ(page.Current(), "WardrobeBuyGCState");
+    page.offersClosed();
+    EXPECT_EQ(page.Current(), "WardrobeXlargeMainState");
+}
+
 TEST(WardrobeStates, SellingTheLastOwnedAddOnInMyItemsGoesBackFromThePreview)
 {
     FakeWardrobePage page(true);

@@ -38,12 +38,14 @@ void WardrobeBuyGCState::Forward(const std::any& data, UI::State::UiState* calle
         });
     }
     forwardFrom = caller;
+    visit = std::make_shared<int>(0);
+    const std::weak_ptr<void> thisVisit = visit;
     const auto* addOn = std::any_cast<std::shared_ptr<Addons::AddOn>>(&data);
     addOnToBuy = addOn ? *addOn : nullptr;
     if (page.IsChildMode()) {
         parentalCheckInProgress = true;
-        page.StartParentalCheck([alive = AliveToken(), this](bool passed) {
-            if (alive.expired())
+        page.StartParentalCheck([alive = AliveToken(), thisVisit, this](bool passed) {
+            if (alive.expired() || thisVisit.expired())
                 return;
             if (passed) {
                 ShowGcView();
@@ -54,8 +56,8 @@ void WardrobeBuyGCState::Forward(const std::any& data, UI::State::UiState* calle
         });
         return;
     }
-    page.RunOnUiThread([alive = AliveToken(), this] {
-        if (!alive.expired())
+    page.RunOnUiThread([alive = AliveToken(), thisVisit, this] {
+        if (!alive.expired() && !thisVisit.expired())
             ShowGcView();
     });
 }
@@ -64,8 +66,8 @@ void WardrobeBuyGCState::ShowGcView()
 {
     auto& page = WardrobeViewHelper();
     page.ReportGetCoinsClick();
-    page.ShowIapScreen([alive = AliveToken(), this] {
-        if (alive.expired())
+    page.ShowIapScreen([alive = AliveToken(), thisVisit = std::weak_ptr<void>(visit), this] {
+        if (alive.expired() || thisVisit.expired())
             return;
         parentalCheckInProgress = false;
         GoBackToCurrent();
@@ -95,6 +97,7 @@ void WardrobeBuyGCState::Leaving()
 {
     StopWaiting();
     parentalCheckInProgress = false;
+    visit.reset();
 }
 
 void WardrobeBuyGCState::OnBalanceChanged()

@@ -33,6 +33,9 @@ private:
     std::shared_ptr<Addons::AddOn> addOnToBuy;
     bool parentalCheckInProgress = false;
     bool subscribed = false;
+    // Lives from Forward until the state is left: the gate, the offers screen and posted
+    // work of a visit that is over find it gone and do nothing.
+    std::shared_ptr<void> visit;
 };
 
 } // namespace Veltrix::Parlora::Wardrobe::Controllers
