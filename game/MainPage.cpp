@@ -187,6 +187,7 @@ void MainPage::ApplyTheme()
     // The how-to-play page sits on the light full-screen background: dark texts.
     t.HowToPlayTextColor = t.DefaultTextColor;
     t.HowToPlaySubtitleTextColor = t.DarkTextThemeColor;
+    t.HowToPlayThickUri = Uri("Assets/UI/howto_tick.png");
     t.DefaultModalViewBackgroundTintColor = Argb(96, 120, 95, 72);
     t.ModalViewCloseButtonMargin = Runtime::Xaml::Thickness{0, -17, -10, 0};
     t.DefaultCounterBackground = Uri("Assets/Buttons/food_counter.png");
