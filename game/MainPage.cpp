@@ -184,6 +184,10 @@ void MainPage::ApplyTheme()
         Argb(255, 43, 43, 42);
     t.MicrophoneButtonTextColor = Argb(255, 51, 51, 51);
     t.InfoFooterLinksColor = Argb(255, 12, 129, 176);
+    // The how-to-play page sits on the light full-screen background: dark texts.
+    t.HowToPlayTextColor = t.DefaultTextColor;
+    t.HowToPlaySubtitleTextColor = t.DarkTextThemeColor;
+    t.HowToPlayThickUri = Uri("Assets/UI/howto_tick.png");
     t.DefaultModalViewBackgroundTintColor = Argb(96, 120, 95, 72);
     t.ModalViewCloseButtonMargin = Runtime::Xaml::Thickness{0, -17, -10, 0};
     t.DefaultCounterBackground = Uri("Assets/Buttons/food_counter.png");
@@ -200,6 +204,9 @@ void MainPage::ApplyTheme()
     t.ChildLockInputNumbersViewBackgroundUri = Uri("Assets/text_input_single_line.9.png");
     t.ParentalModalViewBackgroundUri = Uri("Assets/dialog_background_parental.9.png");
     t.SettingsArrowUri = Uri("Assets/arrow.png");
+    t.SwitchControlBackground = Uri("Assets/UI/switch_background.png");
+    t.SwitchControlBackgroundOn = Uri("Assets/UI/switch_background_on.png");
+    t.SwitchControlHandle = Uri("Assets/UI/switch_handle.png");
     t.SmallButtonBackgroundUri = Uri("Assets/info_web_button_background_65.9.png");
     t.PopupInfoButtonUri = Uri("Assets/Buttons/button_info.png");
     t.InfoFooterBackgroundUri = Uri("Assets/info_footer.png");

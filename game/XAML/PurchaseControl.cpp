@@ -214,6 +214,10 @@ void PurchaseControl::OnSizeChanged()
     UI::Themes::UITheme::AssignImageSource(m_headerBackground, wide ? "ms-appx:///Assets/header_ribbon.png" : "ms-appx:///Assets/shelf.png");
     Grid::SetRow(m_headerBackground, wide ? 1 : 0);
     Grid::SetRowSpan(m_headerBackground, wide ? 1 : 2);
+    // The title stands on the header's picture: on the ribbon's row where the window is
+    // wide (over both rows it sat above the ribbon), on the shelf's two rows otherwise.
+    Grid::SetRow(m_menuTitle, wide ? 1 : 0);
+    Grid::SetRowSpan(m_menuTitle, wide ? 1 : 2);
     if (auto* packs = qobject_cast<Runtime::Xaml::StackPanel*>(m_packsPanel))
         packs->SetOrientation(wide ? Runtime::Xaml::StackPanel::Horizontal : Runtime::Xaml::StackPanel::Vertical);
     m_packsPanel->setWidth(std::min(450.0, std::max(0.0, width() - 40)));

@@ -76,11 +76,16 @@ void Control::SetContent(QQuickItem* content, std::string source)
     m_contentSource = std::move(source);
     if (!content)
         return;
-    const auto followContent = [this] {
+    // Without an implicit size of its own, the template's declared size stands in. Read it
+    // now: once the control sizes its content, that size is the control's own, and
+    // following it would make a styled width look like a natural one to the panels
+    // (which then size the control to its picture the next time the picture loads).
+    const QSizeF declared = content->size();
+    const auto followContent = [this, declared] {
         if (!m_content)
             return;
-        const double w = m_content->implicitWidth() > 0 ? m_content->implicitWidth() : m_content->width();
-        const double h = m_content->implicitHeight() > 0 ? m_content->implicitHeight() : m_content->height();
+        const double w = m_content->implicitWidth() > 0 ? m_content->implicitWidth() : declared.width();
+        const double h = m_content->implicitHeight() > 0 ? m_content->implicitHeight() : declared.height();
         setImplicitSize(w, h);
     };
     followContent();

@@ -130,6 +130,28 @@ TEST_F(HowToPlayControlTest, ShippedPages_ReadWithItems)
     }
 }
 
+// Every row stays inside the window at each width, and most of all at the sizes just past
+// the phone limit, where the desktop column is wider than the window.
+TEST_F(HowToPlayControlTest, Rows_StayInsideTheWindow)
+{
+    auto page = std::make_shared<HowToPlayControl>();
+    RuntimeTests::Await(page->LoadFromHTMLUri(WritePage("about.html", Page), true));
+    auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(page, 0, true);
+    for (const auto& [width, height] : {std::pair{400, 700}, std::pair{480, 720}, std::pair{600, 800}, std::pair{1280, 800}}) {
+        Resize(width, height);
+        UpdateLayout();
+        Settle(50ms);
+        ASSERT_DOUBLE_EQ(page->width(), width);
+        for (auto* row : page->GetElement<QQuickItem>("ElementsPanel")->childItems()) {
+            const QRectF box = row->mapRectToItem(page.get(), QRectF(0, 0, row->width(), row->height()));
+            EXPECT_GE(box.left(), 0) << width << " x " << height;
+            EXPECT_LE(box.right(), width) << width << " x " << height;
+        }
+    }
+    page->Finished();
+    Settle(300ms);
+}
+
 TEST_F(HowToPlayControlTest, Screenshots)
 {
     const ScreenshotLook look(Package());
@@ -137,9 +159,11 @@ TEST_F(HowToPlayControlTest, Screenshots)
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     auto page = std::make_shared<HowToPlayControl>();
     HowToPlayControl::SetVideoRecordingAvailable([] { return true; });
-    RuntimeTests::Await(page->LoadFromHTMLUri(WritePage("about.html", shipped.readAll().toStdString()), true));
+    // As the info menu does: the page shows at once and its rows fill in once read.
     auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(page, 0, true);
     Settle(300ms);
+    RuntimeTests::Await(page->LoadFromHTMLUri(WritePage("about.html", shipped.readAll().toStdString()), true));
+    Settle(50ms);
     ShootBothSizes("how_to_play", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
     page->Finished();
     Settle(300ms);

@@ -4,6 +4,7 @@
 #include "tools/assetgen/I420Image.h"
 #include "tools/assetgen/ImageAssets.h"
 #include "tools/assetgen/PageImageAssets.h"
+#include "tools/assetgen/ScreenImageAssets.h"
 #include "tools/assetgen/GateImageAssets.h"
 #include "tools/assetgen/RecordingImageAssets.h"
 #include "tools/assetgen/SharingImageAssets.h"
@@ -193,6 +194,8 @@ uintmax_t Generator::WriteImages() const
     for (const auto& picture : SharingImageAssets::All())
         bytes += SaveImage(folder.parent_path() / "Parlora" / "Images" / picture.File, picture.Image, "png");
     for (const auto& picture : GateImageAssets::All())
+        bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
+    for (const auto& picture : ScreenImageAssets::All())
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
     for (const auto& picture : RecordingImageAssets::All()) {
         std::filesystem::create_directories((folder / picture.File).parent_path());

@@ -3,8 +3,8 @@
 #include "Parlora/Veltrix/UI/GameScreenHost.h"
 #include "Parlora/Veltrix/XAML/Info.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
-#include "platform/GameClient/Localization/LocalizationManager.h"
 #include "platform/Parlora/Events/EventTracker.h"
+#include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/Delay.h"
@@ -93,7 +93,7 @@ QCoro::Task<> InfoButton::OpenInfoMenu()
         co_return;
     // Made in its own statement: a temporary inside a co_await expression is not safe
     // with this compiler.
-    auto bubble = XAML::PopupNotification::Show(GameClient::Localization::LocalizationManager::GetString("ChildmodeBubble"), 10000);
+    auto bubble = XAML::PopupNotification::Show(Parlora::Localization::LocalizationManager::GetString("ChildmodeBubble"), 10000);
     co_await std::move(bubble);
 }
 

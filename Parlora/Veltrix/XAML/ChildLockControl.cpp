@@ -107,8 +107,10 @@ void ChildLockControl::ApplyStyles()
     if (background.empty())
         GetElement<Runtime::Xaml::Grid>("PopupMain")->SetBackground(QColor(255, 248, 236));   // no picture: a plain body
     UITheme::AssignSource(GetElement<UI::NinePatchImage>("InputNumbersBackground"), theme.ChildLockInputNumbersViewBackgroundUri);
+    // The digits stand on the light square keys: they take the entry fields' dark colour
+    // where the theme has one (the button text colour suits the coloured buttons).
     for (auto* button : m_numberButtons) {
-        UITheme::AssignForegroundColor(button, theme.DefaultButtonTextColor);
+        UITheme::AssignForegroundColor(button, theme.DarkTextThemeColor ? theme.DarkTextThemeColor : theme.DefaultButtonTextColor);
         UITheme::AssignSource(button, theme.ChildLockButtonBackgroundUri);
         UITheme::AssignFont(button, theme.ExtraBold);
     }

@@ -76,7 +76,11 @@ void HowToPlayControl::ApplyTheme()
                                                                               : theme.FullScreenDialogOpaqueBackgroundUri);
     UITheme::AssignSource(GetElement<UI::ImageButton>("CloseButton"), theme.DefaultCloseButtonUri);
     auto* title = GetElement<TextBlock>("TitleElement");
-    UITheme::AssignForegroundColor(title, theme.DefaultMenuTitleTextColor ? theme.DefaultMenuTitleTextColor : theme.DefaultTitleTextColor);
+    // The title stands on the page's own background, as the subtitles do: it takes their
+    // colour where the theme sets one (the menu title colour suits a title bar).
+    UITheme::AssignForegroundColor(title, theme.HowToPlaySubtitleTextColor   ? theme.HowToPlaySubtitleTextColor
+                                          : theme.DefaultMenuTitleTextColor ? theme.DefaultMenuTitleTextColor
+                                                                            : theme.DefaultTitleTextColor);
     UITheme::AssignFont(title, theme.ExtraBold);
 }
 

@@ -1,10 +1,12 @@
 // The how-to-play page: a title bar with the close button and, below it, the scrolling
 // column of rows that the page's text becomes. "phone" fills small windows; "desktop"
-// keeps the column at a readable width in the middle.
+// keeps the column at a readable width in the middle. The texts' colours come from the
+// theme where it sets them; these defaults suit the dark background.
 import QtQuick
 import Runtime.Xaml 1.0
 
 XGrid {
+    id: page
     objectName: "Root"
     background: "#283c5a"
 
@@ -17,7 +19,8 @@ XGrid {
         objectName: "DeviceType"
         states: [
             State { name: "phone" },
-            State { name: "desktop"; PropertyChanges { target: column; width: 720 } }
+            // Never wider than the window: a window just past the phone limit keeps its edges.
+            State { name: "desktop"; PropertyChanges { target: column; width: Math.min(720, page.width) } }
         ]
     }
 

@@ -1,6 +1,8 @@
 // The info menu: a full-screen sheet with the child-mode and settings rows, three big
 // buttons (store, website, how to play) and a footer with the maker's links. The body is
-// laid out at 480 x 760 and scaled to the window by the view box.
+// laid out at 480 x 760 and scaled to the window by the view box. The buttons are as tall
+// as their pictures (65 px inside the nine-patch border): taller, the big buttons' icons
+// would stretch.
 import QtQuick
 import Runtime.Xaml 1.0
 
@@ -55,7 +57,7 @@ XGrid {
                                 Xaml.bottomMargin: 10
                                 NinePatchButton {
                                     objectName: "buttonChildMode"
-                                    height: 72
+                                    height: 65
                                     foreground: "#283c5a"
                                     fontSize: 26
                                     fontWeight: 800
@@ -77,7 +79,7 @@ XGrid {
                                 columns: ["*", "Auto"]
                                 NinePatchButton {
                                     objectName: "buttonSettings"
-                                    height: 72
+                                    height: 65
                                     foreground: "#283c5a"
                                     fontSize: 26
                                     fontWeight: 800
@@ -107,7 +109,7 @@ XGrid {
                             objectName: "row3"
                             NinePatchButton {
                                 objectName: "buttonStore"
-                                height: 96
+                                height: 65
                                 fontSize: 30
                                 fontWeight: 800
                                 foreground: "#ffffff"
@@ -118,7 +120,7 @@ XGrid {
                             objectName: "row4"
                             NinePatchButton {
                                 objectName: "buttonWebsite"
-                                height: 96
+                                height: 65
                                 fontSize: 30
                                 fontWeight: 800
                                 foreground: "#ffffff"
@@ -129,7 +131,7 @@ XGrid {
                             objectName: "row5"
                             NinePatchButton {
                                 objectName: "buttonHowToPlay"
-                                height: 96
+                                height: 65
                                 fontSize: 30
                                 fontWeight: 800
                                 foreground: "#ffffff"
