@@ -292,13 +292,23 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     operation.SetResponse(transfer->Response);
+    // The worker lets go of the operation before the waiter wakes: a waiter that drops it
+    // and asks for the current downloads gets a new one it can attach to.
+    auto complete = [&](std::exception_ptr error) {
+        std::promise<void> done = std::move(transfer->Done);
+        transfer.reset();
+        if (error)
+            done.set_exception(std::move(error));
+        else
+            done.set_value();
+    };
     auto fail = [&](std::exception_ptr error, Status state, bool keepForLater) {
         if (!keepForLater) {
             RemoveQuietly(partial);
             m_journal->Remove(operation.Guid());
         }
         transfer->Report(state);
-        transfer->Done.set_exception(std::move(error));
+        complete(std::move(error));
     };
     try {
         if (transfer->Stop.stop_requested()) {
@@ -355,7 +365,7 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
         fs::rename(partial, operation.ResultFile());
         m_journal->Remove(operation.Guid());
         transfer->Report(Status::Completed);
-        transfer->Done.set_value();
+        complete(nullptr);
     } catch (...) {
         fail(std::current_exception(), Status::Error, false);
     }
