@@ -415,12 +415,15 @@ QCoro::Task<> StartState::RunStartupSequence()
     auto& statics = Statics();
     if (statics.startupPhase) {
         {
-            StartupReasonGuard startupPopups;
+            std::optional<StartupReasonGuard> startupPopups(std::in_place);
             if (const auto engine = Core::Engine::Instance())
                 co_await engine->InitializeListenerAsync();
             const std::int32_t age = co_await Veltrix::XAML::AgeGateControl::AcquireUserAgeAsync(true);
             if (age == static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown)) {
-                // No answer: the user left the gate, and with it the app.
+                // No answer: the user left the gate, and with it the app. The reason is
+                // given back first: leaving runs the closing hooks (which end the log), and
+                // nothing may start the game after them.
+                startupPopups.reset();
                 LeaveTheApp();
                 co_return;
             }

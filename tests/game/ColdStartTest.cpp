@@ -114,7 +114,11 @@ TEST_F(ColdStartTest, AgeGateLeftUnanswered_LeavesTheAppAndShowsNoButtons)
     Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int32_t>(Veltrix::XAML::AgeGateControl::SettingKey, -1)
         .SetValue(static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown));
     int exits = 0;
-    const auto previous = Veltrix::Navigation::NavigationManager::SetExitApplication([&] { ++exits; });
+    bool inGameWhenLeaving = false;
+    const auto previous = Veltrix::Navigation::NavigationManager::SetExitApplication([&] {
+        ++exits;
+        inGameWhenLeaving = Veltrix::Core::AppManager::InGameState();
+    });
 
     main->Start();
     main->OnColdStartup();
@@ -127,7 +131,9 @@ TEST_F(ColdStartTest, AgeGateLeftUnanswered_LeavesTheAppAndShowsNoButtons)
 
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(page.buttonsVisible);
-    EXPECT_TRUE(Veltrix::Core::AppManager::InGameState()); // the start-up reason is given back
+    // The start-up reason is given back before the closing hooks run, not after them.
+    EXPECT_TRUE(inGameWhenLeaving);
+    EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
     Veltrix::Navigation::NavigationManager::SetExitApplication(previous);
 }
 

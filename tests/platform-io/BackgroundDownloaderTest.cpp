@@ -141,6 +141,22 @@ TEST_F(BackgroundDownloaderTest, RangeThatStopsShort_IsKeptAndResumedNotTakenAsW
     EXPECT_EQ(m_server.Requests().back().Header("Range"), "bytes=100-");
 }
 
+TEST_F(BackgroundDownloaderTest, RangeWithoutAReadableTotal_IsNeverTakenAsTheWholeFile)
+{
+    // A range whose total is unknown or unreadable cannot show that the file is complete.
+    int served = 0;
+    for (const std::string range : {"bytes 0-99/*", "bytes 0-99/1000x", "bytes 0-99/"}) {
+        SCOPED_TRACE(range);
+        const std::string path = "/a" + std::to_string(++served) + ".zip";
+        m_server.On("GET", path).Reply(FakeReply(206, RandomBytes(100), "application/zip").WithHeader("Content-Range", range));
+        BackgroundDownloader downloader(Folder());
+        auto download = downloader.CreateDownload(m_server.Url(path), Result());
+        EXPECT_THROW(download->StartAndWait(nullptr, {}), HttpRequestException);
+        EXPECT_FALSE(fs::exists(Result()));
+        EXPECT_TRUE(downloader.GetCurrentDownloads().empty());
+    }
+}
+
 TEST_F(BackgroundDownloaderTest, SecondTransferIntoAFileBeingDownloaded_IsRefused)
 {
     m_server.On("GET", "/slow.zip").Reply(FakeReply(200, "late").Delayed(std::chrono::seconds(20)));
@@ -153,6 +169,11 @@ TEST_F(BackgroundDownloaderTest, SecondTransferIntoAFileBeingDownloaded_IsRefuse
     auto second = downloader.CreateDownload(m_server.Url("/slow.zip"), Result());
     EXPECT_THROW(second->StartAndWait(nullptr, {}), HttpRequestException);
     EXPECT_EQ(m_server.Requests().size(), 1u);
+    // The refused one is forgotten (a later run would download the file a second time
+    // over the finished one); the first keeps its entry.
+    const auto current = downloader.GetCurrentDownloads();
+    ASSERT_EQ(current.size(), 1u);
+    EXPECT_EQ(current[0]->Guid(), first->Guid());
 
     stop.request_stop();
     EXPECT_THROW(waiting.get(), Runtime::OperationCanceledException);

@@ -219,9 +219,14 @@ void TransferWorker::Begin(std::unique_ptr<Transfer> transfer)
             throw Runtime::OperationCanceledException();
         const fs::path partial = transfer->Operation->PartialFile();
         for (const auto& [easy, active] : m_active) {
-            // Two transfers appending to one partial file would corrupt it.
-            if (active->Operation->PartialFile() == partial)
+            // Two transfers appending to one partial file would corrupt it. Creating the
+            // refused download took over the file's journal entry: it goes back to the
+            // running one, or a later run would resume the refused one instead.
+            const DownloadOperation& running = *active->Operation;
+            if (running.PartialFile() == partial) {
+                m_journal->Add({running.Guid(), running.RequestedUri(), running.ResultFile()});
                 throw HttpRequestException(Reason::Other, partial.string() + " is already being downloaded");
+            }
         }
         fs::create_directories(partial.parent_path());
         std::error_code missing;
@@ -287,13 +292,23 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     operation.SetResponse(transfer->Response);
+    // The worker lets go of the operation before the waiter wakes: a waiter that drops it
+    // and asks for the current downloads gets a new one it can attach to.
+    auto complete = [&](std::exception_ptr error) {
+        std::promise<void> done = std::move(transfer->Done);
+        transfer.reset();
+        if (error)
+            done.set_exception(std::move(error));
+        else
+            done.set_value();
+    };
     auto fail = [&](std::exception_ptr error, Status state, bool keepForLater) {
         if (!keepForLater) {
             RemoveQuietly(partial);
             m_journal->Remove(operation.Guid());
         }
         transfer->Report(state);
-        transfer->Done.set_exception(std::move(error));
+        complete(std::move(error));
     };
     try {
         if (transfer->Stop.stop_requested()) {
@@ -327,9 +342,17 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
         }
         if (status == 206) {
             // A range that stops short of the whole file is kept and resumed by the next attempt.
+            // A total that is unknown ("*") or unreadable cannot show the file is whole.
             const auto total = ContentRangePart(transfer->Response.Headers, true);
             const std::uint64_t have = transfer->Offset + transfer->Written;
-            if (total && have != *total) {
+            if (!total) {
+                fail(std::make_exception_ptr(HttpRequestException(
+                         Reason::Other, Runtime::Format("Download of {0}: the server did not say the file's size",
+                                                        operation.RequestedUri()))),
+                     Status::Error, false);
+                return;
+            }
+            if (have != *total) {
                 fail(std::make_exception_ptr(HttpRequestException(
                          Reason::ResponseIncomplete, Runtime::Format("Download of {0} stopped at byte {1} of {2}",
                                                                      operation.RequestedUri(), have, *total))),
@@ -342,7 +365,7 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
         fs::rename(partial, operation.ResultFile());
         m_journal->Remove(operation.Guid());
         transfer->Report(Status::Completed);
-        transfer->Done.set_value();
+        complete(nullptr);
     } catch (...) {
         fail(std::current_exception(), Status::Error, false);
     }
