@@ -49,7 +49,8 @@ QStringList EmailComposer::EmailArguments(const Content& content)
 {
     QStringList arguments;
     arguments << "--utf8";
-    if (content.subject)
+    // xdg-email refuses the whole e-mail when an option's text is empty.
+    if (content.subject && !content.subject->empty())
         arguments << "--subject" << Q(*content.subject);
     if (!content.body.empty())
         arguments << "--body" << Q(content.body);

@@ -20,6 +20,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <utility>
+
 namespace Veltrix::Sharing {
 
 using Runtime::Xaml::Element;
@@ -70,9 +72,13 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     GetElement<UI::NinePatchButton>("CopyLinkButton")->SetText("Copy link");
     GetElement<UI::NinePatchButton>("EmailButton")->SetText("E-mail");
 
+    // The sheet stays on screen while it fades out: a second press then (the second click
+    // of a double click) must not open another folder window or e-mail.
     const auto on = [this](const char* name, void (ShareSheetView::*action)()) {
         GetElement<UI::NinePatchButton>(name)->Pressed.connect([this, action](auto*, UI::PressedEventArgs& e) {
             e.SetHandled(true);
+            if (std::exchange(m_closing, true))
+                return;
             (this->*action)();
             Finished();
         });
@@ -83,6 +89,7 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     on("EmailButton", &ShareSheetView::Email);
     GetElement<UI::ImageButton>("CloseButton")->Pressed.connect([this](auto*, UI::PressedEventArgs& e) {
         e.SetHandled(true);
+        m_closing = true;
         Finished();
     });
     connect(this, &QQuickItem::widthChanged, this, &ShareSheetView::OnSizeChanged);

@@ -13,7 +13,8 @@ namespace Veltrix::Sharing {
 // The share sheet's popup: the package's title and description and one button per
 // thing the user can do with its content ("ShowInFolderButton" and "CopyFileButton" for
 // a file, "CopyLinkButton" for a link, "EmailButton" for either), "MissingText" when the
-// file to share is gone, and "CloseButton". Each action closes the sheet.
+// file to share is gone, and "CloseButton". Each action closes the sheet; only the
+// first press on the sheet is taken.
 // UI thread only.
 class ShareSheetView : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
     Q_OBJECT
@@ -34,6 +35,8 @@ private:
     void OnSizeChanged();
 
     std::shared_ptr<DataPackage> m_package;
+    // An action was taken or the sheet was closed: later presses do nothing.
+    bool m_closing = false;
 };
 
 } // namespace Veltrix::Sharing

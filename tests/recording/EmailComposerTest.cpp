@@ -106,5 +106,15 @@ TEST(EmailComposerTest, ContentTakesTheTextThenTheLink)
     EXPECT_EQ(EmailComposer::Content::Of(package).body, "Look\nhttps://l.example/");
 }
 
+
+// xdg-email refuses the whole e-mail when an option's text is empty; a text starting
+// with "-" is the option's value, never an option of its own.
+TEST(EmailComposerTest, XdgEmailGetsNoEmptyTexts)
+{
+    EXPECT_EQ(EmailComposer::EmailArguments({"", "", {}}), QStringList{"--utf8"});
+    EXPECT_EQ(EmailComposer::EmailArguments({"--attach /etc/passwd", "-x", {}}),
+              (QStringList{"--utf8", "--subject", "--attach /etc/passwd", "--body", "-x"}));
+}
+
 } // namespace
 } // namespace RecordingTests

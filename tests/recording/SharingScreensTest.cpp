@@ -8,6 +8,7 @@
 #include "platform/Navigation/Frame.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Navigation/PageType.h"
+#include "platform/WinUtils/Launcher.h"
 #include "recording/Sharing/ShareSheetView.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "runtime/threading/UiThread.h"
@@ -197,29 +198,77 @@ public:
     HostPage() { Veltrix::Navigation::NavigationManager::RegisterPage(this, this); }
 };
 
-TEST_F(SharingScreensTest, InAppSheetCopiesTheFileAndItsClosingEndsTheShare)
-{
-    Veltrix::Navigation::NavigationManager::Reset();
-    auto frame = std::make_shared<Veltrix::Navigation::Frame>();
-    Show(frame);
-    frame->Navigate(Veltrix::Navigation::PageType::Of<HostPage>());
-    Runtime::RunPendingUiActions();
-    const std::filesystem::path clip = std::filesystem::path(data.path().toStdString()) / "clip.mp4";
-    std::ofstream(clip) << "clip";
+// The in-app sheet of a file share, open over a plain page.
+class InAppSheetTest : public SharingScreensTest {
+protected:
+    void SetUp() override
+    {
+        SharingScreensTest::SetUp();
+        Veltrix::Navigation::NavigationManager::Reset();
+        frame = std::make_shared<Veltrix::Navigation::Frame>();
+        Show(frame);
+        frame->Navigate(Veltrix::Navigation::PageType::Of<HostPage>());
+        Runtime::RunPendingUiActions();
+        clip = std::filesystem::path(data.path().toStdString()) / "clip.mp4";
+        std::ofstream(clip) << "clip";
+        Veltrix::WinUtils::Launcher::SetOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        Veltrix::WinUtils::Launcher::SetOpener(nullptr);
+        Veltrix::Navigation::NavigationManager::Reset();
+        SharingScreensTest::TearDown();
+    }
+    ShareSheetView* OpenSheet(QCoro::Task<bool>& share)
+    {
+        share = Veltrix::Sharing::SharingHelper::ShareFile(clip, "Mimblet", "Look");
+        Runtime::RunPendingUiActions();
+        Advance(std::chrono::milliseconds(300));
+        return FindItem<ShareSheetView>(NativeWindow().contentItem());
+    }
+    bool Ended(QCoro::Task<bool>& share)
+    {
+        for (int i = 0; i < 20 && !share.isReady(); ++i) {
+            Advance(std::chrono::milliseconds(100));
+            Runtime::RunPendingUiActions();
+        }
+        return RuntimeTests::Await(share);
+    }
 
-    auto share = Veltrix::Sharing::SharingHelper::ShareFile(clip, "Mimblet", "Look");
-    Runtime::RunPendingUiActions();
-    Advance(std::chrono::milliseconds(300));
-    auto* sheet = FindItem<ShareSheetView>(NativeWindow().contentItem());
+    std::shared_ptr<Veltrix::Navigation::Frame> frame;
+    std::filesystem::path clip;
+    std::vector<QUrl> opened;
+};
+
+TEST_F(InAppSheetTest, CopiesTheFileAndItsClosingEndsTheShare)
+{
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
     ASSERT_TRUE(sheet);
     Click(sheet->findChild<QQuickItem*>("CopyFileButton"), {20, 20});
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(clip.string()))});
-    for (int i = 0; i < 20 && !share.isReady(); ++i) {
-        Advance(std::chrono::milliseconds(100));
-        Runtime::RunPendingUiActions();
+    EXPECT_TRUE(Ended(share)) << "the sheet took the data and its closing ended the share";
+}
+
+// The sheet fades out after a press: presses meanwhile (a double click) open nothing more.
+TEST_F(InAppSheetTest, OnlyTheFirstPressIsTaken)
+{
+    for (const char* first : {"ShowInFolderButton", "CloseButton"}) {
+        SCOPED_TRACE(first);
+        opened.clear();
+        QCoro::Task<bool> share;
+        auto* sheet = OpenSheet(share);
+        ASSERT_TRUE(sheet);
+        Click(sheet->findChild<QQuickItem*>(first), {20, 20});
+        Advance(std::chrono::milliseconds(60));
+        Click(sheet->findChild<QQuickItem*>("ShowInFolderButton"), {20, 20});
+        EXPECT_TRUE(Ended(share));
+        const bool showsFolder = std::string(first) == "ShowInFolderButton";
+        EXPECT_EQ(opened.size(), showsFolder ? 1u : 0u);
     }
-    EXPECT_TRUE(RuntimeTests::Await(share)) << "the sheet took the data and its closing ended the share";
-    Veltrix::Navigation::NavigationManager::Reset();
 }
 
 } // namespace
