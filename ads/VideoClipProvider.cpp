@@ -1,13 +1,33 @@
 #include "ads/VideoClipProvider.h"
 
+#include "platform/Core/AppConfiguration.h"
+#include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/WinUtilsBuildConfig.h"
+#include "runtime/clock/Clock.h"
+
 #include <utility>
 
 namespace Veltrix::Core {
+
+using Ads::VideoClips::VideoClip;
+
+using Ads::VideoClips::VungleVideoClip;
+using WinUtils::Log::Logger;
+
+VideoClipProvider::VideoClipProvider(bool simulatedClipsAllowed) : m_simulatedClipsAllowed(simulatedClipsAllowed) {}
+
+VideoClipProvider::~VideoClipProvider() = default;
 
 std::shared_ptr<VideoClipProvider> VideoClipProvider::Instance()
 {
     static const auto instance = std::make_shared<VideoClipProvider>();
     return instance;
+}
+
+bool VideoClipProvider::DefaultSimulatedClipsAllowed()
+{
+    return WinUtils::WinUtilsBuildConfig::IsProdOrDevel();
 }
 
 std::shared_ptr<Gleamnet::Promo::Grid::GridManager> VideoClipProvider::GridManager() const
@@ -22,16 +42,114 @@ void VideoClipProvider::SetGridManager(std::shared_ptr<Gleamnet::Promo::Grid::Gr
     m_gridManager = std::move(value);
 }
 
-void VideoClipProvider::Init(bool debug)
+void VideoClipProvider::SetAdFactory(VungleVideoClip::AdFactory factory)
 {
-    std::lock_guard lock(m_mutex);
-    inTestMode = debug;
+    m_adFactory = std::move(factory);
+}
+
+void VideoClipProvider::SetShowPageHandler(ShowPageHandler handler)
+{
+    m_showPage = std::move(handler);
 }
 
 bool VideoClipProvider::InTestMode() const
 {
     std::lock_guard lock(m_mutex);
     return inTestMode;
+}
+
+void VideoClipProvider::Init(bool debug)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        inTestMode = debug;
+    }
+    auto adFactory = m_adFactory ? m_adFactory : [](const std::string&) { return std::shared_ptr<Ads::VideoClips::RewardedVideoAd>(); };
+    m_manager = std::make_shared<Ads::VideoClips::VideoClipManager>([adFactory] {
+        return std::map<std::string, std::shared_ptr<VideoClip>>{
+            {std::string(VungleVideoClip::Id), std::make_shared<VungleVideoClip>(adFactory)}};
+    });
+    m_manager->SetGridManager(GridManager());
+    m_availableConnection = m_manager->OnVideoClipAvailable.connect([this](const std::string& amount) { OnVideoClipAvailable(amount); });
+    m_completionConnection = m_manager->OnVideoClipCompletion.connect(
+        [this](const std::string& sender, std::int32_t amount) { OnVideoClipCompletion(sender, amount); });
+    m_manager->Init();
+    std::vector<Ads::AdInfo> providers;
+    if (auto id = AppConfiguration::VungleClipsId(); !id.empty())
+        providers.push_back({.ProviderId = std::string(VUNGLE_CLIPS), .PrimaryKey = std::move(id), .SecondaryKey = {}, .Disabled = false});
+    m_manager->SetProvidersData(providers);
+}
+
+void VideoClipProvider::StartLoadingVideoClip()
+{
+    if (!m_manager)
+        return;
+    const bool testMode = InTestMode();
+    m_manager->SetTestMode(testMode);
+    m_manager->StartLoadingVideoClip();
+    if (testMode)
+        StartLoadingDebugVideoClip();
+}
+
+bool VideoClipProvider::IsVideoClipAvailable() const
+{
+    return isVideoClipAvailable || (InTestMode() && isDebugVideoClipAvailable);
+}
+
+void VideoClipProvider::StartShowingVideoClip()
+{
+    if (!IsVideoClipAvailable())
+        return;
+    const auto debugProvider = InTestMode() && isDebugVideoClipAvailable ? shared_from_this() : nullptr;
+    isVideoClipAvailable = false;
+    isDebugVideoClipAvailable = false;
+    if (m_showPage)
+        m_showPage(m_manager, debugProvider);
+    else
+        Logger::WarnT(Tag, "No clip page to show the clip on");
+}
+
+void VideoClipProvider::TestModeCallback(bool watched)
+{
+    if (!InTestMode())
+        return;
+    if (watched)
+        VideoClipCompletion(std::string(VUNGLE_CLIPS), DebugClipAmount);
+    StartLoadingDebugVideoClip();
+}
+
+void VideoClipProvider::OnVideoClipAvailable(const std::string& amount)
+{
+    isVideoClipAvailable = true;
+    isDebugVideoClipAvailable = false;
+    VideoClipAvailable(amount);
+}
+
+void VideoClipProvider::OnVideoClipCompletion(const std::string& sender, std::int32_t amount)
+{
+    VideoClipCompletion(sender, amount);
+}
+
+void VideoClipProvider::StartLoadingDebugVideoClip()
+{
+    if (!m_simulatedClipsAllowed)
+        return;
+    const auto clock = Runtime::Clock::Current();
+    clock->ScheduleAt(clock->SteadyTime() + DebugClipDelay, [weak = weak_from_this()] {
+        // The clock's thread: the flags belong to the UI thread.
+        WinUtils::DeviceManager::Current()->CallOnUI([weak] {
+            if (const auto self = weak.lock())
+                self->OnDebugVideoClipAvailable();
+        });
+    });
+}
+
+void VideoClipProvider::OnDebugVideoClipAvailable()
+{
+    if (isDebugVideoClipAvailable)
+        return;
+    isDebugVideoClipAvailable = true;
+    VideoClipAvailable(std::to_string(DebugClipAmount));
 }
 
 } // namespace Veltrix::Core
