@@ -70,9 +70,15 @@ void VideoClipProvider::Init(bool debug)
             {std::string(VungleVideoClip::Id), std::make_shared<VungleVideoClip>(adFactory)}};
     });
     m_manager->SetGridManager(GridManager());
-    m_availableConnection = m_manager->OnVideoClipAvailable.connect([this](const std::string& amount) { OnVideoClipAvailable(amount); });
+    // A client may report on its own threads: the flags and listeners live on the UI
+    // thread, and posted reports keep their order (a credit before the page goes back).
+    m_availableConnection = m_manager->OnVideoClipAvailable.connect([weak = weak_from_this()](const std::string& amount) {
+        OnUiThread(weak, [amount](VideoClipProvider& self) { self.OnVideoClipAvailable(amount); });
+    });
     m_completionConnection = m_manager->OnVideoClipCompletion.connect(
-        [this](const std::string& sender, std::int32_t amount) { OnVideoClipCompletion(sender, amount); });
+        [weak = weak_from_this()](const std::string& sender, std::int32_t amount) {
+            OnUiThread(weak, [sender, amount](VideoClipProvider& self) { self.OnVideoClipCompletion(sender, amount); });
+        });
     m_manager->Init();
     std::vector<Ads::AdInfo> providers;
     if (auto id = AppConfiguration::VungleClipsId(); !id.empty())
@@ -135,12 +141,18 @@ void VideoClipProvider::StartLoadingDebugVideoClip()
     if (!m_simulatedClipsAllowed)
         return;
     const auto clock = Runtime::Clock::Current();
+    // The callback runs on the clock's thread.
     clock->ScheduleAt(clock->SteadyTime() + DebugClipDelay, [weak = weak_from_this()] {
-        // The clock's thread: the flags belong to the UI thread.
-        WinUtils::DeviceManager::Current()->CallOnUI([weak] {
-            if (const auto self = weak.lock())
-                self->OnDebugVideoClipAvailable();
-        });
+        OnUiThread(weak, [](VideoClipProvider& self) { self.OnDebugVideoClipAvailable(); });
+    });
+}
+
+// Any thread.
+void VideoClipProvider::OnUiThread(const std::weak_ptr<VideoClipProvider>& weak, std::function<void(VideoClipProvider&)> action)
+{
+    WinUtils::DeviceManager::Current()->CallOnUI([weak, action = std::move(action)] {
+        if (const auto self = weak.lock())
+            action(*self);
     });
 }
 

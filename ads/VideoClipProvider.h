@@ -25,9 +25,9 @@ namespace Veltrix::Core {
 // test mode (development builds) it also offers a simulated clip that the page's debug
 // panel "plays".
 //
-// One process-wide instance (Instance). UI thread: the clip client reports on the UI
-// thread and the simulated clip's timer marshals there, so the availability flags are
-// only touched there. GridManager and InTestMode may be read from any thread.
+// One process-wide instance (Instance). UI thread: the clip manager's reports and the
+// simulated clip's timer are marshalled there, so the availability flags are only
+// touched there. GridManager and InTestMode may be read from any thread.
 class VideoClipProvider : public std::enable_shared_from_this<VideoClipProvider> {
 public:
     static constexpr std::string_view Tag = "VideoClipProvider";
@@ -73,6 +73,8 @@ private:
     void OnVideoClipAvailable(const std::string& amount);
     void OnVideoClipCompletion(const std::string& sender, std::int32_t amount);
     void StartLoadingDebugVideoClip();
+    // Runs `action` on the UI thread (at once when called there) while the provider lives.
+    static void OnUiThread(const std::weak_ptr<VideoClipProvider>& weak, std::function<void(VideoClipProvider&)> action);
     void OnDebugVideoClipAvailable();
 
     const bool m_simulatedClipsAllowed;

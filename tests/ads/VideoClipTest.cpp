@@ -10,7 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/threading/UiThread.h"
+
 #include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -285,4 +288,30 @@ TEST_F(VideoClipTest, Provider_NoSimulatedClipOutsideDevelopmentBuilds)
     provider->StartLoadingVideoClip();
     Clock->Advance(std::chrono::seconds(10));
     EXPECT_FALSE(provider->IsVideoClipAvailable());
+}
+
+TEST_F(VideoClipTest, Provider_ReportsFromOtherThreadsReachTheFlagsOnTheUiThreadInOrder)
+{
+    auto provider = MakeProvider(true);
+    std::vector<std::string> seen;
+    provider->VideoClipAvailable.connect([&](const std::string& amount) {
+        EXPECT_TRUE(Runtime::IsUiThread());
+        seen.push_back("ready " + amount);
+    });
+    provider->VideoClipCompletion.connect([&](const std::string&, std::int32_t amount) {
+        EXPECT_TRUE(Runtime::IsUiThread());
+        seen.push_back("end " + std::to_string(amount));
+    });
+    provider->VideoClipManager()->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 5}})}), true);
+    provider->StartLoadingVideoClip();
+
+    std::thread([&] {
+        Clock->Advance(std::chrono::milliseconds(3000));   // the simulated clip's timer
+        Ad->BecomePlayable();
+        Ad->PlayAd({});
+    }).join();
+    EXPECT_FALSE(provider->IsVideoClipAvailable());   // nothing touched off the UI thread
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(seen, (std::vector<std::string>{"ready 3", "ready 5", "end 5"}));
+    EXPECT_TRUE(provider->IsVideoClipAvailable());
 }
