@@ -1,7 +1,11 @@
 #include "game/Ads/GameVideoAdManager.h"
 
 #include "ads/VideoClipProvider.h"
+#include "economy/VirtualCurrency/VirtualCurrencyOfferReward.h"
+#include "game/Currency/FoodPurchaseHelper.h"
+#include "platform/Utils/PopupHost.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/threading/UiThread.h"
 
 #include <utility>
 
@@ -18,6 +22,46 @@ GameVideoAdManager::GameVideoAdManager(std::shared_ptr<Core::VideoClipProvider> 
 }
 
 GameVideoAdManager::~GameVideoAdManager() { *m_alive = false; }
+
+namespace {
+
+// A watched clip's food: tells the manager once the economy has credited it.
+class FoodClipReward final : public Parlora::VirtualCurrency::VirtualCurrencyOfferReward {
+public:
+    FoodClipReward(std::int32_t amount, std::function<void()> fulfilled)
+        : VirtualCurrencyOfferReward(std::string(Core::VideoClipProvider::VUNGLE_CLIPS), amount, true, false),
+          m_fulfilled(std::move(fulfilled))
+    {
+    }
+    void Fulfilled() override { m_fulfilled(); }
+
+private:
+    std::function<void()> m_fulfilled;
+};
+
+} // namespace
+
+GameVideoAdManager& GameVideoAdManager::Instance()
+{
+    static GameVideoAdManager instance(Core::VideoClipProvider::Instance(), {
+        .RewardOffer = [](std::int32_t amount, std::function<void()> fulfilled) {
+            Currency::FoodPurchaseHelper::Instance().RewardOffer(std::make_shared<FoodClipReward>(amount, std::move(fulfilled)));
+        },
+        .CreateRewardPopup = nullptr,
+        .ShowPurchaseControl = nullptr,
+        .PreventGamePlayback = [](const std::string& reason) { Utils::PopupHost::PreventGamePlayback(reason); },
+        .AllowGamePlayback = [](const std::string& reason) { Utils::PopupHost::AllowGamePlayback(reason); },
+        .Post = [](std::function<void()> action) { Runtime::PostToUiThread(std::move(action)); },
+    });
+    return instance;
+}
+
+void GameVideoAdManager::SetPopupServices(decltype(Services::CreateRewardPopup) createRewardPopup,
+                                          decltype(Services::ShowPurchaseControl) showPurchaseControl)
+{
+    m_services.CreateRewardPopup = std::move(createRewardPopup);
+    m_services.ShowPurchaseControl = std::move(showPurchaseControl);
+}
 
 bool GameVideoAdManager::IsVideoClipAvailable() const { return m_provider->IsVideoClipAvailable(); }
 
@@ -54,6 +98,8 @@ QCoro::Task<bool> GameVideoAdManager::TriggerPendingRewards()
         co_return false;
     switch (lastCallerId) {
     case Caller::PurchaseControl: {
+        if (!m_services.ShowPurchaseControl)
+            co_return co_await ShowRewardPopup(std::exchange(pendingAmount, 0));
         const std::string reason(PurchaseControlReason);
         m_services.PreventGamePlayback(reason);
         co_await m_services.ShowPurchaseControl([this] { PurchaseControlLoaded(); });
@@ -75,9 +121,11 @@ QCoro::Task<void> GameVideoAdManager::PurchaseControlLoaded()
 
 QCoro::Task<bool> GameVideoAdManager::ShowRewardPopup(std::int32_t amount)
 {
-    auto popup = m_services.CreateRewardPopup(amount, CLIP_REWARD_ICON);
-    if (!popup)
+    auto popup = m_services.CreateRewardPopup ? m_services.CreateRewardPopup(amount, CLIP_REWARD_ICON) : nullptr;
+    if (!popup) {
+        Logger::InfoT(Tag, "No reward pop-up to show {0} food", amount);
         co_return false;
+    }
     rewardPopup = popup;
     if (IsVideoClipAvailable())
         popup->HideSpinner();

@@ -54,6 +54,13 @@ public:
     GameVideoAdManager(std::shared_ptr<Core::VideoClipProvider> provider, Services services);
     ~GameVideoAdManager();
 
+    // The game's manager over the process-wide clip provider, created on first use. It
+    // credits through the food currency; the reward pop-up and the reopened purchase
+    // control are shown once the game installs them (SetPopupServices).
+    static GameVideoAdManager& Instance();
+    void SetPopupServices(decltype(Services::CreateRewardPopup) createRewardPopup,
+                          decltype(Services::ShowPurchaseControl) showPurchaseControl);
+
     bool IsVideoClipAvailable() const;
     void StartShowingVideoClip(Caller caller);
     // Shows the pending reward; true when the user asked for another clip.
