@@ -5,6 +5,7 @@
 
 #include "ads/VideoClipProvider.h"
 #include "ads/VideoClips/VideoClipManager.h"
+#include "ads/VideoClips/VideoClipReply.h"
 #include "ads/VideoClips/VungleVideoClip.h"
 #include "platform/Core/AppConfiguration.h"
 
@@ -314,4 +315,27 @@ TEST_F(VideoClipTest, Provider_ReportsFromOtherThreadsReachTheFlagsOnTheUiThread
     Runtime::RunPendingUiActions();
     EXPECT_EQ(seen, (std::vector<std::string>{"ready 3", "ready 5", "end 5"}));
     EXPECT_TRUE(provider->IsVideoClipAvailable());
+}
+
+TEST(VideoClipReplyTest, AcceptsOnlyAWholeClip)
+{
+    const auto clip = Veltrix::Ads::VideoClips::VideoClipReply::Parse(
+        R"({"id": "clip-1", "video": "https://127.0.0.1/c.mp4", "length": 2.5})");
+    ASSERT_TRUE(clip.has_value());
+    EXPECT_EQ(clip->Id, "clip-1");
+    EXPECT_EQ(clip->VideoUrl, "https://127.0.0.1/c.mp4");
+    EXPECT_EQ(clip->LengthSeconds, 2.5);
+
+    for (const char* refused : {
+             R"({"error": {"code": "42"}, "id": "a", "video": "https://h/c.mp4", "length": 1})",
+             R"({"id": "", "video": "https://h/c.mp4", "length": 1})",
+             R"({"id": "a", "video": "file:///etc/passwd", "length": 1})",
+             R"({"id": "a", "video": "https://h/c.mp4", "length": 0})",
+             R"({"id": "a", "video": "https://h/c.mp4", "length": 601})",
+             R"({"id": "a", "video": "https://h/c.mp4", "length": "2"})",
+             R"({"id": 1, "video": "https://h/c.mp4", "length": 1})",
+             R"(["id"])",
+             R"({"id": "a", "video": "https://h/c.mp4", "length": 1)",
+         })
+        EXPECT_FALSE(Veltrix::Ads::VideoClips::VideoClipReply::Parse(refused).has_value()) << refused;
 }
