@@ -47,6 +47,21 @@ void VideoClipProvider::SetAdFactory(VungleVideoClip::AdFactory factory)
     m_adFactory = std::move(factory);
 }
 
+void VideoClipProvider::SetClipPlayer(Ads::VideoClips::VideoClipClient::Player player)
+{
+    m_clipPlayer = std::move(player);
+}
+
+VungleVideoClip::AdFactory VideoClipProvider::DefaultAdFactory(Ads::VideoClips::VideoClipClient::Player player)
+{
+    return [player](const std::string& appId) -> std::shared_ptr<Ads::VideoClips::RewardedVideoAd> {
+        // Without a player no clip could be shown: none is offered.
+        if (!player)
+            return nullptr;
+        return Ads::VideoClips::VideoClipClient::Create(appId, player);
+    };
+}
+
 void VideoClipProvider::SetShowPageHandler(ShowPageHandler handler)
 {
     m_showPage = std::move(handler);
@@ -64,7 +79,7 @@ void VideoClipProvider::Init(bool debug)
         std::lock_guard lock(m_mutex);
         inTestMode = debug;
     }
-    auto adFactory = m_adFactory ? m_adFactory : [](const std::string&) { return std::shared_ptr<Ads::VideoClips::RewardedVideoAd>(); };
+    auto adFactory = m_adFactory ? m_adFactory : DefaultAdFactory(m_clipPlayer);
     m_manager = std::make_shared<Ads::VideoClips::VideoClipManager>([adFactory] {
         return std::map<std::string, std::shared_ptr<VideoClip>>{
             {std::string(VungleVideoClip::Id), std::make_shared<VungleVideoClip>(adFactory)}};

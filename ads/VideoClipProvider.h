@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ads/VideoClips/VideoClipClient.h"
 #include "ads/VideoClips/VideoClipManager.h"
 #include "ads/VideoClips/VungleVideoClip.h"
 
@@ -51,8 +52,11 @@ public:
 
     std::shared_ptr<Gleamnet::Promo::Grid::GridManager> GridManager() const;
     void SetGridManager(std::shared_ptr<Gleamnet::Promo::Grid::GridManager> value);
-    // The network client's ad object per app id; none by default (no clip is offered).
+    // The network client's ad object per app id; by default our clip client with the
+    // installed player (SetClipPlayer), or none without a player (no clip is offered).
+    // Both before Init.
     void SetAdFactory(Ads::VideoClips::VungleVideoClip::AdFactory factory);
+    void SetClipPlayer(Ads::VideoClips::VideoClipClient::Player player);
     // Opens the clip page; the app installs it.
     void SetShowPageHandler(ShowPageHandler handler);
 
@@ -76,12 +80,14 @@ private:
     // Runs `action` on the UI thread (at once when called there) while the provider lives.
     static void OnUiThread(const std::weak_ptr<VideoClipProvider>& weak, std::function<void(VideoClipProvider&)> action);
     void OnDebugVideoClipAvailable();
+    static Ads::VideoClips::VungleVideoClip::AdFactory DefaultAdFactory(Ads::VideoClips::VideoClipClient::Player player);
 
     const bool m_simulatedClipsAllowed;
     mutable std::mutex m_mutex;   // guards the grid manager and the test-mode flag
     std::shared_ptr<Gleamnet::Promo::Grid::GridManager> m_gridManager;
     bool inTestMode = false;
     Ads::VideoClips::VungleVideoClip::AdFactory m_adFactory;
+    Ads::VideoClips::VideoClipClient::Player m_clipPlayer;
     ShowPageHandler m_showPage;
     std::shared_ptr<Ads::VideoClips::VideoClipManager> m_manager;
     bool isVideoClipAvailable = false;
