@@ -11,7 +11,6 @@
 namespace Veltrix::Core {
 
 using Ads::VideoClips::VideoClip;
-
 using Ads::VideoClips::VungleVideoClip;
 using WinUtils::Log::Logger;
 
@@ -121,13 +120,15 @@ void VideoClipProvider::StartShowingVideoClip()
 {
     if (!IsVideoClipAvailable())
         return;
+    if (!m_showPage) {
+        // The clip stays offered rather than being used up unseen.
+        Logger::WarnT(Tag, "No clip page to show the clip on");
+        return;
+    }
     const auto debugProvider = InTestMode() && isDebugVideoClipAvailable ? shared_from_this() : nullptr;
     isVideoClipAvailable = false;
     isDebugVideoClipAvailable = false;
-    if (m_showPage)
-        m_showPage(m_manager, debugProvider);
-    else
-        Logger::WarnT(Tag, "No clip page to show the clip on");
+    m_showPage(m_manager, debugProvider);
 }
 
 void VideoClipProvider::TestModeCallback(bool watched)

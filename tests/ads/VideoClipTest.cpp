@@ -339,3 +339,15 @@ TEST(VideoClipReplyTest, AcceptsOnlyAWholeClip)
          })
         EXPECT_FALSE(Veltrix::Ads::VideoClips::VideoClipReply::Parse(refused).has_value()) << refused;
 }
+
+TEST_F(VideoClipTest, Provider_WithoutAClipPageTheClipStaysOffered)
+{
+    auto provider = MakeProvider(false);
+    provider->SetShowPageHandler(nullptr);
+    provider->VideoClipManager()->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 5}})}), true);
+    provider->StartLoadingVideoClip();
+    Ad->BecomePlayable();
+    provider->StartShowingVideoClip();
+    EXPECT_TRUE(provider->IsVideoClipAvailable());
+    EXPECT_TRUE(Ad->Plays.empty());
+}

@@ -37,6 +37,7 @@ protected:
     void SetUp() override
     {
         Runtime::Clock::SetCurrent(Clock);
+        Provider->SetShowPageHandler([this](auto, auto) { ++PagesShown; });
         Provider->Init(true);
     }
     void TearDown() override { Runtime::Clock::SetCurrent(nullptr); }
@@ -81,6 +82,7 @@ protected:
     std::shared_ptr<Runtime::VirtualClock> Clock = std::make_shared<Runtime::VirtualClock>();
     std::shared_ptr<VideoClipProvider> Provider = std::make_shared<VideoClipProvider>(true);
     Result NextResult = Result::Closed;
+    int PagesShown = 0;
     std::vector<std::int32_t> Credited;
     std::vector<std::int32_t> PopupAmounts;
     std::vector<std::string> Log;
@@ -129,7 +131,9 @@ TEST_F(GameVideoAdManagerTest, PurchaseControlCaller_PopupOverTheReopenedPanel_W
     EXPECT_TRUE(LastPopup->SpinnerHidden);   // a clip was already available
 
     ASSERT_EQ(Posted.size(), 1u);
+    const int before = PagesShown;
     Posted.front()();   // the queued restart
+    EXPECT_EQ(PagesShown, before + 1);
     EXPECT_FALSE(Provider->IsVideoClipAvailable());
     EXPECT_EQ(manager.LastCallerId(), Caller::PurchaseControl);
 }
