@@ -15,6 +15,8 @@
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "ads/GameAdManagerBase.h"
 #include "game/Ads/GameAdManager.h"
+#include "game/Ads/GameVideoAdManager.h"
+#include "network/Data/EventingAppSession.h"
 #include "appframework/AppContext.h"
 #include "appframework/AppManager.h"
 #include "engine/Engine.h"
@@ -142,6 +144,18 @@ void MainPage::Init()
     if (!Core::AppContext::Instance())
         Core::AppContext::SetInstance(std::make_shared<Core::AppContext>());
     Veltrix::Ads::GameAdManagerBase::SetInstance(std::make_shared<Ads::GameAdManager>());
+    XAML::CardboardControl::SetServices({
+        .VideoClipAvailable = [] { return Ads::GameVideoAdManager::Instance().IsVideoClipAvailable(); },
+        .InternetAvailable = nullptr,
+        .SessionId = [] {
+            const auto context = Core::AppContext::Instance();
+            const auto session = context ? context->AppSession() : nullptr;
+            return session ? session->SessionId() : 0;
+        },
+        .StartShowingVideoClip = [] {
+            Ads::GameVideoAdManager::Instance().StartShowingVideoClip(Ads::GameVideoAdManager::Caller::CardboardControl);
+        },
+    });
     // The how-to-play page lists its recording items only where clips can be recorded.
     Veltrix::XAML::HowToPlayControl::SetVideoRecordingAvailable([] {
         const auto recorder = Core::Recorder::Instance();
@@ -667,6 +681,8 @@ void MainPage::OnNavigatedTo()
         Element::SetVisibility(m_childModeControl.get(), Visibility::Collapsed);
     UpdateMainSceneButtons();
     OnWindowSizeChanged();
+    // Back from a rewarded clip: show what it credited. The task runs on by itself.
+    Ads::GameVideoAdManager::Instance().TriggerPendingRewards();
 }
 
 void MainPage::OnNavigatingFrom()

@@ -1,5 +1,7 @@
 #include "game/Currency/FoodBuyItemLogic.h"
 
+#include "game/Ads/GameVideoAdManager.h"
+
 #include "Parlora/Veltrix/XAML/SystemDialog.h"
 #include "game/Currency/IFoodBuyView.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
@@ -58,8 +60,7 @@ QCoro::Task<> FoodBuyItemLogic::Clicked()
     if (!IsClip())
         co_return;
     if (Veltrix::Utils::CommonUtils::IsInternetConnectionAvailable()) {
-        // The rewarded clip is the game video-ad manager's, which this build does not have yet.
-        WinUtils::Log::Logger::InfoT("FoodBuyItemLogic", "No video clip provider for {0}", buyItem.Pack->Id());
+        Ads::GameVideoAdManager::Instance().StartShowingVideoClip(Ads::GameVideoAdManager::Caller::PurchaseControl);
         co_return;
     }
     std::vector<std::string> buttons{LocalizationManager::GetString("Ok")};

@@ -1,5 +1,7 @@
 #include "game/Currency/FoodBuyLogic.h"
 
+#include "game/Ads/GameVideoAdManager.h"
+
 #include "game/Currency/FoodBuyItemLogic.h"
 #include "game/Currency/FoodBuyState.h"
 #include "game/Currency/FoodPurchaseHelper.h"
@@ -29,9 +31,7 @@ FoodBuyLogic::~FoodBuyLogic() = default;
 
 void FoodBuyLogic::OnShow()
 {
-    // A rewarded clip needs the game video-ad manager, which this build does not have yet:
-    // only a forced button shows.
-    view.SetWatchVideoButtonVisible(ForceVideoButton);
+    view.SetWatchVideoButtonVisible(ForceVideoButton || Ads::GameVideoAdManager::Instance().IsVideoClipAvailable());
     UpdateItems();
     if (!listening) {
         EventBus::Instance().AddListener(CommonEvents::WARDROBE_BUY_GC_STATE_UPDATE_ITEMS, shared_from_this());

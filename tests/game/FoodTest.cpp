@@ -147,7 +147,7 @@ TEST_F(FoodTest, BuyLogic_ClipOfferOnTheButton_PurchaseClosesTheControlWhileShow
     auto logic = std::make_shared<FoodBuyLogic>(view, std::make_unique<FoodBuyState>(helper), helper);
 
     logic->OnShow();
-    EXPECT_FALSE(view.buttonVisible);   // no rewarded clip can be shown in this build
+    EXPECT_FALSE(view.buttonVisible);   // no rewarded clip is ready
     ASSERT_TRUE(view.logic);
     EXPECT_EQ(view.logic->BuyItem().Pack->Id(), "VungleClips");
     EXPECT_EQ(view.priceText, FoodBuyItemLogic::WatchVideoText());

@@ -1,0 +1,112 @@
+#include "ads/VideoClips/VideoClip.h"
+
+#include "platform/WinUtils/Log/Logger.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+namespace Veltrix::Ads::VideoClips {
+
+using WinUtils::Log::Logger;
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+const nlohmann::json* StringMember(const nlohmann::json& object, const char* name)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(name);
+    return it != object.end() && it->is_string() ? &*it : nullptr;
+}
+
+// The item that carries the reward: the object itself, or of a list the food item, else
+// the first item.
+const nlohmann::json* RewardItem(const nlohmann::json& items)
+{
+    if (items.is_object())
+        return &items;
+    if (!items.is_array() || items.empty())
+        return nullptr;
+    for (const auto& item : items)
+        if (const auto* name = StringMember(item, "name"); name && name->get_ref<const std::string&>() == VideoClip::FoodItemName)
+            return &item;
+    return &items.front();
+}
+
+} // namespace
+
+void VideoClip::Init(const nlohmann::json& gridData)
+{
+    std::lock_guard lock(m_lock);
+    if (m_initialized)
+        return;
+    Logger::DebugT(Tag, "Provider specific initialization.");
+    SetAmountFromGridData(gridData);
+    m_initialized = true;
+}
+
+void VideoClip::SendVideoClipReadyEvent(const std::string& amount)
+{
+    Logger::DebugT(Tag, "Sending video clip ready event.");
+    OnVideoClipReady(amount);
+}
+
+void VideoClip::SendVideoClipEndEvent(bool completed)
+{
+    Logger::DebugT(Tag, "Video session was completed: {0}", completed);
+    OnVideoClipEnd(ProviderId(), completed ? Amount : 0);
+}
+
+void VideoClip::SetAmountFromGridData(const nlohmann::json& gridData)
+{
+    Logger::DebugT(Tag, "Parsing VideoClip amount from iap packs in Grid data...");
+    const auto packs = gridData.is_object() ? gridData.find("iapuPacks") : gridData.end();
+    if (!gridData.is_object() || packs == gridData.end() || !packs->is_array()) {
+        Logger::WarnT(Tag, "No iapuPacks found in gridData");
+        return;
+    }
+    Amount = GetAmountFromIapPacksArray(&*packs);
+    Logger::DebugT(Tag, "Video clip Amount: {0}", Amount);
+    if (Amount <= 0) {
+        Logger::WarnT(Tag, "Missing IAPU pack. This should be handled from BE!");
+        IsDisabled = true;
+    }
+}
+
+std::int32_t VideoClip::GetAmountFromIapPacksArray(const nlohmann::json* packs) const
+{
+    if (!packs || !packs->is_array())
+        return -1;
+    const auto iapId = IapId();
+    const auto pack = std::find_if(packs->begin(), packs->end(), [&](const nlohmann::json& candidate) {
+        const auto* id = StringMember(candidate, "id");
+        return id && EqualsIgnoringCase(id->get_ref<const std::string&>(), iapId);
+    });
+    if (pack == packs->end())
+        return 0;
+    const auto items = pack->find("items");
+    if (items == pack->end()) {
+        Logger::WarnT(Tag, "No items data in grid iapu pack");
+        return -1;
+    }
+    const auto* item = RewardItem(*items);
+    const auto amount = item ? item->find("amount") : nlohmann::json::const_iterator{};
+    if (!item || amount == item->end() || !amount->is_number_integer()) {
+        Logger::WarnT(Tag, "No amount in grid iapu pack items");
+        return -1;
+    }
+    const auto value = amount->get<std::int64_t>();
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(value);
+}
+
+} // namespace Veltrix::Ads::VideoClips
