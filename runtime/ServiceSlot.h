@@ -15,9 +15,16 @@ public:
     // The service, default-constructed on first use.
     std::shared_ptr<T> GetOrCreate()
     {
+        return GetOrCreate([] { return std::make_shared<T>(); });
+    }
+
+    // The service, made by `create` on first use (under the slot's lock).
+    template <typename Factory>
+    std::shared_ptr<T> GetOrCreate(Factory&& create)
+    {
         std::lock_guard lock(m_mutex);
         if (!m_service)
-            m_service = std::make_shared<T>();
+            m_service = std::forward<Factory>(create)();
         return m_service;
     }
 
