@@ -368,6 +368,15 @@ QCoro::Task<bool> SharingList::ProcessContent(std::string iconUri)
     co_return true;
 }
 
+QCoro::Task<bool> SharingList::FadeOutForClip(std::string iconUri)
+{
+    QPointer<SharingList> self(this);
+    co_await FadeMenu(false);
+    if (!self)
+        co_return false;
+    co_return co_await ProcessContent(std::move(iconUri));
+}
+
 QCoro::Task<> SharingList::PlayButtonPressed()
 {
     if (!TryStartAction())
@@ -387,10 +396,7 @@ QCoro::Task<> SharingList::VideosButtonPressed()
         co_return;
     QPointer<SharingList> self(this);
     const ActionScope scope(this);
-    co_await FadeMenu(false);
-    if (!self)
-        co_return;
-    const bool ready = co_await ProcessContent(PhotosIconUri);
+    const bool ready = co_await FadeOutForClip(PhotosIconUri);
     if (!self)
         co_return;
     bool saved = false;
@@ -455,10 +461,7 @@ QCoro::Task<> SharingList::YoutubeButtonPressed()
     const bool mayLeave = co_await MayLeaveApp();
     if (!mayLeave || !self)
         co_return;
-    co_await FadeMenu(false);
-    if (!self)
-        co_return;
-    const bool ready = co_await ProcessContent(YoutubeIconUri);
+    const bool ready = co_await FadeOutForClip(YoutubeIconUri);
     if (ready && self) {
         const bool uploaded = co_await m_services.youtubeUpload(*m_videoFile, m_shareYouTubeTitle, m_shareYoutubeMessage,
                                                                 m_shareLinkTitle, m_shareLinkMessage);
@@ -478,10 +481,7 @@ QCoro::Task<> SharingList::ShareButtonPressed()
     const bool mayLeave = co_await MayLeaveApp();
     if (!mayLeave || !self)
         co_return;
-    co_await FadeMenu(false);
-    if (!self)
-        co_return;
-    const bool ready = co_await ProcessContent(ShareIconUri);
+    const bool ready = co_await FadeOutForClip(ShareIconUri);
     if (!self)
         co_return;
     co_await FadeMenu(true);

@@ -122,6 +122,9 @@ private:
     void OnSizeChanged();
     bool TryStartAction();
     QCoro::Task<> FadeMenu(bool in);
+    // Fades the menu out, then makes sure the clip file exists (ProcessContent); false when
+    // the list went away meanwhile or the clip is not ready.
+    QCoro::Task<bool> FadeOutForClip(std::string iconUri);
     // Age and connection checks before an action that leaves the app; false ends it.
     QCoro::Task<bool> MayLeaveApp();
     // Copies the clip behind a view that stays until the user closes it; false when the

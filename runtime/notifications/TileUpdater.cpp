@@ -1,5 +1,6 @@
 #include "runtime/notifications/TileUpdater.h"
 
+#include "runtime/ServiceSlot.h"
 #include "runtime/notifications/NotificationState.h"
 
 #include <QtGlobal>
@@ -10,14 +11,9 @@ namespace Runtime {
 
 namespace {
 
-struct UpdaterSlot {
-    std::mutex mutex;
-    std::shared_ptr<TileUpdater> updater;
-};
-
-UpdaterSlot& Slot()
+ServiceSlot<TileUpdater>& Slot()
 {
-    static UpdaterSlot slot;
+    static ServiceSlot<TileUpdater> slot;
     return slot;
 }
 
@@ -33,21 +29,9 @@ TileContent TileFromJson(const nlohmann::json& json)
 
 } // namespace
 
-std::shared_ptr<TileUpdater> TileUpdater::ForApplication()
-{
-    auto& slot = Slot();
-    std::lock_guard lock(slot.mutex);
-    if (!slot.updater)
-        slot.updater = std::make_shared<TileUpdater>();
-    return slot.updater;
-}
+std::shared_ptr<TileUpdater> TileUpdater::ForApplication() { return Slot().GetOrCreate(); }
 
-void TileUpdater::SetForApplication(std::shared_ptr<TileUpdater> updater)
-{
-    auto& slot = Slot();
-    std::lock_guard lock(slot.mutex);
-    slot.updater.swap(updater);
-}
+void TileUpdater::SetForApplication(std::shared_ptr<TileUpdater> updater) { Slot().Set(std::move(updater)); }
 
 bool TileUpdater::IsEnabled() const
 {

@@ -1,21 +1,15 @@
 #include "runtime/notifications/ToastNotifier.h"
 
+#include "runtime/ServiceSlot.h"
 #include "runtime/notifications/DBusToastNotifier.h"
-
-#include <mutex>
 
 namespace Runtime {
 
 namespace {
 
-struct NotifierSlot {
-    std::mutex mutex;
-    std::shared_ptr<IToastNotifier> notifier;
-};
-
-NotifierSlot& Slot()
+ServiceSlot<IToastNotifier>& Slot()
 {
-    static NotifierSlot slot;
+    static ServiceSlot<IToastNotifier> slot;
     return slot;
 }
 
@@ -23,19 +17,9 @@ NotifierSlot& Slot()
 
 std::shared_ptr<IToastNotifier> ToastNotifier::Current()
 {
-    auto& slot = Slot();
-    std::lock_guard lock(slot.mutex);
-    if (!slot.notifier)
-        slot.notifier = DBusToastNotifier::Create();
-    return slot.notifier;
+    return Slot().GetOrCreate([] { return DBusToastNotifier::Create(); });
 }
 
-void ToastNotifier::SetCurrent(std::shared_ptr<IToastNotifier> notifier)
-{
-    auto& slot = Slot();
-    std::lock_guard lock(slot.mutex);
-    slot.notifier.swap(notifier);
-    // The previous notifier is released after the lock, in `notifier`'s destructor.
-}
+void ToastNotifier::SetCurrent(std::shared_ptr<IToastNotifier> notifier) { Slot().Set(std::move(notifier)); }
 
 } // namespace Runtime

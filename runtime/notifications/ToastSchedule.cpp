@@ -1,5 +1,6 @@
 #include "runtime/notifications/ToastSchedule.h"
 
+#include "runtime/ServiceSlot.h"
 #include "runtime/notifications/NotificationState.h"
 #include "runtime/notifications/ToastNotifier.h"
 #include "runtime/threading/ThreadPool.h"
@@ -12,34 +13,17 @@ namespace Runtime {
 
 namespace {
 
-struct ScheduleSlot {
-    std::mutex mutex;
-    std::shared_ptr<ToastSchedule> schedule;
-};
-
-ScheduleSlot& Slot()
+ServiceSlot<ToastSchedule>& Slot()
 {
-    static ScheduleSlot slot;
+    static ServiceSlot<ToastSchedule> slot;
     return slot;
 }
 
 } // namespace
 
-std::shared_ptr<ToastSchedule> ToastSchedule::Current()
-{
-    auto& slot = Slot();
-    std::lock_guard lock(slot.mutex);
-    if (!slot.schedule)
-        slot.schedule = std::make_shared<ToastSchedule>();
-    return slot.schedule;
-}
+std::shared_ptr<ToastSchedule> ToastSchedule::Current() { return Slot().GetOrCreate(); }
 
-void ToastSchedule::SetCurrent(std::shared_ptr<ToastSchedule> schedule)
-{
-    auto& slot = Slot();
-    std::lock_guard lock(slot.mutex);
-    slot.schedule.swap(schedule);
-}
+void ToastSchedule::SetCurrent(std::shared_ptr<ToastSchedule> schedule) { Slot().Set(std::move(schedule)); }
 
 std::uint64_t ToastSchedule::Add(const ToastContent& content, std::chrono::system_clock::time_point deliveryTime)
 {

@@ -3,6 +3,7 @@
 // set): the preview shows the engine's own picture of a recorded frame.
 
 #include "RecordingTestSupport.h"
+#include "ScreenSizes.h"
 
 #include "engine/Animations/AnimationBase.h"
 #include "engine/EngineImpl.h"
@@ -24,13 +25,6 @@ using namespace std::chrono_literals;
 using Runtime::Xaml::Element;
 using Veltrix::UI::RecordButton;
 using Veltrix::XAML::RecorderVideoPreview;
-
-struct WindowSize {
-    const char* name;
-    int width;
-    int height;
-};
-constexpr WindowSize Sizes[] = {{"phone", 400, 700}, {"desktop", 1024, 768}};
 
 class RecordingScreensTest : public TestSupport::UiTestFixture {
 protected:
@@ -67,7 +61,7 @@ protected:
 // As the main page places it: bottom left, over the game's backdrop.
 TEST_F(RecordingScreensTest, RecordButtonStates)
 {
-    for (const auto& size : Sizes) {
+    for (const auto& size : ScreenSizes) {
         SCOPED_TRACE(size.name);
         Resize(size.width, size.height);
         auto button = std::make_shared<RecordButton>(true);
@@ -114,7 +108,7 @@ TEST_F(RecordingScreensTest, ClipPreview)
     animation.AddImagesFromAnimation("talk02_DC");
     ASSERT_GT(animation.AnimationElements().size(), 10u);
 
-    for (const auto& size : Sizes) {
+    for (const auto& size : ScreenSizes) {
         SCOPED_TRACE(size.name);
         Resize(size.width, size.height);
         Veltrix::Core::Recording::VideoData clip;

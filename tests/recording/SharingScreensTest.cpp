@@ -1,6 +1,8 @@
 // The sharing list and the share sheet on the generated package, drawn in a phone-sized
 // and a desktop-sized window (saved as pictures when MIMBLET_SCREENSHOT_DIR is set).
 
+#include "ScreenSizes.h"
+
 #include "platform/Parlora/Localization/ILocalizationManager.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
@@ -38,13 +40,6 @@ using Runtime::Xaml::Visibility;
 using Veltrix::Sharing::DataPackage;
 using Veltrix::Sharing::ShareSheetView;
 using Veltrix::XAML::SharingList;
-
-struct WindowSize {
-    const char* name;
-    int width;
-    int height;
-};
-constexpr WindowSize Sizes[] = {{"phone", 400, 700}, {"desktop", 1024, 768}};
 
 // The English texts of the list.
 class EnglishTexts : public Veltrix::Parlora::Localization::ILocalizationManager {
@@ -102,7 +97,7 @@ protected:
 
 TEST_F(SharingScreensTest, SharingListFitsTheWindow)
 {
-    for (const auto& size : Sizes) {
+    for (const auto& size : ScreenSizes) {
         SCOPED_TRACE(size.name);
         Resize(size.width, size.height);
         auto list = std::make_shared<SharingList>();
@@ -147,7 +142,7 @@ TEST_F(SharingScreensTest, SavingViewShowsTheVideosIcon)
 
 TEST_F(SharingScreensTest, ShareSheetShowsWhatThePackageOffers)
 {
-    for (const auto& size : Sizes) {
+    for (const auto& size : ScreenSizes) {
         SCOPED_TRACE(size.name);
         Resize(size.width, size.height);
         auto package = std::make_shared<DataPackage>();

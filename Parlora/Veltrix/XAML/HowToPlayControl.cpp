@@ -3,6 +3,7 @@
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/DialogControl.h"
+#include "Parlora/Veltrix/XAML/FullScreenPageTheme.h"
 #include "Parlora/Veltrix/XAML/HowToPlayParser.h"
 #include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "platform/Core/AppConfiguration.h"
@@ -70,18 +71,10 @@ HowToPlayControl::HowToPlayControl(QQuickItem* parent) : UserControl(parent)
 
 void HowToPlayControl::ApplyTheme()
 {
-    const auto& theme = UITheme::Values();
-    UITheme::AssignImageSource(GetElement<QQuickItem>("BackgroundImage"), theme.FullScreenDialogOpaqueBackgroundUri.empty()
-                                                                              ? theme.DefaultFullScreenDialogBackgroundUri
-                                                                              : theme.FullScreenDialogOpaqueBackgroundUri);
-    UITheme::AssignSource(GetElement<UI::ImageButton>("CloseButton"), theme.DefaultCloseButtonUri);
-    auto* title = GetElement<TextBlock>("TitleElement");
     // The title stands on the page's own background, as the subtitles do: it takes their
     // colour where the theme sets one (the menu title colour suits a title bar).
-    UITheme::AssignForegroundColor(title, theme.HowToPlaySubtitleTextColor   ? theme.HowToPlaySubtitleTextColor
-                                          : theme.DefaultMenuTitleTextColor ? theme.DefaultMenuTitleTextColor
-                                                                            : theme.DefaultTitleTextColor);
-    UITheme::AssignFont(title, theme.ExtraBold);
+    FullScreenPageTheme::Apply(GetElement<QQuickItem>("BackgroundImage"), GetElement<UI::ImageButton>("CloseButton"),
+                               GetElement<TextBlock>("TitleElement"), UITheme::Values().HowToPlaySubtitleTextColor);
 }
 
 void HowToPlayControl::OnSizeChanged() { GoToState(DialogControl::DeviceTypeFor(width(), height()), false); }

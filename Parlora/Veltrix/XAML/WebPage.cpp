@@ -1,7 +1,7 @@
 #include "Parlora/Veltrix/XAML/WebPage.h"
 
 #include "Parlora/Veltrix/UI/ImageButton.h"
-#include "Parlora/Veltrix/UI/Themes/UITheme.h"
+#include "Parlora/Veltrix/XAML/FullScreenPageTheme.h"
 #include "Parlora/Veltrix/XAML/IPageWebView.h"
 #include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
@@ -15,7 +15,6 @@ using Runtime::Xaml::Element;
 using Runtime::Xaml::TextBlock;
 using Runtime::Xaml::Visibility;
 using UI::Animations::EasingFunction;
-using UI::Themes::UITheme;
 
 WebPage::WebPage(QQuickItem* parent) : WebPage(IPageWebView::Create(), parent) {}
 
@@ -41,14 +40,8 @@ WebPage::~WebPage() = default;
 
 void WebPage::ApplyTheme()
 {
-    const auto& theme = UITheme::Values();
-    UITheme::AssignImageSource(GetElement<QQuickItem>("BackgroundImage"), theme.FullScreenDialogOpaqueBackgroundUri.empty()
-                                                                              ? theme.DefaultFullScreenDialogBackgroundUri
-                                                                              : theme.FullScreenDialogOpaqueBackgroundUri);
-    UITheme::AssignSource(GetElement<UI::ImageButton>("CloseButton"), theme.DefaultCloseButtonUri);
-    auto* title = GetElement<TextBlock>("TitleElement");
-    UITheme::AssignForegroundColor(title, theme.DefaultMenuTitleTextColor ? theme.DefaultMenuTitleTextColor : theme.DefaultTitleTextColor);
-    UITheme::AssignFont(title, theme.ExtraBold);
+    FullScreenPageTheme::Apply(GetElement<QQuickItem>("BackgroundImage"), GetElement<UI::ImageButton>("CloseButton"),
+                               GetElement<TextBlock>("TitleElement"));
 }
 
 std::string WebPage::Title() const { return GetElement<TextBlock>("TitleElement")->Text().toStdString(); }
