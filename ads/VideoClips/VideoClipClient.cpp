@@ -105,12 +105,17 @@ VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(download.Bytes->data(), static_cast<std::streamsize>(download.Bytes->size()));
-        if (!out)
-            return {std::nullopt, {}, "The clip could not be stored"};
+        out.close();
+        if (out)
+            std::filesystem::rename(partial, file, error);
+        else
+            error = std::make_error_code(std::errc::io_error);
     }
-    std::filesystem::rename(partial, file, error);
-    if (error)
+    if (error) {
+        // A half-written file would otherwise stay in the folder for good.
+        std::filesystem::remove(partial, error);
         return {std::nullopt, {}, "The clip could not be stored"};
+    }
     return {std::move(clip), file, {}};
 }
 

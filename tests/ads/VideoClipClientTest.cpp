@@ -111,7 +111,8 @@ TEST_F(VideoClipClientTest, RefusedClipsAreNeverPlayable)
         ASSERT_TRUE(PumpUntil([&] { return reported; })) << id;
         EXPECT_FALSE(client->IsAdPlayable()) << id;
     }
-    EXPECT_FALSE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder() / "escape.mp4"));
+    // Where "Clips/../../escape.mp4" would have landed.
+    EXPECT_FALSE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder().parent_path() / "escape.mp4"));
 
     unsetenv("MIMBLET_VIDEO_CLIP_URL");
     Veltrix::Core::ServiceSettings::Reload();
@@ -119,4 +120,17 @@ TEST_F(VideoClipClientTest, RefusedClipsAreNeverPlayable)
     auto unconfigured = VideoClipClient::Create("app-7", nullptr);
     EXPECT_TRUE(unconfigured->RequestUrl().empty());
     EXPECT_EQ(Server.RequestCount(), before);
+}
+
+TEST_F(VideoClipClientTest, ClipThatCannotBeStoredLeavesNoPartialFile)
+{
+    ServeClip("clip-2");
+    // A folder in the clip's place: the finished download cannot be moved there.
+    std::filesystem::create_directories(LocalFile("Clips/clip-2.mp4/in-the-way"));
+    bool reported = false;
+    auto client = VideoClipClient::Create("app-7", nullptr);
+    client->Diagnostic.connect([&](const auto& report) { reported = report.Error.has_value(); });
+    ASSERT_TRUE(PumpUntil([&] { return reported; }));
+    EXPECT_FALSE(client->IsAdPlayable());
+    EXPECT_FALSE(std::filesystem::exists(LocalFile("Clips/clip-2.part")));
 }
