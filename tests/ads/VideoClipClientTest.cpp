@@ -88,6 +88,16 @@ TEST_F(VideoClipClientTest, LoadsCachesAndPlaysTheClip)
     ended(2, 2, true);   // a player that reports twice is heard once
     EXPECT_EQ(Events, (std::vector<std::string>{"playable", "not playable", "start clip-1", "view completed", "end clip-1"}));
     ASSERT_TRUE(PumpUntil([&] { return player->IsAdPlayable(); }));   // the next clip is asked for
+
+    // A late report of the first play does not end the next one.
+    auto firstEnded = std::move(ended);
+    player->PlayAd({});
+    Events.clear();
+    firstEnded(2, 2, true);
+    EXPECT_TRUE(Events.empty());
+    ASSERT_TRUE(ended);
+    ended(1, 2, false);
+    EXPECT_EQ(Events, (std::vector<std::string>{"view not completed", "end clip-1"}));
 }
 
 TEST_F(VideoClipClientTest, PlayThatCannotStartStillReportsTheView)
