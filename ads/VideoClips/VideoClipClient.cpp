@@ -105,12 +105,17 @@ VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(download.Bytes->data(), static_cast<std::streamsize>(download.Bytes->size()));
-        if (!out)
-            return {std::nullopt, {}, "The clip could not be stored"};
+        out.close();
+        if (out)
+            std::filesystem::rename(partial, file, error);
+        else
+            error = std::make_error_code(std::errc::io_error);
     }
-    std::filesystem::rename(partial, file, error);
-    if (error)
+    if (error) {
+        // A half-written file would otherwise stay in the folder for good.
+        std::filesystem::remove(partial, error);
         return {std::nullopt, {}, "The clip could not be stored"};
+    }
     return {std::move(clip), file, {}};
 }
 
@@ -136,11 +141,13 @@ void VideoClipClient::PlayAd(const PlayConfig&)
     }
     m_playing = true;
     m_playable = false;
+    const std::uint64_t play = ++m_plays;
     AdPlayableChanged(false);
     OnAdStart(id);
-    m_player(m_file, [weak = weak_from_this(), id](double watched, double length, bool completed) {
+    m_player(m_file, [weak = weak_from_this(), id, play](double watched, double length, bool completed) {
         const auto self = weak.lock();
-        if (!self || !self->m_playing)
+        // Only the first report of the current play counts: a late one would end the next play.
+        if (!self || !self->m_playing || self->m_plays != play)
             return;
         self->m_playing = false;
         self->OnVideoView({.Id = id, .WatchedSeconds = watched, .LengthSeconds = length, .Completed = completed});

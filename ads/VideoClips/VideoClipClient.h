@@ -54,6 +54,7 @@ private:
     Player m_player;
     bool m_playable = false;
     bool m_playing = false;
+    std::uint64_t m_plays = 0;   // numbers each play, so a stale end report is told apart
     std::string m_clipId;
     std::filesystem::path m_file;
 };

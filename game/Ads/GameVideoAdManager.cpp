@@ -100,10 +100,19 @@ QCoro::Task<bool> GameVideoAdManager::TriggerPendingRewards()
     case Caller::PurchaseControl: {
         if (!m_services.ShowPurchaseControl)
             co_return co_await ShowRewardPopup(std::exchange(pendingAmount, 0));
+        // Taken now, so a second return of the screen while the panel loads finds nothing
+        // pending and opens no second panel.
+        const std::int32_t amount = std::exchange(pendingAmount, 0);
+        const auto shown = std::make_shared<bool>(false);
         const std::string reason(PurchaseControlReason);
         m_services.PreventGamePlayback(reason);
-        co_await m_services.ShowPurchaseControl([this] { PurchaseControlLoaded(); });
+        co_await m_services.ShowPurchaseControl([this, amount, shown] {
+            if (!std::exchange(*shown, true))
+                PurchaseControlLoaded(amount);
+        });
         m_services.AllowGamePlayback(reason);
+        if (!*shown)
+            pendingAmount += amount;   // the panel never loaded: the reward stays pending
         co_return std::exchange(transitioning, false);
     }
     case Caller::CardboardControl:
@@ -114,9 +123,9 @@ QCoro::Task<bool> GameVideoAdManager::TriggerPendingRewards()
     co_return false;
 }
 
-QCoro::Task<void> GameVideoAdManager::PurchaseControlLoaded()
+QCoro::Task<void> GameVideoAdManager::PurchaseControlLoaded(std::int32_t amount)
 {
-    transitioning = co_await ShowRewardPopup(std::exchange(pendingAmount, 0));
+    transitioning = co_await ShowRewardPopup(amount);
 }
 
 QCoro::Task<bool> GameVideoAdManager::ShowRewardPopup(std::int32_t amount)

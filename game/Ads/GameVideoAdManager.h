@@ -72,7 +72,7 @@ public:
 
 private:
     QCoro::Task<bool> ShowRewardPopup(std::int32_t amount);
-    QCoro::Task<void> PurchaseControlLoaded();
+    QCoro::Task<void> PurchaseControlLoaded(std::int32_t amount);
     void OnVideoClipAvailable();
     void OnVideoClipCompletion(std::int32_t amount);
 

@@ -88,6 +88,16 @@ TEST_F(VideoClipClientTest, LoadsCachesAndPlaysTheClip)
     ended(2, 2, true);   // a player that reports twice is heard once
     EXPECT_EQ(Events, (std::vector<std::string>{"playable", "not playable", "start clip-1", "view completed", "end clip-1"}));
     ASSERT_TRUE(PumpUntil([&] { return player->IsAdPlayable(); }));   // the next clip is asked for
+
+    // A late report of the first play does not end the next one.
+    auto firstEnded = std::move(ended);
+    player->PlayAd({});
+    Events.clear();
+    firstEnded(2, 2, true);
+    EXPECT_TRUE(Events.empty());
+    ASSERT_TRUE(ended);
+    ended(1, 2, false);
+    EXPECT_EQ(Events, (std::vector<std::string>{"view not completed", "end clip-1"}));
 }
 
 TEST_F(VideoClipClientTest, PlayThatCannotStartStillReportsTheView)
@@ -111,7 +121,8 @@ TEST_F(VideoClipClientTest, RefusedClipsAreNeverPlayable)
         ASSERT_TRUE(PumpUntil([&] { return reported; })) << id;
         EXPECT_FALSE(client->IsAdPlayable()) << id;
     }
-    EXPECT_FALSE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder() / "escape.mp4"));
+    // Where "Clips/../../escape.mp4" would have landed.
+    EXPECT_FALSE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder().parent_path() / "escape.mp4"));
 
     unsetenv("MIMBLET_VIDEO_CLIP_URL");
     Veltrix::Core::ServiceSettings::Reload();
@@ -119,4 +130,17 @@ TEST_F(VideoClipClientTest, RefusedClipsAreNeverPlayable)
     auto unconfigured = VideoClipClient::Create("app-7", nullptr);
     EXPECT_TRUE(unconfigured->RequestUrl().empty());
     EXPECT_EQ(Server.RequestCount(), before);
+}
+
+TEST_F(VideoClipClientTest, ClipThatCannotBeStoredLeavesNoPartialFile)
+{
+    ServeClip("clip-2");
+    // A folder in the clip's place: the finished download cannot be moved there.
+    std::filesystem::create_directories(LocalFile("Clips/clip-2.mp4/in-the-way"));
+    bool reported = false;
+    auto client = VideoClipClient::Create("app-7", nullptr);
+    client->Diagnostic.connect([&](const auto& report) { reported = report.Error.has_value(); });
+    ASSERT_TRUE(PumpUntil([&] { return reported; }));
+    EXPECT_FALSE(client->IsAdPlayable());
+    EXPECT_FALSE(std::filesystem::exists(LocalFile("Clips/clip-2.part")));
 }

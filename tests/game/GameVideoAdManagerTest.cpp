@@ -8,7 +8,9 @@
 #include <QCoro/QCoroTask>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <string>
@@ -164,4 +166,48 @@ TEST_F(GameVideoAdManagerTest, SpinnerStaysWhileNoClipIsReady)
     QCoro::waitFor(manager.TriggerPendingRewards());
     ASSERT_TRUE(popup);
     EXPECT_FALSE(popup->SpinnerHidden);   // no clip ready: the spinner stays
+}
+
+// Holds a coroutine until the test resumes it: the purchase panel staying open.
+struct OpenPanel {
+    std::vector<std::coroutine_handle<>>* Waiting;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const { Waiting->push_back(handle); }
+    void await_resume() const noexcept {}
+};
+
+TEST_F(GameVideoAdManagerTest, ScreenShownAgainWhileThePanelLoadsOpensNoSecondPanel)
+{
+    GameVideoAdManager::Services services = MakeServices();
+    std::vector<std::function<void()>> loads;
+    std::vector<std::coroutine_handle<>> open;
+    services.ShowPurchaseControl = [&](std::function<void()> loaded) -> QCoro::Task<void> {
+        Log.push_back("purchase shown");
+        loads.push_back(std::move(loaded));   // the panel has not loaded yet
+        co_await OpenPanel{&open};
+    };
+    GameVideoAdManager manager(Provider, services);
+    WatchClip(manager, Caller::PurchaseControl);
+
+    auto first = manager.TriggerPendingRewards();
+    auto second = manager.TriggerPendingRewards();
+    for (const auto& loaded : loads)
+        loaded();
+    for (const auto handle : open)
+        handle.resume();   // the panels close
+    QCoro::waitFor(std::move(first));
+    EXPECT_FALSE(QCoro::waitFor(std::move(second)));
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "purchase shown"), 1);
+    EXPECT_EQ(PopupAmounts, std::vector<std::int32_t>{3});   // no second pop-up with nothing in it
+}
+
+TEST_F(GameVideoAdManagerTest, PanelThatNeverLoadsKeepsTheRewardPending)
+{
+    GameVideoAdManager::Services services = MakeServices();
+    services.ShowPurchaseControl = [](std::function<void()>) -> QCoro::Task<void> { co_return; };
+    GameVideoAdManager manager(Provider, services);
+    WatchClip(manager, Caller::PurchaseControl);
+    EXPECT_FALSE(QCoro::waitFor(manager.TriggerPendingRewards()));
+    EXPECT_EQ(manager.PendingAmount(), 3);
+    EXPECT_TRUE(PopupAmounts.empty());
 }
