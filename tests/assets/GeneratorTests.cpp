@@ -7,6 +7,8 @@
 #include "tools/assetgen/MainPageImageAssets.h"
 #include "tools/assetgen/PageImageAssets.h"
 #include "tools/assetgen/RecordingImageAssets.h"
+#include "tools/assetgen/ScreenImageAssets.h"
+#include "tools/assetgen/SharingImageAssets.h"
 #include "tools/assetgen/UiImageAssets.h"
 #include "tools/assetgen/Generator.h"
 #include "tools/assetgen/SoundLibrary.h"
@@ -49,7 +51,9 @@ TEST(Generator, EveryPictureHasOneDrawer)
     };
     add("UiImageAssets", "Assets/UI/", AssetGen::UiImageAssets::All());
     add("GateImageAssets", "Assets/UI/", AssetGen::GateImageAssets::All());
+    add("ScreenImageAssets", "Assets/UI/", AssetGen::ScreenImageAssets::All());
     add("PageImageAssets", "Parlora/Images/", AssetGen::PageImageAssets::All());
+    add("SharingImageAssets", "Parlora/Images/", AssetGen::SharingImageAssets::All());
     add("RecordingImageAssets", "Assets/", AssetGen::RecordingImageAssets::All());
     add("AdImageAssets", "Assets/Ads/", AssetGen::AdImageAssets::All());
     add("MainPageImageAssets", "Assets/", AssetGen::MainPageImageAssets::All());
