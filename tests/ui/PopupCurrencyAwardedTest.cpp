@@ -111,6 +111,44 @@ TEST_F(PopupCurrencyAwardedTest, SpinnerLayout_ShowsTheRingUntilHideSpinner)
     EXPECT_EQ(Element::GetVisibility(button), Visibility::Visible);
 }
 
+TEST_F(PopupCurrencyAwardedTest, NormalLayout_CollapsesTheWatchAnotherAreaAndShortensTheBody)
+{
+    auto* popup = ShowPopup(-1);
+    ASSERT_NE(popup, nullptr);
+    for (const char* name : {"WatchAnother", "LoadingIndicatorViewbox", "DividerLine"})
+        EXPECT_EQ(Element::GetVisibility(popup->GetElement<QQuickItem>(name)), Visibility::Collapsed) << name;
+    EXPECT_EQ(popup->GetElement<QQuickItem>("PopupGrid")->height(), 370);
+    AppWindow().RequestBack();
+    Settle(300ms);
+}
+
+// Shown through the popup host as the clip reward does: the ring until a clip is ready,
+// then the button, whose press closes the popup with ButtonPressed.
+TEST_F(PopupCurrencyAwardedTest, SpinnerLayout_ButtonPressClosesWithButtonPressed_Screenshots)
+{
+    ASSERT_TRUE(UseGeneratedTheme());
+    auto& theme = Veltrix::UI::Themes::UITheme::Values();
+    theme.CurrencyRewardWatchAnotherText = "Watch another video";
+    theme.CurrencyRewardFoodAmountText = "{0} food";
+    auto popup = PopupCurrencyAwarded::CreateSpinnerAndButtonPopup(12, "");
+    std::optional<Result> result;
+    Runtime::Forget([](std::shared_ptr<PopupCurrencyAwarded> shown, std::optional<Result>& out) -> QCoro::Task<> {
+        co_await Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(shown);
+        out = shown->Result();
+    }(popup, result));
+    Settle(300ms);
+    ShootBothSizes("currency_awarded_spinner", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+
+    popup->HideSpinner();
+    ShootBothSizes("currency_awarded_button", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    auto* button = popup->GetElement<QQuickItem>("WatchAnother");
+    Click(button, {button->width() / 2, button->height() / 2});
+    Settle(300ms);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, Result::ButtonPressed);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+}
+
 TEST_F(PopupCurrencyAwardedTest, AmountText_StrayBracesNeverThrow)
 {
     EXPECT_EQ(PopupCurrencyAwarded::AmountText("{0} food", 25), "+25 food");
