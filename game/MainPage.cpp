@@ -14,6 +14,7 @@
 #include "Parlora/Veltrix/XAML/SplashScreen.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "ads/GameAdManagerBase.h"
+#include "game/Ads/ClipRewardPopup.h"
 #include "game/Ads/GameAdManager.h"
 #include "game/Ads/GameVideoAdManager.h"
 #include "network/Data/EventingAppSession.h"
@@ -156,6 +157,8 @@ void MainPage::Init()
             Ads::GameVideoAdManager::Instance().StartShowingVideoClip(Ads::GameVideoAdManager::Caller::CardboardControl);
         },
     });
+    // A watched clip's reward pop-up, over the food panel reopened when the clip came from there.
+    Ads::ClipRewardPopup::Install(Ads::GameVideoAdManager::Instance());
     // The how-to-play page lists its recording items only where clips can be recorded.
     Veltrix::XAML::HowToPlayControl::SetVideoRecordingAvailable([] {
         const auto recorder = Core::Recorder::Instance();
@@ -682,7 +685,7 @@ void MainPage::OnNavigatedTo()
     UpdateMainSceneButtons();
     OnWindowSizeChanged();
     // Back from a rewarded clip: show what it credited. The task runs on by itself.
-    Ads::GameVideoAdManager::Instance().TriggerPendingRewards();
+    Runtime::Forget(Runtime::FailOnException(Ads::GameVideoAdManager::Instance().TriggerPendingRewards()));
 }
 
 void MainPage::OnNavigatingFrom()
