@@ -56,6 +56,7 @@ TEST(Generator, EveryPictureHasOneDrawer)
     add("SharingImageAssets", "Parlora/Images/", AssetGen::SharingImageAssets::All());
     add("RecordingImageAssets", "Assets/", AssetGen::RecordingImageAssets::All());
     add("AdImageAssets", "Assets/Ads/", AssetGen::AdImageAssets::All());
+    add("AdImageAssets", "Parlora/Images/", AssetGen::AdImageAssets::FrameworkPictures());
     add("MainPageImageAssets", "Assets/", AssetGen::MainPageImageAssets::All());
     for (const char* fixed : {"splash_screen.png", "splash_screen_wide.png", "padding.jpg", "Listen200x200.png"})
         drawers[std::string("Assets/") + fixed].push_back("Generator");

@@ -114,6 +114,41 @@ QImage AdImageAssets::AdLabel(bool hanging)
     return image;
 }
 
+// A round orange button with a white play mark, a light rim and a soft shadow below.
+QImage AdImageAssets::VideoClipButton()
+{
+    const int size = 128;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(size / 2.0, size / 2.0 - 3);
+    const double radius = 54;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawEllipse(centre + QPointF(0, 5), radius, radius);
+    QRadialGradient face(centre - QPointF(radius * 0.35, radius * 0.45), radius * 1.6);
+    face.setColorAt(0, QColor(255, 214, 110));
+    face.setColorAt(1, QColor(240, 140, 40));
+    p.setPen(QPen(Cream, 6));
+    p.setBrush(face);
+    p.drawEllipse(centre, radius, radius);
+    QPainterPath play;
+    play.moveTo(centre + QPointF(-radius * 0.28, -radius * 0.42));
+    play.lineTo(centre + QPointF(radius * 0.48, 0));
+    play.lineTo(centre + QPointF(-radius * 0.28, radius * 0.42));
+    play.closeSubpath();
+    p.setPen(QPen(Qt::white, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
+    p.drawPath(play);
+    return image;
+}
+
+std::vector<AdImageAssets::Picture> AdImageAssets::FrameworkPictures()
+{
+    return {{"button_video_clip.png", VideoClipButton()}};
+}
+
 std::vector<AdImageAssets::Picture> AdImageAssets::All()
 {
     return {

@@ -204,6 +204,8 @@ uintmax_t Generator::WriteImages() const
     std::filesystem::create_directories(folder / "Ads");
     for (const auto& picture : AdImageAssets::All())
         bytes += SaveImage(folder / "Ads" / picture.File, picture.Image, "png");
+    for (const auto& picture : AdImageAssets::FrameworkPictures())
+        bytes += SaveImage(folder.parent_path() / "Parlora" / "Images" / picture.File, picture.Image, "png");
     bytes += WriteMainPageImages();
     return bytes;
 }
