@@ -175,6 +175,7 @@ TEST_F(ClipRewardPopupTest, ClipFromTheSign_ClipAlreadyReady_ButtonAtOnce_Closin
         out = co_await m.TriggerPendingRewards();
     }(manager, another));
     Settle(400ms);
+    UpdateLayout();
     auto* popup = RewardPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(Panel(), nullptr);
