@@ -216,7 +216,8 @@ void SharingList::ApplyThemes()
     UITheme::AssignIconSource(GetElement<UI::NinePatchButton>("YoutubeButton"), theme.YoutubeShareIconUri);
     auto* shareTo = GetElement<Runtime::Xaml::TextBlock>("TextBlockShareTo");
     UITheme::AssignFont(shareTo, theme.PopupTitleFont);
-    UITheme::AssignForegroundColor(shareTo, theme.DefaultLightTextColor);
+    // The title colour, as the other dialogs' titles.
+    UITheme::AssignForegroundColor(shareTo, theme.DefaultTitleTextColor);
 }
 
 void SharingList::LocalizeComponent()
@@ -421,7 +422,8 @@ QCoro::Task<bool> SharingList::SaveToVideos(std::filesystem::path file)
     auto shown = m_services.showPopup(view, 0);
     bool saved = true;
     try {
-        co_await std::move(copy);
+        if (const auto copied = co_await std::move(copy))
+            Logger::InfoT(Tag, "The clip was saved as {0}", copied->Path());
     } catch (const std::exception& e) {
         // The user learns it in the view; the helper has taken away any partial copy.
         Logger::ErrorT(Tag, e, "The clip was not saved to the Videos folder");

@@ -147,6 +147,8 @@ protected:
         env.insert("MIMBLET_DATA_DIR", root + "/data");
         env.insert("XDG_RUNTIME_DIR", root + "/runtime");
         env.insert("XDG_CACHE_HOME", root + "/cache");
+        // The desktop's settings, among them the user folders, come from the test's own.
+        env.insert("XDG_CONFIG_HOME", root + "/config");
         env.insert("DISPLAY", QString::fromStdString(TheDisplay->Name()));
         env.insert("PULSE_SERVER", QString::fromStdString(Daemon->ServerAddress()));
         env.insert("QT_QPA_PLATFORM", "xcb");

@@ -1,0 +1,167 @@
+// A recording shared as a user does it in the real program: recorded for a few seconds
+// with the record button, saved to the Videos folder from the sharing list that opens
+// when it stops, and found there as a clip that decodes.
+
+#include "platform/Core/AppConfiguration.h"
+#include "tests/e2e/AppFixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <vector>
+
+namespace {
+
+using namespace E2E;
+
+// The record button's middle on the scene (the top-left corner of the button row).
+constexpr double RecordButtonX = 27, RecordButtonY = 27;
+
+// A pixel of the sharing list's green buttons, undimmed.
+bool ButtonGreen(QColor c) { return c.green() > 150 && c.green() > c.red() + 50 && c.green() > c.blue() + 50; }
+
+// Points on the bands of button colour down a line left of the picture's middle (clear of
+// the centred labels), top to bottom: the sharing list's buttons in their order.
+std::vector<QPoint> ButtonsDownTheMiddle(const QImage& image)
+{
+    std::vector<QPoint> middles;
+    const int x = image.width() / 2 - 120;
+    int start = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        const bool green = y < image.height() && ButtonGreen(image.pixelColor(x, y));
+        if (green && start < 0)
+            start = y;
+        if (!green && start >= 0) {
+            if (y - start >= 20)
+                middles.emplace_back(x, (start + y) / 2);
+            start = -1;
+        }
+    }
+    return middles;
+}
+
+class AppSharingEndToEndTest : public AppEndToEndTest {
+protected:
+    void SetUp() override
+    {
+        // The desktop's Videos folder is one of the test's own.
+        videos = Root->path() + "/Videos";
+        QDir().mkpath(Root->path() + "/config");
+        QFile dirs(Root->path() + "/config/user-dirs.dirs");
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dirs.write(QString("XDG_VIDEOS_DIR=\"%1\"\n").arg(videos).toUtf8());
+    }
+
+    // The streams and length of a media file as ffprobe reads them.
+    static QJsonObject Probe(const QString& file)
+    {
+        const std::string json = RunTool("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name:format=duration",
+                                                     "-of", "json", file});
+        return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    }
+    // The loudest sample of the file's sound in dB below full scale, as ffmpeg measures it.
+    static double PeakVolume(const QString& file)
+    {
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+        ffmpeg.start("ffmpeg", {"-nostdin", "-i", file, "-af", "volumedetect", "-vn", "-f", "null", "-"});
+        ffmpeg.waitForFinished(20000);
+        const std::string output = ffmpeg.readAll().toStdString();
+        std::smatch m;
+        return std::regex_search(output, m, std::regex("max_volume: (-?[0-9.]+) dB")) ? std::stod(m[1].str()) : -1000;
+    }
+
+    // The list shows its three buttons and nothing fades over it any more (the view over
+    // it that takes the back key is gone once its fade has ended).
+    bool ListSettled() const
+    {
+        const QImage before = TheDisplay->Grab(Area);
+        const auto buttons = ButtonsDownTheMiddle(before);
+        if (buttons.size() != 3)
+            return false;
+        Pause(150ms);
+        return TheDisplay->Grab(Area).pixel(buttons[1]) == before.pixel(buttons[1]);
+    }
+
+    QString videos;
+};
+
+TEST_F(AppSharingEndToEndTest, RecordedClipSavedToVideosDecodesWithPictureSoundAndLength)
+{
+    const unsigned long window = StartAndWaitForCharacter(0);
+    ASSERT_NE(window, 0u);
+    const QPoint record = Area.topLeft() + ScenePoint(Area.size(), RecordButtonX, RecordButtonY);
+    const QRect buttonArea(record - Area.topLeft() - QPoint(20, 20), QSize(40, 40));
+    const QImage idleButton = TheDisplay->Grab(Area).copy(buttonArea);
+
+    // Recording: the button blinks; a poke on the head gives the clip movement and sound.
+    // The recorded time: from press to press.
+    const auto started = Clock::now();
+    Click(record);
+    ASSERT_TRUE(WaitFor([&] { return ChangedShare(idleButton, TheDisplay->Grab(Area).copy(buttonArea)) > 0.05; }, 3s))
+        << "the record button does not blink";
+    Click(Area.topLeft() + ScenePoint(Area.size(), 160, 170));
+    Pause(3s);
+    SaveScreenshot(TheDisplay->Grab(Area), "share_recording");
+    Click(record + QPoint(1, 0));
+    const double recordedSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+
+    // The sharing list opens over the game: play, save to Videos, share.
+    std::vector<QPoint> buttons;
+    ASSERT_TRUE(WaitFor([&] { return (buttons = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 5s))
+        << buttons.size() << " buttons in the sharing list";
+    SaveScreenshot(TheDisplay->Grab(Area), "share_list");
+
+    // Save to Videos: the clip is encoded, then copied.
+    const std::size_t logFrom = Log().size();
+    Click(Area.topLeft() + buttons[1]);
+    const std::regex savedLine("The clip was saved as ([^\n]+)");
+    std::smatch saved;
+    std::string log;
+    ASSERT_TRUE(WaitFor([&] { return std::regex_search(log = LogSince(logFrom), saved, savedLine); }, 20s)) << log;
+    Pause(400ms);
+    SaveScreenshot(TheDisplay->Grab(Area), "share_saved");
+
+    // The file lands under the app's folder in Videos and holds an H.264 picture and an
+    // AAC sound track that is not silent, as long as the recording plus the closing
+    // picture the clip ends on.
+    const QString file = QString::fromStdString(saved[1].str());
+    EXPECT_EQ(file.toStdString(), (videos + "/Parlora/Mimblet.mp4").toStdString());
+    ASSERT_TRUE(QFile::exists(file));
+    if (const char* folder = std::getenv("MIMBLET_SCREENSHOT_DIR"))
+        QFile::copy(file, QString(folder) + "/share_clip.mp4");
+    const QJsonObject probe = Probe(file);
+    QStringList streams;
+    for (const auto stream : probe["streams"].toArray())
+        streams << stream.toObject()["codec_type"].toString() + ":" + stream.toObject()["codec_name"].toString();
+    streams.sort();
+    EXPECT_EQ(streams, (QStringList{"audio:aac", "video:h264"}));
+    const double duration = probe["format"].toObject()["duration"].toString().toDouble();
+    const double closingSeconds = Veltrix::Core::AppConfiguration::VideoEndFrameDuration() / 1000.0;
+    EXPECT_NEAR(duration, recordedSeconds + closingSeconds, 1.0) << "recorded " << recordedSeconds << " s";
+    EXPECT_GT(PeakVolume(file), -30.0) << "the sound track is silent";
+    EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+
+    // Closed, the saving view gives way to the list and, where the app sees a connection,
+    // the rating question over it (its one green button), which the back key answers.
+    // The back key then closes the list and the game comes back.
+    Click(Area.topLeft() + QPoint(Area.width() - 34, 34));
+    const auto greenBands = [&] { return ButtonsDownTheMiddle(TheDisplay->Grab(Area)).size(); };
+    std::size_t bands = 0;
+    ASSERT_TRUE(WaitFor([&] { return (bands = greenBands()) == 3 || bands == 1; }, 5s)) << "the list is not back";
+    if (bands == 3)
+        WaitFor([&] { return greenBands() == 1; }, 2s);
+    if (greenBands() == 1) {
+        SaveScreenshot(TheDisplay->Grab(Area), "share_rating");
+        RunTool("xdotool", {"windowfocus", "--sync", QString::number(window), "key", "Escape"});
+        ASSERT_TRUE(WaitFor([&] { return ListSettled(); }, 5s)) << "the list is not back after the rating question";
+    }
+    RunTool("xdotool", {"windowfocus", "--sync", QString::number(window), "key", "Escape"});
+    const bool back = WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 5s);
+    SaveScreenshot(TheDisplay->Grab(Area), "share_closed");
+    EXPECT_TRUE(back) << "the game is not back";
+}
+
+} // namespace
