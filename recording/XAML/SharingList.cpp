@@ -422,7 +422,9 @@ QCoro::Task<bool> SharingList::SaveToVideos(std::filesystem::path file)
     auto shown = m_services.showPopup(view, 0);
     bool saved = true;
     try {
-        if (const auto copied = co_await std::move(copy))
+        // Awaited before the test: GCC 12 mis-compiles a co_await inside an if condition.
+        const auto copied = co_await std::move(copy);
+        if (copied)
             Logger::InfoT(Tag, "The clip was saved as {0}", copied->Path());
     } catch (const std::exception& e) {
         // The user learns it in the view; the helper has taken away any partial copy.
