@@ -243,6 +243,23 @@ protected:
         return *manager;
     }
 
+    // The grid, then every icon and preview through the image downloader.
+    AddOnManager& LoadCatalogue()
+    {
+        auto& manager = SetUpCatalogue();
+        EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return manager.IsReady(); }));
+        EXPECT_EQ(manager.GetAllAddOns().size(), 3u);
+        const fs::path cache = Runtime::StorageRoots::LocalFolder();
+        EXPECT_TRUE(RuntimeTests::PumpUntil([&] {
+            for (const auto& [id, addOn] : manager.GetAllAddOns())
+                if (!fs::exists(cache / StoreInventory::Instance().GetIconFilepath(*addOn))
+                    || !fs::exists(cache / StoreInventory::Instance().GetPreviewOnFilepath(*addOn)))
+                    return false;
+            return true;
+        }));
+        return manager;
+    }
+
     WardrobePage* ShownPage() const
     {
         WardrobePage* found = nullptr;
@@ -292,20 +309,11 @@ TEST_F(WardrobeEndToEnd, OpensOnceShowsTheServedCatalogueBuysWearsAndTheCharacte
     EXPECT_FALSE(ShownPage());
     EXPECT_FALSE(WardrobeOpener::IsOpen());
 
-    // The grid, then every icon and preview through the image downloader
-    auto& manager = SetUpCatalogue();
-    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return manager.IsReady(); }));
-    ASSERT_EQ(manager.GetAllAddOns().size(), 3u);
-    const fs::path cache = Runtime::StorageRoots::LocalFolder();
-    ASSERT_TRUE(RuntimeTests::PumpUntil([&] {
-        for (const auto& [id, addOn] : manager.GetAllAddOns())
-            if (!fs::exists(cache / StoreInventory::Instance().GetIconFilepath(*addOn))
-                || !fs::exists(cache / StoreInventory::Instance().GetPreviewOnFilepath(*addOn)))
-                return false;
-        return true;
-    }));
+    auto& manager = LoadCatalogue();
 
-    // Two quick requests open one page, after the opener's delay, and stop the game
+    // In the app's own 480x720 window, two quick requests open one page, after the
+    // opener's delay, and stop the game
+    Resize(480, 720);
     WardrobeOpener::OpenWardrobe();
     WardrobeOpener::OpenWardrobe();
     Settle(100ms);
@@ -318,6 +326,38 @@ TEST_F(WardrobeEndToEnd, OpensOnceShowsTheServedCatalogueBuysWearsAndTheCharacte
     WardrobeOpener::OpenWardrobe();
     Settle(300ms);
     EXPECT_EQ(ShownPage(), page);
+
+    // The wide page is scaled down whole: the add-ons stay inside the window and the
+    // header's buttons leave the balance readable
+    {
+        auto& main = *page->Screens().XLargeMainView();
+        Click(main.CategoriesView().ItemViews().at(1).get(), {200, 30});
+        Settle(100ms);
+        ASSERT_EQ(main.AddOnsView().ItemViews().size(), 3u);
+        SaveScreenshot("wardrobe_e2e_app_window");
+        const auto inScene = [](const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        for (const auto& item : main.AddOnsView().ItemViews())
+            EXPECT_LE(inScene(item.get()).right(), 480.5) << item->Text();
+        auto& header = main.HeaderView();
+        const auto* balance = header.GetElement<QQuickItem>("balanceText");
+        const auto* getMore = header.GetElement<QQuickItem>("getMoreButton");
+        const double toScene = inScene(balance).width() / balance->width();
+        EXPECT_LT(inScene(balance).left() + balance->property("contentWidth").toDouble() * toScene, inScene(getMore).left());
+    }
+
+    // The back key closes it and the game plays again; opened again in a wide window
+    bool cancel = false;
+    NavigationManager::BackPressed(cancel);
+    Settle(600ms);
+    EXPECT_FALSE(ShownPage());
+    EXPECT_EQ(playback, (std::vector<std::string>{"prevent Wardrobe", "allow Wardrobe"}));
+    playback.clear();
+    Resize(1280, 800);
+    WardrobeOpener::OpenWardrobe();
+    Settle(200ms);
+    Settle(600ms);
+    page = ShownPage();
+    ASSERT_TRUE(page);
 
     // The wide page: my items (empty) and hats, with 150 coins
     EXPECT_EQ(VirtualCurrency::GoldCoinsPurchaseHelper::Instance().VcaManager().Balance(), 150);
@@ -370,7 +410,7 @@ TEST_F(WardrobeEndToEnd, OpensOnceShowsTheServedCatalogueBuysWearsAndTheCharacte
     SaveScreenshot("wardrobe_e2e_preview_worn");
 
     // Back twice closes the page; the game plays again
-    bool cancel = false;
+    cancel = false;
     NavigationManager::BackPressed(cancel);
     Settle(600ms);
     cancel = false;
@@ -412,3 +452,4 @@ TEST_F(WardrobeEndToEnd, WithoutAddOnsTheOpenerOpensNothing)
     EXPECT_TRUE(playback.empty());
     EXPECT_FALSE(AddOnManager::Instance());
 }
+
