@@ -12,6 +12,7 @@
 #include "tests/economy/AddonTestArchive.h"
 #include "tests/engine/EngineImplTestAccess.h"
 #include "tests/engine/IdlingState.h"
+#include "tests/engine/MagentaPixels.h"
 #include "tests/platform/TempSettings.h"
 #include "tests/support/UiTestFixture.h"
 
@@ -34,6 +35,7 @@ using Veltrix::Core::Animations::AnimationElement;
 using Veltrix::Core::Animations::BitmapProxy;
 using Veltrix::Core::Gamelogic::StateManager;
 using Runtime::Xaml::BitmapItem;
+using TestSupport::MagentaPixels;
 namespace fs = std::filesystem;
 
 namespace {
@@ -56,24 +58,6 @@ public:
         AddImagesFromAnimation("pokeHead", -1, -1, false);
     }
 };
-
-// Pixels of the window that are (nearly) pure magenta.
-int MagentaPixels(const QImage& shot, QRect& bounds)
-{
-    const QImage image = shot.convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
-    bounds = QRect();
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (qRed(p) > 240 && qGreen(p) < 15 && qBlue(p) > 240) {
-                ++count;
-                bounds |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return count;
-}
 
 // Mean absolute difference per colour channel of `actual` against `expected` placed at `at`.
 double MeanDifference(const QImage& actual, const QImage& expected, QPoint at)

@@ -1,3 +1,4 @@
+#include "DiscPicture.h"
 #include "FakeWardrobePage.h"
 
 #include "economy/Wardrobe/View/WardrobeAddOnPreviewPageView.h"
@@ -95,25 +96,12 @@ protected:
         Advance(600ms);
     }
 
-    // A square picture: a disc in the colour with the name's first letter.
+    // A picture where the image downloader stores it.
     static void WritePicture(const std::string& relativePath, int size, QColor colour, const std::string& name)
     {
         const auto path = Runtime::StorageRoots::LocalFolder() / relativePath;
         std::filesystem::create_directories(path.parent_path());
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(colour);
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(size * 0.1, size * 0.1, size * 0.8, size * 0.8));
-        painter.setPen(Qt::white);
-        QFont font = painter.font();
-        font.setPixelSize(size / 2);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QString::fromStdString(name.substr(0, 1)));
-        painter.end();
+        const QImage image = DiscPicture(size, colour, QString::fromStdString(name.substr(0, 1)));
         ASSERT_TRUE(image.save(QString::fromStdString(path.string())));
     }
 

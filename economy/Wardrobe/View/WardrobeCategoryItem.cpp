@@ -1,5 +1,6 @@
 #include "economy/Wardrobe/View/WardrobeCategoryItem.h"
 
+#include "economy/Addons/StoreInventory.h"
 #include "platform/WinUtils/Utils/Assert.h"
 
 namespace Veltrix::Parlora::Wardrobe::View {
@@ -14,6 +15,13 @@ WardrobeCategoryItem::WardrobeCategoryItem(std::shared_ptr<Addons::AddOnCategory
 bool WardrobeCategoryItem::IsMyItemsCategory() const
 {
     return m_category->Id == Addons::AddOnCategory::MY_ITEMS_CATEGORY_ID;
+}
+
+std::string WardrobeCategoryItem::IconUrl() const
+{
+    if (m_category->IconUrl.empty() || !m_storeInventory)
+        return {};
+    return m_storeInventory->GetCategoryIconFilepath(*m_category);
 }
 
 } // namespace Veltrix::Parlora::Wardrobe::View

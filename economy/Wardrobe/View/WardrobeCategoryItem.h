@@ -22,7 +22,9 @@ public:
 
     std::string Id() const override { return m_category->Id; }
     std::string Title() const override { return m_category->Description; }
-    std::string IconUrl() const override { return m_category->IconUrl; }
+    // The category icon's place in the image cache (relative to the local folder); empty
+    // when the category has no icon.
+    std::string IconUrl() const override;
 
 private:
     std::shared_ptr<Addons::AddOnCategory> m_category;

@@ -1,6 +1,16 @@
 #include "economy/Wardrobe/View/WardrobeOpener.h"
 
+#include "economy/Addons/AddOnManager.h"
+#include "economy/VirtualCurrency/GoldCoins/GoldCoinsPurchaseHelper.h"
+#include "economy/VirtualCurrency/VcaManager.h"
+#include "economy/Wardrobe/View/WardrobePage.h"
+#include "platform/Utils/CommonUtils.h"
+#include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/Utils/ImageUtils.h"
+#include "platform/Utils/PopupHost.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "runtime/clock/Clock.h"
+#include "runtime/tasks/TaskPolicies.h"
 
 #include <memory>
 #include <mutex>
@@ -22,7 +32,45 @@ bool& OpenMark()
     return open;
 }
 
+// Shows the page as a popup and calls `closed` once it has gone, also when showing failed.
+// UI thread.
+QCoro::Task<> ShowAsPopup(std::shared_ptr<WardrobePage> page, std::function<void()> closed)
+{
+    try {
+        co_await Utils::FrameworkElementExtensions::ShowAsPopupAsync(std::move(page), 0, false);
+    } catch (const std::exception& e) {
+        WinUtils::Log::Logger::ErrorT("WardrobeOpener", "The wardrobe failed: {0}", e.what());
+    }
+    closed();
+}
+
 } // namespace
+
+void WardrobeOpener::OpenWardrobe() { OpenWardrobe(AppHooks()); }
+
+WardrobeOpener::Hooks WardrobeOpener::AppHooks()
+{
+    Hooks hooks;
+    hooks.RunOnUiThread = [](std::function<void()> action) { Utils::CommonUtils::RunOnMainThreadAsync(std::move(action)); };
+    hooks.IsReady = [] {
+        // Without add-ons there is no manager, and gold coins are not created for nothing.
+        const auto* addOns = Addons::AddOnManager::Instance();
+        return addOns && addOns->IsReady() && VirtualCurrency::GoldCoinsPurchaseHelper::Instance().VcaManager().IsReady();
+    };
+    hooks.PreventGamePlayback = [](const char* reason) { Utils::PopupHost::PreventGamePlayback(reason); };
+    hooks.AllowGamePlayback = [](const char* reason) { Utils::PopupHost::AllowGamePlayback(reason); };
+    hooks.ShowPage = [](std::function<void()> closed) {
+        auto* addOns = Addons::AddOnManager::Instance();
+        if (!addOns) {
+            closed();
+            return;
+        }
+        auto page = std::make_shared<WardrobePage>(*addOns, VirtualCurrency::GoldCoinsPurchaseHelper::Instance().VcaManager());
+        Runtime::Forget(ShowAsPopup(std::move(page), std::move(closed)));
+    };
+    hooks.ClearImageCache = [] { Utils::ImageUtils::ClearImageCache(true, true, true, true); };
+    return hooks;
+}
 
 void WardrobeOpener::OpenWardrobe(Hooks hooks)
 {

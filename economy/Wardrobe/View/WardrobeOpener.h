@@ -27,6 +27,12 @@ public:
 
     // Queues the opening on the UI thread and returns at once. Any thread.
     static void OpenWardrobe(Hooks hooks);
+    // The same with the app's own hooks: the page over the process-wide add-on manager and
+    // gold coins, shown as a popup that handles the back key itself. Does nothing while
+    // the app has no add-ons. Any thread.
+    static void OpenWardrobe();
+    // The app's hooks used by OpenWardrobe().
+    static Hooks AppHooks();
     static bool IsOpen();
 
 private:

@@ -4,6 +4,9 @@ import QtQuick
 Rectangle {
     objectName: "LayoutRoot"
     color: "#f4f6fa"
+    // The two lists' items have fixed widths: on a wider window the pair is centred, so
+    // that no empty band is left on the right.
+    readonly property real listsLeft: Math.max(24, (width - (412.5 + 24 + 667.5)) / 2)
 
     Item {
         objectName: "headerHost"
@@ -12,13 +15,13 @@ Rectangle {
     }
     Item {
         objectName: "categoriesHost"
-        x: 24; y: 100
+        x: parent.listsLeft; y: 100
         width: 412.5
         height: parent.height - y
     }
     Item {
         objectName: "addOnsHost"
-        x: 24 + 412.5 + 24; y: 100
+        x: parent.listsLeft + 412.5 + 24; y: 100
         width: parent.width - x - 24
         height: parent.height - y
     }
