@@ -46,6 +46,7 @@ XGrid {
             XGrid {
                 objectName: "TitleGrid"
                 height: 52
+                background: "#26ffffff"
                 NinePatchImage { objectName: "TitleBackgroundElement"; Xaml.hitTestVisible: false }
                 TextBox {
                     objectName: "TitleInputElement"
@@ -65,7 +66,7 @@ XGrid {
             XGrid {
                 objectName: "DescriptionGrid"
                 height: 115
-                background: "transparent"
+                background: "#26ffffff"
                 NinePatchImage { objectName: "DescriptionBackgroundElement" }
                 TextBox {
                     objectName: "DescriptionInputElement"
