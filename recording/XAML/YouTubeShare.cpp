@@ -16,6 +16,7 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/MultiLineTextBox.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/TextBlock.h"
 #include "runtime/xaml/TextBox.h"
@@ -53,6 +54,7 @@ YouTubeShare::YouTubeShare(QQuickItem* parent) : UserControl(parent)
     Runtime::Xaml::QmlTypes::RegisterControl<UI::ImageButton>("ImageButton");
     Runtime::Xaml::QmlTypes::RegisterControl<UI::NinePatchButton>("NinePatchButton");
     Runtime::Xaml::QmlTypes::RegisterControl<UI::NinePatchImage>("NinePatchImage");
+    Runtime::Xaml::QmlTypes::RegisterControl<Runtime::Xaml::MultiLineTextBox>("MultiLineTextBox");
     InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/YouTubeShare.xaml");
     m_titleInput = GetElement<Runtime::Xaml::TextBox>("TitleInputElement");
     m_descriptionInput = GetElement<Runtime::Xaml::TextBox>("DescriptionInputElement");

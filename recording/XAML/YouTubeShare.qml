@@ -68,11 +68,10 @@ XGrid {
                 height: 115
                 background: "#26ffffff"
                 NinePatchImage { objectName: "DescriptionBackgroundElement" }
-                TextBox {
+                MultiLineTextBox {
                     objectName: "DescriptionInputElement"
                     fontSize: 18
                     Xaml.margin: 6
-                    Xaml.verticalAlignment: Xaml.Start
                 }
             }
             NinePatchButton {
