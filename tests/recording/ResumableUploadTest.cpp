@@ -128,7 +128,10 @@ TEST_F(ResumableUploadTest, A401RenewsTheTokenOnce)
 
     // A second 401 in the same upload is not renewed again: the upload is refused.
     server.ClearRequests();
-    held = 0;
+    {
+        std::lock_guard lock(mutex);
+        held = 0;
+    }
     server.On("PUT", "/session").ReplyOnce(FakeReply(401));
     SecondChunk().ReplyOnce(FakeReply(401));
     const auto refused = Upload();
@@ -141,7 +144,10 @@ TEST_F(ResumableUploadTest, StoppingOrRepeatedFailuresEndItAsFailed)
 {
     stopAfterFirstReport = true;
     EXPECT_EQ(Upload().UploadStatus, Status::Failed);
-    EXPECT_LT(held, Length) << "the rest was not sent";
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_LT(held, Length) << "the rest was not sent";
+    }
 
     stopAfterFirstReport = false;
     server.ClearRequests();

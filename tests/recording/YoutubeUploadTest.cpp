@@ -363,7 +363,10 @@ TEST_F(YoutubeUploadTest, SignsInUploadsInChunksAndOffersTheLink)
         ranges.push_back(put.Header("Content-Range").value_or(""));
     EXPECT_EQ(ranges, (std::vector<std::string>{"bytes 0-262143/600000", "bytes 262144-524287/600000",
                                                 "bytes 524288-599999/600000"}));
-    EXPECT_TRUE(received == clipBytes);
+    {
+        std::lock_guard lock(sessionMutex);
+        EXPECT_TRUE(received == clipBytes);
+    }
 
     // The grant is kept in a file only the user may read.
     const auto tokenFile = Veltrix::Sharing::Youtube::TokenStore::DefaultFile();
