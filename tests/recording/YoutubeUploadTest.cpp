@@ -374,13 +374,19 @@ TEST_F(YoutubeUploadTest, SignsInUploadsInChunksAndOffersTheLink)
     ASSERT_EQ(::stat(tokenFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    // A later upload signs in with the stored grant: no browser.
+    // A later upload signs in with the stored grant: no browser. A request without texts
+    // proposes "Title" and "Description".
     server.ClearRequests();
-    auto again = Share();
+    std::optional<Veltrix::Sharing::VideoUploadResult> ended;
+    YoutubeHelper::UploadVideo(clip, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                               [&](void*, const Veltrix::Sharing::YoutubeUploadEventArgs& e) { ended = e.Result; });
     auto* secondForm = Drive([&] { return popups.size() >= 4; }) ? Popup<YouTubeShare>() : nullptr;
     ASSERT_TRUE(secondForm);
+    EXPECT_EQ(secondForm->Title(), "Title");
+    EXPECT_EQ(secondForm->Description(), "Description");
     ClickButton(secondForm, "CloseButton");
-    EXPECT_FALSE(Result(again)) << "a cancelled form uploads nothing";
+    EXPECT_TRUE(Drive([&] { return ended.has_value(); }));
+    EXPECT_EQ(ended, Veltrix::Sharing::VideoUploadResult::Failed) << "a cancelled form uploads nothing";
     EXPECT_EQ(browser.opened.size(), 1u);
     EXPECT_EQ(server.RequestCount(), 0u);
     ExpectNothingLeft();
@@ -500,10 +506,12 @@ TEST_F(YoutubeUploadTest, WithoutTagsOrClientSecretsNothingStarts)
     // Configured: the list offers the upload; without the secrets it does not, and a
     // request that finds them gone says the upload failed.
     EXPECT_TRUE(YoutubeHelper::IsConfigured());
+    Veltrix::XAML::SharingList::SetServices(std::nullopt);
+    YoutubeHelper::InstallIntoSharingList();
+    EXPECT_TRUE(Veltrix::XAML::SharingList::Services::Default().youtubeUpload);
     fs::remove(Package() / "Assets" / "client_secret.json");
     EXPECT_FALSE(YoutubeHelper::IsConfigured());
     YoutubeHelper::InstallIntoSharingList();
-    Veltrix::XAML::SharingList::SetServices(std::nullopt);
     EXPECT_FALSE(Veltrix::XAML::SharingList::Services::Default().youtubeUpload);
     auto share = Share();
     EXPECT_FALSE(Result(share));
