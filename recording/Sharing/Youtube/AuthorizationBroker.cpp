@@ -34,18 +34,23 @@ bool SameSecret(const std::string& a, const std::string& b)
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// The sign-in page's address with the request's parameters (after any query it has).
 std::string SignInAddress(const ClientSecrets& secrets, const std::string& scope, const std::string& redirectUri,
                           const std::string& challenge, const std::string& state)
 {
-    WinUtils::Web::Url url(secrets.AuthUri);
-    url.SetParameter("response_type", "code")
-        .SetParameter("client_id", secrets.ClientId)
-        .SetParameter("redirect_uri", redirectUri)
-        .SetParameter("scope", scope)
-        .SetParameter("code_challenge", challenge)
-        .SetParameter("code_challenge_method", "S256")
-        .SetParameter("state", state);
-    return url.GetUri();
+    std::string address = secrets.AuthUri;
+    char separator = address.find('?') == std::string::npos ? '?' : '&';
+    for (const auto& [name, value] : {std::pair<const char*, std::string>{"response_type", "code"},
+                                      {"client_id", secrets.ClientId},
+                                      {"redirect_uri", redirectUri},
+                                      {"scope", scope},
+                                      {"code_challenge", challenge},
+                                      {"code_challenge_method", "S256"},
+                                      {"state", state}}) {
+        address += separator + std::string(name) + '=' + WinUtils::Web::Url::Escape(value);
+        separator = '&';
+    }
+    return address;
 }
 
 // Ends the wait when the time is up.

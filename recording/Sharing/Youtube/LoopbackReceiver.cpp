@@ -102,7 +102,11 @@ void LoopbackReceiver::OnReadable(QTcpSocket* socket)
 
 void LoopbackReceiver::Answer(QTcpSocket* socket, int status, const std::string& page)
 {
-    const char* reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Bad Request";
+    const char* reason = status == 200   ? "OK"
+                         : status == 404 ? "Not Found"
+                         : status == 405 ? "Method Not Allowed"
+                         : status == 431 ? "Request Header Fields Too Large"
+                                         : "Bad Request";
     const std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason
                              + "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: close\r\n"
                                "Content-Length: "
