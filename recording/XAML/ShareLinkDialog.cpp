@@ -62,7 +62,7 @@ ShareLinkDialog::ShareLinkDialog(Services services, QQuickItem* parent) : UserCo
     UITheme::AssignForegroundColor(share, theme.DefaultButtonTextColor);
     for (auto* text : {notification, shareLinkText}) {
         UITheme::AssignFont(text, theme.PopupFont);
-        UITheme::AssignForegroundColor(text, theme.DefaultLightTextColor);
+        UITheme::AssignForegroundColor(text, theme.DefaultTextColor);
     }
 
     share->Pressed.connect([this](auto*, UI::PressedEventArgs& e) {

@@ -124,7 +124,7 @@ void YouTubeShare::ApplyThemes()
     for (const char* name : {"TitleTextElement", "DescriptionTextElement"}) {
         auto* label = GetElement<Runtime::Xaml::TextBlock>(name);
         UITheme::AssignFont(label, theme.PopupFont);
-        UITheme::AssignForegroundColor(label, theme.DefaultLightTextColor);
+        UITheme::AssignForegroundColor(label, theme.DefaultTextColor);
     }
     auto* titleBackground = GetElement<UI::NinePatchImage>("TitleBackgroundElement");
     auto* descriptionBackground = GetElement<UI::NinePatchImage>("DescriptionBackgroundElement");

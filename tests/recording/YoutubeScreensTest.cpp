@@ -7,10 +7,13 @@
 #include "platform/Parlora/Localization/ILocalizationManager.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "recording/Sharing/YoutubeHelper.h"
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
+#include "platform/Core/AppConfiguration.h"
 #include "recording/XAML/ShareLinkDialog.h"
 #include "recording/XAML/YouTubeShare.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/TextBlock.h"
 #include "runtime/xaml/TextBox.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/UiTestFixture.h"
@@ -158,6 +161,42 @@ TEST_F(YoutubeScreensTest, LinkDialogSharesOnlyOnlineAndStaysOpen)
     dialog->CloseButtonPressed();
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(dialog->Result(), Veltrix::XAML::ShareLinkResult::Unknown);
+}
+
+// With the app's theme (the light full-screen background, its input and button pictures,
+// the newer design) the labels take the theme's dark text colour.
+TEST_F(YoutubeScreensTest, WearsTheAppTheme)
+{
+    auto& t = Veltrix::UI::Themes::UITheme::Values();
+    const auto saved = t;
+    const auto savedDesign = Veltrix::Core::AppConfiguration::DesignVersion();
+    const auto uri = [](const char* p) { return std::string("ms-appx:///") + p; };
+    t.DefaultFullScreenDialogBackgroundUri = uri("Assets/view_background_fullscreen.png");
+    t.DefaultCloseButtonUri = uri("Assets/button_close.png");
+    t.DefaultButtonBackgroundUri = uri("Assets/button_hd_medium.9.png");
+    t.DefaultSingleLineInputBoxBackgroundUri = t.DefaultMultiLineInputBoxBackgroundUri = uri("Assets/inputdark.9.png");
+    t.NinePatch65OneLineInputBackgroundUri = uri("Assets/input_single_line_65.9.png");
+    t.NinePatch75PrimaryButtonBackgroundUri = uri("Assets/blue_button_75.9.png");
+    t.DefaultTextColor = QColor(59, 58, 56);
+    t.DefaultLightTextColor = QColor(255, 255, 255);
+    Veltrix::Core::AppConfiguration::SetDesignVersion(2);
+    auto form = ShowSized(400, 700, std::make_shared<YouTubeShare>());
+    form->SetTitle("My Mimblet video");
+    Advance(300ms);
+    SaveScreenshot("youtube_form_themed");
+    for (const char* name : {"TitleTextElement", "DescriptionTextElement"})
+        EXPECT_EQ(dynamic_cast<Runtime::Xaml::TextBlock*>(Part(form.get(), name))->Foreground(), QColor(59, 58, 56)) << name;
+    Runtime::Xaml::Element::RemoveFromParent(form.get());
+    auto dialog = ShowSized(400, 700, std::make_shared<ShareLinkDialog>());
+    dialog->SetIconSource(Veltrix::Sharing::YoutubeHelper::IconUri);
+    dialog->SetNotificationText("Your video is on YouTube!");
+    Advance(300ms);
+    SaveScreenshot("youtube_link_themed");
+    EXPECT_EQ(dynamic_cast<Runtime::Xaml::TextBlock*>(Part(dialog.get(), "NotificationTextElement"))->Foreground(),
+              QColor(59, 58, 56));
+    Runtime::Xaml::Element::RemoveFromParent(dialog.get());
+    t = saved;
+    Veltrix::Core::AppConfiguration::SetDesignVersion(savedDesign);
 }
 
 TEST_F(YoutubeScreensTest, FormAndDialogFitTheWindow)
