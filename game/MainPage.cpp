@@ -36,6 +36,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "network/Gleamnets/Grid/GridManager.h"
 #include "recording/Recorder.h"
+#include "recording/Sharing/YoutubeHelper.h"
 #include "recording/UI/RecordButton.h"
 #include "recording/UI/VideoGalleryButton.h"
 #include "runtime/tasks/Delay.h"
@@ -164,6 +165,8 @@ void MainPage::Init()
         const auto recorder = Core::Recorder::Instance();
         return recorder && recorder->IsVideoRecordingAvailable();
     });
+    // The sharing list offers the video upload only where it is configured.
+    Sharing::YoutubeHelper::InstallIntoSharingList();
     ApplyTheme();
 }
 

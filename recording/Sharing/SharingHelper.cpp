@@ -4,6 +4,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/UserFolders.h"
 #include "recording/Sharing/ShareSheet.h"
+#include "recording/Sharing/YoutubeHelper.h"
 #include "runtime/Exceptions.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/tasks/RunOnPool.h"
@@ -221,6 +222,18 @@ QCoro::Task<bool> SharingHelper::ShareFile(std::filesystem::path file, std::opti
     Runtime::AssertUiThread();
     State().fileShare.Start(std::move(file), std::nullopt, std::move(title), std::move(message));
     co_return co_await Share(State().fileShare, &OnFileRequested);
+}
+
+QCoro::Task<bool> SharingHelper::ShareYoutubeVideo(std::filesystem::path file, std::optional<std::string> title,
+                                                   std::optional<std::string> description,
+                                                   std::optional<std::string> linkTitle,
+                                                   std::optional<std::string> linkDescription)
+{
+    Runtime::OneShot<VideoUploadResult> ended;
+    YoutubeHelper::UploadVideo(std::move(file), std::move(title), std::move(description), std::move(linkTitle),
+                               std::move(linkDescription),
+                               [ended](void*, const YoutubeUploadEventArgs& e) mutable { ended.TrySetResult(e.Result); });
+    co_return co_await ended == VideoUploadResult::Success;
 }
 
 QCoro::Task<bool> SharingHelper::ShareLink(std::optional<std::string> link, std::optional<std::string> title,

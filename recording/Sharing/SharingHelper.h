@@ -46,6 +46,13 @@ public:
     static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SavePictureToPhotos(
         std::shared_ptr<Runtime::IRandomAccessStream> pictureStream, std::string photosPath);
 
+    // Uploads the clip to the video service (YoutubeHelper) and completes when the request
+    // has ended: true only when the video was published.
+    static QCoro::Task<bool> ShareYoutubeVideo(std::filesystem::path file, std::optional<std::string> title,
+                                               std::optional<std::string> description,
+                                               std::optional<std::string> linkTitle,
+                                               std::optional<std::string> linkDescription);
+
     // Completes taskToCancel with false unless the sheet asks for data within timeout.
     // Not awaited.
     static void CheckIfShareMenuWasShown(Runtime::OneShot<bool> taskToCancel, std::chrono::milliseconds timeout);

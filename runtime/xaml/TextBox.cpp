@@ -6,9 +6,11 @@
 
 namespace Runtime::Xaml {
 
-TextBox::TextBox(QQuickItem* parent) : QuickControl(parent)
+TextBox::TextBox(QQuickItem* parent) : TextBox(parent, "import QtQuick.Controls.Basic\nTextField { selectByMouse: true }\n") {}
+
+TextBox::TextBox(QQuickItem* parent, const std::string& innerMarkup) : QuickControl(parent)
 {
-    Host("import QtQuick.Controls.Basic\nTextField { selectByMouse: true }\n");
+    Host(innerMarkup);
     connect(Inner(), SIGNAL(textChanged()), this, SLOT(OnInnerTextChanged()));
     SetFontSize(15);
     connect(this, &Control::AppearanceChanged, this, &TextBox::ApplyFont);

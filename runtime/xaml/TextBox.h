@@ -33,6 +33,11 @@ public:
 
     boost::signals2::signal<void(TextBox& sender)> TextChanged;
 
+protected:
+    // A text control over another Qt Quick Controls text item (one with "text",
+    // "placeholderText" and "readOnly").
+    TextBox(QQuickItem* parent, const std::string& innerMarkup);
+
 signals:
     void TextChangedSignal();
     void PropertiesChanged();

@@ -1,0 +1,167 @@
+#include "platform/WinUtils/Web/HttpExchange.h"
+
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/CurlHandlePool.h"
+#include "platform/WinUtils/Web/CurlSupport.h"
+#include "platform/WinUtils/Web/HttpRequestException.h"
+#include "platform/WinUtils/Web/Url.h"
+#include "runtime/Ascii.h"
+#include "runtime/Exceptions.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace Veltrix::WinUtils::Web {
+
+namespace {
+
+using Reason = HttpRequestException::Reason;
+constexpr std::string_view Tag = "HttpExchange";
+
+struct ListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+struct Transfer {
+    HttpExchange::Response* Response;
+    const HttpExchange::UploadProgress* Progress;
+    bool Cancelled = false;
+};
+
+std::string Trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// On the transfer's thread: one header line at a time; a status line starts a new set
+// (an interim "100 Continue" leaves nothing behind).
+size_t OnHeader(char* data, size_t size, size_t count, void* transfer)
+{
+    auto& headers = static_cast<Transfer*>(transfer)->Response->Headers;
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        headers.clear();
+        return size * count;
+    }
+    const auto colon = line.find(':');
+    if (colon != std::string_view::npos)
+        headers.emplace_back(Trimmed(line.substr(0, colon)), Trimmed(line.substr(colon + 1)));
+    return size * count;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* transfer)
+{
+    static_cast<Transfer*>(transfer)->Response->Body.append(data, size * count);
+    return size * count;
+}
+
+int OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
+{
+    auto& state = *static_cast<Transfer*>(transfer);
+    try {
+        if (!*state.Progress || (*state.Progress)(static_cast<std::int64_t>(uploaded)))
+            return 0;
+    } catch (...) {
+        // Nothing may unwind through curl: a failing handler stops the transfer.
+    }
+    state.Cancelled = true;
+    return 1;
+}
+
+bool Unsafe(std::string_view text)
+{
+    return std::ranges::any_of(text, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t') || byte == 0x7F;
+    });
+}
+
+std::unique_ptr<curl_slist, ListFree> HeaderLines(const HttpExchange::HeaderList& headers)
+{
+    // No "Expect: 100-continue" round trip before a body, and no form content type
+    // unless the caller names one.
+    std::unique_ptr<curl_slist, ListFree> list(curl_slist_append(nullptr, "Expect:"));
+    const bool typed = std::ranges::any_of(headers, [](const auto& h) { return Runtime::Ascii::EqualsIgnoreCase(h.first, "Content-Type"); });
+    if (!typed && list)
+        list.reset(curl_slist_append(list.release(), "Content-Type:"));
+    for (const auto& [name, value] : headers) {
+        if (name.empty() || Unsafe(name) || name.find(':') != std::string::npos || Unsafe(value))
+            throw HttpRequestException(Reason::InvalidRequest, "A header holds a control character or a bad name");
+        if (list)
+            list.reset(curl_slist_append(list.release(), (name + ": " + value).c_str()));
+    }
+    if (!list)
+        throw HttpRequestException(Reason::Other, "curl_slist_append failed");
+    return list;
+}
+
+} // namespace
+
+std::optional<std::string> HttpExchange::Response::Header(std::string_view name) const
+{
+    std::optional<std::string> found;
+    for (const auto& [key, value] : Headers)
+        if (Runtime::Ascii::EqualsIgnoreCase(key, name))
+            found = value;
+    return found;
+}
+
+HttpExchange::Response HttpExchange::Send(const Request& request, const UploadProgress& progress)
+{
+    if (Unsafe(request.Method) || request.Method.empty())
+        throw HttpRequestException(Reason::InvalidRequest, "The method holds a control character");
+    const auto headers = HeaderLines(request.Headers);
+    CurlSupport::EnsureInitialised();
+    const CurlHandlePool::Lease handle = CurlHandlePool::Instance().Borrow();
+    if (!handle)
+        throw HttpRequestException(Reason::Other, "curl_easy_init failed");
+    CURL* easy = handle.get();
+
+    Response response;
+    Transfer transfer{&response, &progress};
+    char errorText[CURL_ERROR_SIZE] = {};
+    CurlSupport::SetRequest(easy, request.Uri, errorText);
+    CurlSupport::SetOption(easy, CURLOPT_FOLLOWLOCATION, 0L); // the protocol's statuses are the caller's
+    CurlSupport::SetOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.Timeout.count()));
+    CurlSupport::SetOption(easy, CURLOPT_HTTPHEADER, headers.get());
+    CurlSupport::SetOption(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    CurlSupport::SetOption(easy, CURLOPT_HEADERDATA, &transfer);
+    CurlSupport::SetOption(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    CurlSupport::SetOption(easy, CURLOPT_WRITEDATA, &transfer);
+    CurlSupport::SetOption(easy, CURLOPT_NOPROGRESS, 0L);
+    CurlSupport::SetOption(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    CurlSupport::SetOption(easy, CURLOPT_XFERINFODATA, &transfer);
+    if (request.Method != "GET") {
+        CurlSupport::SetOption(easy, CURLOPT_POST, 1L);
+        CurlSupport::SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
+        // Never a null pointer: curl would then read the body from stdin.
+        CurlSupport::SetOption(easy, CURLOPT_POSTFIELDS, request.Body.data());
+        if (request.Method != "POST")
+            CurlSupport::SetOption(easy, CURLOPT_CUSTOMREQUEST, request.Method.c_str());
+    }
+
+    const std::string host = Url::HostOnly(request.Uri);
+    const CURLcode result = curl_easy_perform(easy);
+    if (transfer.Cancelled) {
+        Log::Logger::DebugT(Tag, "{0} {1} cancelled", request.Method, host);
+        throw Runtime::OperationCanceledException("The request was cancelled");
+    }
+    if (result != CURLE_OK) {
+        Log::Logger::DebugT(Tag, "{0} {1} failed: {2}", request.Method, host, curl_easy_strerror(result));
+        throw HttpRequestException(CurlSupport::ReasonOf(result), std::string("curl_easy_perform: ")
+                                                         + (errorText[0] ? errorText : curl_easy_strerror(result)));
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    response.StatusCode = static_cast<int>(status);
+    Log::Logger::DebugT(Tag, "{0} {1}: {2}", request.Method, host, response.StatusCode);
+    return response;
+}
+
+} // namespace Veltrix::WinUtils::Web

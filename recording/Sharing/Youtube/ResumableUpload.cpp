@@ -1,0 +1,220 @@
+#include "recording/Sharing/Youtube/ResumableUpload.h"
+
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/HttpExchange.h"
+#include "platform/WinUtils/Web/HttpRequestException.h"
+#include "runtime/Exceptions.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+namespace Veltrix::Sharing::Youtube {
+
+namespace {
+
+using WinUtils::Log::Logger;
+using WinUtils::Web::HttpExchange;
+constexpr std::string_view Tag = "ResumableUpload";
+
+// The end of "Range: bytes=0-b" plus one: how much the session holds; 0 without one.
+std::int64_t HeldBytes(const HttpExchange::Response& response)
+{
+    const auto range = response.Header("Range");
+    if (!range)
+        return 0;
+    const auto dash = range->rfind('-');
+    if (dash == std::string::npos)
+        throw std::runtime_error("The upload session sent a malformed Range");
+    return std::stoll(range->substr(dash + 1)) + 1;
+}
+
+bool Finished(int status) { return status == 200 || status == 201; }
+
+} // namespace
+
+// One upload's state while it runs (the upload's thread).
+class ResumableUpload::Session {
+public:
+    Session(ResumableUpload& owner, std::stop_token stop) : m_owner(owner), m_stop(std::move(stop)) {}
+
+    Progress Run()
+    {
+        m_in.open(m_owner.m_file, std::ios::binary | std::ios::ate);
+        if (!m_in)
+            throw std::runtime_error("The clip cannot be read");
+        m_length = static_cast<std::int64_t>(m_in.tellg());
+        if (m_length <= 0)
+            throw std::runtime_error("The clip is empty");
+        m_progress.TotalBytes = m_length;
+        m_progress.UploadStatus = Status::Starting;
+        Open();
+        m_progress.UploadStatus = Status::Uploading;
+        return SendChunks();
+    }
+
+private:
+    // Sends with the access token; a 401 renews it once per upload and sends again.
+    HttpExchange::Response SendAuthorised(HttpExchange::Request request, std::int64_t offset)
+    {
+        for (;;) {
+            ThrowIfStopped();
+            auto withToken = request;
+            withToken.Headers.emplace_back("Authorization", "Bearer " + m_owner.m_credential->AccessToken());
+            auto response = HttpExchange::Send(withToken, [this, offset](std::int64_t sent) { return OnSent(offset + sent); });
+            if (response.StatusCode != 401 || m_refreshed)
+                return response;
+            m_refreshed = true;
+            if (!m_owner.m_credential->Refresh())
+                return response;
+        }
+    }
+
+    void Open()
+    {
+        HttpExchange::Request request;
+        request.Method = "POST";
+        request.Uri = m_owner.m_options.InitiateUri;
+        request.Headers = {{"Content-Type", "application/json; charset=UTF-8"},
+                           {"X-Upload-Content-Type", m_owner.m_options.ContentType},
+                           {"X-Upload-Content-Length", std::to_string(m_length)}};
+        request.Body = m_owner.m_options.Metadata;
+        const auto response = SendAuthorised(request, 0);
+        const auto location = response.Header("Location");
+        if (response.StatusCode != 200 || !location || location->empty())
+            throw std::runtime_error("The upload session was not opened (status " + std::to_string(response.StatusCode) + ")");
+        m_sessionUri = *location;
+    }
+
+    Progress SendChunks()
+    {
+        std::int64_t offset = 0;
+        int failures = 0;
+        for (;;) {
+            std::optional<HttpExchange::Response> response;
+            try {
+                response = SendChunk(offset);
+            } catch (const WinUtils::Web::HttpRequestException& e) {
+                Logger::WarnT(Tag, e, "A chunk at {0} failed", offset);
+            }
+            if (response && Finished(response->StatusCode))
+                return Complete(*response);
+            if (response && response->StatusCode == 308) {
+                offset = HeldBytes(*response);
+                failures = 0;
+                continue;
+            }
+            if (response && response->StatusCode < 500)
+                throw std::runtime_error("The upload was refused (status " + std::to_string(response->StatusCode) + ")");
+            if (++failures > MaxRetries)
+                throw std::runtime_error("The upload failed " + std::to_string(failures) + " times in a row");
+            const auto held = AskSession();
+            if (held && Finished(held->StatusCode))
+                return Complete(*held);
+            if (held && held->StatusCode == 308)
+                offset = HeldBytes(*held);
+        }
+    }
+
+    HttpExchange::Response SendChunk(std::int64_t offset)
+    {
+        const std::int64_t bytes = std::min(m_owner.m_options.ChunkBytes, m_length - offset);
+        HttpExchange::Request request;
+        request.Method = "PUT";
+        request.Uri = m_sessionUri;
+        request.Headers = {{"Content-Type", m_owner.m_options.ContentType},
+                           {"Content-Range", "bytes " + std::to_string(offset) + "-" + std::to_string(offset + bytes - 1) + "/"
+                                                 + std::to_string(m_length)}};
+        request.Body.resize(static_cast<std::size_t>(bytes));
+        m_in.clear();
+        m_in.seekg(offset);
+        if (!m_in.read(request.Body.data(), bytes))
+            throw std::runtime_error("The clip could not be read");
+        return SendAuthorised(std::move(request), offset);
+    }
+
+    // What the session holds after a failure; none when it did not answer.
+    std::optional<HttpExchange::Response> AskSession()
+    {
+        HttpExchange::Request request;
+        request.Method = "PUT";
+        request.Uri = m_sessionUri;
+        request.Headers = {{"Content-Range", "bytes */" + std::to_string(m_length)}};
+        try {
+            return SendAuthorised(std::move(request), 0);
+        } catch (const WinUtils::Web::HttpRequestException& e) {
+            Logger::WarnT(Tag, e, "The upload session did not say what it holds");
+            return std::nullopt;
+        }
+    }
+
+    Progress Complete(const HttpExchange::Response& response)
+    {
+        OnSent(m_length);
+        if (m_owner.ResponseReceived)
+            m_owner.ResponseReceived(response.Body);
+        m_progress.UploadStatus = Status::Completed;
+        return m_progress;
+    }
+
+    // False stops the transfer.
+    bool OnSent(std::int64_t total)
+    {
+        if (m_stop.stop_requested())
+            return false;
+        if (total <= m_progress.BytesSent || m_progress.UploadStatus != Status::Uploading)
+            return true;
+        m_progress.BytesSent = std::min(total, m_length);
+        try {
+            if (m_owner.ProgressChanged)
+                m_owner.ProgressChanged(m_progress);
+        } catch (...) {
+            // Called from within a transfer: the failure ends it and is reported after.
+            m_callbackError = std::current_exception();
+            return false;
+        }
+        return true;
+    }
+
+public:
+    std::exception_ptr CallbackError() const { return m_callbackError; }
+
+private:
+
+    void ThrowIfStopped() const
+    {
+        if (m_callbackError)
+            std::rethrow_exception(m_callbackError);
+        if (m_stop.stop_requested())
+            throw Runtime::OperationCanceledException("The upload was cancelled");
+    }
+
+    ResumableUpload& m_owner;
+    std::stop_token m_stop;
+    std::ifstream m_in;
+    std::int64_t m_length = 0;
+    std::string m_sessionUri;
+    bool m_refreshed = false;
+    Progress m_progress;
+    std::exception_ptr m_callbackError;
+};
+
+ResumableUpload::ResumableUpload(std::shared_ptr<UserCredential> credential, Options options, std::filesystem::path file)
+    : m_credential(std::move(credential)), m_options(std::move(options)), m_file(std::move(file))
+{
+}
+
+ResumableUpload::Progress ResumableUpload::Upload(std::stop_token stop)
+{
+    Session session(*this, std::move(stop));
+    try {
+        return session.Run();
+    } catch (...) {
+        Progress failed;
+        failed.UploadStatus = Status::Failed;
+        failed.Exception = session.CallbackError() ? session.CallbackError() : std::current_exception();
+        return failed;
+    }
+}
+
+} // namespace Veltrix::Sharing::Youtube
