@@ -46,28 +46,33 @@ QCoro::Task<std::optional<std::filesystem::path>> ImageSharingProvider::Provide(
     Runtime::AssertUiThread();
     if (!state->image)
         co_return std::nullopt;
+    // A copy: QCoro moves from an lvalue given to co_return.
     if (state->filename)
-        co_return state->filename;
+        co_return std::optional<std::filesystem::path>(state->filename);
     if (state->writing)
         co_return co_await *state->writing;
 
     Runtime::OneShot<std::filesystem::path> writing;
     state->writing = writing;
     ++state->writes;
+    auto job = [image = *state->image, target = Runtime::StorageRoots::LocalFolder() / FileName] {
+        return WriteJpeg(image, target);
+    };
+    std::filesystem::path written;
+    std::exception_ptr failure;
     try {
-        auto job = [image = *state->image, target = Runtime::StorageRoots::LocalFolder() / FileName] {
-            return WriteJpeg(image, target);
-        };
-        const std::filesystem::path written = co_await Runtime::RunOnPool(std::move(job));
-        state->filename = written;
-        state->writing.reset();
-        writing.TrySetResult(written);
-        co_return written;
+        written = co_await Runtime::RunOnPool(std::move(job));
     } catch (...) {
-        state->writing.reset();
-        writing.TrySetException(std::current_exception());
-        throw;
+        failure = std::current_exception();
     }
+    state->writing.reset();
+    if (failure) {
+        writing.TrySetException(failure);
+        std::rethrow_exception(failure);
+    }
+    state->filename = written;
+    writing.TrySetResult(written);
+    co_return written;
 }
 
 } // namespace Veltrix::Sharing

@@ -169,7 +169,7 @@ void SharePostcardControl::SetPostcards(std::vector<Postcard> postcards)
     m_slidePanel->SetItemProvider(this);
 }
 
-std::shared_ptr<QQuickItem> SharePostcardControl::ItemAtIndex(int index)
+std::shared_ptr<PostcardControl> SharePostcardControl::PageAt(int index) const
 {
     const int count = static_cast<int>(m_postcardElements.size());
     if (count == 0 || (count == 1 && index != 0))
@@ -177,14 +177,18 @@ std::shared_ptr<QQuickItem> SharePostcardControl::ItemAtIndex(int index)
     int i = index % count;
     if (i < 0)
         i += count;
-    m_preventFocus = true;
     return m_postcardElements[static_cast<size_t>(i)];
 }
 
-std::shared_ptr<PostcardControl> SharePostcardControl::CurrentPage()
+std::shared_ptr<QQuickItem> SharePostcardControl::ItemAtIndex(int index)
 {
-    return std::static_pointer_cast<PostcardControl>(ItemAtIndex(m_slidePanel->SelectedIndex()));
+    auto page = PageAt(index);
+    if (page)
+        m_preventFocus = true;
+    return page;
 }
+
+std::shared_ptr<PostcardControl> SharePostcardControl::CurrentPage() const { return PageAt(m_slidePanel->SelectedIndex()); }
 
 QCoro::Task<bool> SharePostcardControl::ShowAsync()
 {
@@ -214,6 +218,7 @@ QCoro::Task<> SharePostcardControl::FlashCompleted()
     if (!page)
         co_return;
     QPointer<SharePostcardControl> self(this);
+    // From now on a page change or a tap counts as the user's.
     m_preventFocus = false;
     co_await Runtime::Delay(AutoFocusDelay);
     if (self && !m_preventFocus)

@@ -74,10 +74,11 @@ public:
     void SetShareMessage(const std::optional<std::string>& value) { m_shareMessage = value.value_or(""); }
 
     // The page at `index`, wrapping round the set; none without pages, and a single
-    // page has no neighbours. Any request counts as the user moving: no automatic focus.
+    // page has no neighbours. The slide panel asks when the user moves (or the panel
+    // changes), so a request cancels the automatic focus.
     std::shared_ptr<QQuickItem> ItemAtIndex(int index) override;
     // The page shown; none without pages.
-    std::shared_ptr<PostcardControl> CurrentPage();
+    std::shared_ptr<PostcardControl> CurrentPage() const;
     UI::SlidePanel* Panel() const { return m_slidePanel; }
     bool IsTextboxFocused() const { return m_isTextboxFocused; }
 
@@ -98,6 +99,7 @@ public:
     boost::signals2::signal<void(SharePostcardControl* sender)> SharingListShown;
 
 private:
+    std::shared_ptr<PostcardControl> PageAt(int index) const;
     void Localize();
     bool TryStartAction();
     void OnImageTapped(bool& handled);
