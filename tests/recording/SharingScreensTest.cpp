@@ -11,10 +11,12 @@
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Navigation/PageType.h"
 #include "platform/WinUtils/Launcher.h"
+#include "recording/Sharing/IFolderPicker.h"
 #include "recording/Sharing/ShareSheetView.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Grid.h"
+#include "runtime/xaml/TextBlock.h"
 #include "tests/runtime/TaskTestSupport.h"
 
 #include <QClipboard>
@@ -264,6 +266,94 @@ TEST_F(InAppSheetTest, OnlyTheFirstPressIsTaken)
         const bool showsFolder = std::string(first) == "ShowInFolderButton";
         EXPECT_EQ(opened.size(), showsFolder ? 1u : 0u);
     }
+}
+
+// A folder chooser that answers what the test scripted.
+class ScriptedPicker : public Veltrix::Sharing::IFolderPicker {
+public:
+    QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) override
+    {
+        titles.push_back(title);
+        // A copy: QCoro moves from an lvalue given to co_return.
+        co_return std::optional<std::filesystem::path>(answer);
+    }
+    std::optional<std::filesystem::path> answer;
+    std::vector<std::string> titles;
+};
+
+class SaveCopyTest : public InAppSheetTest {
+protected:
+    void SetUp() override
+    {
+        InAppSheetTest::SetUp();
+        ASSERT_TRUE(target.isValid());
+        ShareSheetView::SetFolderPicker(picker);
+    }
+    void TearDown() override
+    {
+        ShareSheetView::SetFolderPicker(nullptr);
+        InAppSheetTest::TearDown();
+    }
+    std::string Status(ShareSheetView* sheet)
+    {
+        auto* text = sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText");
+        return Element::GetVisibility(text) == Visibility::Visible ? text->Text().toStdString() : "";
+    }
+
+    QTemporaryDir target;
+    std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
+};
+
+TEST_F(SaveCopyTest, SavesCopiesUnderNamesOfTheirOwnAndStaysOpen)
+{
+    // Given a sheet sharing the clip and a user who picks a folder
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    const std::filesystem::path folder = target.path().toStdString();
+    picker->answer = folder;
+    // When the copy is saved twice
+    RuntimeTests::Await(sheet->SaveCopy());
+    UpdateLayout();
+    Click(sheet->findChild<QQuickItem*>("SaveCopyButton"), {20, 20});
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return std::filesystem::exists(folder / "clip (2).mp4"); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !sheet->IsSaving(); }));
+    // Then both copies hold the clip, the sheet says where the last went and is still open
+    for (const char* name : {"clip.mp4", "clip (2).mp4"}) {
+        std::ifstream in(folder / name);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "clip") << name;
+    }
+    EXPECT_EQ(Status(sheet), "Saved as \"clip (2).mp4\" in " + folder.string());
+    EXPECT_EQ(picker->titles.size(), 2u);
+    UpdateLayout();
+    SaveScreenshot("share_sheet_saved");
+    EXPECT_FALSE(share.isReady()) << "saving leaves the sheet open";
+    Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
+    EXPECT_TRUE(Ended(share));
+}
+
+TEST_F(SaveCopyTest, CancelledOrFailedSavesWriteNothing)
+{
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    // The user cancels the chooser: nothing is said or written
+    picker->answer.reset();
+    RuntimeTests::Await(sheet->SaveCopy());
+    EXPECT_EQ(Status(sheet), "");
+    // A folder that went away meanwhile: the sheet says so
+    const std::filesystem::path gone = std::filesystem::path(target.path().toStdString()) / "gone";
+    picker->answer = gone;
+    RuntimeTests::Await(sheet->SaveCopy());
+    EXPECT_EQ(Status(sheet), "The copy could not be saved in " + gone.string() + ".");
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    // The clip itself is gone: the copy fails and leaves no file behind
+    picker->answer = target.path().toStdString();
+    std::filesystem::remove(clip);
+    RuntimeTests::Await(sheet->SaveCopy());
+    EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
+    EXPECT_FALSE(Status(sheet).empty());
+    EXPECT_FALSE(share.isReady());
 }
 
 } // namespace
