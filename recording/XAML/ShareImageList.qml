@@ -1,4 +1,4 @@
-// The share menu of a picture: a title, the picture's preview in a white frame and two
+// The share menu of a picture: a title, the picture's preview and two
 // buttons (save to Pictures, share) on the full-screen dialog background, with a close
 // button. "phone" and "desktop" size the column.
 import QtQuick
@@ -40,12 +40,10 @@ XGrid {
             id: frame
             Xaml.row: 1
             height: 240
-            background: "white"
             Xaml.topMargin: 4
             Image {
                 objectName: "ImagePreviewPlaceholder"
                 fillMode: Image.PreserveAspectFit
-                Xaml.margin: 6
             }
         }
         NinePatchButton { objectName: "GalleryButton"; Xaml.row: 2; Xaml.topMargin: 16; height: 64; fontSize: 24; background: "#4a90d9"; foreground: "white" }

@@ -18,7 +18,6 @@ XGrid {
         objectName: "ButtonsGrid"
         columns: ["Auto", "*", "Auto"]
         rows: ["*", "Auto"]
-        Xaml.verticalAlignment: Xaml.Center
 
         ImageButton {
             objectName: "LeftButton"

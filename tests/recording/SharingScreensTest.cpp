@@ -24,6 +24,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <fstream>
+#include "recording/Sharing/ImageSharingProvider.h"
+#include "recording/XAML/ShareImageList.h"
+#include "recording/XAML/SharePostcardControl.h"
 #include "recording/XAML/SharingList.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/Element.h"
@@ -41,6 +44,8 @@ using Runtime::Xaml::Element;
 using Runtime::Xaml::Visibility;
 using Veltrix::Sharing::DataPackage;
 using Veltrix::Sharing::ShareSheetView;
+using Veltrix::XAML::ShareImageList;
+using Veltrix::XAML::SharePostcardControl;
 using Veltrix::XAML::SharingList;
 
 // The English texts of the list.
@@ -50,7 +55,7 @@ public:
     {
         static const std::map<std::string, std::string, std::less<>> texts = {
             {"RecorderMenuShareTo", "Share your video"}, {"RecorderMenuButtonPlay", "Play"},
-            {"RecorderMenuButtonGalleryVideo", "Save to Videos"}, {"RecorderMenuButtonYoutube", "YouTube"}, {"Share", "Share"}};
+            {"RecorderMenuButtonGalleryVideo", "Save to Videos"}, {"RecorderMenuButtonGalleryPhotos", "Save picture"}, {"RecorderMenuButtonYoutube", "YouTube"}, {"Share", "Share"}};
         Veltrix::Parlora::Localization::StringCandidate text;
         const auto found = texts.find(name);
         text.Value = found == texts.end() ? std::string(name) : found->second;
@@ -175,6 +180,63 @@ TEST_F(SharingScreensTest, ShareSheetShowsWhatThePackageOffers)
         EXPECT_TRUE(window.contains(Bounds(sheet->findChild<QQuickItem*>("Panel"))));
         Element::RemoveFromParent(sheet.get());
     }
+}
+
+// The picture share menu over a rendered postcard, and the postcard pager.
+TEST_F(SharingScreensTest, PictureListAndPostcardPagerFitTheWindow)
+{
+    auto menuServices = ShareImageList::Services::Default();
+    menuServices.shareText = [](std::string, std::optional<std::string>) { return std::nullopt; };
+    menuServices.currentAgeGateResult = [] { return 1; };
+    ShareImageList::SetServices(menuServices);
+    auto pagerServices = SharePostcardControl::Services::Default();
+    pagerServices.shareText = [](std::string, std::optional<std::string>) { return std::nullopt; };
+    pagerServices.playSound = [](std::string, float) {};
+    SharePostcardControl::SetServices(pagerServices);
+    const std::vector<Veltrix::XAML::Postcard> cards = {
+        {"ms-appx:///Assets/padding.jpg", "Greetings from Mimblet! Wish you were here.", "", QRectF(0.08, 0.04, 0.84, 0.2)},
+        {"ms-appx:///Assets/splash_screen.png", "Happy birthday!", "", QRectF(0.1, 0.75, 0.8, 0.2)}};
+    for (const auto& size : ScreenSizes) {
+        SCOPED_TRACE(size.name);
+        Resize(size.width, size.height);
+        const QRect window(0, 0, size.width, size.height);
+
+        auto pager = std::make_shared<SharePostcardControl>();
+        pager->SetPostcards(cards);
+        Show(pager);
+        Advance(std::chrono::milliseconds(300));
+        QImage picture = Grab();
+        SaveScreenshot(std::string("postcard_pager_") + size.name);
+        for (const char* name : {"LeftButton", "RightButton", "ShareButton", "CloseButton", "SlidePanelElement"}) {
+            SCOPED_TRACE(name);
+            const QRect bounds = Bounds(pager->findChild<QQuickItem*>(name));
+            EXPECT_TRUE(window.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x" << bounds.height();
+            EXPECT_TRUE(HasContent(picture, bounds.intersected(window)));
+        }
+        auto postcard = RuntimeTests::Await(pager->CreatePostcard());
+        ASSERT_TRUE(postcard);
+        if (const char* folder = std::getenv("MIMBLET_SCREENSHOT_DIR"))
+            postcard->save(QString("%1/postcard_rendered_%2.png").arg(folder, size.name));
+
+        auto menu = std::make_shared<ShareImageList>();
+        menu->SetSharingProvider(std::make_shared<Veltrix::Sharing::ImageSharingProvider>(postcard));
+        RuntimeTests::Await(menu->PreviewShown());
+        menu->findChild<QQuickItem*>("Root")->setOpacity(1.0);
+        Element::RemoveFromParent(pager.get());
+        Show(menu);
+        Advance(std::chrono::milliseconds(300));
+        picture = Grab();
+        SaveScreenshot(std::string("picture_list_") + size.name);
+        for (const char* name : {"TextBlockShareTo", "ImagePreviewPlaceholder", "GalleryButton", "ShareButton", "CloseButton"}) {
+            SCOPED_TRACE(name);
+            const QRect bounds = Bounds(menu->findChild<QQuickItem*>(name));
+            EXPECT_TRUE(window.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x" << bounds.height();
+            EXPECT_TRUE(HasContent(picture, bounds.intersected(window)));
+        }
+        Element::RemoveFromParent(menu.get());
+    }
+    ShareImageList::SetServices(std::nullopt);
+    SharePostcardControl::SetServices(std::nullopt);
 }
 
 // The first item of type T below `item` in the scene (items, not object children).
