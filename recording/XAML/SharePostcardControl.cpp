@@ -87,6 +87,8 @@ SharePostcardControl::SharePostcardControl(QQuickItem* parent)
     m_buttonsGrid = GetElement<QQuickItem>("ButtonsGrid");
     m_flash = GetElement<QQuickItem>("FlashElement");
     m_slidePanel->SetItemProvider(this);
+    // A desktop window changes size while the pager is open: the button row follows.
+    connect(m_root, &QQuickItem::heightChanged, this, &SharePostcardControl::LayoutButtons);
     GetElement<UI::ImageButton>("LeftButton")->SetSource("ms-appx:///Parlora/Images/postcard_arrow_left.png");
     GetElement<UI::ImageButton>("RightButton")->SetSource("ms-appx:///Parlora/Images/postcard_arrow_right.png");
     auto* close = GetElement<UI::ImageButton>("CloseButton");
@@ -259,19 +261,30 @@ void SharePostcardControl::MovePanel(double to)
     m_panelAnimation->Begin();
 }
 
+void SharePostcardControl::LayoutButtons()
+{
+    if (m_keyboardUp) {
+        m_buttonsGrid->setHeight(std::max(0.0, m_root->height() - KeyboardButtonsShrink));
+        Element::SetVerticalAlignment(m_buttonsGrid, Element::Start);
+    } else {
+        m_buttonsGrid->setHeight(m_root->height());
+        Element::SetVerticalAlignment(m_buttonsGrid, Element::Center);
+    }
+}
+
 void SharePostcardControl::OnKeyboardShowing(double occludedHeight)
 {
     MovePanel(KeyboardLiftMargin - occludedHeight);
-    m_buttonsGrid->setHeight(std::max(0.0, m_root->height() - KeyboardButtonsShrink));
-    Element::SetVerticalAlignment(m_buttonsGrid, Element::Start);
+    m_keyboardUp = true;
+    LayoutButtons();
     m_isTextboxFocused = true;
 }
 
 void SharePostcardControl::OnKeyboardHiding()
 {
     MovePanel(0);
-    m_buttonsGrid->setHeight(m_root->height());
-    Element::SetVerticalAlignment(m_buttonsGrid, Element::Center);
+    m_keyboardUp = false;
+    LayoutButtons();
     m_isTextboxFocused = false;
 }
 

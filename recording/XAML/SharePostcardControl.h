@@ -105,6 +105,8 @@ private:
     void OnImageTapped(bool& handled);
     QCoro::Task<> FlashCompleted();
     void MovePanel(double to);
+    // The button row over the whole page, or its upper part while the keyboard is up.
+    void LayoutButtons();
     void WatchKeyboard(bool watch);
 
     Services m_services;
@@ -119,6 +121,7 @@ private:
     bool m_buttonPressed = false;
     bool m_preventFocus = false;
     bool m_isTextboxFocused = false;
+    bool m_keyboardUp = false;
     std::unique_ptr<Runtime::Xaml::Storyboard> m_flashAnimation;
     std::unique_ptr<Runtime::Xaml::Storyboard> m_panelAnimation;
     std::vector<QMetaObject::Connection> m_keyboard;

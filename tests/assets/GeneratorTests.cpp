@@ -91,6 +91,7 @@ TEST(Generator, SoundsAreTheSameOnEveryRun)
 {
     for (const auto& sound : AssetGen::SoundLibrary::All())
         EXPECT_EQ(sound.Make(), sound.Make()) << sound.File;
+    EXPECT_EQ(AssetGen::PostcardAssets::FlashSound(), AssetGen::PostcardAssets::FlashSound());
 }
 
 TEST(CharacterFrames, TalkMouthsOpenStepByStepFromTheIdlePose)

@@ -5,6 +5,7 @@
 #include "RecordingUiFixture.h"
 
 #include "Parlora/Veltrix/UI/SlidePanel.h"
+#include "engine/Sound/SoundEffect.h"
 #include "recording/Sharing/ImageSharingProvider.h"
 #include "recording/XAML/PostcardControl.h"
 #include "recording/XAML/ShareImageList.h"
@@ -213,11 +214,26 @@ TEST_F(PostcardsTest, TheKeyboardLiftsThePostcardAndShortensTheButtons)
     EXPECT_DOUBLE_EQ(Runtime::Xaml::RenderTransform::Translate(pager->Panel()).Y(), 80 - 300);
     EXPECT_DOUBLE_EQ(buttons->height(), height - 300);
     EXPECT_TRUE(pager->IsTextboxFocused());
+    // The window grows while the keyboard is up: the row keeps its distance
+    Resize(DefaultWidth, DefaultHeight + 100);
+    UpdateLayout();
+    EXPECT_DOUBLE_EQ(buttons->height(), height + 100 - 300);
     pager->OnKeyboardHiding();
     Advance(300ms);
     EXPECT_DOUBLE_EQ(Runtime::Xaml::RenderTransform::Translate(pager->Panel()).Y(), 0);
-    EXPECT_DOUBLE_EQ(buttons->height(), height);
+    EXPECT_DOUBLE_EQ(buttons->height(), height + 100);
     EXPECT_FALSE(pager->IsTextboxFocused());
+}
+
+// The flash sound is in the generated package where the pager looks for it.
+TEST_F(PostcardsTest, FlashSoundLoadsFromThePackage)
+{
+    const auto sound = Veltrix::Core::Sound::SoundEffect::Create(SharePostcardControl::FlashSFXAudioFilePath);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->Format().Channels, 1);
+    EXPECT_EQ(sound->Format().SamplesPerSec, 48000u);
+    EXPECT_GT(sound->AudioSamples(), 48000 / 4);
+    sound->Dispose();
 }
 
 TEST_F(PostcardsTest, SharingRendersTheShownPostcardIntoTheMenu)
