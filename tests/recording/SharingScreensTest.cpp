@@ -34,6 +34,9 @@
 
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <map>
 #include <string>
 
@@ -416,6 +419,31 @@ TEST_F(SaveCopyTest, CancelledOrFailedSavesWriteNothing)
     EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
     EXPECT_FALSE(Status(sheet).empty());
     EXPECT_FALSE(share.isReady());
+}
+
+// A copy that runs out of room halfway (the file-size limit stands in for a full disk)
+// takes its part away again.
+TEST_F(SaveCopyTest, ACopyThatRunsOutOfRoomLeavesNoPartBehind)
+{
+    {
+        std::ofstream big(clip, std::ios::binary | std::ios::trunc);
+        big << std::string(3 << 20, 'c');
+    }
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    picker->answer = target.path().toStdString();
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    RuntimeTests::Await(sheet->SaveCopy());
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
+    EXPECT_EQ(Status(sheet), "The copy could not be saved in " + target.path().toStdString() + ".");
 }
 
 } // namespace
