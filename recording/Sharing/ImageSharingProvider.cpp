@@ -55,9 +55,8 @@ QCoro::Task<std::optional<std::filesystem::path>> ImageSharingProvider::Provide(
     Runtime::OneShot<std::filesystem::path> writing;
     state->writing = writing;
     ++state->writes;
-    auto job = [image = *state->image, target = Runtime::StorageRoots::LocalFolder() / FileName] {
-        return WriteJpeg(image, target);
-    };
+    // Everything that may fail runs in the job, so the waiters always learn the outcome.
+    auto job = [image = *state->image] { return WriteJpeg(image, Runtime::StorageRoots::LocalFolder() / FileName); };
     std::filesystem::path written;
     std::exception_ptr failure;
     try {

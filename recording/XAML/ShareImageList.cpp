@@ -194,9 +194,9 @@ QCoro::Task<> ShareImageList::ShowPreview(std::shared_ptr<Sharing::ISharingProvi
     std::optional<std::filesystem::path> path;
     try {
         path = co_await provider->ProvideContent();
-    } catch (...) {
-        shown.TrySetResult();
-        throw;
+    } catch (const std::exception& e) {
+        // The preview stays empty; the buttons try again.
+        Logger::ErrorT(Tag, e, "The picture to share was not made");
     }
     // A later provider has its own preview.
     if (self && m_provider == provider) {
@@ -238,30 +238,40 @@ QCoro::Task<> ShareImageList::GalleryButtonPressed()
     if (!TryStartAction())
         co_return;
     QPointer<ShareImageList> self(this);
-    const auto provider = m_provider;
-    std::optional<std::filesystem::path> path;
-    if (provider)
-        path = co_await provider->ProvideContent();
-    if (!self)
-        co_return;
-    if (!path) {
-        Logger::WarnT(Tag, "There is no picture to save");
-        EndAction();
-        co_return;
+    bool closing = false;
+    try {
+        closing = co_await SaveToGallery();
+    } catch (const std::exception& e) {
+        // The picture could not be made: the menu stays usable.
+        Logger::ErrorT(Tag, e, "The picture was not saved");
     }
-    const bool saved = co_await SaveToPictures(*path);
     if (!self)
         co_return;
-    if (saved)
-        co_await m_services.offerRating();
-    if (!self)
-        co_return;
-    if (m_hideAfterSaving) {
+    if (closing) {
         // The menu closes: the buttons stay taken.
         Finished();
         co_return;
     }
     EndAction();
+}
+
+QCoro::Task<bool> ShareImageList::SaveToGallery()
+{
+    QPointer<ShareImageList> self(this);
+    const auto provider = m_provider;
+    std::optional<std::filesystem::path> path;
+    if (provider)
+        path = co_await provider->ProvideContent();
+    if (!self)
+        co_return false;
+    if (!path) {
+        Logger::WarnT(Tag, "There is no picture to save");
+        co_return false;
+    }
+    const bool saved = co_await SaveToPictures(*path);
+    if (saved && self)
+        co_await m_services.offerRating();
+    co_return self && m_hideAfterSaving;
 }
 
 QCoro::Task<bool> ShareImageList::SaveToPictures(std::filesystem::path file)
@@ -293,25 +303,39 @@ QCoro::Task<> ShareImageList::ShareButtonPressed()
     if (!TryStartAction())
         co_return;
     QPointer<ShareImageList> self(this);
-    if (!m_services.isOnline()) {
-        co_await m_services.notify(LocalizationManager::NoInternetConnection());
-    } else {
-        const std::int32_t age = co_await m_services.acquireUserAge();
-        if (!self)
-            co_return;
-        if (age != static_cast<std::int32_t>(AgeGateResult::Passed)) {
-            UpdateSharingOptions();
-        } else if (const auto provider = m_provider) {
-            const auto path = co_await provider->ProvideContent();
-            if (path && self) {
-                co_await m_services.shareFile(*path, m_shareTitle, m_shareMessage);
-                if (self)
-                    co_await m_services.offerRating();
-            }
-        }
+    try {
+        co_await Share();
+    } catch (const std::exception& e) {
+        // The menu stays usable for another try.
+        Logger::ErrorT(Tag, e, "The picture was not shared");
     }
     if (self)
         EndAction();
+}
+
+QCoro::Task<> ShareImageList::Share()
+{
+    QPointer<ShareImageList> self(this);
+    if (!m_services.isOnline()) {
+        co_await m_services.notify(LocalizationManager::NoInternetConnection());
+        co_return;
+    }
+    const std::int32_t age = co_await m_services.acquireUserAge();
+    if (!self)
+        co_return;
+    if (age != static_cast<std::int32_t>(AgeGateResult::Passed)) {
+        UpdateSharingOptions();
+        co_return;
+    }
+    const auto provider = m_provider;
+    if (!provider)
+        co_return;
+    const auto path = co_await provider->ProvideContent();
+    if (!path || !self)
+        co_return;
+    co_await m_services.shareFile(*path, m_shareTitle, m_shareMessage);
+    if (self)
+        co_await m_services.offerRating();
 }
 
 QCoro::Task<> ShareImageList::CloseButtonPressed()

@@ -95,6 +95,10 @@ private:
     bool TryStartAction();
     void EndAction() { m_buttonPressed = false; }
     QCoro::Task<> ShowPreview(std::shared_ptr<Sharing::ISharingProvider> provider, Runtime::OneShot<> shown);
+    // The gallery button's work; true when the menu is to close.
+    QCoro::Task<bool> SaveToGallery();
+    // The share button's work.
+    QCoro::Task<> Share();
     // Saves behind a progress view that stays until the user closes it; false on failure.
     QCoro::Task<bool> SaveToPictures(std::filesystem::path file);
 

@@ -142,11 +142,15 @@ void SharePostcardControl::Localize()
     auto* share = GetElement<UI::NinePatchButton>("ShareButton");
     const std::string text = LocalizationManager::Share();
     share->SetText(text);
+    // Never narrower than the markup makes it.
+    share->setWidth(std::max(share->implicitWidth(), ShareButtonWidth(text, LocalizationManager::LanguageCode())));
+}
+
+double SharePostcardControl::ShareButtonWidth(const std::string& text, const std::string& languageCode)
+{
     // Japanese characters are about twice as wide as Latin ones.
-    const double perCharacter = LocalizationManager::LanguageCode() == "ja" ? 30 : 16;
-    const double characters = QString::fromStdString(text).size();
-    share->setProperty("minWidth", share->width());
-    share->setWidth(80 + characters * perCharacter);
+    const double perCharacter = languageCode == "ja" ? 30 : 16;
+    return 80 + static_cast<double>(QString::fromStdString(text).size()) * perCharacter;
 }
 
 void SharePostcardControl::SetShareTitle(const std::optional<std::string>& value)

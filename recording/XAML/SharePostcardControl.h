@@ -96,6 +96,9 @@ public:
     void OnKeyboardShowing(double occludedHeight);
     void OnKeyboardHiding();
 
+    // The share button's width for its text in a UI language.
+    static double ShareButtonWidth(const std::string& text, const std::string& languageCode);
+
     boost::signals2::signal<void(SharePostcardControl* sender)> SharingListShown;
 
 private:

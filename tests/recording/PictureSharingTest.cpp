@@ -231,6 +231,24 @@ TEST_F(PictureSharingTest, SavingClosesTheMenuByDefaultAndAFailedSaveSaysSo)
     EXPECT_FALSE(menu->ActionRunning());
 }
 
+TEST_F(PictureSharingTest, APictureThatCannotBeWrittenLeavesTheMenuUsable)
+{
+    // Given a local folder that is a file, so the picture cannot be written
+    const fs::path local = Runtime::StorageRoots::LocalFolder();
+    fs::remove_all(local);
+    std::ofstream(local) << "not a folder";
+    Open(false);
+    EXPECT_FALSE(provider->Result());
+    // Then both buttons fail without locking the menu
+    RuntimeTests::Await(menu->GalleryButtonPressed());
+    EXPECT_FALSE(menu->ActionRunning());
+    RuntimeTests::Await(menu->ShareButtonPressed());
+    EXPECT_FALSE(menu->ActionRunning());
+    EXPECT_TRUE(shared.empty());
+    EXPECT_TRUE(fs::is_empty(PicturesFolder()));
+    fs::remove(local);
+}
+
 TEST_F(PictureSharingTest, ClosingDeletesTheSharedPicture)
 {
     Open();

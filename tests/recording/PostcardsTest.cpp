@@ -113,6 +113,13 @@ protected:
     Runtime::OneShot<bool> menuClosed;
 };
 
+TEST(PostcardShareButton, WidthFollowsTheTextAndTheLanguage)
+{
+    EXPECT_EQ(SharePostcardControl::ShareButtonWidth("Share", "en"), 80 + 5 * 16);
+    EXPECT_EQ(SharePostcardControl::ShareButtonWidth("共有", "ja"), 80 + 2 * 30) << "characters, not bytes";
+    EXPECT_EQ(SharePostcardControl::ShareButtonWidth("Teilen", "de"), 80 + 6 * 16);
+}
+
 TEST_F(PostcardsTest, PageFitsItsGreetingWithTheMeasureGiven)
 {
     Resize(400, 400);
