@@ -3,7 +3,9 @@
 #include "platform/WinUtils/Log/Logger.h"
 
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QUrl>
 #include <QUuid>
 
@@ -38,7 +40,7 @@ QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder
     m_answer = {};
     const QString token = QStringLiteral("mimblet%1").arg(QUuid::createUuid().toString(QUuid::Id128));
     m_requestPath = RequestPath(m_connection, token);
-    m_connection.connect(Service, m_requestPath, RequestInterface, "Response", this, SLOT(OnResponse(uint, QVariantMap)));
+    Subscribe();
     QVariantMap options{{"handle_token", token}, {"directory", true}, {"modal", true}};
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "OpenFile");
     call << QString() << QString::fromStdString(title) << options;
@@ -47,19 +49,38 @@ QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder
     auto* watcher = std::make_unique<QDBusPendingCallWatcher>(m_connection.asyncCall(call), this).release();
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* self) {
         self->deleteLater();
-        if (!self->isError())
+        const QDBusPendingReply<QDBusObjectPath> reply = *self;
+        if (reply.isError()) {
+            WinUtils::Log::Logger::WarnT(Tag, "The file-chooser portal did not answer: {0}", reply.error().message().toStdString());
+            Unsubscribe();
+            m_answer.TrySetResult(std::nullopt);
             return;
-        WinUtils::Log::Logger::WarnT(Tag, "The file-chooser portal did not answer: {0}", self->error().message().toStdString());
-        m_connection.disconnect(Service, m_requestPath, RequestInterface, "Response", this, SLOT(OnResponse(uint, QVariantMap)));
-        m_answer.TrySetResult(std::nullopt);
+        }
+        // Older portals name the request object their own way: listen there instead.
+        const QString path = reply.value().path();
+        if (path != m_requestPath) {
+            Unsubscribe();
+            m_requestPath = path;
+            Subscribe();
+        }
     });
     const auto answer = m_answer;
     co_return co_await answer;
 }
 
-void PortalFolderPicker::OnResponse(uint response, const QVariantMap& results)
+void PortalFolderPicker::Subscribe()
+{
+    m_connection.connect(Service, m_requestPath, RequestInterface, "Response", this, SLOT(OnResponse(uint, QVariantMap)));
+}
+
+void PortalFolderPicker::Unsubscribe()
 {
     m_connection.disconnect(Service, m_requestPath, RequestInterface, "Response", this, SLOT(OnResponse(uint, QVariantMap)));
+}
+
+void PortalFolderPicker::OnResponse(uint response, const QVariantMap& results)
+{
+    Unsubscribe();
     const QStringList uris = results.value("uris").toStringList();
     if (response != 0 || uris.isEmpty()) {
         m_answer.TrySetResult(std::nullopt);

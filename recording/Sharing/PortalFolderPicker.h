@@ -11,7 +11,7 @@ namespace Veltrix::Sharing {
 
 // The desktop's own folder chooser, through the file-chooser portal on the session bus
 // (the app has no widgets of its own to draw one). Without a portal nothing is chosen.
-// UI thread only.
+// One choice at a time. UI thread only.
 class PortalFolderPicker final : public QObject, public IFolderPicker {
     Q_OBJECT
 
@@ -29,6 +29,10 @@ private slots:
     void OnResponse(uint response, const QVariantMap& results);
 
 private:
+    // Listens for the Response on the request object, or stops.
+    void Subscribe();
+    void Unsubscribe();
+
     QDBusConnection m_connection;
     QString m_requestPath;
     Runtime::OneShot<std::optional<std::filesystem::path>> m_answer;

@@ -31,15 +31,16 @@ TEST(PostcardFontFitting, ShortTextKeepsTheMaximumLongTextIsBisected)
     struct Case {
         const char* name;
         double available;
-        double expected;
-        int maxProbes;
+        double size;
+        int probes;
     };
     const Case cases[] = {
         {"fits at the maximum", 100, 35, 1},
-        // 35 -> 17.5 (35 high, fits) -> 26.25 (no) -> 21.875 (no) -> 19.6875 (no) -> 18.59 (no) -> 18.05 (no): 17.5 up to 18
-        {"halved until it fits, rounded up", 36, 18, 7},
+        // 17.5 fits; 26.3, 21.9, 19.7, 18.6 and 18.1 do not: 17.5 rounded up
+        {"bisected six times, rounded up", 36, 18, 7},
         {"nothing fits", 0.001, 1, 7},
-        {"exactly the available height does not fit", 70, 35 - 0, 7},
+        // 70 is not less than 70: every probe fits, up to 34.5, rounded up
+        {"the maximum only just too big", 70, 35, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,15 +49,8 @@ TEST(PostcardFontFitting, ShortTextKeepsTheMaximumLongTextIsBisected)
             ++probes;
             return size * 2;
         };
-        const double size = PostcardControl::FitFontSize(heightAt, c.available, 35);
-        EXPECT_LE(probes, c.maxProbes);
-        if (std::string(c.name) == "exactly the available height does not fit") {
-            // 70 is not less than 70: bisected to 34.45..., rounded up to 35
-            EXPECT_EQ(probes, 7);
-            EXPECT_EQ(size, 35);
-        } else {
-            EXPECT_EQ(size, c.expected);
-        }
+        EXPECT_EQ(PostcardControl::FitFontSize(heightAt, c.available, 35), c.size);
+        EXPECT_EQ(probes, c.probes);
     }
 }
 
