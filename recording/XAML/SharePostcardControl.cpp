@@ -30,7 +30,6 @@ namespace Veltrix::XAML {
 
 using Parlora::Localization::LocalizationManager;
 using Runtime::Xaml::Element;
-using Runtime::Xaml::Visibility;
 using WinUtils::Log::Logger;
 
 namespace {
@@ -200,10 +199,6 @@ QCoro::Task<bool> SharePostcardControl::ShowAsync()
 {
     WatchKeyboard(true);
     m_buttonsGrid->setHeight(m_services.screenHeight());
-    if (FlashSFXAudioFilePath[0] == '\0') {
-        Element::SetVisibility(m_flash, Visibility::Collapsed);
-        co_return true;
-    }
     m_flashAnimation = std::make_unique<Runtime::Xaml::Storyboard>();
     m_flashAnimation->AddDoubleAnimation(m_flash, "opacity", 1.0, 0.0, std::chrono::milliseconds(FlashMilliseconds),
                                          QEasingCurve::OutQuad);
