@@ -68,14 +68,16 @@ QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder
     co_return co_await answer;
 }
 
+// By path alone: the path holds our own token, and a sender filter would make Qt look up
+// the portal's owner first, dropping an answer that comes before that lookup does.
 void PortalFolderPicker::Subscribe()
 {
-    m_connection.connect(Service, m_requestPath, RequestInterface, "Response", this, SLOT(OnResponse(uint, QVariantMap)));
+    m_connection.connect(QString(), m_requestPath, RequestInterface, "Response", this, SLOT(OnResponse(uint, QVariantMap)));
 }
 
 void PortalFolderPicker::Unsubscribe()
 {
-    m_connection.disconnect(Service, m_requestPath, RequestInterface, "Response", this, SLOT(OnResponse(uint, QVariantMap)));
+    m_connection.disconnect(QString(), m_requestPath, RequestInterface, "Response", this, SLOT(OnResponse(uint, QVariantMap)));
 }
 
 void PortalFolderPicker::OnResponse(uint response, const QVariantMap& results)
