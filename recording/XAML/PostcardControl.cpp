@@ -161,9 +161,12 @@ void PostcardControl::LayoutText()
     // The part of the picture cut off at the sides: the rectangle's fractions are of the
     // whole picture, so the text widens with it and stays over the same spot.
     const double overflow = imageWidth > 0 ? (imageWidth - rootWidth) / imageWidth : 0;
-    Runtime::Xaml::Canvas::SetLeft(m_textbox, (m_textboxRect.x() - overflow / 2) * rootWidth);
+    // Never past the page's sides, where the text would be cut off unseen.
+    const double left = std::max(0.0, (m_textboxRect.x() - overflow / 2) * rootWidth);
+    const double right = std::min(rootWidth, (m_textboxRect.x() - overflow / 2 + m_textboxRect.width() + overflow) * rootWidth);
+    Runtime::Xaml::Canvas::SetLeft(m_textbox, left);
     Runtime::Xaml::Canvas::SetTop(m_textbox, m_textboxRect.y() * rootHeight);
-    m_textbox->setWidth(std::max(0.0, (m_textboxRect.width() + overflow) * rootWidth));
+    m_textbox->setWidth(std::max(0.0, right - left));
     m_textbox->setHeight(std::max(0.0, m_textboxRect.height() * rootHeight));
     m_textbox->setProperty("leftPadding", m_textboxPadding.Left);
     m_textbox->setProperty("topPadding", m_textboxPadding.Top);

@@ -17,7 +17,8 @@ namespace Veltrix::XAML {
 
 // One postcard page: the picture filling the page's height (cut at the sides when wider
 // than the page) and an editable greeting in its text rectangle, written at the largest
-// whole font size (up to MaxFontSize) at which it still fits the rectangle's height.
+// whole font size (up to MaxFontSize) at which it still fits the rectangle's height. A
+// picture cut at the sides widens the rectangle by the part cut off, within the page.
 // Markup parts: "RootElement", "PostcardElement" (the picture) and "TextboxElement"
 // (a multi-line text area). UI thread only.
 class PostcardControl : public Runtime::Xaml::UserControl {

@@ -1,5 +1,6 @@
 // One postcard page: the picture filling the page's height, centred and cut at the
-// sides, and the greeting's text area placed over it by code.
+// sides, and the greeting's text area placed over it by code. While the greeting is
+// being edited a light frame shows where it may go.
 import QtQuick
 import QtQuick.Controls.Basic
 import Runtime.Xaml 1.0
@@ -22,7 +23,12 @@ XGrid {
             color: "#3a2a1e"
             selectedTextColor: "white"
             selectionColor: "#4a90d9"
-            background: null
+            background: Rectangle {
+                radius: 8
+                color: parent.activeFocus ? "#59ffffff" : "transparent"
+                border.color: parent.activeFocus ? "#b3ffffff" : "transparent"
+                border.width: 2
+            }
             selectByMouse: true
         }
     }

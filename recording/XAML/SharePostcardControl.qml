@@ -10,7 +10,9 @@ XGrid {
 
     SlidePanel {
         objectName: "SlidePanelElement"
-        Xaml.margin: 64
+        Xaml.leftMargin: 64
+        Xaml.topMargin: 64
+        Xaml.rightMargin: 64
         Xaml.bottomMargin: 104
     }
 

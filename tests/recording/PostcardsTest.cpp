@@ -139,22 +139,34 @@ TEST_F(PostcardsTest, PageFitsItsGreetingWithTheMeasureGiven)
     EXPECT_LE(measured.size(), 1u + 1u + 7u + 7u);
 }
 
-TEST_F(PostcardsTest, APictureWiderThanThePageWidensTheTextBox)
+TEST_F(PostcardsTest, APictureWiderThanThePageWidensTheTextBoxWithinThePage)
 {
     Resize(300, 300);
     auto page = std::make_shared<PostcardControl>();
     Show(page);
-    page->SetTextBoxRect(QRectF(0.2, 0.1, 0.6, 0.5));
     page->SetPostcardUri(WriteFilled("wide.png", {600, 300}, Qt::yellow));
-    UpdateLayout();
-    // The picture is shown 600 wide: half of it is cut off
     auto* box = page->TextElement();
-    EXPECT_DOUBLE_EQ(Runtime::Xaml::Canvas::GetLeft(box), (0.2 - 0.25) * 300);
-    EXPECT_DOUBLE_EQ(Runtime::Xaml::Canvas::GetTop(box), 30);
-    EXPECT_DOUBLE_EQ(box->width(), (0.6 + 0.5) * 300);
-    EXPECT_DOUBLE_EQ(box->height(), 150);
+    // The picture is shown 600 wide: half of it is cut off
+    struct Case {
+        QRectF rect;
+        double left, top, width, height;
+    };
+    const Case cases[] = {
+        {QRectF(0.3, 0.1, 0.4, 0.5), (0.3 - 0.25) * 300, 30, (0.4 + 0.5) * 300, 150},
+        // Widened past both sides: kept on the page
+        {QRectF(0.1, 0.5, 0.8, 0.2), 0, 150, 300, 60},
+    };
+    for (const auto& c : cases) {
+        page->SetTextBoxRect(c.rect);
+        UpdateLayout();
+        EXPECT_DOUBLE_EQ(Runtime::Xaml::Canvas::GetLeft(box), c.left);
+        EXPECT_DOUBLE_EQ(Runtime::Xaml::Canvas::GetTop(box), c.top);
+        EXPECT_DOUBLE_EQ(box->width(), c.width);
+        EXPECT_DOUBLE_EQ(box->height(), c.height);
+    }
 
     // A missing picture leaves the page empty and the box at its rectangle
+    page->SetTextBoxRect(QRectF(0.2, 0.1, 0.6, 0.5));
     page->SetPostcardUri("ms-appx:///missing.png");
     UpdateLayout();
     EXPECT_DOUBLE_EQ(Runtime::Xaml::Canvas::GetLeft(box), 60);

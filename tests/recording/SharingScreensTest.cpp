@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <fstream>
 #include "recording/Sharing/ImageSharingProvider.h"
+#include "recording/XAML/PostcardControl.h"
 #include "recording/XAML/ShareImageList.h"
 #include "recording/XAML/SharePostcardControl.h"
 #include "recording/XAML/SharingList.h"
@@ -216,6 +217,10 @@ TEST_F(SharingScreensTest, PictureListAndPostcardPagerFitTheWindow)
             EXPECT_TRUE(window.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x" << bounds.height();
             EXPECT_TRUE(HasContent(picture, bounds.intersected(window)));
         }
+        // The greeting being edited, as the pager leaves it three seconds after opening
+        pager->CurrentPage()->Focus();
+        Advance(std::chrono::milliseconds(300));
+        SaveScreenshot(std::string("postcard_editing_") + size.name);
         auto postcard = RuntimeTests::Await(pager->CreatePostcard());
         ASSERT_TRUE(postcard);
         if (const char* folder = std::getenv("MIMBLET_SCREENSHOT_DIR"))
