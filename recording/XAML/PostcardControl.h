@@ -58,9 +58,10 @@ public:
     // without the caret.
     QImage Render() const;
 
-    // Fits a greeting into `available` height: maxFontSize when the text is shorter than
-    // that there, else a bisection between 0.01 and maxFontSize of at most six probes,
-    // rounded up to a whole size. heightAt(size) gives the text's height at a size.
+    // Fits a greeting into `available` height: maxFontSize when the text is less high than
+    // that at maxFontSize, else the largest size that fitted in a bisection between 0.01
+    // and maxFontSize of at most six probes, rounded up to a whole size. heightAt(size)
+    // gives the text's height at a size.
     static double FitFontSize(const std::function<double(double size)>& heightAt, double available, double maxFontSize);
     // The text's height wrapped at width, as the page draws it.
     static double MeasureText(const QString& text, const QFont& font, double width);
