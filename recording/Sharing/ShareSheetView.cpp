@@ -10,6 +10,8 @@
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Sharing/EmailComposer.h"
+#include "recording/Sharing/PortalFolderPicker.h"
+#include "recording/Sharing/SharingHelper.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/QmlTypes.h"
@@ -18,6 +20,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 #include <utility>
@@ -35,6 +38,12 @@ constexpr const char* Tag = "ShareSheet";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+std::shared_ptr<IFolderPicker>& InstalledPicker()
+{
+    static std::shared_ptr<IFolderPicker> picker; // UI thread only
+    return picker;
+}
+
 } // namespace
 
 ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem* parent)
@@ -51,7 +60,7 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     auto* close = GetElement<UI::ImageButton>("CloseButton");
     close->SetSource("ms-appx:///Assets/UI/close_button.png");
     UITheme::AssignSource(close, theme.DefaultCloseButtonUri);
-    for (const char* name : {"ShowInFolderButton", "CopyFileButton", "CopyLinkButton", "EmailButton"})
+    for (const char* name : {"SaveCopyButton", "ShowInFolderButton", "CopyFileButton", "CopyLinkButton", "EmailButton"})
         GetElement<UI::NinePatchButton>(name)->SetSource("ms-appx:///Assets/UI/button_background.9.png");
 
     const bool hasFile = !m_package->StorageItems.empty();
@@ -62,11 +71,14 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
         Element::SetVisibility(GetElement<QQuickItem>(name), shown ? Visibility::Visible : Visibility::Collapsed);
     };
     show("MissingText", m_package->ItemMissing);
+    show("StatusText", false);
+    show("SaveCopyButton", hasFile);
     show("ShowInFolderButton", hasFile);
     show("CopyFileButton", hasFile);
     show("CopyLinkButton", hasLink);
     show("EmailButton", hasFile || hasLink || m_package->Text);
     GetElement<Runtime::Xaml::TextBlock>("MissingText")->SetText("The file to share is no longer there.");
+    GetElement<UI::NinePatchButton>("SaveCopyButton")->SetText("Save a copy…");
     GetElement<UI::NinePatchButton>("ShowInFolderButton")->SetText("Show in folder");
     GetElement<UI::NinePatchButton>("CopyFileButton")->SetText("Copy file");
     GetElement<UI::NinePatchButton>("CopyLinkButton")->SetText("Copy link");
@@ -77,7 +89,7 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     const auto on = [this](const char* name, void (ShareSheetView::*action)()) {
         GetElement<UI::NinePatchButton>(name)->Pressed.connect([this, action](auto*, UI::PressedEventArgs& e) {
             e.SetHandled(true);
-            if (std::exchange(m_closing, true))
+            if (m_saving || std::exchange(m_closing, true))
                 return;
             (this->*action)();
             Finished();
@@ -87,8 +99,14 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     on("CopyFileButton", &ShareSheetView::CopyFile);
     on("CopyLinkButton", &ShareSheetView::CopyLink);
     on("EmailButton", &ShareSheetView::Email);
+    GetElement<UI::NinePatchButton>("SaveCopyButton")->Pressed.connect([this](auto*, UI::PressedEventArgs& e) {
+        e.SetHandled(true);
+        Runtime::Forget(SaveCopy());
+    });
     GetElement<UI::ImageButton>("CloseButton")->Pressed.connect([this](auto*, UI::PressedEventArgs& e) {
         e.SetHandled(true);
+        if (m_saving)
+            return;
         m_closing = true;
         Finished();
     });
@@ -110,6 +128,48 @@ QCoro::Task<bool> ShareSheetView::HideAsync()
 void ShareSheetView::OnSizeChanged()
 {
     GoToState(XAML::ProgressView::DeviceTypeFor(Utils::CommonUtils::IsPhone(), width(), height()), false);
+}
+
+void ShareSheetView::SetFolderPicker(std::shared_ptr<IFolderPicker> picker) { InstalledPicker() = std::move(picker); }
+
+QCoro::Task<> ShareSheetView::SaveCopy()
+{
+    if (m_closing || m_saving || m_package->StorageItems.empty())
+        co_return;
+    m_saving = true;
+    QPointer<ShareSheetView> self(this);
+    if (!m_picker)
+        m_picker = InstalledPicker() ? InstalledPicker() : std::make_shared<PortalFolderPicker>();
+    // The sheet's own references: the picker and the package stay while it waits.
+    const auto picker = m_picker;
+    const auto package = m_package;
+    std::optional<std::filesystem::path> folder;
+    try {
+        folder = co_await picker->PickFolder("Save a copy");
+    } catch (const std::exception& e) {
+        Logger::ErrorT(Tag, e, "The folder chooser failed");
+    }
+    if (!self)
+        co_return;
+    if (!folder) {
+        m_saving = false;
+        co_return;
+    }
+    QString status;
+    try {
+        const auto copy = co_await SharingHelper::SaveFileToFolder(package->StorageItems.front(), *folder);
+        status = QStringLiteral("Saved as \"%1\" in %2").arg(Q(copy->Name()), Q(folder->string()));
+    } catch (const std::exception& e) {
+        // The helper has taken away any partial copy.
+        Logger::ErrorT(Tag, e, "The copy was not saved in {0}", folder->string());
+        status = QStringLiteral("The copy could not be saved in %1.").arg(Q(folder->string()));
+    }
+    if (!self)
+        co_return;
+    auto* text = GetElement<Runtime::Xaml::TextBlock>("StatusText");
+    text->SetText(status);
+    Element::SetVisibility(text, Visibility::Visible);
+    m_saving = false;
 }
 
 void ShareSheetView::ShowInFolder()

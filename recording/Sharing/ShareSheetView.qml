@@ -27,7 +27,7 @@ XGrid {
         NinePatchImage { objectName: "PanelBackground"; Xaml.hitTestVisible: false }
 
         XGrid {
-            rows: ["Auto", "Auto", "Auto", "Auto", "Auto", "Auto", "Auto"]
+            rows: ["Auto", "Auto", "Auto", "Auto", "Auto", "Auto", "Auto", "Auto", "Auto"]
             Xaml.margin: 20
 
             TextBlock {
@@ -59,10 +59,20 @@ XGrid {
                 textAlignment: TextBlock.Center
                 Xaml.topMargin: 10
             }
-            NinePatchButton { objectName: "ShowInFolderButton"; Xaml.row: 3; Xaml.topMargin: 12; height: 52; fontSize: 20; background: "#4a90d9"; foreground: "white" }
-            NinePatchButton { objectName: "CopyFileButton"; Xaml.row: 4; Xaml.topMargin: 10; height: 52; fontSize: 20; background: "#4a90d9"; foreground: "white" }
-            NinePatchButton { objectName: "CopyLinkButton"; Xaml.row: 5; Xaml.topMargin: 10; height: 52; fontSize: 20; background: "#4a90d9"; foreground: "white" }
-            NinePatchButton { objectName: "EmailButton"; Xaml.row: 6; Xaml.topMargin: 10; height: 52; fontSize: 20; background: "#60ba6e"; foreground: "white" }
+            TextBlock {
+                objectName: "StatusText"
+                Xaml.row: 3
+                foreground: "#2e7d32"
+                fontSize: 16
+                wrap: true
+                textAlignment: TextBlock.Center
+                Xaml.topMargin: 10
+            }
+            NinePatchButton { objectName: "SaveCopyButton"; Xaml.row: 4; Xaml.topMargin: 12; height: 52; fontSize: 20; background: "#4a90d9"; foreground: "white" }
+            NinePatchButton { objectName: "ShowInFolderButton"; Xaml.row: 5; Xaml.topMargin: 10; height: 52; fontSize: 20; background: "#4a90d9"; foreground: "white" }
+            NinePatchButton { objectName: "CopyFileButton"; Xaml.row: 6; Xaml.topMargin: 10; height: 52; fontSize: 20; background: "#4a90d9"; foreground: "white" }
+            NinePatchButton { objectName: "CopyLinkButton"; Xaml.row: 7; Xaml.topMargin: 10; height: 52; fontSize: 20; background: "#4a90d9"; foreground: "white" }
+            NinePatchButton { objectName: "EmailButton"; Xaml.row: 8; Xaml.topMargin: 10; height: 52; fontSize: 20; background: "#60ba6e"; foreground: "white" }
         }
         ImageButton {
             objectName: "CloseButton"

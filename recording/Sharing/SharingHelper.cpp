@@ -2,6 +2,7 @@
 
 #include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Storage/Folder.h"
 #include "platform/WinUtils/Storage/UserFolders.h"
 #include "recording/Sharing/ShareSheet.h"
 #include "recording/Sharing/YoutubeHelper.h"
@@ -274,6 +275,17 @@ QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::shar
         throw Runtime::ArgumentNullException("pictureStream");
     auto job = [stream = std::move(pictureStream), path = std::move(photosPath)] {
         return CopyInto(WinUtils::Storage::UserFolders::Pictures(), path, *stream);
+    };
+    co_return co_await Runtime::RunOnPool(std::move(job));
+}
+
+QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SaveFileToFolder(std::filesystem::path file, std::filesystem::path folder)
+{
+    auto job = [file = std::move(file), folder = std::move(folder)] {
+        if (!std::filesystem::is_directory(folder))
+            throw Runtime::IOException("There is no folder " + folder.string());
+        const auto input = Utils::FileUtils::OpenFileStream(file);
+        return CopyInto(std::make_shared<WinUtils::Storage::Folder>(folder), file.filename().string(), *input);
     };
     co_return co_await Runtime::RunOnPool(std::move(job));
 }

@@ -53,6 +53,12 @@ public:
                                                std::optional<std::string> linkTitle,
                                                std::optional<std::string> linkDescription);
 
+    // Copies the file into a folder the user chose, under its own name or, when that is
+    // taken, a name of its own; a failed copy removes what it wrote and fails with the
+    // error. Returns the new file.
+    static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SaveFileToFolder(std::filesystem::path file,
+                                                                                  std::filesystem::path folder);
+
     // Completes taskToCancel with false unless the sheet asks for data within timeout.
     // Not awaited.
     static void CheckIfShareMenuWasShown(Runtime::OneShot<bool> taskToCancel, std::chrono::milliseconds timeout);

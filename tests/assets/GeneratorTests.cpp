@@ -6,6 +6,7 @@
 #include "tools/assetgen/GateImageAssets.h"
 #include "tools/assetgen/MainPageImageAssets.h"
 #include "tools/assetgen/PageImageAssets.h"
+#include "tools/assetgen/PostcardAssets.h"
 #include "tools/assetgen/RecordingImageAssets.h"
 #include "tools/assetgen/ScreenImageAssets.h"
 #include "tools/assetgen/SharingImageAssets.h"
@@ -54,6 +55,7 @@ TEST(Generator, EveryPictureHasOneDrawer)
     add("ScreenImageAssets", "Assets/UI/", AssetGen::ScreenImageAssets::All());
     add("PageImageAssets", "Parlora/Images/", AssetGen::PageImageAssets::All());
     add("SharingImageAssets", "Parlora/Images/", AssetGen::SharingImageAssets::All());
+    add("PostcardAssets", "Parlora/Images/", AssetGen::PostcardAssets::Pictures());
     add("RecordingImageAssets", "Assets/", AssetGen::RecordingImageAssets::All());
     add("AdImageAssets", "Assets/Ads/", AssetGen::AdImageAssets::All());
     add("AdImageAssets", "Parlora/Images/", AssetGen::AdImageAssets::FrameworkPictures());
@@ -90,6 +92,7 @@ TEST(Generator, SoundsAreTheSameOnEveryRun)
 {
     for (const auto& sound : AssetGen::SoundLibrary::All())
         EXPECT_EQ(sound.Make(), sound.Make()) << sound.File;
+    EXPECT_EQ(AssetGen::PostcardAssets::FlashSound(), AssetGen::PostcardAssets::FlashSound());
 }
 
 TEST(CharacterFrames, TalkMouthsOpenStepByStepFromTheIdlePose)

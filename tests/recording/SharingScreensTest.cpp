@@ -11,10 +11,12 @@
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Navigation/PageType.h"
 #include "platform/WinUtils/Launcher.h"
+#include "recording/Sharing/IFolderPicker.h"
 #include "recording/Sharing/ShareSheetView.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Grid.h"
+#include "runtime/xaml/TextBlock.h"
 #include "tests/runtime/TaskTestSupport.h"
 
 #include <QClipboard>
@@ -22,12 +24,19 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <fstream>
+#include "recording/Sharing/ImageSharingProvider.h"
+#include "recording/XAML/PostcardControl.h"
+#include "recording/XAML/ShareImageList.h"
+#include "recording/XAML/SharePostcardControl.h"
 #include "recording/XAML/SharingList.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/Element.h"
 #include "tests/support/UiTestFixture.h"
 
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <map>
 #include <string>
@@ -39,6 +48,8 @@ using Runtime::Xaml::Element;
 using Runtime::Xaml::Visibility;
 using Veltrix::Sharing::DataPackage;
 using Veltrix::Sharing::ShareSheetView;
+using Veltrix::XAML::ShareImageList;
+using Veltrix::XAML::SharePostcardControl;
 using Veltrix::XAML::SharingList;
 
 // The English texts of the list.
@@ -48,7 +59,7 @@ public:
     {
         static const std::map<std::string, std::string, std::less<>> texts = {
             {"RecorderMenuShareTo", "Share your video"}, {"RecorderMenuButtonPlay", "Play"},
-            {"RecorderMenuButtonGalleryVideo", "Save to Videos"}, {"RecorderMenuButtonYoutube", "YouTube"}, {"Share", "Share"}};
+            {"RecorderMenuButtonGalleryVideo", "Save to Videos"}, {"RecorderMenuButtonGalleryPhotos", "Save picture"}, {"RecorderMenuButtonYoutube", "YouTube"}, {"Share", "Share"}};
         Veltrix::Parlora::Localization::StringCandidate text;
         const auto found = texts.find(name);
         text.Value = found == texts.end() ? std::string(name) : found->second;
@@ -175,6 +186,67 @@ TEST_F(SharingScreensTest, ShareSheetShowsWhatThePackageOffers)
     }
 }
 
+// The picture share menu over a rendered postcard, and the postcard pager.
+TEST_F(SharingScreensTest, PictureListAndPostcardPagerFitTheWindow)
+{
+    auto menuServices = ShareImageList::Services::Default();
+    menuServices.shareText = [](std::string, std::optional<std::string>) { return std::nullopt; };
+    menuServices.currentAgeGateResult = [] { return 1; };
+    ShareImageList::SetServices(menuServices);
+    auto pagerServices = SharePostcardControl::Services::Default();
+    pagerServices.shareText = [](std::string, std::optional<std::string>) { return std::nullopt; };
+    pagerServices.playSound = [](std::string, float) {};
+    SharePostcardControl::SetServices(pagerServices);
+    const std::vector<Veltrix::XAML::Postcard> cards = {
+        {"ms-appx:///Assets/padding.jpg", "Greetings from Mimblet! Wish you were here.", "", QRectF(0.08, 0.04, 0.84, 0.2)},
+        {"ms-appx:///Assets/splash_screen.png", "Happy birthday!", "", QRectF(0.1, 0.75, 0.8, 0.2)}};
+    for (const auto& size : ScreenSizes) {
+        SCOPED_TRACE(size.name);
+        Resize(size.width, size.height);
+        const QRect window(0, 0, size.width, size.height);
+
+        auto pager = std::make_shared<SharePostcardControl>();
+        pager->SetPostcards(cards);
+        Show(pager);
+        Advance(std::chrono::milliseconds(300));
+        QImage picture = Grab();
+        SaveScreenshot(std::string("postcard_pager_") + size.name);
+        for (const char* name : {"LeftButton", "RightButton", "ShareButton", "CloseButton", "SlidePanelElement"}) {
+            SCOPED_TRACE(name);
+            const QRect bounds = Bounds(pager->findChild<QQuickItem*>(name));
+            EXPECT_TRUE(window.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x" << bounds.height();
+            EXPECT_TRUE(HasContent(picture, bounds.intersected(window)));
+        }
+        // The greeting being edited, as the pager leaves it three seconds after opening
+        pager->CurrentPage()->Focus();
+        Advance(std::chrono::milliseconds(300));
+        SaveScreenshot(std::string("postcard_editing_") + size.name);
+        auto postcard = RuntimeTests::Await(pager->CreatePostcard());
+        ASSERT_TRUE(postcard);
+        if (const char* folder = std::getenv("MIMBLET_SCREENSHOT_DIR"))
+            postcard->save(QString("%1/postcard_rendered_%2.png").arg(folder, size.name));
+
+        auto menu = std::make_shared<ShareImageList>();
+        menu->SetSharingProvider(std::make_shared<Veltrix::Sharing::ImageSharingProvider>(postcard));
+        RuntimeTests::Await(menu->PreviewShown());
+        menu->findChild<QQuickItem*>("Root")->setOpacity(1.0);
+        Element::RemoveFromParent(pager.get());
+        Show(menu);
+        Advance(std::chrono::milliseconds(300));
+        picture = Grab();
+        SaveScreenshot(std::string("picture_list_") + size.name);
+        for (const char* name : {"TextBlockShareTo", "ImagePreviewPlaceholder", "GalleryButton", "ShareButton", "CloseButton"}) {
+            SCOPED_TRACE(name);
+            const QRect bounds = Bounds(menu->findChild<QQuickItem*>(name));
+            EXPECT_TRUE(window.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x" << bounds.height();
+            EXPECT_TRUE(HasContent(picture, bounds.intersected(window)));
+        }
+        Element::RemoveFromParent(menu.get());
+    }
+    ShareImageList::SetServices(std::nullopt);
+    SharePostcardControl::SetServices(std::nullopt);
+}
+
 // The first item of type T below `item` in the scene (items, not object children).
 template <typename T>
 T* FindItem(QQuickItem* item)
@@ -264,6 +336,119 @@ TEST_F(InAppSheetTest, OnlyTheFirstPressIsTaken)
         const bool showsFolder = std::string(first) == "ShowInFolderButton";
         EXPECT_EQ(opened.size(), showsFolder ? 1u : 0u);
     }
+}
+
+// A folder chooser that answers what the test scripted.
+class ScriptedPicker : public Veltrix::Sharing::IFolderPicker {
+public:
+    QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) override
+    {
+        titles.push_back(title);
+        // A copy: QCoro moves from an lvalue given to co_return.
+        co_return std::optional<std::filesystem::path>(answer);
+    }
+    std::optional<std::filesystem::path> answer;
+    std::vector<std::string> titles;
+};
+
+class SaveCopyTest : public InAppSheetTest {
+protected:
+    void SetUp() override
+    {
+        InAppSheetTest::SetUp();
+        ASSERT_TRUE(target.isValid());
+        ShareSheetView::SetFolderPicker(picker);
+    }
+    void TearDown() override
+    {
+        ShareSheetView::SetFolderPicker(nullptr);
+        InAppSheetTest::TearDown();
+    }
+    std::string Status(ShareSheetView* sheet)
+    {
+        auto* text = sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText");
+        return Element::GetVisibility(text) == Visibility::Visible ? text->Text().toStdString() : "";
+    }
+
+    QTemporaryDir target;
+    std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
+};
+
+TEST_F(SaveCopyTest, SavesCopiesUnderNamesOfTheirOwnAndStaysOpen)
+{
+    // Given a sheet sharing the clip and a user who picks a folder
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    const std::filesystem::path folder = target.path().toStdString();
+    picker->answer = folder;
+    // When the copy is saved twice
+    RuntimeTests::Await(sheet->SaveCopy());
+    UpdateLayout();
+    Click(sheet->findChild<QQuickItem*>("SaveCopyButton"), {20, 20});
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return std::filesystem::exists(folder / "clip (2).mp4"); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !sheet->IsSaving(); }));
+    // Then both copies hold the clip, the sheet says where the last went and is still open
+    for (const char* name : {"clip.mp4", "clip (2).mp4"}) {
+        std::ifstream in(folder / name);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "clip") << name;
+    }
+    EXPECT_EQ(Status(sheet), "Saved as \"clip (2).mp4\" in " + folder.string());
+    EXPECT_EQ(picker->titles.size(), 2u);
+    UpdateLayout();
+    SaveScreenshot("share_sheet_saved");
+    EXPECT_FALSE(share.isReady()) << "saving leaves the sheet open";
+    Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
+    EXPECT_TRUE(Ended(share));
+}
+
+TEST_F(SaveCopyTest, CancelledOrFailedSavesWriteNothing)
+{
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    // The user cancels the chooser: nothing is said or written
+    picker->answer.reset();
+    RuntimeTests::Await(sheet->SaveCopy());
+    EXPECT_EQ(Status(sheet), "");
+    // A folder that went away meanwhile: the sheet says so
+    const std::filesystem::path gone = std::filesystem::path(target.path().toStdString()) / "gone";
+    picker->answer = gone;
+    RuntimeTests::Await(sheet->SaveCopy());
+    EXPECT_EQ(Status(sheet), "The copy could not be saved in " + gone.string() + ".");
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    // The clip itself is gone: the copy fails and leaves no file behind
+    picker->answer = target.path().toStdString();
+    std::filesystem::remove(clip);
+    RuntimeTests::Await(sheet->SaveCopy());
+    EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
+    EXPECT_FALSE(Status(sheet).empty());
+    EXPECT_FALSE(share.isReady());
+}
+
+// A copy that runs out of room halfway (the file-size limit stands in for a full disk)
+// takes its part away again.
+TEST_F(SaveCopyTest, ACopyThatRunsOutOfRoomLeavesNoPartBehind)
+{
+    {
+        std::ofstream big(clip, std::ios::binary | std::ios::trunc);
+        big << std::string(3 << 20, 'c');
+    }
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    picker->answer = target.path().toStdString();
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    RuntimeTests::Await(sheet->SaveCopy());
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
+    EXPECT_EQ(Status(sheet), "The copy could not be saved in " + target.path().toStdString() + ".");
 }
 
 } // namespace

@@ -37,7 +37,9 @@ public:
     // A new connection of its own to the bus.
     QDBusConnection Connect()
     {
-        const QString name = QStringLiteral("session-bus-test-%1").arg(++m_connections);
+        // Named after this bus too: Qt hands out an earlier connection of the same name,
+        // which may lead to the bus of an earlier test.
+        const QString name = QStringLiteral("session-bus-test-%1-%2").arg(m_address).arg(++m_connections);
         m_names.push_back(name);
         return QDBusConnection::connectToBus(m_address, name);
     }

@@ -4,6 +4,7 @@
 #include "tools/assetgen/I420Image.h"
 #include "tools/assetgen/ImageAssets.h"
 #include "tools/assetgen/PageImageAssets.h"
+#include "tools/assetgen/PostcardAssets.h"
 #include "tools/assetgen/ScreenImageAssets.h"
 #include "tools/assetgen/GateImageAssets.h"
 #include "tools/assetgen/RecordingImageAssets.h"
@@ -190,6 +191,7 @@ uintmax_t Generator::WriteImages() const
     for (const auto& picture : UiImageAssets::All())
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
     bytes += PageImageAssets::Write(folder.parent_path());
+    bytes += PostcardAssets::Write(folder.parent_path());
     std::filesystem::create_directories(folder.parent_path() / "Parlora" / "Images");
     for (const auto& picture : SharingImageAssets::All())
         bytes += SaveImage(folder.parent_path() / "Parlora" / "Images" / picture.File, picture.Image, "png");

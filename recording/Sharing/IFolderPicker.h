@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Veltrix::Sharing {
+
+// Asks the user for a folder. UI thread only.
+class IFolderPicker {
+public:
+    virtual ~IFolderPicker() = default;
+
+    // The folder chosen; none when the user cancelled or no picker could be shown.
+    virtual QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) = 0;
+};
+
+} // namespace Veltrix::Sharing
