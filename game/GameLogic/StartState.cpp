@@ -12,6 +12,7 @@
 #include "engine/TouchZones/TouchZoneManager.h"
 #include "engine/Utils/Randomizer.h"
 #include "engine/Utils/Util.h"
+#include "game/Ads/GameVideoAdManager.h"
 #include "game/Animations/BlinkAnimation.h"
 #include "game/Animations/BubblesAnimation.h"
 #include "game/Animations/CakeAnimation.h"
@@ -460,6 +461,9 @@ QCoro::Task<> StartState::RunCommonTail()
         scenes.SetCanShowGUI(true);
         scenes.ShowMainSceneButtons();
     }
+    // Back from a rewarded clip: its reward first; a request for another clip leaves the game again.
+    if (co_await Ads::GameVideoAdManager::Instance().TriggerPendingRewards())
+        co_return;
     auto& helper = Currency::FoodPurchaseHelper::Instance();
     helper.CheckAndRewardDailyAndPush();
     helper.TriggerPendingBubble();

@@ -1,6 +1,9 @@
+#include "ads/VideoClipProvider.h"
 #include "appframework/AppManager.h"
 #include "engine/Gamelogic/Actions.h"
 #include "engine/Gamelogic/StateManager.h"
+#include "game/Ads/GameVideoAdManager.h"
+#include "game/Animations/YawnAnimation.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "runtime/threading/UnhandledException.h"
 #include "tests/game/GameTestSupport.h"
@@ -135,6 +138,69 @@ TEST_F(ColdStartTest, AgeGateLeftUnanswered_LeavesTheAppAndShowsNoButtons)
     EXPECT_TRUE(inGameWhenLeaving);
     EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
     Veltrix::Navigation::NavigationManager::SetExitApplication(previous);
+}
+
+} // namespace GameTests
+
+namespace GameTests {
+
+// Back on the game screen after a watched clip: the game shows the reward before the rest
+// of its tail, and a request for another clip ends the tail there.
+TEST_F(ColdStartTest, FirstRenderedFrame_ShowsThePendingClipReward_WatchAnotherEndsTheTail)
+{
+    using Veltrix::Mimblet::Ads::GameVideoAdManager;
+    using Result = GameVideoAdManager::PopupResult;
+    class ShownPopup final : public GameVideoAdManager::RewardPopup {
+    public:
+        explicit ShownPopup(Result result) : m_result(result) {}
+        void HideSpinner() override {}
+        QCoro::Task<Result> ShowAsync() override { co_return m_result; }
+
+    private:
+        Result m_result;
+    };
+
+    for (const Result result : {Result::Closed, Result::ButtonPressed}) {
+        SCOPED_TRACE(static_cast<int>(result));
+        main->Stop();
+        StateManager::Instance().Reset();
+        Veltrix::Mimblet::GameLogic::StartState::ResetProcessState();
+        engine->requested.clear();
+        std::vector<std::int32_t> shown;
+        int posted = 0;
+        auto provider = std::make_shared<Veltrix::Core::VideoClipProvider>(true);
+        provider->Init(true);
+        auto manager = std::make_shared<GameVideoAdManager>(provider, GameVideoAdManager::Services{
+            .RewardOffer = [](std::int32_t, std::function<void()> fulfilled) { fulfilled(); },
+            .CreateRewardPopup = [&](std::int32_t amount, std::string_view) {
+                shown.push_back(amount);
+                return std::make_shared<ShownPopup>(result);
+            },
+            .ShowPurchaseControl = nullptr,
+            .PreventGamePlayback = [](const std::string&) {},
+            .AllowGamePlayback = [](const std::string&) {},
+            .Post = [&](std::function<void()>) { ++posted; },
+        });
+        GameVideoAdManager::SetInstance(manager);
+        provider->StartLoadingVideoClip();   // the simulated clip is ready 3 s later
+        clock->Advance(std::chrono::milliseconds(3000));
+        Runtime::RunPendingUiActions();
+        manager->StartShowingVideoClip(GameVideoAdManager::Caller::CardboardControl);
+        provider->TestModeCallback(true);   // watched to the end
+
+        main->Start();
+        main->OnColdStartup();
+        engine->Step();   // the first frame is drawn
+        Runtime::RunPendingUiActions();
+        GameVideoAdManager::SetInstance(nullptr);
+
+        EXPECT_EQ(shown, std::vector<std::int32_t>{Veltrix::Core::VideoClipProvider::DebugClipAmount});
+        EXPECT_EQ(manager->PendingAmount(), 0);
+        const bool another = result == Result::ButtonPressed;
+        EXPECT_EQ(posted, another ? 1 : 0) << "the next clip is started";
+        EXPECT_EQ(engine->Requested<Veltrix::Mimblet::Animations::YawnAnimation>().empty(), another)
+            << "the intro yawn ends the tail unless another clip was asked for";
+    }
 }
 
 } // namespace GameTests
