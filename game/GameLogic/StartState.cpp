@@ -462,7 +462,11 @@ QCoro::Task<> StartState::RunCommonTail()
         scenes.ShowMainSceneButtons();
     }
     // Back from a rewarded clip: its reward first; a request for another clip leaves the game again.
-    if (co_await Ads::GameVideoAdManager::Instance().TriggerPendingRewards())
+    const std::weak_ptr<State> weak = weak_from_this();
+    const bool anotherClip = co_await Ads::GameVideoAdManager::Instance().TriggerPendingRewards();
+    // The page and its game may have gone while the reward showed: their tail ends with them.
+    const auto self = weak.lock();
+    if (anotherClip || !self || !main)
         co_return;
     auto& helper = Currency::FoodPurchaseHelper::Instance();
     helper.CheckAndRewardDailyAndPush();
