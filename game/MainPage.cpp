@@ -687,8 +687,6 @@ void MainPage::OnNavigatedTo()
         Element::SetVisibility(m_childModeControl.get(), Visibility::Collapsed);
     UpdateMainSceneButtons();
     OnWindowSizeChanged();
-    // Back from a rewarded clip: show what it credited. The task runs on by itself.
-    Runtime::Forget(Runtime::FailOnException(Ads::GameVideoAdManager::Instance().TriggerPendingRewards()));
 }
 
 void MainPage::OnNavigatingFrom()

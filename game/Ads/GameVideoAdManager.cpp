@@ -39,10 +39,24 @@ private:
     std::function<void()> m_fulfilled;
 };
 
+// The manager a test installed in place of the game's. UI thread only.
+std::shared_ptr<GameVideoAdManager>& InstalledInstance()
+{
+    static std::shared_ptr<GameVideoAdManager> installed;
+    return installed;
+}
+
 } // namespace
+
+void GameVideoAdManager::SetInstance(std::shared_ptr<GameVideoAdManager> instance)
+{
+    InstalledInstance() = std::move(instance);
+}
 
 GameVideoAdManager& GameVideoAdManager::Instance()
 {
+    if (const auto& installed = InstalledInstance())
+        return *installed;
     static GameVideoAdManager instance(Core::VideoClipProvider::Instance(), {
         .RewardOffer = [](std::int32_t amount, std::function<void()> fulfilled) {
             Currency::FoodPurchaseHelper::Instance().RewardOffer(std::make_shared<FoodClipReward>(amount, std::move(fulfilled)));

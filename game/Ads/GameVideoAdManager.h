@@ -58,6 +58,8 @@ public:
     // credits through the food currency; the reward pop-up and the reopened purchase
     // control are shown once the game installs them (SetPopupServices).
     static GameVideoAdManager& Instance();
+    // Tests put their own manager in the game's place; null gives the game's back.
+    static void SetInstance(std::shared_ptr<GameVideoAdManager> instance);
     void SetPopupServices(decltype(Services::CreateRewardPopup) createRewardPopup,
                           decltype(Services::ShowPurchaseControl) showPurchaseControl);
 

@@ -12,6 +12,7 @@
 #include "engine/TouchZones/TouchZoneManager.h"
 #include "engine/Utils/Randomizer.h"
 #include "engine/Utils/Util.h"
+#include "game/Ads/GameVideoAdManager.h"
 #include "game/Animations/BlinkAnimation.h"
 #include "game/Animations/BubblesAnimation.h"
 #include "game/Animations/CakeAnimation.h"
@@ -460,6 +461,13 @@ QCoro::Task<> StartState::RunCommonTail()
         scenes.SetCanShowGUI(true);
         scenes.ShowMainSceneButtons();
     }
+    // Back from a rewarded clip: its reward first; a request for another clip leaves the game again.
+    const std::weak_ptr<State> weak = weak_from_this();
+    const bool anotherClip = co_await Ads::GameVideoAdManager::Instance().TriggerPendingRewards();
+    // The page and its game may have gone while the reward showed: their tail ends with them.
+    const auto self = weak.lock();
+    if (anotherClip || !self || !main)
+        co_return;
     auto& helper = Currency::FoodPurchaseHelper::Instance();
     helper.CheckAndRewardDailyAndPush();
     helper.TriggerPendingBubble();

@@ -1,7 +1,11 @@
+#include "ads/VideoClipProvider.h"
 #include "appframework/AppManager.h"
 #include "engine/Gamelogic/Actions.h"
 #include "engine/Gamelogic/StateManager.h"
+#include "game/Ads/GameVideoAdManager.h"
+#include "game/Animations/YawnAnimation.h"
 #include "platform/Navigation/NavigationManager.h"
+#include "runtime/tasks/OneShot.h"
 #include "runtime/threading/UnhandledException.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -135,6 +139,114 @@ TEST_F(ColdStartTest, AgeGateLeftUnanswered_LeavesTheAppAndShowsNoButtons)
     EXPECT_TRUE(inGameWhenLeaving);
     EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
     Veltrix::Navigation::NavigationManager::SetExitApplication(previous);
+}
+
+} // namespace GameTests
+
+namespace GameTests {
+
+using Veltrix::Mimblet::Ads::GameVideoAdManager;
+
+// The game's clip reward manager with one watched clip from the cardboard sign pending,
+// and a reward pop-up that closes with what the test sets.
+class PendingClipReward {
+public:
+    using Result = GameVideoAdManager::PopupResult;
+
+    class Popup final : public GameVideoAdManager::RewardPopup {
+    public:
+        explicit Popup(Runtime::OneShot<Result> closed) : m_closed(std::move(closed)) {}
+        void HideSpinner() override {}
+        QCoro::Task<Result> ShowAsync() override { co_return co_await m_closed; }
+
+    private:
+        Runtime::OneShot<Result> m_closed;
+    };
+
+    explicit PendingClipReward(Runtime::VirtualClock& clock)
+    {
+        m_provider->Init(true);
+        m_manager = std::make_shared<GameVideoAdManager>(m_provider, GameVideoAdManager::Services{
+            .RewardOffer = [](std::int32_t, std::function<void()> fulfilled) { fulfilled(); },
+            .CreateRewardPopup = [this](std::int32_t amount, std::string_view) {
+                Shown.push_back(amount);
+                return std::make_shared<Popup>(Closed);
+            },
+            .ShowPurchaseControl = nullptr,
+            .PreventGamePlayback = [](const std::string&) {},
+            .AllowGamePlayback = [](const std::string&) {},
+            .Post = [this](std::function<void()>) { ++Posted; },
+        });
+        GameVideoAdManager::SetInstance(m_manager);
+        m_provider->StartLoadingVideoClip();   // the simulated clip is ready 3 s later
+        clock.Advance(std::chrono::milliseconds(3000));
+        Runtime::RunPendingUiActions();
+        m_manager->StartShowingVideoClip(GameVideoAdManager::Caller::CardboardControl);
+        m_provider->TestModeCallback(true);   // watched to the end
+    }
+    ~PendingClipReward() { GameVideoAdManager::SetInstance(nullptr); }
+    PendingClipReward(const PendingClipReward&) = delete;
+    PendingClipReward& operator=(const PendingClipReward&) = delete;
+
+    std::int32_t PendingAmount() const { return m_manager->PendingAmount(); }
+
+    Runtime::OneShot<Result> Closed;
+    std::vector<std::int32_t> Shown;
+    int Posted = 0;
+
+private:
+    std::shared_ptr<Veltrix::Core::VideoClipProvider> m_provider = std::make_shared<Veltrix::Core::VideoClipProvider>(true);
+    std::shared_ptr<GameVideoAdManager> m_manager;
+};
+
+// Back on the game screen after a watched clip: the game shows the reward before the rest
+// of its tail, and a request for another clip ends the tail there.
+TEST_F(ColdStartTest, FirstRenderedFrame_ShowsThePendingClipReward_WatchAnotherEndsTheTail)
+{
+    using Result = PendingClipReward::Result;
+    for (const Result result : {Result::Closed, Result::ButtonPressed}) {
+        SCOPED_TRACE(static_cast<int>(result));
+        main->Stop();
+        StateManager::Instance().Reset();
+        Veltrix::Mimblet::GameLogic::StartState::ResetProcessState();
+        engine->requested.clear();
+        PendingClipReward reward(*clock);
+
+        main->Start();
+        main->OnColdStartup();
+        engine->Step();   // the first frame is drawn
+        Runtime::RunPendingUiActions();
+        EXPECT_EQ(reward.Shown, std::vector<std::int32_t>{Veltrix::Core::VideoClipProvider::DebugClipAmount});
+        reward.Closed.TrySetResult(result);
+        Runtime::RunPendingUiActions();
+
+        EXPECT_EQ(reward.PendingAmount(), 0);
+        const bool another = result == Result::ButtonPressed;
+        EXPECT_EQ(reward.Posted, another ? 1 : 0) << "the next clip is started";
+        EXPECT_EQ(engine->Requested<Veltrix::Mimblet::Animations::YawnAnimation>().empty(), another)
+            << "the intro yawn ends the tail unless another clip was asked for";
+    }
+}
+
+// The page and its game object go while the reward shows: the tail of the game that has
+// gone ends when the pop-up closes.
+TEST_F(ColdStartTest, GameObjectGoneWhileTheClipRewardShows_TheTailEndsThere)
+{
+    PendingClipReward reward(*clock);
+    main->Start();
+    main->OnColdStartup();
+    engine->Step();
+    Runtime::RunPendingUiActions();
+    ASSERT_EQ(reward.Shown.size(), 1U);
+
+    main->Stop();
+    Veltrix::Mimblet::Main::ResetInstance();
+    main.reset();
+    reward.Closed.TrySetResult(PendingClipReward::Result::AutoClosed);
+    Runtime::RunPendingUiActions();
+
+    EXPECT_TRUE(engine->Requested<Veltrix::Mimblet::Animations::YawnAnimation>().empty());
+    main = Veltrix::Mimblet::Main::CreateInstance(nullptr, nullptr, &page);
 }
 
 } // namespace GameTests
