@@ -7,7 +7,9 @@
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/BuyIapControl.h"
 #include "Parlora/Veltrix/XAML/InfiniteProgressControl.h"
+#include "Parlora/Veltrix/XAML/IPageWebView.h"
 #include "Parlora/Veltrix/XAML/ProgressView.h"
+#include "Parlora/Veltrix/XAML/WebPage.h"
 #include "economy/Iap/IBuyIapLogicFactory.h"
 #include "game/MainPage.h"
 #include "runtime/xaml/Element.h"
@@ -139,6 +141,16 @@ TEST_F(ThemedScreensLegibilityTest, PackPurchaseHeaderAndNoOffersNotice)
     screen->SetShowNoItemsMessage(true);
     Show(screen);
     ExpectLegible(*screen, "themed_pack_purchase", {{"HeaderStatus", 4.5}, {"NoItemsMessage", 4.5}});
+}
+
+TEST_F(ThemedScreensLegibilityTest, WebPageTitleAndNoConnectionNotice)
+{
+    Resize(400, 700);
+    auto page = std::make_shared<Veltrix::XAML::WebPage>(std::unique_ptr<Veltrix::XAML::IPageWebView>());
+    page->setOpacity(1);
+    page->SetTitle("Website");
+    Show(page);
+    ExpectLegible(*page, "themed_web_page", {{"TitleElement", 4.5}, {"WarningElement", 4.5}});
 }
 
 } // namespace
