@@ -106,7 +106,7 @@ protected:
 // Texts at the usual 4.5 to 1 of body text, pictures at 3 to 1.
 TEST_F(ThemedScreensLegibilityTest, ProgressViewWhileConvertingAndOnceSaved)
 {
-    for (const auto& [width, height, size] : {std::tuple{400, 700, "phone"}, std::tuple{1024, 768, "desktop"}}) {
+    for (const auto& [width, height, size] : {std::tuple{310, 500, "narrowest"}, std::tuple{400, 700, "phone"}, std::tuple{1024, 768, "desktop"}}) {
         Resize(width, height);
         auto view = std::make_shared<Veltrix::XAML::ProgressView>();
         view->SetHideOnComplete(false);

@@ -6,6 +6,7 @@ import QtQuick
 import Runtime.Xaml 1.0
 
 XGrid {
+    id: root
     objectName: "Root"
     background: "#cc203040"
 
@@ -14,8 +15,9 @@ XGrid {
     StateGroup {
         objectName: "DeviceType"
         states: [
-            State { name: "phone"; PropertyChanges { target: body; width: 340 } },
-            State { name: "desktop"; PropertyChanges { target: body; width: 520 } }
+            // Never wider than the window, down to the app's narrowest.
+            State { name: "phone"; PropertyChanges { target: body; width: Math.max(0, Math.min(340, root.width - 32)) } },
+            State { name: "desktop"; PropertyChanges { target: body; width: Math.max(0, Math.min(520, root.width - 32)) } }
         ]
         transitions: [ Transition { NumberAnimation { property: "width"; duration: 200 } } ]
     }
@@ -27,7 +29,6 @@ XGrid {
         background: Theme.darkAccentThemeColor
         Xaml.horizontalAlignment: Xaml.Center
         Xaml.verticalAlignment: Xaml.Center
-        Xaml.margin: 24
 
         Image { objectName: "IconElement"; width: 96; height: 96; Xaml.horizontalAlignment: Xaml.Center; Xaml.margin: 16; Xaml.bottomMargin: 4 }
         TextBlock {
