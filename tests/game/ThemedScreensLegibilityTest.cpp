@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 
 namespace AppTests {
 namespace {
