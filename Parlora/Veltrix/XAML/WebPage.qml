@@ -1,5 +1,8 @@
 // A web page under a title: the title bar with the close button, the page below it, and
-// the no-connection notice in its place when the page cannot be shown.
+// the no-connection notice in its place when the page cannot be shown. The title's light
+// menu colour sits on a bar of the theme's dark accent and the notice takes the theme's
+// dark text on the page's white, so both read on any full-screen picture (the app's own
+// is light).
 import QtQuick
 import Runtime.Xaml 1.0
 
@@ -13,6 +16,7 @@ XGrid {
         objectName: "LayoutRoot"
         rows: ["72", "*"]
 
+        XGrid { objectName: "TitleBar"; background: Theme.darkAccentThemeColor }
         TextBlock {
             objectName: "TitleElement"
             foreground: "#ffffff"
@@ -39,7 +43,7 @@ XGrid {
         TextBlock {
             objectName: "WarningElement"
             Xaml.row: 1
-            foreground: "#ffffff"
+            foreground: Theme.defaultDarkTextColor
             fontSize: 24
             wrap: true
             textAlignment: TextBlock.Center

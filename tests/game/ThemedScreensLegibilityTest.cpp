@@ -1,0 +1,159 @@
+// The framework's full-screen views in the app's own theme, whose full-screen picture is
+// light: every text and icon must stand out from what is drawn right behind it (saved as
+// pictures when MIMBLET_SCREENSHOT_DIR is set).
+
+#include "AppTestFixture.h"
+
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
+#include "Parlora/Veltrix/XAML/BuyIapControl.h"
+#include "Parlora/Veltrix/XAML/InfiniteProgressControl.h"
+#include "Parlora/Veltrix/XAML/IPageWebView.h"
+#include "Parlora/Veltrix/XAML/ProgressView.h"
+#include "Parlora/Veltrix/XAML/WebPage.h"
+#include "economy/Iap/IBuyIapLogicFactory.h"
+#include "game/MainPage.h"
+#include "runtime/xaml/Element.h"
+
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace AppTests {
+namespace {
+
+using namespace std::chrono_literals;
+using Runtime::Xaml::Element;
+using Runtime::Xaml::Visibility;
+
+double Luminance(QRgb pixel)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double first = Luminance(a);
+    const double second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// How far what an element draws stands out from what lies behind it: the element's
+// most common colour is taken as its backdrop (a line of text or an icon covers less of
+// its box than the gaps around it), and its strongest pixel is measured against that.
+double StandOut(const QImage& picture, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    const QRgb backdrop = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    double best = 1.0;
+    for (const auto& [pixel, count] : counts)
+        best = std::max(best, Contrast(pixel, backdrop));
+    return best;
+}
+
+class NoOffers : public Veltrix::Parlora::Iap::IBuyIapLogicFactory {
+public:
+    std::int32_t Balance() const override { return 1234; }
+    std::shared_ptr<Veltrix::Parlora::Iap::IBuyIapViewLogic> CreateBuyIapViewLogicInstance(Veltrix::Parlora::Iap::IBuyIapControl&) override
+    {
+        return nullptr;
+    }
+};
+
+class ThemedScreensLegibilityTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        Veltrix::Mimblet::MainPage::ApplyTheme();
+    }
+    void TearDown() override
+    {
+        Veltrix::UI::Themes::UITheme::Values() = {};
+        AppTest::TearDown();
+    }
+
+    // Each named element is drawn, inside the window, and stands out by the ratio given.
+    void ExpectLegible(const QQuickItem& screen, const std::string& shot, const std::map<std::string, double>& minimumRatios)
+    {
+        Advance(300ms);
+        const QImage picture = Grab();
+        SaveScreenshot(shot);
+        for (const auto& [name, minimum] : minimumRatios) {
+            SCOPED_TRACE(shot + " " + name);
+            const auto* element = screen.findChild<QQuickItem*>(QString::fromStdString(name));
+            ASSERT_NE(element, nullptr);
+            ASSERT_EQ(Element::GetVisibility(element), Visibility::Visible);
+            const QRect area = element->mapRectToScene(element->boundingRect()).toRect().intersected(picture.rect());
+            ASSERT_FALSE(area.isEmpty());
+            EXPECT_GE(StandOut(picture, area), minimum);
+        }
+    }
+};
+
+// Texts at the usual 4.5 to 1 of body text, pictures at 3 to 1.
+TEST_F(ThemedScreensLegibilityTest, ProgressViewWhileConvertingAndOnceSaved)
+{
+    for (const auto& [width, height, size] : {std::tuple{310, 500, "narrowest"}, std::tuple{400, 700, "phone"}, std::tuple{1024, 768, "desktop"}}) {
+        Resize(width, height);
+        auto view = std::make_shared<Veltrix::XAML::ProgressView>();
+        view->SetHideOnComplete(false);
+        view->SetProgressText("Converting video...");
+        view->SetCompleteText("Video saved to your Videos folder.");
+        Veltrix::UI::Themes::UITheme::AssignImageSource(view->findChild<QQuickItem*>("IconElement"),
+                                                        "ms-appx:///Parlora/Images/recorder_menu_button_icon_photos.png");
+        Element::SetVisibility(view.get(), Visibility::Visible);
+        Show(view);
+        view->Report(0.5);
+        ExpectLegible(*view, std::string("themed_progress_converting_") + size, {{"ProgressTextElement", 4.5}, {"IconElement", 3.0}});
+        view->Report(1.0);
+        ExpectLegible(*view, std::string("themed_progress_saved_") + size, {{"CompleteTextElement", 4.5}, {"IconElement", 3.0}});
+        Element::RemoveFromParent(view.get());
+    }
+}
+
+TEST_F(ThemedScreensLegibilityTest, BusyIndicatorRing)
+{
+    Resize(400, 700);
+    auto busy = std::make_shared<Veltrix::XAML::InfiniteProgressControl>();
+    Element::SetVisibility(busy.get(), Visibility::Visible);
+    Show(busy);
+    ExpectLegible(*busy, "themed_busy_indicator", {{"Ring", 3.0}});
+}
+
+TEST_F(ThemedScreensLegibilityTest, PackPurchaseHeaderAndNoOffersNotice)
+{
+    Resize(400, 700);
+    NoOffers offers;
+    auto screen = std::make_shared<Veltrix::XAML::BuyIapControl>("wardrobe", offers);
+    screen->SetShowNoItemsMessage(true);
+    Show(screen);
+    ExpectLegible(*screen, "themed_pack_purchase", {{"HeaderStatus", 4.5}, {"NoItemsMessage", 4.5}});
+}
+
+TEST_F(ThemedScreensLegibilityTest, WebPageTitleAndNoConnectionNotice)
+{
+    Resize(400, 700);
+    auto page = std::make_shared<Veltrix::XAML::WebPage>(std::unique_ptr<Veltrix::XAML::IPageWebView>());
+    page->setOpacity(1);
+    page->SetTitle("Website");
+    Show(page);
+    ExpectLegible(*page, "themed_web_page", {{"TitleElement", 4.5}, {"WarningElement", 4.5}});
+}
+
+} // namespace
+} // namespace AppTests
