@@ -10,7 +10,6 @@
 #include "game/XAML/PurchaseControl.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/Element.h"
-#include "runtime/xaml/TextBlock.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>
