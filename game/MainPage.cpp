@@ -44,6 +44,7 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/FontFamily.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/Window.h"
@@ -255,6 +256,9 @@ void MainPage::ApplyTheme()
     t.PopupFont = t.PopupTitleFont = t.SemiBold = semiBold;
     t.PopupButtonFont = t.InputFont = t.ExtraBold = extraBold;
     t.PopupTextFont = t.BoldFont = bold;
+    // Text that names no font of its own (menus, pages, lists) is drawn in the theme's
+    // face as well, not in the system's.
+    Runtime::Xaml::FontFamily::SetApplicationFont(t.PopupFont);
 }
 
 // ---- construction -----------------------------------------------------------------------

@@ -22,6 +22,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace Veltrix::Mimblet::XAML {
 
 using Core::AppManager;
@@ -210,7 +212,9 @@ void PurchaseControl::OnSizeChanged()
     const bool tall = height() > 700 && !Utils::CommonUtils::IsPhone();
     Element::SetMargin(m_menuTitle, {0, tall ? -20.0 : -10.0, 0, 0});
     const bool wide = height() > 0 && width() / height() > 1.4;
-    m_menuTitle->setHeight(wide ? 80 : 65);
+    // A maximum height: a title that fits keeps its own height, so it stands centred on
+    // the header picture (a taller box drew its line at the box's top, over the edge).
+    m_menuTitle->setHeight(std::min(wide ? 80.0 : 65.0, m_menuTitle->implicitHeight()));
     UI::Themes::UITheme::AssignImageSource(m_headerBackground, wide ? "ms-appx:///Assets/header_ribbon.png" : "ms-appx:///Assets/shelf.png");
     Grid::SetRow(m_headerBackground, wide ? 1 : 0);
     Grid::SetRowSpan(m_headerBackground, wide ? 1 : 2);

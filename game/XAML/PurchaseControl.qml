@@ -39,7 +39,8 @@ XGrid {
         XGrid {
             objectName: "WatchVideoElement"
             background: "#fff8ec"
-            width: 420
+            // Never wider than the offers' panel: a narrow window keeps the whole offer.
+            width: Math.min(420, parent ? parent.width : 420)
             height: 130
             columns: ["Auto", "*", "Auto"]
             Xaml.margin: 5

@@ -1,6 +1,7 @@
 #include "runtime/xaml/Control.h"
 
 #include "runtime/threading/UnhandledException.h"
+#include "runtime/xaml/FontFamily.h"
 #include "runtime/xaml/LayoutEvents.h"
 #include "runtime/xaml/VisualStateManager.h"
 #include "runtime/xaml/XamlParseException.h"
@@ -35,7 +36,12 @@ double DragDistance() { return QGuiApplication::styleHints()->startDragDistance(
 
 } // namespace
 
-Control::Control(QQuickItem* parent) : QQuickItem(parent) {}
+Control::Control(QQuickItem* parent) : QQuickItem(parent)
+{
+    // A control that names no font family draws in the application's font: its look
+    // changes with it.
+    connect(&FontFamily::Instance(), &FontFamily::ApplicationFontChanged, this, &Control::AppearanceChanged);
+}
 
 // The content goes first: its bindings use a context that the control also owns.
 Control::~Control() { ClearContent(); }

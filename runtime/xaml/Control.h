@@ -37,7 +37,8 @@ namespace Runtime::Xaml {
 // (`control.foreground`, `control.fontSize` ...) and for themes to assign: foreground,
 // background and border brush colours, font family, size (pixels) and weight, padding
 // and the alignment of the content inside the padding. The control itself draws none
-// of it; an invalid colour means none.
+// of it; an invalid colour means none, an empty font family the application's font
+// (FontFamily::SetApplicationFont).
 class Control : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QColor foreground READ Foreground WRITE SetForeground NOTIFY AppearanceChanged)

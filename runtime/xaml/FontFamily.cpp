@@ -7,6 +7,7 @@
 #include "runtime/xaml/Markup.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QRawFont>
 
 #include <filesystem>
@@ -75,8 +76,7 @@ FontFamily& FontFamily::Instance()
 
 QFont FontFamily::ForControl(const Control& control)
 {
-    const QString family = control.FontFamily();
-    QFont font = family.isEmpty() ? QFont() : Resolve(family.toStdString());
+    QFont font = Resolve(control.FontFamily().toStdString());
     if (control.FontSize() > 0)
         font.setPixelSize(qRound(control.FontSize()));
     if (control.FontWeight() != QFont::Normal)
@@ -87,10 +87,13 @@ QFont FontFamily::ForControl(const Control& control)
 QFont FontFamily::Resolve(std::string_view source)
 {
     AssertUiThread();
+    if (source.empty())
+        return QGuiApplication::font();
     const auto hash = source.find('#');
     const std::string_view name = hash == std::string_view::npos ? source : source.substr(hash + 1);
     QFont font;
     font.setFamilies({QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))});
+    font.setWeight(QFont::Normal);   // the family's own, never the application font's
     if (hash == std::string_view::npos)
         return font;
     std::string path = Markup::PathOf(source.substr(0, hash));
@@ -102,6 +105,23 @@ QFont FontFamily::Resolve(std::string_view source)
         font.setFamilies({file.families.first()});
     font.setWeight(static_cast<QFont::Weight>(file.weight));
     return font;
+}
+
+void FontFamily::SetApplicationFont(std::string_view source)
+{
+    AssertUiThread();
+    // The system's choice, kept from before the first change.
+    static const QFont systemFont = QGuiApplication::font();
+    QFont font = systemFont;
+    if (!source.empty()) {
+        const QFont face = Resolve(source);
+        font.setFamilies(face.families());
+        font.setWeight(face.weight());
+    }
+    if (font == QGuiApplication::font())
+        return;
+    QGuiApplication::setFont(font);
+    emit Instance().ApplicationFontChanged();
 }
 
 QFont FontFamily::font(const QString& source, qreal pixelSize) const

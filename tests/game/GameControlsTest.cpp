@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -102,6 +103,28 @@ TEST_F(PurchaseControlTest, ShelfInATallWindowAndRibbonInAWideOne)
         EXPECT_EQ(Runtime::Xaml::Grid::GetRow(header), row) << name;
         SaveScreenshot(name);
     }
+}
+
+// A narrow window keeps the whole offer, and the title's line stands in the middle of the
+// header picture (a box taller than the line drew it at the box's top, on the edge).
+TEST_F(PurchaseControlTest, NarrowWindowKeepsTheOfferAndTheTitleOnTheHeader)
+{
+    auto control = std::make_shared<PurchaseControl>(true);
+    Show(control);
+    Runtime::Forget(control->ShowAsync());
+    Advance(200ms);
+    Resize(360, 640);
+    UpdateLayout();
+    const auto scene = [&](const char* name) {
+        const auto* item = control->GetElement<QQuickItem>(name);
+        return item->mapRectToScene(item->boundingRect());
+    };
+    const QRectF offer = scene("WatchVideoElement");
+    EXPECT_GE(offer.left(), 0);
+    EXPECT_LE(offer.right(), 360);
+    const auto* title = control->GetElement<QQuickItem>("menuTitleElement");
+    const double line = scene("menuTitleElement").top() + std::min(title->height(), title->implicitHeight()) / 2;
+    EXPECT_NEAR(line, scene("headerBackgroundElement").center().y(), 10);
 }
 
 // ---- food tray ---------------------------------------------------------------------------

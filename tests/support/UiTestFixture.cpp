@@ -2,6 +2,7 @@
 
 #include "runtime/xaml/ClockAnimationDriver.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/FontFamily.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/LayoutEvents.h"
 #include "runtime/xaml/Window.h"
@@ -60,6 +61,8 @@ void UiTestFixture::TearDown()
     m_driver.reset();
     m_appWindow.reset();
     m_window.reset();
+    // A test that gave the app its theme's face leaves the system's to the next.
+    Runtime::Xaml::FontFamily::SetApplicationFont({});
     Runtime::Clock::SetCurrent(m_previousClock);
 }
 

@@ -1,4 +1,5 @@
 #include "DialogTestFixture.h"
+#include "ScreenshotLook.h"
 
 #include "Parlora/Veltrix/UI/SwitchButton.h"
 #include "Parlora/Veltrix/Utils/DailyReminderManager.h"
@@ -373,6 +374,7 @@ TEST_F(MenusTest, Screenshots_InfoAndSettings)
     Runtime::ResourceMap::SetCurrent(std::make_shared<Runtime::ResourceMap>(built / "Assets" / "Strings"));
     std::filesystem::create_directories(Package() / "Assets");
     std::filesystem::copy(built / "Assets" / "UI", Package() / "Assets" / "UI", std::filesystem::copy_options::recursive);
+    const ScreenshotLook look(Package());
     auto& theme = Veltrix::UI::Themes::UITheme::Values();
     const auto savedTheme = theme;
     const std::string button = "ms-appx:///Assets/UI/button_background.9.png";

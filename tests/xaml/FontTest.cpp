@@ -4,13 +4,16 @@
 #include "runtime/xaml/TextBlock.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QImage>
 
 namespace XamlTests {
 namespace {
 
+using Runtime::Xaml::Control;
 using Runtime::Xaml::FontFamily;
 using Runtime::Xaml::TextBlock;
+using Runtime::Xaml::UserControl;
 
 class FontTest : public XamlTest {};
 
@@ -81,6 +84,49 @@ TEST_F(FontTest, ThemeFont_RendersCondensed)
         for (int y = 0; y < 50; ++y)
             dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
     EXPECT_GT(dark, 200);
+}
+
+// The font Qt draws an element's text in: a control's inner text item's, or a plain text
+// item's own.
+QFont DrawnFont(const QQuickItem* item)
+{
+    const auto* control = qobject_cast<const Control*>(item);
+    const QQuickItem* text = control && control->Content() ? control->Content() : item;
+    return text->property("font").value<QFont>();
+}
+
+// Text that names no font is drawn in the application's font: on a page shown before the
+// app gives its theme's face as well as on one made after, in the face's weight unless
+// the text asks for another; a text that names its family keeps it; and the system's
+// face comes back when the app takes its font back.
+TEST_F(FontTest, TextNamingNoFont_DrawsInTheApplicationFont)
+{
+    SKIP_WITHOUT_THEME_FONTS();
+    const std::string system = QFontInfo(QGuiApplication::font()).family().toStdString();
+    ASSERT_NE(system, "Roboto Condensed");
+    auto before = std::make_shared<UserControl>("ms-appx:///Samples/FontPage.xaml");
+    Show(before);
+    FontFamily::SetApplicationFont("ms-appx:///Assets/Fonts/ExpresswayCdSemiBold.ttf#Expressway");
+    auto after = std::make_shared<UserControl>("ms-appx:///Samples/FontPage.xaml");
+    Show(after);
+    UpdateLayout();
+
+    const auto drawn = [](const Control& page, const char* name) { return DrawnFont(page.GetElement(name)); };
+    const auto family = [&](const Control& page, const char* name) {
+        return QFontInfo(drawn(page, name)).family().toStdString();
+    };
+    for (const auto* page : {before.get(), after.get()}) {
+        for (const char* name : {"Block", "Bold", "Check", "Button", "Box"})
+            EXPECT_EQ(family(*page, name), "Roboto Condensed") << name;
+        EXPECT_EQ(drawn(*page, "Block").weight(), QFont::Medium);
+        EXPECT_EQ(drawn(*page, "Bold").weight(), QFont::ExtraBold);
+        EXPECT_EQ(family(*page, "Named"), "DejaVu Sans");
+    }
+    EXPECT_EQ(family(*after, "Plain"), "Roboto Condensed");
+
+    FontFamily::SetApplicationFont({});
+    for (const char* name : {"Block", "Bold", "Check", "Button", "Box"})
+        EXPECT_EQ(family(*after, name), system) << name;
 }
 
 } // namespace

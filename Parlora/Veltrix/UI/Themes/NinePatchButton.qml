@@ -32,7 +32,7 @@ XGrid {
             text: control.text
             horizontalAlignment: control.textAlignment
             color: control.foreground
-            font.family: control.fontFamily !== "" ? Fonts.family(control.fontFamily) : Qt.application.font.family
+            font.family: Fonts.family(control.fontFamily)
             font.pixelSize: control.fontSize
             font.weight: control.fontWeight
         }

@@ -32,7 +32,7 @@ XGrid {
             text: control.text
             color: control.foreground
             font.pixelSize: control.fontSize
-            font.family: control.fontFamily !== "" ? Fonts.family(control.fontFamily) : Qt.application.font.family
+            font.family: Fonts.family(control.fontFamily)
             font.weight: control.fontWeight
             horizontalAlignment: Text.AlignHCenter
             anchors.verticalCenter: parent.verticalCenter
