@@ -103,6 +103,33 @@ protected:
             EXPECT_GE(StandOut(picture, area), minimum);
         }
     }
+
+    // The view's bar is drawn within its own box and the panel, clear of the text above
+    // it, and along the middle of its window its filled part (left) differs from the
+    // unfilled part (right) over the reported fraction of the width.
+    void ExpectBarShows(const QQuickItem& view, double progress)
+    {
+        SCOPED_TRACE(progress);
+        const QImage picture = Grab();
+        const auto sceneRect = [&view](const char* name) {
+            const auto* element = view.findChild<QQuickItem*>(name);
+            return element ? element->mapRectToScene(element->boundingRect()).toRect() : QRect();
+        };
+        const QRect window = sceneRect("ProgressElement");
+        ASSERT_FALSE(window.isEmpty());
+        EXPECT_TRUE(sceneRect("ProgressBarElement").contains(window));
+        EXPECT_TRUE(sceneRect("Body").contains(sceneRect("ProgressBarElement")));
+        EXPECT_FALSE(sceneRect("ProgressTextElement").intersects(window));
+
+        const int y = window.center().y();
+        const QRgb filled = picture.pixel(window.left() + window.width() / 10, y);
+        const QRgb unfilled = picture.pixel(window.right() - window.width() / 10, y);
+        ASSERT_GE(Contrast(filled, unfilled), 3.0);
+        int edge = window.left() + window.width() / 10;
+        while (edge < window.right() && Contrast(picture.pixel(edge, y), filled) < Contrast(picture.pixel(edge, y), unfilled))
+            ++edge;
+        EXPECT_NEAR(double(edge - window.left()) / window.width(), progress, 0.05);
+    }
 };
 
 // Texts at the usual 4.5 to 1 of body text, pictures at 3 to 1.
@@ -118,8 +145,12 @@ TEST_F(ThemedScreensLegibilityTest, ProgressViewWhileConvertingAndOnceSaved)
                                                         "ms-appx:///Parlora/Images/recorder_menu_button_icon_photos.png");
         Element::SetVisibility(view.get(), Visibility::Visible);
         Show(view);
+        view->Report(0.25);
+        Advance(300ms);
+        ExpectBarShows(*view, 0.25);
         view->Report(0.5);
         ExpectLegible(*view, std::string("themed_progress_converting_") + size, {{"ProgressTextElement", 4.5}, {"IconElement", 3.0}});
+        ExpectBarShows(*view, 0.5);
         view->Report(1.0);
         ExpectLegible(*view, std::string("themed_progress_saved_") + size, {{"CompleteTextElement", 4.5}, {"IconElement", 3.0}});
         Element::RemoveFromParent(view.get());

@@ -116,6 +116,7 @@ TEST_F(ProgressBarTest, MaskedBarSlidesItsPictureByTheTheme)
     bar->SetProgress(1.7);
     EXPECT_EQ(bar->Progress(), 1.7);
     EXPECT_EQ(RenderTransform::Translate(picture).X(), 0.0);
+    EXPECT_FALSE(bar->FindName<QQuickItem>("PlainFill")->isVisible()) << "no plain bar under the picture";
     bar->SetProgress(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(RenderTransform::Translate(picture).X(), -236.0);
 }

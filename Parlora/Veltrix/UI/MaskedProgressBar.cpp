@@ -18,7 +18,10 @@ MaskedProgressBar::MaskedProgressBar(QQuickItem* parent) : TemplatedControl(pare
 
 void MaskedProgressBar::SetProgressSource(std::string source)
 {
+    const bool had = HasProgressPicture();
     m_progressSource = std::move(source);
+    if (had != HasProgressPicture())
+        emit ProgressSourceChanged();
     UpdateShape();
     UpdateProgress();
 }
@@ -45,7 +48,11 @@ void MaskedProgressBar::SetRadius(double radius)
 void MaskedProgressBar::SetProgress(double progress)
 {
     m_progressProperty = progress;
-    m_progress = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
+    const double drawn = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
+    if (drawn != m_progress) {
+        m_progress = drawn;
+        emit DrawnProgressChanged();
+    }
     UpdateProgress();
 }
 

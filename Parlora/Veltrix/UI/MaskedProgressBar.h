@@ -10,9 +10,12 @@ namespace Veltrix::UI {
 // the theme (ProgressBarWidth, ProgressBarHeight, ProgressBarClipWidth,
 // ProgressBarProgressWidth, ProgressBarRadius). Template parts: "RootElement" (panel),
 // "ProgressElement" (the rounded window, holding the Image "ProgressImage"),
-// "OverlayElement" (Image). UI thread only.
+// "OverlayElement" (Image). Without a progress picture the template draws a plain bar
+// instead, filled to `drawnProgress`. UI thread only.
 class MaskedProgressBar : public Runtime::Xaml::TemplatedControl {
     Q_OBJECT
+    Q_PROPERTY(double drawnProgress READ DrawnProgress NOTIFY DrawnProgressChanged)
+    Q_PROPERTY(bool hasProgressPicture READ HasProgressPicture NOTIFY ProgressSourceChanged)
 
 public:
     explicit MaskedProgressBar(QQuickItem* parent = nullptr);
@@ -27,6 +30,11 @@ public:
     double Progress() const { return m_progressProperty; }
     void SetProgress(double progress);
     double DrawnProgress() const { return m_progress; }
+    bool HasProgressPicture() const { return !m_progressSource.empty(); }
+
+signals:
+    void DrawnProgressChanged();
+    void ProgressSourceChanged();
 
 protected:
     void OnApplyTemplate() override;

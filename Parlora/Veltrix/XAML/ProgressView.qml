@@ -52,7 +52,7 @@ XGrid {
             Xaml.topMargin: 4
             visible: false
         }
-        MaskedProgressBar { objectName: "ProgressBarElement"; height: 28; Xaml.margin: 16; visible: false }
+        MaskedProgressBar { objectName: "ProgressBarElement"; Xaml.margin: 16; visible: false }
     }
     ImageButton {
         objectName: "CloseButtonElement"
