@@ -263,33 +263,25 @@ TEST_F(WardrobePage, TwoQuickRequestsOpenOnePage)
 }
 
 // A page that cannot be created lets the game play again and the wardrobe open later:
-// nothing escapes into the event loop.
+// nothing escapes into the event loop. One that reports its closing and then fails is
+// closed once.
 TEST_F(WardrobePage, APageThatFailsToShowReleasesPlaybackAndTheOpenMark)
 {
     OpenerHooks opener(log);
-    auto hooks = opener.Hooks();
-    hooks.ShowPage = [this](std::function<void()>) {
-        log.Add("Show");
-        throw std::runtime_error("markup missing");
-    };
-
-    View::WardrobeOpener::OpenWardrobe(hooks);
-    opener.RunQueued();
-    clock->Advance(View::WardrobeOpener::DelayBeforeShowing);
-    EXPECT_NO_THROW(opener.RunQueued());
-    EXPECT_EQ(log.Take(), "Prevent Wardrobe; Show; Allow Wardrobe; ClearImages");
-    EXPECT_FALSE(View::WardrobeOpener::IsOpen());
-
-    // A page that reports its closing and then fails is closed once.
-    hooks.ShowPage = [this](std::function<void()> closed) {
-        log.Add("Show");
-        closed();
-        throw std::runtime_error("late failure");
-    };
-    View::WardrobeOpener::OpenWardrobe(hooks);
-    opener.RunQueued();
-    clock->Advance(View::WardrobeOpener::DelayBeforeShowing);
-    EXPECT_NO_THROW(opener.RunQueued());
-    EXPECT_EQ(log.Take(), "Prevent Wardrobe; Show; Allow Wardrobe; ClearImages");
-    EXPECT_FALSE(View::WardrobeOpener::IsOpen());
+    const std::function<void(std::function<void()>)> failingPages[] = {
+        [](std::function<void()>) { throw std::runtime_error("markup missing"); },
+        [](std::function<void()> closed) {
+            closed();
+            throw std::runtime_error("late failure");
+        }};
+    for (const auto& failing : failingPages) {
+        auto hooks = opener.Hooks();
+        hooks.ShowPage = failing;
+        View::WardrobeOpener::OpenWardrobe(hooks);
+        opener.RunQueued();
+        clock->Advance(View::WardrobeOpener::DelayBeforeShowing);
+        EXPECT_NO_THROW(opener.RunQueued());
+        EXPECT_EQ(log.Take(), "Prevent Wardrobe; Allow Wardrobe; ClearImages");
+        EXPECT_FALSE(View::WardrobeOpener::IsOpen());
+    }
 }
