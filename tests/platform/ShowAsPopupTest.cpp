@@ -219,8 +219,6 @@ TEST_F(ShowAsPopupTest, ControlWithoutThePopupContract_IsShownAndClosedByTheBack
     EXPECT_EQ(m_log, (Strings{"PopupClosing", "dismissed plain"}));
 }
 
-} // namespace
-
 TEST_F(ShowAsPopupTest, PopupThatFailsToShow_LeavesThePageAndItsCallerSeesTheFailure)
 {
     auto popup = std::make_shared<FailingPopup>();
@@ -240,3 +238,5 @@ TEST_F(ShowAsPopupTest, PopupThatFailsToShow_LeavesThePageAndItsCallerSeesTheFai
     EXPECT_EQ(popup->parentItem(), nullptr);
     EXPECT_FALSE(popup->Finished.num_slots());
 }
+
+} // namespace
