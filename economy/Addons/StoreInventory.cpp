@@ -7,7 +7,10 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "platform/WinUtils/Utils/Assert.h"
+#include "runtime/Exceptions.h"
 #include "runtime/Format.h"
+#include "runtime/storage/StorageAddress.h"
+#include "runtime/storage/StorageRoots.h"
 
 #include <algorithm>
 
@@ -146,6 +149,15 @@ std::string StoreInventory::GetCategoryIconUrl(const AddOnCategory& category) co
 std::string StoreInventory::GetCategoryIconFilepath(const AddOnCategory& category) const
 {
     return std::string(LocalBaseUri) + "/" + category.Folder + "/" + category.Id + ".148." + category.IconUrl;
+}
+
+std::optional<std::filesystem::path> StoreInventory::LocalImageFile(const std::string& filepath)
+{
+    try {
+        return Runtime::StorageAddress::Combine(Runtime::StorageRoots::LocalFolder(), filepath);
+    } catch (const Runtime::ArgumentException&) {
+        return std::nullopt;
+    }
 }
 
 std::string StoreInventory::GetAdditionalBackgroundFilename(const std::string& name, bool fixedSize, bool noSize) const

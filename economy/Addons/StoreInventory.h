@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -68,6 +69,9 @@ public:
     // Category icons always have the size 148.
     std::string GetCategoryIconUrl(const AddOnCategory& category) const;
     std::string GetCategoryIconFilepath(const AddOnCategory& category) const;
+    // The file of such a cache path; none when the grid's names in it would lead out of
+    // the cache (a "..", an empty name), so such a path never reads a file elsewhere.
+    static std::optional<std::filesystem::path> LocalImageFile(const std::string& filepath);
     // "<name>.jpg" without a size, "<name>.480.a.jpg" at the fixed size, else
     // "<name>.<Height>.a.jpg".
     std::string GetAdditionalBackgroundFilename(const std::string& name, bool fixedSize, bool noSize) const;

@@ -65,8 +65,15 @@ QCoro::Task<bool> FrameworkElementExtensions::ShowAsPopupAsync(std::shared_ptr<Q
     if (!control->parentItem())
         closed.TrySetResult(true);
 
-    if (popup)
-        co_await popup->ShowAsync();
+    if (popup) {
+        // A popup that fails to show leaves the page again rather than covering it for good.
+        try {
+            co_await popup->ShowAsync();
+        } catch (...) {
+            NavigationManager::HideModalUserControl(control.get(), false);
+            throw;
+        }
+    }
     co_await closed;
     backPressed.disconnect();
     pageExit.disconnect();

@@ -20,7 +20,8 @@ public:
     // top modal view (the key then goes no further). PopupClosing is fired on the event
     // bus first; then the popup hides (HideAsync) and leaves the modal stack. With a
     // hide delay the task completes at once after PopupClosing and the popup hides that
-    // much later. The control stays alive until it has left.
+    // much later. The control stays alive until it has left. A popup whose ShowAsync
+    // fails leaves the modal stack at once, and the task fails with its error.
     static QCoro::Task<bool> ShowAsPopupAsync(std::shared_ptr<QQuickItem> control, int delayHideInMiliseconds = 0,
                                               bool handleBackPressed = true);
 

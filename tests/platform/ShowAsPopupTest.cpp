@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace NavigationTests;
 using namespace std::chrono_literals;
@@ -40,6 +41,17 @@ public:
 
 private:
     std::vector<std::string>& m_log;
+};
+
+// A popup whose show animation fails.
+class FailingPopup : public Runtime::Xaml::Grid, public ISimplePopup {
+public:
+    QCoro::Task<bool> ShowAsync() override
+    {
+        throw std::runtime_error("no markup");
+        co_return true;
+    }
+    QCoro::Task<bool> HideAsync() override { co_return true; }
 };
 
 class PopupClosingRecorder : public Veltrix::Parlora::Events::IEventListener {
@@ -205,6 +217,26 @@ TEST_F(ShowAsPopupTest, ControlWithoutThePopupContract_IsShownAndClosedByTheBack
 
     EXPECT_TRUE(task.isReady());
     EXPECT_EQ(m_log, (Strings{"PopupClosing", "dismissed plain"}));
+}
+
+TEST_F(ShowAsPopupTest, PopupThatFailsToShow_LeavesThePageAndItsCallerSeesTheFailure)
+{
+    auto popup = std::make_shared<FailingPopup>();
+    auto task = ShowPopup(popup);
+
+    bool failed = false;
+    auto caller = [](QCoro::Task<bool> shown, bool& failed) -> QCoro::Task<> {
+        try {
+            co_await std::move(shown);
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+    }(std::move(task), failed);
+    ASSERT_TRUE(caller.isReady());
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    EXPECT_EQ(popup->parentItem(), nullptr);
+    EXPECT_FALSE(popup->Finished.num_slots());
 }
 
 } // namespace

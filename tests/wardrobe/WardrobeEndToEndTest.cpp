@@ -156,6 +156,13 @@ protected:
 
     void TearDown() override
     {
+        // A page that a failed check left open is closed as leaving the page would, so
+        // that the opener's one-page mark does not carry over to the next test.
+        if (WardrobeOpener::IsOpen()) {
+            Settle(300ms);
+            NavigationManager::PageExit(Veltrix::Navigation::PageType::Of<HostPage>());
+            Settle(600ms);
+        }
         engine->Stop();
         Advance(200ms);
         engine->SetContentElement(nullptr);
@@ -302,6 +309,10 @@ protected:
 
 TEST_F(WardrobeEndToEnd, OpensOnceShowsTheServedCatalogueBuysWearsAndTheCharacterWearsIt)
 {
+    // The add-on manager and gold coins live as long as the process: a second run in one
+    // process (a repeated test run) would start with this run's catalogue and purchases.
+    ASSERT_TRUE(AddOnManager::Instance()->GetAllAddOns().empty()) << "this test runs once per process";
+
     // Before the catalogue is in, the opener opens nothing
     WardrobeOpener::OpenWardrobe();
     Settle(300ms);

@@ -1,9 +1,12 @@
 #include "DiscPicture.h"
 #include "FakeWardrobePage.h"
 
+#include "economy/Wardrobe/View/WardrobeAddOnItem.h"
 #include "economy/Wardrobe/View/WardrobeAddOnPreviewPageView.h"
 #include "economy/Wardrobe/View/WardrobeAddOnPreviewView.h"
+#include "economy/Wardrobe/View/WardrobeCategoryItem.h"
 #include "economy/Wardrobe/View/WardrobeItemButtonsControl.h"
+#include "economy/Wardrobe/View/WardrobeItemView.h"
 #include "economy/Wardrobe/View/WardrobeScreens.h"
 #include "economy/Wardrobe/View/WardrobeViewHelper.h"
 #include "economy/Wardrobe/View/WardrobeXlargeMainView.h"
@@ -162,4 +165,45 @@ TEST_F(WardrobePageScreen, WidePageListsPreviewsAndBuys)
     Click(buy, {buy->width() / 2, buy->height() / 2});
     EXPECT_EQ(log.Take(), "Buy cap; Install cap");
     EXPECT_EQ(shop.balance, 30);
+}
+
+// Names from the grid go into the pictures' paths: those that would lead out of the image
+// cache show the default look, even with a picture where they point.
+TEST_F(WardrobePageScreen, PicturesAreOnlyReadFromTheImageCache)
+{
+    auto& inventory = Addons::StoreInventory::Instance();
+    const struct {
+        const char* id;
+        const char* folder;
+        bool shown;
+    } cases[] = {{"hat", "icons", true}, {"../../../outside", "icons", false}, {"sneaky", "../..", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto category = data.AddCategory(c.id, "Category", 1);
+        category->Folder = c.folder;
+        category->IconUrl = "png";
+        auto addOn = data.AddAddOn(c.id, c.id, 10);
+        addOn->SetIconFolder(c.folder);
+        addOn->SetIconUrl("png");
+        addOn->SetPreviewFolder(c.folder);
+        addOn->SetPreviewOnUrl("png");
+        WritePicture(inventory.GetCategoryIconFilepath(*category), 96, Qt::red, "C");
+        WritePicture(inventory.GetIconFilepath(*addOn), 96, Qt::red, "I");
+        WritePicture(inventory.GetPreviewOnFilepath(*addOn), 96, Qt::red, "P");
+
+        View::WardrobeItemView categoryView(412.5, true, dialogs);
+        categoryView.UpdateView(std::make_shared<View::WardrobeCategoryItem>(category, &inventory), false);
+        View::WardrobeItemView addOnView(667.5, true, dialogs);
+        auto addOnItem = std::make_shared<View::WardrobeAddOnItem>(addOn, &inventory);
+        addOnView.UpdateView(addOnItem, false);
+        View::WardrobeAddOnPreviewPageView preview(dialogs);
+        preview.UpdateView(addOnItem);
+
+        const auto source = [](const Runtime::Xaml::UserControl& view, const char* name) {
+            return view.GetElement<QQuickItem>(name)->property("source").toUrl();
+        };
+        EXPECT_EQ(!source(categoryView, "iconImage").isEmpty(), c.shown);
+        EXPECT_EQ(!source(addOnView, "iconImage").isEmpty(), c.shown);
+        EXPECT_EQ(!source(preview, "backgroundImage").isEmpty(), c.shown);
+    }
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace WardrobeTest;
 using namespace std::chrono_literals;
 using Events::CommonEvents;
@@ -203,42 +205,83 @@ TEST_F(WardrobePage, HidingEmptiesTheMachineAndStopsListening)
     EXPECT_FALSE(page->Items().GetAddOnItem("cap"));
 }
 
-TEST_F(WardrobePage, TwoQuickRequestsOpenOnePage)
-{
+namespace {
+
+// The opener's hooks over a queue of UI-thread actions; the page's `closed` is kept.
+struct OpenerHooks {
+    explicit OpenerHooks(Log& l) : log(l) {}
+    Log& log;
     std::vector<std::function<void()>> queued;
     std::function<void()> closePage;
-    View::WardrobeOpener::Hooks hooks;
-    hooks.RunOnUiThread = [&](std::function<void()> action) { queued.push_back(std::move(action)); };
-    hooks.IsReady = [] { return true; };
-    hooks.PreventGamePlayback = [&](const char* reason) { log.Add(std::string("Prevent ") + reason); };
-    hooks.AllowGamePlayback = [&](const char* reason) { log.Add(std::string("Allow ") + reason); };
-    hooks.ShowPage = [&](std::function<void()> closed) {
-        log.Add("Show");
-        closePage = std::move(closed);
-    };
-    hooks.ClearImageCache = [&] { log.Add("ClearImages"); };
-    const auto runQueued = [&] {
+    View::WardrobeOpener::Hooks Hooks()
+    {
+        View::WardrobeOpener::Hooks hooks;
+        hooks.RunOnUiThread = [this](std::function<void()> action) { queued.push_back(std::move(action)); };
+        hooks.IsReady = [] { return true; };
+        hooks.PreventGamePlayback = [this](const char* reason) { log.Add(std::string("Prevent ") + reason); };
+        hooks.AllowGamePlayback = [this](const char* reason) { log.Add(std::string("Allow ") + reason); };
+        hooks.ShowPage = [this](std::function<void()> closed) {
+            log.Add("Show");
+            closePage = std::move(closed);
+        };
+        hooks.ClearImageCache = [this] { log.Add("ClearImages"); };
+        return hooks;
+    }
+    void RunQueued()
+    {
         auto now = std::move(queued);
         queued.clear();
         for (auto& action : now)
             action();
-    };
+    }
+};
+
+} // namespace
+
+TEST_F(WardrobePage, TwoQuickRequestsOpenOnePage)
+{
+    OpenerHooks opener(log);
+    const auto hooks = opener.Hooks();
 
     View::WardrobeOpener::OpenWardrobe(hooks);
     View::WardrobeOpener::OpenWardrobe(hooks);
-    runQueued();
+    opener.RunQueued();
     clock->Advance(199ms);
-    runQueued();
+    opener.RunQueued();
     EXPECT_EQ(log.Take(), "");
     clock->Advance(1ms);
-    runQueued();
+    opener.RunQueued();
     EXPECT_EQ(log.Take(), "Prevent Wardrobe; Show");
     View::WardrobeOpener::OpenWardrobe(hooks);   // while open
-    runQueued();
+    opener.RunQueued();
     clock->Advance(1s);
-    runQueued();
+    opener.RunQueued();
     EXPECT_EQ(log.Take(), "");
-    closePage();
+    opener.closePage();
     EXPECT_EQ(log.Take(), "Allow Wardrobe; ClearImages");
     EXPECT_FALSE(View::WardrobeOpener::IsOpen());
+}
+
+// A page that cannot be created lets the game play again and the wardrobe open later:
+// nothing escapes into the event loop. One that reports its closing and then fails is
+// closed once.
+TEST_F(WardrobePage, APageThatFailsToShowReleasesPlaybackAndTheOpenMark)
+{
+    OpenerHooks opener(log);
+    const std::function<void(std::function<void()>)> failingPages[] = {
+        [](std::function<void()>) { throw std::runtime_error("markup missing"); },
+        [](std::function<void()> closed) {
+            closed();
+            throw std::runtime_error("late failure");
+        }};
+    for (const auto& failing : failingPages) {
+        auto hooks = opener.Hooks();
+        hooks.ShowPage = failing;
+        View::WardrobeOpener::OpenWardrobe(hooks);
+        opener.RunQueued();
+        clock->Advance(View::WardrobeOpener::DelayBeforeShowing);
+        EXPECT_NO_THROW(opener.RunQueued());
+        EXPECT_EQ(log.Take(), "Prevent Wardrobe; Allow Wardrobe; ClearImages");
+        EXPECT_FALSE(View::WardrobeOpener::IsOpen());
+    }
 }

@@ -185,3 +185,34 @@ TEST_F(WardrobeWithAddOnManager, PopupPageShowsTakesTheBackKeyAndHides)
     Veltrix::Navigation::NavigationManager::BackPressed(cancel);
     EXPECT_FALSE(cancel) << "the back key is left alone once hidden";
 }
+
+// A view shown above the page (a dialog it opened) takes the back key alone: the page
+// goes back only once that view has gone.
+TEST_F(WardrobeWithAddOnManager, TheBackKeyIsLeftToAViewAboveThePage)
+{
+    using Veltrix::Navigation::NavigationManager;
+    page.reset();
+    NavigationManager::Reset();
+    auto host = std::make_shared<QQuickItem>();
+    NavigationManager::RegisterPage(host.get(), host.get(), Veltrix::Navigation::PageType::Of<QQuickItem>());
+    auto popup = std::make_shared<View::WardrobePage>(*manager, *currency, std::make_shared<Dialogs>(log));
+    int finished = 0;
+    popup->Finished.connect([&] { ++finished; });
+    NavigationManager::ShowAsModal(popup);
+    ASSERT_TRUE(QCoro::waitFor(popup->ShowAsync()));
+    clock->Advance(View::WardrobeViewHelper::IgnoreInputAfterOpening);
+    auto dialog = std::make_shared<QQuickItem>();
+    NavigationManager::ShowAsModal(dialog);
+
+    bool cancel = false;
+    NavigationManager::BackPressed(cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(finished, 0);
+
+    NavigationManager::HideModalUserControl(dialog.get(), false);
+    NavigationManager::BackPressed(cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(QCoro::waitFor(popup->HideAsync()));
+    NavigationManager::Reset();
+}

@@ -1,8 +1,8 @@
 #include "economy/Wardrobe/View/WardrobeAddOnPreviewPageView.h"
 
+#include "economy/Addons/StoreInventory.h"
 #include "economy/Wardrobe/View/WardrobeAddOnPreviewLogic.h"
 #include "economy/Wardrobe/View/WardrobeItemButtonsControl.h"
-#include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/PointerEvents.h"
 
 #include <QImageReader>
@@ -54,8 +54,9 @@ void WardrobeAddOnPreviewPageView::UpdateBackgroundImage()
     const std::string url = m_item ? m_item->PreviewImageUrl() : std::string();
     if (url == m_pictureUrl)
         return;
-    const auto path = QString::fromStdString(Runtime::StorageRoots::LocalFolder().string() + "/" + url);
-    if (url.empty() || !QImageReader(path).canRead()) {
+    const auto file = url.empty() ? std::nullopt : Addons::StoreInventory::LocalImageFile(url);
+    const auto path = file ? QString::fromStdString(file->string()) : QString();
+    if (!file || !QImageReader(path).canRead()) {
         SetDefaultBackgroundImage();
         return;
     }

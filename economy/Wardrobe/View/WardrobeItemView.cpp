@@ -1,9 +1,9 @@
 #include "economy/Wardrobe/View/WardrobeItemView.h"
 
+#include "economy/Addons/StoreInventory.h"
 #include "economy/Wardrobe/View/WardrobeAddOnItem.h"
 #include "economy/Wardrobe/View/WardrobeCategoryItem.h"
 #include "economy/Wardrobe/View/WardrobeItemButtonsControl.h"
-#include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/PointerEvents.h"
 
 #include <QUrl>
@@ -63,13 +63,13 @@ void WardrobeItemView::UpdateIcon()
     const std::string url = m_item ? m_item->IconUrl() : std::string();
     if (url == m_iconUrl)
         return;
-    m_iconUrl = url;
-    if (url.empty()) {
+    const auto file = url.empty() ? std::nullopt : Addons::StoreInventory::LocalImageFile(url);
+    if (!file) {
         SetDefaultIcon();
         return;
     }
-    const auto path = Runtime::StorageRoots::LocalFolder().string() + "/" + url;
-    GetElement<QQuickItem>("iconImage")->setProperty("source", QUrl::fromLocalFile(QString::fromStdString(path)));
+    m_iconUrl = url;
+    GetElement<QQuickItem>("iconImage")->setProperty("source", QUrl::fromLocalFile(QString::fromStdString(file->string())));
 }
 
 void WardrobeItemView::SetDefaultIcon()

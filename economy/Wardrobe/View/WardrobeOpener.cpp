@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace Veltrix::Parlora::Wardrobe::View {
 
@@ -100,13 +101,22 @@ void WardrobeOpener::OpenOnUiThread(const Hooks& hooks)
     // The clock calls back on its own thread; the page opens on the UI thread.
     Runtime::Clock::Current()->ScheduleAfter(DelayBeforeShowing, [shared] {
         shared->RunOnUiThread([shared] {
-            shared->PreventGamePlayback(PlaybackReason);
-            shared->ShowPage([shared] {
+            // Runs once: when the page has closed, or when it could not be shown at all.
+            auto closed = [shared, done = std::make_shared<bool>(false)] {
+                if (std::exchange(*done, true))
+                    return;
                 shared->AllowGamePlayback(PlaybackReason);
                 shared->ClearImageCache();
                 std::lock_guard lock(OpenLock());
                 OpenMark() = false;
-            });
+            };
+            try {
+                shared->PreventGamePlayback(PlaybackReason);
+                shared->ShowPage(closed);
+            } catch (const std::exception& e) {
+                WinUtils::Log::Logger::ErrorT("WardrobeOpener", "The wardrobe could not be shown: {0}", e.what());
+                closed();
+            }
         });
     });
 }

@@ -35,6 +35,9 @@ QCoro::Task<bool> WardrobePage::ShowAsync()
     if (!m_helper->Show())
         co_return false;
     m_backKey = Navigation::NavigationManager::BackPressed.connect([this](bool& cancel) {
+        // A view above the page (one of its dialogs) takes the key itself.
+        if (auto* top = Navigation::NavigationManager::RootPopup(); top && top != this)
+            return;
         cancel = true;
         m_helper->OnBackButtonPressed();
     });

@@ -23,7 +23,7 @@ class WardrobeViewHelper;
 
 // The wardrobe as a popup over the main page: the page's panel with its screens, the
 // page logic over the gold-coin currency and the add-on manager, and the back key while
-// it shows. UI thread.
+// it shows (unless a view above it, such as one of its dialogs, is on top). UI thread.
 class WardrobePage : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
 public:
     // `dialogs` null: the app's own.
