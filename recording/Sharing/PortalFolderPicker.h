@@ -4,14 +4,17 @@
 #include "runtime/tasks/OneShot.h"
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QVariantMap>
 
 namespace Veltrix::Sharing {
 
 // The desktop's own folder chooser, through the file-chooser portal on the session bus
-// (the app has no widgets of its own to draw one). Without a portal nothing is chosen.
-// One choice at a time. UI thread only.
+// (the app has no widgets of its own to draw one). Without a portal, or when it goes away
+// before it answers, nothing is chosen. One choice at a time: a second while the first is
+// open chooses nothing. Only a local folder given as an absolute file: URI is taken.
+// UI thread only.
 class PortalFolderPicker final : public QObject, public IFolderPicker {
     Q_OBJECT
 
@@ -32,9 +35,16 @@ private:
     // Listens for the Response on the request object, or stops.
     void Subscribe();
     void Unsubscribe();
+    // Ends the open choice, if any, with `folder`.
+    void Answer(std::optional<std::filesystem::path> folder);
 
     QDBusConnection m_connection;
+    // Sees the portal go away while its chooser is open.
+    QDBusServiceWatcher m_portalWatcher;
     QString m_requestPath;
+    // Counts the choices, so a late reply to an earlier one is told apart.
+    quint64 m_requests = 0;
+    bool m_open = false;
     Runtime::OneShot<std::optional<std::filesystem::path>> m_answer;
 };
 

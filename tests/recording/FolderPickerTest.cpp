@@ -11,6 +11,8 @@
 #include <QDBusVirtualObject>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace RecordingTests {
 namespace {
 
@@ -39,29 +41,54 @@ public:
         sender.replace('.', '_');
         const QString request = "/org/freedesktop/portal/desktop/request/" + sender + "/" + options.value("handle_token").toString();
         m_bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        requests.push_back(request);
+        if (!hold)
+            Respond(request);
+        return true;
+    }
+    // Answers the request at `request` with `answer` and `uris`.
+    void Respond(const QString& request)
+    {
         QDBusMessage response = QDBusMessage::createSignal(request, "org.freedesktop.portal.Request", "Response");
         response << answer << QVariantMap{{"uris", uris}};
         m_bus.send(response);
-        return true;
     }
+    // The portal stops, as when it crashes with its chooser open.
+    void Vanish() { m_bus.unregisterService(PortalFolderPicker::Service); }
 
     uint answer = 0;
     QStringList uris;
     QString title;
     QVariantMap options;
+    // The chooser stays open until the test answers.
+    bool hold = false;
+    QStringList requests;
 
 private:
     QDBusConnection m_bus;
 };
 
-TEST(FolderPickerTest, ThePortalsChoiceIsTheFolder)
-{
-    TestSupport::SessionBus bus;
-    if (!bus.Running())
-        GTEST_SKIP() << "dbus-daemon is not installed (scripts/deps.sh installs it)";
+// A private bus with the test's portal and a picker on it.
+class FolderPickerTest : public testing::Test {
+protected:
+    void SetUp() override
     {
-        FakeFileChooser portal(bus.Connect());
-        PortalFolderPicker picker(bus.Connect());
+        if (!bus.Running())
+            GTEST_SKIP() << "dbus-daemon is not installed (scripts/deps.sh installs it)";
+        portal = std::make_unique<FakeFileChooser>(bus.Connect());
+        picker = std::make_unique<PortalFolderPicker>(bus.Connect());
+    }
+
+    TestSupport::SessionBus bus;
+    std::unique_ptr<FakeFileChooser> portal;
+    std::unique_ptr<PortalFolderPicker> picker;
+};
+
+TEST_F(FolderPickerTest, ThePortalsChoiceIsTheFolder)
+{
+    {
+        auto& portal = *this->portal;
+        auto& picker = *this->picker;
 
         // Given a user who picks a folder with a space in its name
         portal.uris = {"file:///home/someone/My%20Clips"};
@@ -76,9 +103,63 @@ TEST(FolderPickerTest, ThePortalsChoiceIsTheFolder)
         portal.uris = {"sftp://elsewhere/clips"};
         EXPECT_FALSE(RuntimeTests::Await(picker.PickFolder("Save a copy")));
     }
+    portal.reset();
     // Without a portal nothing is chosen, and nothing hangs
     PortalFolderPicker lonely(bus.Connect());
     EXPECT_FALSE(RuntimeTests::Await(lonely.PickFolder("Save a copy")));
+}
+
+// Only a folder on this machine named by an absolute path is taken, byte for byte.
+TEST_F(FolderPickerTest, OnlyALocalAbsoluteFolderIsChosen)
+{
+    auto& portal = *this->portal;
+    auto& picker = *this->picker;
+    const struct {
+        const char* uri;
+        std::optional<std::string> folder;
+    } cases[] = {
+        {"file://localhost/srv/clips", "/srv/clips"},
+        {"file:///home/someone/caf%E9", "/home/someone/caf\xE9"},  // a name that is no UTF-8
+        {"file:///home/someone/Clips%00/etc", std::nullopt},       // would be cut at the NUL
+        {"file:clips", std::nullopt},                              // relative
+        {"file://elsewhere/clips", std::nullopt},                  // another machine
+        {"file:///home/someone/../../etc", std::nullopt},
+        {"file:///home/someone/%2E%2E/etc", std::nullopt},
+        {"file:///home/someone/./clips", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uri);
+        portal.uris = {c.uri};
+        const auto chosen = RuntimeTests::Await(picker.PickFolder("Save a copy"));
+        EXPECT_EQ(chosen ? std::optional<std::string>(chosen->string()) : std::nullopt, c.folder);
+    }
+}
+
+TEST_F(FolderPickerTest, EveryChoiceEndsOnceWithItsOwnAnswer)
+{
+    auto& portal = *this->portal;
+    auto& picker = *this->picker;
+    portal.hold = true;
+    portal.uris = {"file:///home/someone/Clips"};
+
+    // Given a chooser that is open
+    auto first = picker.PickFolder("Save a copy");
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return portal.requests.size() == 1; }, std::chrono::seconds(5)));
+    // A second choice meanwhile chooses nothing at once and leaves the first its answer
+    auto second = picker.PickFolder("Save a copy");
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return second.isReady(); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(RuntimeTests::Await(second));
+    portal.Respond(portal.requests.front());
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return first.isReady(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(RuntimeTests::Await(first), std::filesystem::path("/home/someone/Clips"));
+
+    // A portal that goes away with its chooser open ends the choice with nothing
+    auto orphaned = picker.PickFolder("Save a copy");
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return portal.requests.size() == 2; }, std::chrono::seconds(5)));
+    portal.Vanish();
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return orphaned.isReady(); }, std::chrono::seconds(5)))
+        << "the choice waits for a portal that is gone";
+    EXPECT_FALSE(RuntimeTests::Await(orphaned));
 }
 
 } // namespace
