@@ -15,6 +15,8 @@ public:
 
     // The folder chosen; none when the user cancelled or no picker could be shown.
     virtual QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) = 0;
+    // Closes the chooser of an open choice, which then chooses nothing; without one, does nothing.
+    virtual void Cancel() = 0;
 };
 
 } // namespace Veltrix::Sharing

@@ -63,6 +63,17 @@ PortalFolderPicker::PortalFolderPicker(QDBusConnection connection)
     });
 }
 
+PortalFolderPicker::~PortalFolderPicker() { Cancel(); }
+
+void PortalFolderPicker::Cancel()
+{
+    if (!m_open)
+        return;
+    // The portal takes the chooser away; its answer is not waited for.
+    m_connection.send(QDBusMessage::createMethodCall(Service, m_requestPath, RequestInterface, "Close"));
+    Answer(std::nullopt);
+}
+
 QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder(std::string title)
 {
     if (!m_connection.isConnected()) {

@@ -24,8 +24,11 @@ public:
     static constexpr const char* Interface = "org.freedesktop.portal.FileChooser";
 
     explicit PortalFolderPicker(QDBusConnection connection = QDBusConnection::sessionBus());
+    // Closes a chooser that is still open.
+    ~PortalFolderPicker() override;
 
     QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) override;
+    void Cancel() override;
 
 private slots:
     // The portal's answer on the request object: 0 chosen, 1 cancelled, 2 failed.

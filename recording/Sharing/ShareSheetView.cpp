@@ -115,6 +115,14 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     OnSizeChanged();
 }
 
+// A sheet closed (the back key, leaving the page) while its folder chooser is open takes
+// the chooser with it: a folder picked afterwards would save nothing.
+ShareSheetView::~ShareSheetView()
+{
+    if (m_saving && m_picker)
+        m_picker->Cancel();
+}
+
 QCoro::Task<bool> ShareSheetView::ShowAsync()
 {
     return XAML::PopupFade::Run(GetElement<QQuickItem>("Root"), 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);

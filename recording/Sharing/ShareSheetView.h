@@ -27,6 +27,9 @@ public:
 
     explicit ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem* parent = nullptr);
 
+    // Closes a folder chooser the sheet left open.
+    ~ShareSheetView() override;
+
     QCoro::Task<bool> ShowAsync() override;
     QCoro::Task<bool> HideAsync() override;
 

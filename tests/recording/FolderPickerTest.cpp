@@ -22,7 +22,7 @@ class FakeFileChooser : public QDBusVirtualObject {
 public:
     explicit FakeFileChooser(QDBusConnection bus) : m_bus(std::move(bus))
     {
-        m_bus.registerVirtualObject(PortalFolderPicker::Path, this);
+        m_bus.registerVirtualObject(PortalFolderPicker::Path, this, QDBusConnection::SubPath);
         m_bus.registerService(PortalFolderPicker::Service);
     }
     ~FakeFileChooser() override
@@ -33,6 +33,10 @@ public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
     {
+        if (message.interface() == "org.freedesktop.portal.Request" && message.member() == "Close") {
+            closed.push_back(message.path());
+            return true;
+        }
         if (message.interface() != PortalFolderPicker::Interface || message.member() != "OpenFile")
             return false;
         title = message.arguments().value(1).toString();
@@ -63,6 +67,8 @@ public:
     // The chooser stays open until the test answers.
     bool hold = false;
     QStringList requests;
+    // The requests whose chooser the app closed.
+    QStringList closed;
 
 private:
     QDBusConnection m_bus;
@@ -153,9 +159,17 @@ TEST_F(FolderPickerTest, EveryChoiceEndsOnceWithItsOwnAnswer)
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return first.isReady(); }, std::chrono::seconds(5)));
     EXPECT_EQ(RuntimeTests::Await(first), std::filesystem::path("/home/someone/Clips"));
 
+    // A choice given up closes its chooser and chooses nothing
+    auto dropped = picker.PickFolder("Save a copy");
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return portal.requests.size() == 2; }, std::chrono::seconds(5)));
+    picker.Cancel();
+    EXPECT_FALSE(RuntimeTests::Await(dropped));
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !portal.closed.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(portal.closed, QStringList{portal.requests.back()});
+
     // A portal that goes away with its chooser open ends the choice with nothing
     auto orphaned = picker.PickFolder("Save a copy");
-    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return portal.requests.size() == 2; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return portal.requests.size() == 3; }, std::chrono::seconds(5)));
     portal.Vanish();
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return orphaned.isReady(); }, std::chrono::seconds(5)))
         << "the choice waits for a portal that is gone";

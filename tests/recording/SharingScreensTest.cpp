@@ -14,6 +14,7 @@
 #include "recording/Sharing/IFolderPicker.h"
 #include "recording/Sharing/ShareSheetView.h"
 #include "recording/Sharing/SharingHelper.h"
+#include "runtime/tasks/OneShot.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/TextBlock.h"
@@ -344,11 +345,22 @@ public:
     QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) override
     {
         titles.push_back(title);
+        if (hold) {
+            open = {};
+            const auto chosen = open;
+            co_return co_await chosen;
+        }
         // A copy: QCoro moves from an lvalue given to co_return.
         co_return std::optional<std::filesystem::path>(answer);
     }
+    void Cancel() override { cancelled += open.TrySetResult(std::nullopt) ? 1 : 0; }
+
     std::optional<std::filesystem::path> answer;
     std::vector<std::string> titles;
+    // The chooser stays open until cancelled.
+    bool hold = false;
+    Runtime::OneShot<std::optional<std::filesystem::path>> open;
+    int cancelled = 0;
 };
 
 class SaveCopyTest : public InAppSheetTest {
@@ -424,6 +436,23 @@ TEST_F(SaveCopyTest, CancelledOrFailedSavesWriteNothing)
     EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
     EXPECT_FALSE(Status(sheet).empty());
     EXPECT_FALSE(share.isReady());
+}
+
+TEST_F(SaveCopyTest, ASheetClosedWhileTheChooserIsOpenClosesTheChooser)
+{
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    picker->hold = true;
+    Click(sheet->findChild<QQuickItem*>("SaveCopyButton"), {20, 20});
+    ASSERT_TRUE(sheet->IsSaving());
+    // When the user leaves the sheet with the back key
+    bool cancel = false;
+    Veltrix::Navigation::NavigationManager::BackPressed(cancel);
+    EXPECT_TRUE(Ended(share));
+    // Then the chooser goes with it, and nothing is saved
+    EXPECT_EQ(picker->cancelled, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
 }
 
 // A copy that runs out of room halfway (the file-size limit stands in for a full disk)
