@@ -1,6 +1,7 @@
 #include "recording/Sharing/PortalFolderPicker.h"
 
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/Exceptions.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -58,8 +59,7 @@ PortalFolderPicker::PortalFolderPicker(QDBusConnection connection)
     connect(&m_portalWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         if (!m_open)
             return;
-        WinUtils::Log::Logger::WarnT(Tag, "The file-chooser portal went away before it answered");
-        Answer(std::nullopt);
+        Fail("The desktop's folder chooser went away before it answered");
     });
 }
 
@@ -76,10 +76,8 @@ void PortalFolderPicker::Cancel()
 
 QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder(std::string title)
 {
-    if (!m_connection.isConnected()) {
-        WinUtils::Log::Logger::WarnT(Tag, "No session bus: no folder can be chosen");
-        co_return std::nullopt;
-    }
+    if (!m_connection.isConnected())
+        throw Runtime::IOException("No folder can be chosen without a session bus");
     if (m_open) {
         WinUtils::Log::Logger::WarnT(Tag, "A folder is being chosen already");
         co_return std::nullopt;
@@ -103,8 +101,7 @@ QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder
             return;
         const QDBusPendingReply<QDBusObjectPath> reply = *self;
         if (reply.isError()) {
-            WinUtils::Log::Logger::WarnT(Tag, "The file-chooser portal did not answer: {0}", reply.error().message().toStdString());
-            Answer(std::nullopt);
+            Fail("The desktop's folder chooser cannot be shown: " + reply.error().message().toStdString());
             return;
         }
         // Older portals name the request object their own way: listen there instead.
@@ -138,19 +135,33 @@ void PortalFolderPicker::OnResponse(uint response, const QVariantMap& results)
         Answer(std::nullopt);
         return;
     }
-    const auto folder = LocalFolder(uris.front());
-    if (!folder)
-        WinUtils::Log::Logger::WarnT(Tag, "The chosen place is no local folder: {0}", uris.front().toStdString());
-    Answer(folder);
+    if (const auto folder = LocalFolder(uris.front()))
+        Answer(folder);
+    else
+        Fail("The place chosen is no folder on this computer: " + uris.front().toStdString());
 }
 
 void PortalFolderPicker::Answer(std::optional<std::filesystem::path> folder)
 {
     if (!m_open)
         return;
+    End();
+    m_answer.TrySetResult(std::move(folder));
+}
+
+void PortalFolderPicker::Fail(const std::string& error)
+{
+    if (!m_open)
+        return;
+    WinUtils::Log::Logger::WarnT(Tag, "{0}", error);
+    End();
+    m_answer.TrySetException(std::make_exception_ptr(Runtime::IOException(error)));
+}
+
+void PortalFolderPicker::End()
+{
     Unsubscribe();
     m_open = false;
-    m_answer.TrySetResult(std::move(folder));
 }
 
 } // namespace Veltrix::Sharing

@@ -12,7 +12,7 @@ namespace Veltrix::Sharing {
 
 // The desktop's own folder chooser, through the file-chooser portal on the session bus
 // (the app has no widgets of its own to draw one). Without a portal, or when it goes away
-// before it answers, nothing is chosen. One choice at a time: a second while the first is
+// before it answers, the choice fails. One choice at a time: a second while the first is
 // open chooses nothing. Only a local folder given as an absolute file: URI is taken.
 // UI thread only.
 class PortalFolderPicker final : public QObject, public IFolderPicker {
@@ -38,8 +38,10 @@ private:
     // Listens for the Response on the request object, or stops.
     void Subscribe();
     void Unsubscribe();
-    // Ends the open choice, if any, with `folder`.
+    // Ends the open choice, if any, with `folder`, or fails it with `error`.
     void Answer(std::optional<std::filesystem::path> folder);
+    void Fail(const std::string& error);
+    void End();
 
     QDBusConnection m_connection;
     // Sees the portal go away while its chooser is open.

@@ -2,6 +2,7 @@
 // the test's own that answers on the request object as the real one does.
 
 #include "recording/Sharing/PortalFolderPicker.h"
+#include "runtime/Exceptions.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/SessionBus.h"
 
@@ -74,6 +75,19 @@ private:
     QDBusConnection m_bus;
 };
 
+// The folder chosen, "none", or "failed" when the choice failed.
+std::string Outcome(QCoro::Task<std::optional<std::filesystem::path>>& choice)
+{
+    try {
+        const auto folder = RuntimeTests::Await(choice);
+        return folder ? folder->string() : "none";
+    } catch (const Runtime::IOException&) {
+        return "failed";
+    }
+}
+
+std::string Outcome(QCoro::Task<std::optional<std::filesystem::path>>&& choice) { return Outcome(choice); }
+
 // A private bus with the test's portal and a picker on it.
 class FolderPickerTest : public testing::Test {
 protected:
@@ -102,17 +116,17 @@ TEST_F(FolderPickerTest, ThePortalsChoiceIsTheFolder)
         EXPECT_EQ(portal.title, "Save a copy");
         EXPECT_TRUE(portal.options.value("directory").toBool()) << "a folder, not a file, is asked for";
 
-        // A cancelled chooser and a place that is no local folder choose nothing
+        // A cancelled chooser chooses nothing; a place that is no local folder fails
         portal.answer = 1;
-        EXPECT_FALSE(RuntimeTests::Await(picker.PickFolder("Save a copy")));
+        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), "none");
         portal.answer = 0;
         portal.uris = {"sftp://elsewhere/clips"};
-        EXPECT_FALSE(RuntimeTests::Await(picker.PickFolder("Save a copy")));
+        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), "failed");
     }
     portal.reset();
-    // Without a portal nothing is chosen, and nothing hangs
+    // Without a portal the choice fails, and nothing hangs
     PortalFolderPicker lonely(bus.Connect());
-    EXPECT_FALSE(RuntimeTests::Await(lonely.PickFolder("Save a copy")));
+    EXPECT_EQ(Outcome(lonely.PickFolder("Save a copy")), "failed");
 }
 
 // Only a folder on this machine named by an absolute path is taken, byte for byte.
@@ -122,22 +136,21 @@ TEST_F(FolderPickerTest, OnlyALocalAbsoluteFolderIsChosen)
     auto& picker = *this->picker;
     const struct {
         const char* uri;
-        std::optional<std::string> folder;
+        std::string outcome;
     } cases[] = {
         {"file://localhost/srv/clips", "/srv/clips"},
         {"file:///home/someone/caf%E9", "/home/someone/caf\xE9"},  // a name that is no UTF-8
-        {"file:///home/someone/Clips%00/etc", std::nullopt},       // would be cut at the NUL
-        {"file:clips", std::nullopt},                              // relative
-        {"file://elsewhere/clips", std::nullopt},                  // another machine
-        {"file:///home/someone/../../etc", std::nullopt},
-        {"file:///home/someone/%2E%2E/etc", std::nullopt},
-        {"file:///home/someone/./clips", std::nullopt},
+        {"file:///home/someone/Clips%00/etc", "failed"},           // would be cut at the NUL
+        {"file:clips", "failed"},                                  // relative
+        {"file://elsewhere/clips", "failed"},                      // another machine
+        {"file:///home/someone/../../etc", "failed"},
+        {"file:///home/someone/%2E%2E/etc", "failed"},
+        {"file:///home/someone/./clips", "failed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uri);
         portal.uris = {c.uri};
-        const auto chosen = RuntimeTests::Await(picker.PickFolder("Save a copy"));
-        EXPECT_EQ(chosen ? std::optional<std::string>(chosen->string()) : std::nullopt, c.folder);
+        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), c.outcome);
     }
 }
 
@@ -154,7 +167,7 @@ TEST_F(FolderPickerTest, EveryChoiceEndsOnceWithItsOwnAnswer)
     // A second choice meanwhile chooses nothing at once and leaves the first its answer
     auto second = picker.PickFolder("Save a copy");
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return second.isReady(); }, std::chrono::seconds(5)));
-    EXPECT_FALSE(RuntimeTests::Await(second));
+    EXPECT_EQ(Outcome(second), "none");
     portal.Respond(portal.requests.front());
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return first.isReady(); }, std::chrono::seconds(5)));
     EXPECT_EQ(RuntimeTests::Await(first), std::filesystem::path("/home/someone/Clips"));
@@ -163,17 +176,17 @@ TEST_F(FolderPickerTest, EveryChoiceEndsOnceWithItsOwnAnswer)
     auto dropped = picker.PickFolder("Save a copy");
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return portal.requests.size() == 2; }, std::chrono::seconds(5)));
     picker.Cancel();
-    EXPECT_FALSE(RuntimeTests::Await(dropped));
+    EXPECT_EQ(Outcome(dropped), "none");
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !portal.closed.empty(); }, std::chrono::seconds(5)));
     EXPECT_EQ(portal.closed, QStringList{portal.requests.back()});
 
-    // A portal that goes away with its chooser open ends the choice with nothing
+    // A portal that goes away with its chooser open fails the choice
     auto orphaned = picker.PickFolder("Save a copy");
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return portal.requests.size() == 3; }, std::chrono::seconds(5)));
     portal.Vanish();
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return orphaned.isReady(); }, std::chrono::seconds(5)))
         << "the choice waits for a portal that is gone";
-    EXPECT_FALSE(RuntimeTests::Await(orphaned));
+    EXPECT_EQ(Outcome(orphaned), "failed");
 }
 
 } // namespace

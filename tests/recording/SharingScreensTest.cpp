@@ -12,6 +12,7 @@
 #include "platform/Navigation/PageType.h"
 #include "platform/WinUtils/Launcher.h"
 #include "recording/Sharing/IFolderPicker.h"
+#include "runtime/Exceptions.h"
 #include "recording/Sharing/ShareSheetView.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "runtime/tasks/OneShot.h"
@@ -345,6 +346,8 @@ public:
     QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) override
     {
         titles.push_back(title);
+        if (fail)
+            throw Runtime::IOException("No chooser here");
         if (hold) {
             open = {};
             const auto chosen = open;
@@ -359,6 +362,8 @@ public:
     std::vector<std::string> titles;
     // The chooser stays open until cancelled.
     bool hold = false;
+    // No chooser can be shown.
+    bool fail = false;
     Runtime::OneShot<std::optional<std::filesystem::path>> open;
     int cancelled = 0;
 };
@@ -423,6 +428,12 @@ TEST_F(SaveCopyTest, CancelledOrFailedSavesWriteNothing)
     picker->answer.reset();
     RuntimeTests::Await(sheet->SaveCopy());
     EXPECT_EQ(Status(sheet), "");
+    // No chooser can be shown: the sheet says so rather than do nothing
+    picker->fail = true;
+    RuntimeTests::Await(sheet->SaveCopy());
+    EXPECT_EQ(Status(sheet), "No folder could be chosen for the copy.");
+    EXPECT_FALSE(sheet->IsSaving());
+    picker->fail = false;
     // A folder that went away meanwhile: the sheet says so
     const std::filesystem::path gone = std::filesystem::path(target.path().toStdString()) / "gone";
     picker->answer = gone;
