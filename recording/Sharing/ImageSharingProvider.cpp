@@ -22,6 +22,8 @@ std::filesystem::path WriteJpeg(const QImage& image, const std::filesystem::path
         throw Runtime::IOException("Cannot write " + target.string() + ": " + file.errorString().toStdString());
     // JPEG has no alpha: draw the picture over white rather than let transparent parts go black.
     QImage opaque(image.size(), QImage::Format_RGB32);
+    // At the picture's own pixel ratio, so a HiDPI rendering covers it pixel for pixel.
+    opaque.setDevicePixelRatio(image.devicePixelRatio());
     opaque.fill(Qt::white);
     {
         QPainter painter(&opaque);

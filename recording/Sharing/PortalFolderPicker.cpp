@@ -1,6 +1,7 @@
 #include "recording/Sharing/PortalFolderPicker.h"
 
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/Exceptions.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -27,17 +28,63 @@ QString RequestPath(const QDBusConnection& connection, const QString& token)
     return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
 }
 
+// The folder a chooser's answer names: a file: URI on this machine with an absolute path,
+// decoded to the bytes the file system knows (a name need not be UTF-8). Anything else
+// (another host, a relative path, ".." or "." steps, a NUL that would cut the path short)
+// names no folder.
+std::optional<std::filesystem::path> LocalFolder(const QString& uri)
+{
+    const QUrl url(uri, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0 || url.hasQuery()
+        || url.hasFragment())
+        return std::nullopt;
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!path.startsWith('/') || path.contains('\0'))
+        return std::nullopt;
+    for (const QByteArray& step : path.split('/'))
+        if (step == "." || step == "..")
+            return std::nullopt;
+    return std::filesystem::path(path.toStdString());
+}
+
 } // namespace
 
-PortalFolderPicker::PortalFolderPicker(QDBusConnection connection) : m_connection(std::move(connection)) {}
+PortalFolderPicker::PortalFolderPicker(QDBusConnection connection)
+    : m_connection(std::move(connection)),
+      m_portalWatcher(Service, m_connection, QDBusServiceWatcher::WatchForUnregistration)
+{
+    connect(&m_portalWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        if (!m_open)
+            return;
+        Fail("The desktop's folder chooser went away before it answered");
+    });
+}
+
+PortalFolderPicker::~PortalFolderPicker() { Cancel(); }
+
+void PortalFolderPicker::Cancel()
+{
+    if (!m_open)
+        return;
+    // The portal takes the chooser away; its answer is not waited for.
+    m_connection.send(QDBusMessage::createMethodCall(Service, m_requestPath, RequestInterface, "Close"));
+    Answer(std::nullopt);
+}
 
 QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder(std::string title)
 {
-    if (!m_connection.isConnected()) {
-        WinUtils::Log::Logger::WarnT(Tag, "No session bus: no folder can be chosen");
+    if (!m_connection.isConnected())
+        throw Runtime::IOException("No folder can be chosen without a session bus");
+    if (m_open) {
+        WinUtils::Log::Logger::WarnT(Tag, "A folder is being chosen already");
         co_return std::nullopt;
     }
+    m_open = true;
     m_answer = {};
+    const quint64 request = ++m_requests;
     const QString token = QStringLiteral("mimblet%1").arg(QUuid::createUuid().toString(QUuid::Id128));
     m_requestPath = RequestPath(m_connection, token);
     Subscribe();
@@ -47,13 +94,14 @@ QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder
     // The call's reply only names the request; the choice comes with its Response.
     // Owned by the picker until its answer, then let go with the event loop.
     auto* watcher = std::make_unique<QDBusPendingCallWatcher>(m_connection.asyncCall(call), this).release();
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* self) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* self) {
         self->deleteLater();
+        // A reply that comes after its choice ended belongs to no open choice.
+        if (!m_open || request != m_requests)
+            return;
         const QDBusPendingReply<QDBusObjectPath> reply = *self;
         if (reply.isError()) {
-            WinUtils::Log::Logger::WarnT(Tag, "The file-chooser portal did not answer: {0}", reply.error().message().toStdString());
-            Unsubscribe();
-            m_answer.TrySetResult(std::nullopt);
+            Fail("The desktop's folder chooser cannot be shown: " + reply.error().message().toStdString());
             return;
         }
         // Older portals name the request object their own way: listen there instead.
@@ -82,14 +130,38 @@ void PortalFolderPicker::Unsubscribe()
 
 void PortalFolderPicker::OnResponse(uint response, const QVariantMap& results)
 {
-    Unsubscribe();
     const QStringList uris = results.value("uris").toStringList();
     if (response != 0 || uris.isEmpty()) {
-        m_answer.TrySetResult(std::nullopt);
+        Answer(std::nullopt);
         return;
     }
-    const QUrl url(uris.front());
-    m_answer.TrySetResult(url.isLocalFile() ? std::optional<std::filesystem::path>(url.toLocalFile().toStdString()) : std::nullopt);
+    if (const auto folder = LocalFolder(uris.front()))
+        Answer(folder);
+    else
+        Fail("The place chosen is no folder on this computer: " + uris.front().toStdString());
+}
+
+void PortalFolderPicker::Answer(std::optional<std::filesystem::path> folder)
+{
+    if (!m_open)
+        return;
+    End();
+    m_answer.TrySetResult(std::move(folder));
+}
+
+void PortalFolderPicker::Fail(const std::string& error)
+{
+    if (!m_open)
+        return;
+    WinUtils::Log::Logger::WarnT(Tag, "{0}", error);
+    End();
+    m_answer.TrySetException(std::make_exception_ptr(Runtime::IOException(error)));
+}
+
+void PortalFolderPicker::End()
+{
+    Unsubscribe();
+    m_open = false;
 }
 
 } // namespace Veltrix::Sharing

@@ -4,14 +4,17 @@
 #include "runtime/tasks/OneShot.h"
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QVariantMap>
 
 namespace Veltrix::Sharing {
 
 // The desktop's own folder chooser, through the file-chooser portal on the session bus
-// (the app has no widgets of its own to draw one). Without a portal nothing is chosen.
-// One choice at a time. UI thread only.
+// (the app has no widgets of its own to draw one). Without a portal, or when it goes away
+// before it answers, the choice fails. One choice at a time: a second while the first is
+// open chooses nothing. Only a local folder given as an absolute file: URI is taken.
+// UI thread only.
 class PortalFolderPicker final : public QObject, public IFolderPicker {
     Q_OBJECT
 
@@ -21,8 +24,11 @@ public:
     static constexpr const char* Interface = "org.freedesktop.portal.FileChooser";
 
     explicit PortalFolderPicker(QDBusConnection connection = QDBusConnection::sessionBus());
+    // Closes a chooser that is still open.
+    ~PortalFolderPicker() override;
 
     QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) override;
+    void Cancel() override;
 
 private slots:
     // The portal's answer on the request object: 0 chosen, 1 cancelled, 2 failed.
@@ -32,9 +38,18 @@ private:
     // Listens for the Response on the request object, or stops.
     void Subscribe();
     void Unsubscribe();
+    // Ends the open choice, if any, with `folder`, or fails it with `error`.
+    void Answer(std::optional<std::filesystem::path> folder);
+    void Fail(const std::string& error);
+    void End();
 
     QDBusConnection m_connection;
+    // Sees the portal go away while its chooser is open.
+    QDBusServiceWatcher m_portalWatcher;
     QString m_requestPath;
+    // Counts the choices, so a late reply to an earlier one is told apart.
+    quint64 m_requests = 0;
+    bool m_open = false;
     Runtime::OneShot<std::optional<std::filesystem::path>> m_answer;
 };
 

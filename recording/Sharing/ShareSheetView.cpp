@@ -115,6 +115,14 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     OnSizeChanged();
 }
 
+// A sheet closed (the back key, leaving the page) while its folder chooser is open takes
+// the chooser with it: a folder picked afterwards would save nothing.
+ShareSheetView::~ShareSheetView()
+{
+    if (m_saving && m_picker)
+        m_picker->Cancel();
+}
+
 QCoro::Task<bool> ShareSheetView::ShowAsync()
 {
     return XAML::PopupFade::Run(GetElement<QQuickItem>("Root"), 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
@@ -144,13 +152,17 @@ QCoro::Task<> ShareSheetView::SaveCopy()
     const auto picker = m_picker;
     const auto package = m_package;
     std::optional<std::filesystem::path> folder;
+    bool chooserFailed = false;
     try {
         folder = co_await picker->PickFolder("Save a copy");
     } catch (const std::exception& e) {
         Logger::ErrorT(Tag, e, "The folder chooser failed");
+        chooserFailed = true;
     }
     if (!self)
         co_return;
+    if (chooserFailed)
+        ShowStatus("No folder could be chosen for the copy.");
     if (!folder) {
         m_saving = false;
         co_return;
@@ -166,10 +178,15 @@ QCoro::Task<> ShareSheetView::SaveCopy()
     }
     if (!self)
         co_return;
+    ShowStatus(status);
+    m_saving = false;
+}
+
+void ShareSheetView::ShowStatus(const QString& status)
+{
     auto* text = GetElement<Runtime::Xaml::TextBlock>("StatusText");
     text->SetText(status);
     Element::SetVisibility(text, Visibility::Visible);
-    m_saving = false;
 }
 
 void ShareSheetView::ShowInFolder()

@@ -27,6 +27,9 @@ public:
 
     explicit ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem* parent = nullptr);
 
+    // Closes a folder chooser the sheet left open.
+    ~ShareSheetView() override;
+
     QCoro::Task<bool> ShowAsync() override;
     QCoro::Task<bool> HideAsync() override;
 
@@ -42,6 +45,8 @@ private:
     void CopyLink();
     void Email();
     void OnSizeChanged();
+    // Says in "StatusText" how a save went.
+    void ShowStatus(const QString& status);
 
     std::shared_ptr<DataPackage> m_package;
     // An action was taken or the sheet was closed: later presses do nothing.

@@ -281,6 +281,7 @@ QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::shar
 
 QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SaveFileToFolder(std::filesystem::path file, std::filesystem::path folder)
 {
+    // Blocking, pool thread.
     auto job = [file = std::move(file), folder = std::move(folder)] {
         if (!std::filesystem::is_directory(folder))
             throw Runtime::IOException("There is no folder " + folder.string());

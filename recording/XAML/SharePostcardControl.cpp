@@ -323,7 +323,11 @@ QCoro::Task<std::shared_ptr<QImage>> SharePostcardControl::CreatePostcard()
     const auto page = CurrentPage();
     if (!page)
         co_return std::shared_ptr<QImage>();
-    co_return std::make_shared<QImage>(page->Render());
+    // A page that has no size yet renders no picture.
+    QImage picture = page->Render();
+    if (picture.isNull())
+        co_return std::shared_ptr<QImage>();
+    co_return std::make_shared<QImage>(std::move(picture));
 }
 
 QCoro::Task<> SharePostcardControl::ShareButtonPressed()

@@ -85,7 +85,7 @@ public:
     QCoro::Task<bool> ShowAsync() override;
     QCoro::Task<bool> HideAsync() override;
 
-    // The page shown as a picture; none without pages.
+    // The page shown as a picture; none without pages or before the page has a size.
     QCoro::Task<std::shared_ptr<QImage>> CreatePostcard();
 
     void LeftButtonPressed();

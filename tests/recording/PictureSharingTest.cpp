@@ -168,6 +168,17 @@ TEST_F(PictureSharingTest, ProviderWritesThePictureOnceForEveryRequest)
     EXPECT_EQ(written.size(), QSize(120, 80));
     EXPECT_EQ(provider.Result(), a);
 
+    // A picture rendered on a HiDPI screen fills the file, pixel for pixel
+    auto sharp = Picture();
+    sharp->setDevicePixelRatio(2);
+    ImageSharingProvider hiDpi(sharp);
+    const auto sharpFile = RuntimeTests::Await(hiDpi.ProvideContent());
+    ASSERT_TRUE(sharpFile);
+    const QImage sharpWritten(QString::fromStdString(sharpFile->string()));
+    EXPECT_EQ(sharpWritten.size(), QSize(120, 80));
+    EXPECT_GT(sharpWritten.pixelColor(115, 75).red(), 150);
+    EXPECT_LT(sharpWritten.pixelColor(115, 75).blue(), 100) << "the corner is the picture's, not the white behind it";
+
     // A provider without a picture provides nothing
     ImageSharingProvider empty(nullptr);
     EXPECT_FALSE(RuntimeTests::Await(empty.ProvideContent()));

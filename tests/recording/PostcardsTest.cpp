@@ -283,6 +283,15 @@ TEST_F(PostcardsTest, SharingAnEmptySetSharesNothing)
     EXPECT_EQ(finished, 0);
     pager->CloseButtonPressed();
     EXPECT_EQ(finished, 1) << "the buttons still work";
+
+    // A page that has no size yet renders no picture: nothing is shared either
+    SharePostcardControl unshown;
+    unshown.SetPostcards(Cards(1));
+    ASSERT_TRUE(unshown.CurrentPage());
+    ASSERT_EQ(unshown.CurrentPage()->width(), 0);
+    EXPECT_FALSE(RuntimeTests::Await(unshown.CreatePostcard()));
+    RuntimeTests::Await(unshown.ShareButtonPressed());
+    EXPECT_TRUE(popups.empty());
 }
 
 } // namespace

@@ -12,8 +12,10 @@
 #include "platform/Navigation/PageType.h"
 #include "platform/WinUtils/Launcher.h"
 #include "recording/Sharing/IFolderPicker.h"
+#include "runtime/Exceptions.h"
 #include "recording/Sharing/ShareSheetView.h"
 #include "recording/Sharing/SharingHelper.h"
+#include "runtime/tasks/OneShot.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Grid.h"
 #include "runtime/xaml/TextBlock.h"
@@ -344,11 +346,26 @@ public:
     QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) override
     {
         titles.push_back(title);
+        if (fail)
+            throw Runtime::IOException("No chooser here");
+        if (hold) {
+            open = {};
+            const auto chosen = open;
+            co_return co_await chosen;
+        }
         // A copy: QCoro moves from an lvalue given to co_return.
         co_return std::optional<std::filesystem::path>(answer);
     }
+    void Cancel() override { cancelled += open.TrySetResult(std::nullopt) ? 1 : 0; }
+
     std::optional<std::filesystem::path> answer;
     std::vector<std::string> titles;
+    // The chooser stays open until cancelled.
+    bool hold = false;
+    // No chooser can be shown.
+    bool fail = false;
+    Runtime::OneShot<std::optional<std::filesystem::path>> open;
+    int cancelled = 0;
 };
 
 class SaveCopyTest : public InAppSheetTest {
@@ -411,6 +428,12 @@ TEST_F(SaveCopyTest, CancelledOrFailedSavesWriteNothing)
     picker->answer.reset();
     RuntimeTests::Await(sheet->SaveCopy());
     EXPECT_EQ(Status(sheet), "");
+    // No chooser can be shown: the sheet says so rather than do nothing
+    picker->fail = true;
+    RuntimeTests::Await(sheet->SaveCopy());
+    EXPECT_EQ(Status(sheet), "No folder could be chosen for the copy.");
+    EXPECT_FALSE(sheet->IsSaving());
+    picker->fail = false;
     // A folder that went away meanwhile: the sheet says so
     const std::filesystem::path gone = std::filesystem::path(target.path().toStdString()) / "gone";
     picker->answer = gone;
@@ -424,6 +447,23 @@ TEST_F(SaveCopyTest, CancelledOrFailedSavesWriteNothing)
     EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
     EXPECT_FALSE(Status(sheet).empty());
     EXPECT_FALSE(share.isReady());
+}
+
+TEST_F(SaveCopyTest, ASheetClosedWhileTheChooserIsOpenClosesTheChooser)
+{
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    picker->hold = true;
+    Click(sheet->findChild<QQuickItem*>("SaveCopyButton"), {20, 20});
+    ASSERT_TRUE(sheet->IsSaving());
+    // When the user leaves the sheet with the back key
+    bool cancel = false;
+    Veltrix::Navigation::NavigationManager::BackPressed(cancel);
+    EXPECT_TRUE(Ended(share));
+    // Then the chooser goes with it, and nothing is saved
+    EXPECT_EQ(picker->cancelled, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
 }
 
 // A copy that runs out of room halfway (the file-size limit stands in for a full disk)
