@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -47,21 +48,38 @@ TokenReply PostToTokenEndpoint(const ClientSecrets& secrets, const std::vector<s
     return {response.StatusCode, nlohmann::json::parse(response.Body, nullptr, false)};
 }
 
+// The text of a member, or empty when it is missing or not text.
+std::string Text(const nlohmann::json& object, const char* name)
+{
+    const auto found = object.find(name);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// The access token's lifetime in milliseconds: "expires_in" seconds, within 0 and ten
+// years (so no expiry wraps around); an hour when it is missing or no number.
+std::int64_t LifetimeMs(const nlohmann::json& reply)
+{
+    constexpr double MaxSeconds = 10.0 * 365 * 24 * 3600;
+    const auto found = reply.find("expires_in");
+    if (found == reply.end() || !found->is_number())
+        return 3600 * 1000;
+    return static_cast<std::int64_t>(std::clamp(found->get<double>(), 0.0, MaxSeconds)) * 1000;
+}
+
 // The tokens of a successful reply over `token` (a refresh reply may leave the refresh
 // token out: the old one stays).
 bool Apply(const TokenReply& reply, StoredToken& token)
 {
     if (reply.Status != 200 || !reply.Json.is_object())
         return false;
-    const std::string access = reply.Json.value("access_token", "");
+    const std::string access = Text(reply.Json, "access_token");
     if (access.empty())
         return false;
     token.AccessToken = access;
-    const std::string refresh = reply.Json.value("refresh_token", "");
+    const std::string refresh = Text(reply.Json, "refresh_token");
     if (!refresh.empty())
         token.RefreshToken = refresh;
-    const auto lifetime = reply.Json.value("expires_in", std::int64_t{3600});
-    token.ExpiresAtMs = Runtime::Clock::Current()->WallTimeMs() + lifetime * 1000;
+    token.ExpiresAtMs = Runtime::Clock::Current()->WallTimeMs() + LifetimeMs(reply.Json);
     return true;
 }
 
