@@ -33,7 +33,7 @@ std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fie
 
 struct TokenReply {
     int Status = 0;
-    nlohmann::json Json;
+    std::string Body;
 };
 
 // Posts the form to the token address. HttpRequestException when no reply came.
@@ -45,7 +45,7 @@ TokenReply PostToTokenEndpoint(const ClientSecrets& secrets, const std::vector<s
     request.Headers = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept", "application/json"}};
     request.Body = FormBody(fields);
     const auto response = HttpExchange::Send(request);
-    return {response.StatusCode, nlohmann::json::parse(response.Body, nullptr, false)};
+    return {response.StatusCode, response.Body};
 }
 
 // The text of a member, or empty when it is missing or not text.
@@ -66,24 +66,25 @@ std::int64_t LifetimeMs(const nlohmann::json& reply)
     return static_cast<std::int64_t>(std::clamp(found->get<double>(), 0.0, MaxSeconds)) * 1000;
 }
 
-// The tokens of a successful reply over `token` (a refresh reply may leave the refresh
-// token out: the old one stays).
-bool Apply(const TokenReply& reply, StoredToken& token)
+} // namespace
+
+bool UserCredential::ApplyTokenReply(int status, std::string_view body, StoredToken& token)
 {
-    if (reply.Status != 200 || !reply.Json.is_object())
+    if (status != 200)
         return false;
-    const std::string access = Text(reply.Json, "access_token");
+    const auto reply = nlohmann::json::parse(body, nullptr, false);
+    if (!reply.is_object())
+        return false;
+    const std::string access = Text(reply, "access_token");
     if (access.empty())
         return false;
     token.AccessToken = access;
-    const std::string refresh = Text(reply.Json, "refresh_token");
+    const std::string refresh = Text(reply, "refresh_token");
     if (!refresh.empty())
         token.RefreshToken = refresh;
-    token.ExpiresAtMs = Runtime::Clock::Current()->WallTimeMs() + LifetimeMs(reply.Json);
+    token.ExpiresAtMs = Runtime::Clock::Current()->WallTimeMs() + LifetimeMs(reply);
     return true;
 }
-
-} // namespace
 
 UserCredential::UserCredential(ClientSecrets secrets, std::string userKey, StoredToken token, std::shared_ptr<TokenStore> store)
     : m_secrets(std::move(secrets)), m_userKey(std::move(userKey)), m_store(std::move(store)), m_token(std::move(token))
@@ -102,7 +103,7 @@ std::shared_ptr<UserCredential> UserCredential::FromCode(const ClientSecrets& se
                                                      {"client_secret", secrets.ClientSecret},
                                                      {"code_verifier", verifier}});
     StoredToken token{secrets.ClientId, scope, {}, {}, 0};
-    if (!Apply(reply, token))
+    if (!ApplyTokenReply(reply.Status, reply.Body, token))
         throw std::runtime_error("The token address refused the authorisation code (status " + std::to_string(reply.Status) + ")");
     if (store)
         store->Save(userKey, token);
@@ -141,7 +142,7 @@ bool UserCredential::Refresh()
         WinUtils::Log::Logger::WarnT(Tag, e, "The access token could not be renewed");
         return false;
     }
-    if (!Apply(reply, token)) {
+    if (!ApplyTokenReply(reply.Status, reply.Body, token)) {
         WinUtils::Log::Logger::WarnT(Tag, "The provider refused to renew the access token (status {0})", reply.Status);
         if (reply.Status == 400 || reply.Status == 401) {
             if (m_store)
