@@ -32,7 +32,7 @@ public:
 
     static constexpr int MaxRequestBytes = 16 * 1024;
     // Connections waiting for their request at once; one more is closed at once.
-    static constexpr int MaxOpenConnections = 8;
+    static constexpr int MaxOpenConnections = 16;
     // How long a connection has to send its whole request.
     static constexpr std::chrono::seconds RequestTimeout{10};
 
