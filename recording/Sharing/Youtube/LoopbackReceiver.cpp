@@ -2,7 +2,6 @@
 
 #include "platform/Core/AppConfiguration.h"
 #include "platform/WinUtils/Log/Logger.h"
-
 #include "runtime/tasks/Delay.h"
 #include "runtime/tasks/TaskPolicies.h"
 

@@ -21,8 +21,8 @@ namespace Veltrix::Sharing::Youtube {
 // stops listening; requests for other paths get 404 and leave it open (a browser asks
 // for its icon). A connection that has not sent its request within RequestTimeout is
 // dropped, and at most MaxOpenConnections wait at once, so idle local clients hold
-// neither the listener nor the app's file descriptors. The judge decides what the request's address means and whether the
-// page says the sign-in worked. UI thread only.
+// neither the listener nor the app's file descriptors. The judge decides what the
+// request's address means and whether the page says the sign-in worked. UI thread only.
 class LoopbackReceiver : public QObject {
     Q_OBJECT
 

@@ -21,8 +21,8 @@ namespace Veltrix::Sharing::Youtube {
 // reply, or a 5xx) the session is asked what it holds ("Content-Range: bytes */N") and
 // the upload goes on from there, at most MaxRetries times in a row; a 308 that takes
 // nothing more counts as such a failure, and a session that holds the whole file but has
-// not finished is only asked. A 401 renews the
-// access token once per upload and repeats the request. Blocking: a pool thread.
+// not finished is only asked. A 401 renews the access token once per upload and repeats
+// the request. Blocking: a pool thread.
 class ResumableUpload {
 public:
     enum class Status { NotStarted, Starting, Uploading, Completed, Failed };
