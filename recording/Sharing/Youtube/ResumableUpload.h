@@ -56,7 +56,7 @@ public:
 
     // How many bytes of a file of `length` bytes a session holds by the value of its
     // "Range" header ("bytes=0-b": b + 1); none when the value is malformed or goes past
-    // the file.
+    // the file. Any thread.
     static std::optional<std::int64_t> HeldBytes(std::string_view range, std::int64_t length);
 
     // Sends the file; a stop request ends it as failed, also within a chunk.
