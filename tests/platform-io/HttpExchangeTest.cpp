@@ -68,6 +68,22 @@ TEST(HttpExchangeTest, AProgressHandlerStopsTheTransfer)
                  Runtime::OperationCanceledException);
 }
 
+TEST(HttpExchangeTest, AResponseBodyPastItsLimitEndsTheTransfer)
+{
+    FakeBackEnd server;
+    server.On("POST", "/big").Reply(FakeReply(200, std::string(5000, 'x')));
+    HttpExchange::Request request{"POST", server.Url("/big"), {}, "", 5s};
+    request.MaxResponseBytes = 5000;
+    EXPECT_EQ(HttpExchange::Send(request).Body.size(), 5000u) << "a body of exactly the limit arrives";
+    request.MaxResponseBytes = 4999;
+    try {
+        HttpExchange::Send(request);
+        ADD_FAILURE() << "no exception";
+    } catch (const HttpRequestException& e) {
+        EXPECT_EQ(e.GetReason(), HttpRequestException::Reason::ResponseTooLarge);
+    }
+}
+
 TEST(HttpExchangeTest, AHeaderThatWouldEndTheLineFailsBeforeAnythingIsSent)
 {
     FakeBackEnd server;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -155,6 +156,82 @@ TEST_F(ResumableUploadTest, StoppingOrRepeatedFailuresEndItAsFailed)
     EXPECT_EQ(Upload().UploadStatus, Status::Failed);
     // The first try and MaxRetries more, each failed one followed by a status query.
     EXPECT_EQ(Puts().size(), 2u * (ResumableUpload::MaxRetries + 1) - 1);
+}
+
+// What a session says after a chunk decides where the next one starts. The session below
+// answers the first PUT with a 308 of `first` and every later one with a 308 of `later`
+// (none: no Range); after 30 PUTs it answers 500, so an upload that would go on for ever
+// still ends.
+TEST_F(ResumableUploadTest, TheSessionsRangeDecidesTheNextChunk)
+{
+    struct Case {
+        const char* name;
+        std::string first;
+        std::optional<std::string> later;
+        std::vector<std::string> puts; // the Content-Range of the first PUTs
+        bool onlyThese;                // and no more
+    };
+    const std::string head = "bytes 0-262143/525288";
+    const std::string second = "bytes 262144-524287/525288";
+    const Case cases[] = {
+        // Part of a chunk arrived: the next one starts right after it.
+        {"partial chunk", "bytes=0-99999", "bytes=0-99999", {head, "bytes 100000-362143/525288", "bytes 100000-362143/525288"}, false},
+        // Nothing more arrives however often it is sent: a few tries, then it fails.
+        {"no progress", "bytes=0-262143", "bytes=0-262143", {head, second, second}, false},
+        {"Range gone", "bytes=0-262143", std::nullopt, {head, second, head}, false},
+        // The session holds everything but did not finish: it is asked, never sent an empty chunk.
+        {"everything held", "bytes=0-262143", "bytes=0-525287", {head, second, "bytes */525288"}, false},
+        // Ranges that make no sense for this file end the upload before anything more is sent.
+        {"beyond the file", "bytes=0-262143", "bytes=0-525288", {head, second}, true},
+        {"not from 0", "bytes=0-262143", "bytes=5-300000", {head, second}, true},
+        {"no end", "bytes=0-262143", "bytes=0-", {head, second}, true},
+        {"trailing text", "bytes=0-262143", "bytes=0-300000x", {head, second}, true},
+        {"negative", "bytes=0-262143", "bytes=0--2", {head, second}, true},
+        {"too long", "bytes=0-262143", "bytes=0-99999999999999999999999", {head, second}, true},
+        {"other unit", "bytes=0-262143", "items=0-300000", {head, second}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.ClearRequests();
+        auto count = std::make_shared<std::atomic<int>>(0);
+        server.On("PUT", "/session").Respond([count, c](const RecordedRequest&) {
+            const int n = ++*count;
+            if (n > 30)
+                return FakeReply(500);
+            FakeReply reply(308);
+            if (n == 1)
+                reply.WithHeader("Range", c.first);
+            else if (c.later)
+                reply.WithHeader("Range", *c.later);
+            return reply;
+        });
+        EXPECT_EQ(Upload().UploadStatus, Status::Failed);
+        const auto sent = Puts();
+        EXPECT_LE(sent.size(), 2u * (ResumableUpload::MaxRetries + 2)) << "it gave up after a few tries";
+        if (c.onlyThese) {
+            EXPECT_EQ(sent.size(), c.puts.size());
+        }
+        for (size_t i = 0; i < c.puts.size() && i < sent.size(); ++i)
+            EXPECT_EQ(sent[i], c.puts[i] + " Bearer at1");
+        for (const auto& put : sent)
+            EXPECT_EQ(put.find("bytes 525288-"), std::string::npos) << "no chunk starts at the end";
+    }
+}
+
+// A session that holds everything but answers 308 finishes when asked.
+TEST_F(ResumableUploadTest, ASessionHoldingEverythingIsAskedToFinish)
+{
+    const std::string all = "bytes=0-" + std::to_string(Length - 1);
+    server.On("PUT", "/session").Respond([all](const RecordedRequest& request) {
+        if (request.Header("Content-Range") == "bytes */525288")
+            return FakeReply(201, R"({"id":"v2"})", "application/json");
+        return FakeReply(308).WithHeader("Range", all);
+    });
+    const auto result = Upload();
+    EXPECT_EQ(result.UploadStatus, Status::Completed);
+    EXPECT_EQ(finalBody, R"({"id":"v2"})");
+    EXPECT_EQ(Puts(), (std::vector<std::string>{"bytes 0-262143/525288 Bearer at1", "bytes */525288 Bearer at1"}));
+    EXPECT_EQ(reported.back(), Length);
 }
 
 } // namespace

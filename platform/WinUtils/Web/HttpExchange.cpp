@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace Veltrix::WinUtils::Web {
@@ -27,7 +28,9 @@ struct ListFree {
 struct Transfer {
     HttpExchange::Response* Response;
     const HttpExchange::UploadProgress* Progress;
+    std::size_t MaxBodyBytes;
     bool Cancelled = false;
+    bool Overflowed = false;
 };
 
 std::string Trimmed(std::string_view text)
@@ -55,12 +58,20 @@ size_t OnHeader(char* data, size_t size, size_t count, void* transfer)
     return size * count;
 }
 
+// On the transfer's thread. A body growing past its limit ends the transfer there.
 size_t OnBody(char* data, size_t size, size_t count, void* transfer)
 {
-    static_cast<Transfer*>(transfer)->Response->Body.append(data, size * count);
-    return size * count;
+    auto& state = *static_cast<Transfer*>(transfer);
+    const size_t bytes = size * count;
+    if (bytes > state.MaxBodyBytes - state.Response->Body.size()) {
+        state.Overflowed = true;
+        return 0;
+    }
+    state.Response->Body.append(data, bytes);
+    return bytes;
 }
 
+// On the transfer's thread.
 int OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
 {
     auto& state = *static_cast<Transfer*>(transfer);
@@ -124,7 +135,7 @@ HttpExchange::Response HttpExchange::Send(const Request& request, const UploadPr
     CURL* easy = handle.get();
 
     Response response;
-    Transfer transfer{&response, &progress};
+    Transfer transfer{&response, &progress, request.MaxResponseBytes};
     char errorText[CURL_ERROR_SIZE] = {};
     CurlSupport::SetRequest(easy, request.Uri, errorText);
     CurlSupport::SetOption(easy, CURLOPT_FOLLOWLOCATION, 0L); // the protocol's statuses are the caller's
@@ -134,6 +145,9 @@ HttpExchange::Response HttpExchange::Send(const Request& request, const UploadPr
     CurlSupport::SetOption(easy, CURLOPT_HEADERDATA, &transfer);
     CurlSupport::SetOption(easy, CURLOPT_WRITEFUNCTION, &OnBody);
     CurlSupport::SetOption(easy, CURLOPT_WRITEDATA, &transfer);
+    // A body announced larger than the limit is refused before it arrives.
+    CurlSupport::SetOption(easy, CURLOPT_MAXFILESIZE_LARGE,
+                           static_cast<curl_off_t>(std::min<std::size_t>(request.MaxResponseBytes, std::numeric_limits<curl_off_t>::max())));
     CurlSupport::SetOption(easy, CURLOPT_NOPROGRESS, 0L);
     CurlSupport::SetOption(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     CurlSupport::SetOption(easy, CURLOPT_XFERINFODATA, &transfer);
@@ -151,6 +165,11 @@ HttpExchange::Response HttpExchange::Send(const Request& request, const UploadPr
     if (transfer.Cancelled) {
         Log::Logger::DebugT(Tag, "{0} {1} cancelled", request.Method, host);
         throw Runtime::OperationCanceledException("The request was cancelled");
+    }
+    if (transfer.Overflowed || result == CURLE_FILESIZE_EXCEEDED) {
+        Log::Logger::DebugT(Tag, "{0} {1}: the response is too large", request.Method, host);
+        throw HttpRequestException(Reason::ResponseTooLarge,
+                                   "The response is larger than " + std::to_string(request.MaxResponseBytes) + " bytes");
     }
     if (result != CURLE_OK) {
         Log::Logger::DebugT(Tag, "{0} {1} failed: {2}", request.Method, host, curl_easy_strerror(result));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,8 @@ public:
         // Sent for every method but GET, also when empty (then "Content-Length: 0").
         std::string Body;
         std::chrono::milliseconds Timeout{std::chrono::seconds(100)};
+        // A response body larger than this ends the transfer (ResponseTooLarge).
+        std::size_t MaxResponseBytes = 1024 * 1024;
     };
 
     struct Response {
@@ -46,7 +49,8 @@ public:
 
     // Blocks until the whole response has arrived: any thread but the UI thread.
     // HttpRequestException when none did (a bad header value fails before anything is
-    // sent), OperationCanceledException when `progress` returned false.
+    // sent; a body past MaxResponseBytes is ResponseTooLarge), OperationCanceledException
+    // when `progress` returned false.
     static Response Send(const Request& request, const UploadProgress& progress = {});
 };
 

@@ -2,11 +2,15 @@
 
 #include "platform/Core/AppConfiguration.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/tasks/Delay.h"
+#include "runtime/tasks/TaskPolicies.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace Veltrix::Sharing::Youtube {
@@ -19,6 +23,22 @@ std::string Page(const std::string& message)
 {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + Core::AppConfiguration::ApplicationName()
            + "</title></head><body><p>" + message + "</p></body></html>";
+}
+
+// Drops the connection when it is still waiting for its request at the deadline.
+QCoro::Task<> DropWhenLate(QPointer<LoopbackReceiver> receiver, QPointer<QTcpSocket> socket, std::stop_token stop)
+{
+    try {
+        co_await Runtime::Delay(std::chrono::duration_cast<std::chrono::milliseconds>(LoopbackReceiver::RequestTimeout), stop);
+    } catch (const std::exception&) {
+        co_return; // the listener closed first
+    }
+    // An answered connection has left the listener and finishes on its own.
+    if (!receiver || !socket || socket->parent() != receiver)
+        co_return;
+    WinUtils::Log::Logger::InfoT(Tag, "A connection that sent no request in time was dropped");
+    socket->abort();
+    socket->deleteLater();
 }
 
 } // namespace
@@ -47,6 +67,7 @@ std::string LoopbackReceiver::RedirectUri() const
 
 void LoopbackReceiver::Close()
 {
+    m_stop.request_stop();
     m_server.reset();
     // Connections that were not answered go; answered ones finish sending on their own.
     for (auto* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
@@ -60,10 +81,25 @@ void LoopbackReceiver::OnConnection()
 {
     while (m_server && m_server->hasPendingConnections()) {
         QTcpSocket* socket = m_server->nextPendingConnection();
+        if (OpenConnections() >= MaxOpenConnections) {
+            WinUtils::Log::Logger::WarnT(Tag, "Too many connections wait at once: one more was closed");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        Runtime::Forget(DropWhenLate(this, socket, m_stop.get_token()));
     }
+}
+
+int LoopbackReceiver::OpenConnections() const
+{
+    const auto sockets = findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly);
+    return static_cast<int>(std::ranges::count_if(sockets, [](const QTcpSocket* socket) {
+        return socket->state() != QAbstractSocket::UnconnectedState;
+    }));
 }
 
 void LoopbackReceiver::OnReadable(QTcpSocket* socket)

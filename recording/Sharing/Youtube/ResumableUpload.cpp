@@ -6,6 +6,7 @@
 #include "runtime/Exceptions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <stdexcept>
 
@@ -17,16 +18,16 @@ using WinUtils::Log::Logger;
 using WinUtils::Web::HttpExchange;
 constexpr std::string_view Tag = "ResumableUpload";
 
-// The end of "Range: bytes=0-b" plus one: how much the session holds; 0 without one.
-std::int64_t HeldBytes(const HttpExchange::Response& response)
+// How much the session holds by its reply: the Range's end plus one; 0 without a Range.
+std::int64_t HeldBy(const HttpExchange::Response& response, std::int64_t length)
 {
     const auto range = response.Header("Range");
     if (!range)
         return 0;
-    const auto dash = range->rfind('-');
-    if (dash == std::string::npos)
-        throw std::runtime_error("The upload session sent a malformed Range");
-    return std::stoll(range->substr(dash + 1)) + 1;
+    const auto held = ResumableUpload::HeldBytes(*range, length);
+    if (!held)
+        throw std::runtime_error("The upload session sent a Range that does not fit the file");
+    return *held;
 }
 
 bool Finished(int status) { return status == 200 || status == 201; }
@@ -93,15 +94,20 @@ private:
         for (;;) {
             std::optional<HttpExchange::Response> response;
             try {
-                response = SendChunk(offset);
+                // A session that holds the whole file but has not finished is only asked.
+                response = offset < m_length ? SendChunk(offset) : QuerySession();
             } catch (const WinUtils::Web::HttpRequestException& e) {
                 Logger::WarnT(Tag, e, "A chunk at {0} failed", offset);
             }
             if (response && Finished(response->StatusCode))
                 return Complete(*response);
             if (response && response->StatusCode == 308) {
-                offset = HeldBytes(*response);
-                failures = 0;
+                const std::int64_t held = HeldBy(*response, m_length);
+                // A reply that takes nothing more counts as a failed try.
+                failures = held > offset ? 0 : failures + 1;
+                offset = held;
+                if (failures > MaxRetries)
+                    throw std::runtime_error("The upload session took nothing more " + std::to_string(failures) + " times in a row");
                 continue;
             }
             if (response && response->StatusCode < 500)
@@ -112,7 +118,7 @@ private:
             if (held && Finished(held->StatusCode))
                 return Complete(*held);
             if (held && held->StatusCode == 308)
-                offset = HeldBytes(*held);
+                offset = HeldBy(*held, m_length);
         }
     }
 
@@ -133,15 +139,21 @@ private:
         return SendAuthorised(std::move(request), offset);
     }
 
-    // What the session holds after a failure; none when it did not answer.
-    std::optional<HttpExchange::Response> AskSession()
+    // Asks the session what it holds ("bytes */N").
+    HttpExchange::Response QuerySession()
     {
         HttpExchange::Request request;
         request.Method = "PUT";
         request.Uri = m_sessionUri;
         request.Headers = {{"Content-Range", "bytes */" + std::to_string(m_length)}};
+        return SendAuthorised(std::move(request), 0);
+    }
+
+    // What the session holds after a failure; none when it did not answer.
+    std::optional<HttpExchange::Response> AskSession()
+    {
         try {
-            return SendAuthorised(std::move(request), 0);
+            return QuerySession();
         } catch (const WinUtils::Web::HttpRequestException& e) {
             Logger::WarnT(Tag, e, "The upload session did not say what it holds");
             return std::nullopt;
@@ -202,6 +214,20 @@ private:
 ResumableUpload::ResumableUpload(std::shared_ptr<UserCredential> credential, Options options, std::filesystem::path file)
     : m_credential(std::move(credential)), m_options(std::move(options)), m_file(std::move(file))
 {
+}
+
+std::optional<std::int64_t> ResumableUpload::HeldBytes(std::string_view range, std::int64_t length)
+{
+    constexpr std::string_view prefix = "bytes=0-";
+    if (!range.starts_with(prefix))
+        return std::nullopt;
+    const std::string_view last = range.substr(prefix.size());
+    std::int64_t end = -1;
+    const auto [stop, error] = std::from_chars(last.data(), last.data() + last.size(), end);
+    if (last.empty() || last.front() == '-' || error != std::errc() || stop != last.data() + last.size() || end < 0
+        || end >= length)
+        return std::nullopt;
+    return end + 1;
 }
 
 ResumableUpload::Progress ResumableUpload::Upload(std::stop_token stop)

@@ -59,12 +59,25 @@ std::optional<StoredToken> TokenStore::Load(const std::string& userKey) const
     const auto entry = all.find(userKey);
     if (entry == all.end() || !entry->is_object())
         return std::nullopt;
+    // Members of the wrong kind make the entry unusable, as if nothing were stored.
+    const auto text = [&](const char* name, std::string& value) {
+        const auto found = entry->find(name);
+        if (found == entry->end())
+            return true;
+        if (!found->is_string())
+            return false;
+        value = found->get<std::string>();
+        return true;
+    };
     StoredToken token;
-    token.ClientId = entry->value("client_id", "");
-    token.Scope = entry->value("scope", "");
-    token.AccessToken = entry->value("access_token", "");
-    token.RefreshToken = entry->value("refresh_token", "");
-    token.ExpiresAtMs = entry->value("expires_at_ms", std::int64_t{0});
+    const auto expiry = entry->find("expires_at_ms");
+    if (!text("client_id", token.ClientId) || !text("scope", token.Scope) || !text("access_token", token.AccessToken)
+        || !text("refresh_token", token.RefreshToken) || (expiry != entry->end() && !expiry->is_number_integer())) {
+        WinUtils::Log::Logger::WarnT(Tag, "The stored grant of \"{0}\" is not valid and is ignored", userKey);
+        return std::nullopt;
+    }
+    if (expiry != entry->end())
+        token.ExpiresAtMs = expiry->get<std::int64_t>();
     if (token.AccessToken.empty() && token.RefreshToken.empty())
         return std::nullopt;
     return token;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -32,7 +33,7 @@ std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fie
 
 struct TokenReply {
     int Status = 0;
-    nlohmann::json Json;
+    std::string Body;
 };
 
 // Posts the form to the token address. HttpRequestException when no reply came.
@@ -44,28 +45,46 @@ TokenReply PostToTokenEndpoint(const ClientSecrets& secrets, const std::vector<s
     request.Headers = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept", "application/json"}};
     request.Body = FormBody(fields);
     const auto response = HttpExchange::Send(request);
-    return {response.StatusCode, nlohmann::json::parse(response.Body, nullptr, false)};
+    return {response.StatusCode, response.Body};
 }
 
-// The tokens of a successful reply over `token` (a refresh reply may leave the refresh
-// token out: the old one stays).
-bool Apply(const TokenReply& reply, StoredToken& token)
+// The text of a member, or empty when it is missing or not text.
+std::string Text(const nlohmann::json& object, const char* name)
 {
-    if (reply.Status != 200 || !reply.Json.is_object())
-        return false;
-    const std::string access = reply.Json.value("access_token", "");
-    if (access.empty())
-        return false;
-    token.AccessToken = access;
-    const std::string refresh = reply.Json.value("refresh_token", "");
-    if (!refresh.empty())
-        token.RefreshToken = refresh;
-    const auto lifetime = reply.Json.value("expires_in", std::int64_t{3600});
-    token.ExpiresAtMs = Runtime::Clock::Current()->WallTimeMs() + lifetime * 1000;
-    return true;
+    const auto found = object.find(name);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// The access token's lifetime in milliseconds: "expires_in" seconds, within 0 and ten
+// years (so no expiry wraps around); an hour when it is missing or no number.
+std::int64_t LifetimeMs(const nlohmann::json& reply)
+{
+    constexpr double MaxSeconds = 10.0 * 365 * 24 * 3600;
+    const auto found = reply.find("expires_in");
+    if (found == reply.end() || !found->is_number())
+        return 3600 * 1000;
+    return static_cast<std::int64_t>(std::clamp(found->get<double>(), 0.0, MaxSeconds)) * 1000;
 }
 
 } // namespace
+
+bool UserCredential::ApplyTokenReply(int status, std::string_view body, StoredToken& token)
+{
+    if (status != 200)
+        return false;
+    const auto reply = nlohmann::json::parse(body, nullptr, false);
+    if (!reply.is_object())
+        return false;
+    const std::string access = Text(reply, "access_token");
+    if (access.empty())
+        return false;
+    token.AccessToken = access;
+    const std::string refresh = Text(reply, "refresh_token");
+    if (!refresh.empty())
+        token.RefreshToken = refresh;
+    token.ExpiresAtMs = Runtime::Clock::Current()->WallTimeMs() + LifetimeMs(reply);
+    return true;
+}
 
 UserCredential::UserCredential(ClientSecrets secrets, std::string userKey, StoredToken token, std::shared_ptr<TokenStore> store)
     : m_secrets(std::move(secrets)), m_userKey(std::move(userKey)), m_store(std::move(store)), m_token(std::move(token))
@@ -84,7 +103,7 @@ std::shared_ptr<UserCredential> UserCredential::FromCode(const ClientSecrets& se
                                                      {"client_secret", secrets.ClientSecret},
                                                      {"code_verifier", verifier}});
     StoredToken token{secrets.ClientId, scope, {}, {}, 0};
-    if (!Apply(reply, token))
+    if (!ApplyTokenReply(reply.Status, reply.Body, token))
         throw std::runtime_error("The token address refused the authorisation code (status " + std::to_string(reply.Status) + ")");
     if (store)
         store->Save(userKey, token);
@@ -123,7 +142,7 @@ bool UserCredential::Refresh()
         WinUtils::Log::Logger::WarnT(Tag, e, "The access token could not be renewed");
         return false;
     }
-    if (!Apply(reply, token)) {
+    if (!ApplyTokenReply(reply.Status, reply.Body, token)) {
         WinUtils::Log::Logger::WarnT(Tag, "The provider refused to renew the access token (status {0})", reply.Status);
         if (reply.Status == 400 || reply.Status == 401) {
             if (m_store)

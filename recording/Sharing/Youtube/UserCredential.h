@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace Veltrix::Sharing::Youtube {
 
@@ -24,6 +25,11 @@ public:
                                                     const std::string& userKey, std::shared_ptr<TokenStore> store,
                                                     const std::string& code, const std::string& verifier,
                                                     const std::string& redirectUri);
+
+    // Reads a reply of the token address over `token`: true when it is a success (200)
+    // with an access token. A reply without a refresh token keeps the old one; a lifetime
+    // that is missing or no number counts as an hour. Any thread.
+    static bool ApplyTokenReply(int status, std::string_view body, StoredToken& token);
 
     // The access token, renewed first when it has run out (or runs out within a minute).
     // std::runtime_error when it has run out and cannot be renewed.
