@@ -14,6 +14,8 @@
 #include "Parlora/Veltrix/XAML/SplashScreen.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "ads/GameAdManagerBase.h"
+#include "ads/UI/VideoClipPage.h"
+#include "ads/VideoClipProvider.h"
 #include "game/Ads/GameAdManager.h"
 #include "game/Ads/GameVideoAdManager.h"
 #include "network/Data/EventingAppSession.h"
@@ -144,6 +146,8 @@ void MainPage::Init()
     if (!Core::AppContext::Instance())
         Core::AppContext::SetInstance(std::make_shared<Core::AppContext>());
     Veltrix::Ads::GameAdManagerBase::SetInstance(std::make_shared<Ads::GameAdManager>());
+    // Clips play on the app's clip page, in our player; the provider starts after the page loads.
+    Veltrix::UI::VideoClipPage::Install(*Core::VideoClipProvider::Instance());
     XAML::CardboardControl::SetServices({
         .VideoClipAvailable = [] { return Ads::GameVideoAdManager::Instance().IsVideoClipAvailable(); },
         .InternetAvailable = nullptr,
