@@ -150,6 +150,7 @@ void VideoClipClient::OnLoaded(const Loaded& loaded)
         return;
     }
     m_nextRetryDelay = RetryDelay;
+    Logger::InfoT(Tag, "Clip {0} is ready", loaded.Clip->Id);
     m_clipId = loaded.Clip->Id;
     m_file = loaded.File;
     m_playable = true;
