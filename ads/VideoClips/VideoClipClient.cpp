@@ -102,7 +102,7 @@ VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
     if (std::filesystem::is_regular_file(file, error)) {
         if (Runtime::Media::VideoFileProbe::IsVideo(file))
             return {std::move(clip), file, {}};
-        // Kept by an earlier version that stored whatever came: loaded again.
+        // Spoilt, or kept from before downloads were checked: loaded again.
         std::filesystem::remove(file, error);
     }
     const auto download = Network::DownloadBytes(clip->VideoUrl, UserAgent, MaxClipBytes);

@@ -65,7 +65,7 @@ private:
     // A pool thread.
     static Loaded Fetch(const std::string& requestUrl);
     static bool StoreClip(const std::filesystem::path& folder, const std::string& id, const std::string& bytes,
-                          std::string& error);
+                          std::string& failure);
 
     std::string m_appId;
     Player m_player;

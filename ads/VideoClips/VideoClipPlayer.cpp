@@ -41,7 +41,8 @@ VideoClipPlayer::VideoClipPlayer()
     m_connections.emplace_back(m_clip->CurrentStateChanged.connect([this](MediaElement&) { OnStateChanged(); }));
     m_connections.emplace_back(m_clip->MediaEnded.connect([this](MediaElement&) { Finish(true); }));
     m_connections.emplace_back(m_clip->MediaFailed.connect([this](MediaElement&, const QString& error) {
-        Logger::WarnT(Tag, "The clip cannot be played: {0}", error.toStdString());
+        if (!m_endReported)
+            Logger::WarnT(Tag, "The clip cannot be played: {0}", error.toStdString());
         Finish(false);
     }));
     m_connections.emplace_back(Element::Events(m_closeButton).Tapped.connect([this](QQuickItem*, auto& e) {
