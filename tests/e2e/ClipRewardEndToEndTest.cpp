@@ -146,10 +146,14 @@ protected:
     {
         Click(Area.topLeft() + QPoint(offer.left() + offer.width() * 65 / 420, offer.center().y()));
     }
+    // The character is drawn and the scene fills the window's height again.
     bool InTheGame() const
     {
         const QImage picture = TheDisplay->Grab(Area);
-        return FurPixels(picture) > 2000 && ClipShare(picture) < 0.05;
+        int black = 0;
+        for (int x = 0; x < picture.width(); x += 4)
+            black += picture.pixelColor(x, 4).lightness() < 10;
+        return FurPixels(picture) > 2000 && ClipShare(picture) < 0.05 && black * 4 < picture.width() / 10;
     }
     void CloseCleanly()
     {
@@ -196,6 +200,16 @@ TEST_F(ClipRewardEndToEndTest, FoodRunsOut_TheOfferedClipPlaysAndCreditsTheGridA
     ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == ClipReward; }, 10s)) << Log();
     EXPECT_TRUE(WaitFor([&] { return InTheGame(); }, 10s)) << "the game did not come back";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_clip_back_in_game");
+    // The game page that came back follows the window: wider, the scene fills its height in
+    // the middle.
+    RunTool("xdotool", {"windowsize", "--sync", QString::number(FindWindow()), "1280", "800"});
+    const QRect wide = Geometry(FindWindow());
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage picture = TheDisplay->Grab(wide);
+        return FurPixels(picture) > 1500 && picture.pixelColor(20, wide.height() / 2).lightness() < 10
+               && picture.pixelColor(wide.width() / 2, 4).lightness() > 10;
+    }, 5s)) << "the scene does not follow the window";
+    SaveScreenshot(TheDisplay->Grab(wide), "e2e_clip_back_wide");
     RewardedBalance = LastFoodBalance(Log());
     CloseCleanly();
 }
