@@ -68,9 +68,13 @@ endfunction()
 
 # Controls load their markup at run time from the package folder (bin/): copies every
 # .qml under `folder` there as <prefix><path below folder>, and builds the copies with
-# `target`.
+# `target`. EXCLUDE names subfolders of `folder` that a further call places elsewhere.
 function(mimblet_package_markup target folder prefix)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "EXCLUDE")
   file(GLOB_RECURSE markup CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*.qml)
+  foreach(excluded IN LISTS arg_EXCLUDE)
+    list(FILTER markup EXCLUDE REGEX "^${excluded}/")
+  endforeach()
   set(copied)
   foreach(file IN LISTS markup)
     set(out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${prefix}${file})
@@ -79,6 +83,10 @@ function(mimblet_package_markup target folder prefix)
       DEPENDS ${folder}/${file} VERBATIM)
     list(APPEND copied ${out})
   endforeach()
-  add_custom_target(${target}_markup ALL DEPENDS ${copied})
-  add_dependencies(${target} ${target}_markup)
+  set(markup_target ${target}_markup)
+  if(TARGET ${markup_target})   # a further call for the same target
+    string(MAKE_C_IDENTIFIER "${markup_target}_${prefix}" markup_target)
+  endif()
+  add_custom_target(${markup_target} ALL DEPENDS ${copied})
+  add_dependencies(${target} ${markup_target})
 endfunction()

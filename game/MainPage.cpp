@@ -15,6 +15,8 @@
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "ads/GameAdManagerBase.h"
 #include "game/Ads/ClipRewardPopup.h"
+#include "ads/UI/VideoClipPage.h"
+#include "ads/VideoClipProvider.h"
 #include "game/Ads/GameAdManager.h"
 #include "game/Ads/GameVideoAdManager.h"
 #include "network/Data/EventingAppSession.h"
@@ -54,6 +56,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <utility>
 
 namespace Veltrix::Mimblet {
 
@@ -122,6 +125,12 @@ MainPage::MainPage()
     });
     InitializeEngineOnce();
     ShowSplashOnce();
+    // The app calls it for its first page; a page the navigation brings back (from the clip
+    // or video page) arrives once the frame shows it.
+    Runtime::PostToUiThread([self = QPointer<MainPage>(this)] {
+        if (self)
+            self->OnNavigatedTo();
+    });
 }
 
 MainPage::~MainPage()
@@ -147,6 +156,8 @@ void MainPage::Init()
     if (!Core::AppContext::Instance())
         Core::AppContext::SetInstance(std::make_shared<Core::AppContext>());
     Veltrix::Ads::GameAdManagerBase::SetInstance(std::make_shared<Ads::GameAdManager>());
+    // Clips play on the app's clip page, in our player; the provider starts after the page loads.
+    Veltrix::UI::VideoClipPage::Install(*Core::VideoClipProvider::Instance());
     XAML::CardboardControl::SetServices({
         .VideoClipAvailable = [] { return Ads::GameVideoAdManager::Instance().IsVideoClipAvailable(); },
         .InternetAvailable = nullptr,
@@ -683,6 +694,8 @@ void MainPage::AfterGridDataUpdated()
 
 void MainPage::OnNavigatedTo()
 {
+    if (std::exchange(m_navigatedTo, true))
+        return;
     if (auto* window = Runtime::Xaml::Window::Current())
         m_windowSize = window->SizeChanged.connect([this](QSizeF) { OnWindowSizeChanged(); });
     m_settingsChanged = Parlora::ParloraApplicationSettings::SettingsChanged().connect(

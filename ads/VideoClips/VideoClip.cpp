@@ -64,9 +64,16 @@ void VideoClip::SendVideoClipReadyEvent(const std::string& amount)
 void VideoClip::SendVideoClipEndEvent(bool completed)
 {
     Logger::DebugT(Tag, "Video session was completed: {0}", completed);
-    OnVideoClipEnd(ProviderId(), completed ? Amount : 0);
+    OnVideoClipEnd(ProviderId(), completed ? Amount() : 0);
 }
 
+std::int32_t VideoClip::Amount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_amount;
+}
+
+// Under m_lock (Init).
 void VideoClip::SetAmountFromGridData(const nlohmann::json& gridData)
 {
     Logger::DebugT(Tag, "Parsing VideoClip amount from iap packs in Grid data...");
@@ -75,9 +82,9 @@ void VideoClip::SetAmountFromGridData(const nlohmann::json& gridData)
         Logger::WarnT(Tag, "No iapuPacks found in gridData");
         return;
     }
-    Amount = GetAmountFromIapPacksArray(&*packs);
-    Logger::DebugT(Tag, "Video clip Amount: {0}", Amount);
-    if (Amount <= 0) {
+    m_amount = GetAmountFromIapPacksArray(&*packs);
+    Logger::DebugT(Tag, "Video clip Amount: {0}", m_amount);
+    if (m_amount <= 0) {
         Logger::WarnT(Tag, "Missing IAPU pack. This should be handled from BE!");
         IsDisabled = true;
     }

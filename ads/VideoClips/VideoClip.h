@@ -33,7 +33,7 @@ public:
     void Init(const nlohmann::json& gridData);
 
     void SendVideoClipReadyEvent(const std::string& amount);
-    // Raises the end event with Amount when completed, 0 otherwise.
+    // Raises the end event with Amount() when completed, 0 otherwise.
     void SendVideoClipEndEvent(bool completed);
 
     // The reward of the pack whose "id" equals IapId ignoring case: -1 for no array or a
@@ -42,9 +42,12 @@ public:
     // taken, else the first.
     std::int32_t GetAmountFromIapPacksArray(const nlohmann::json* packs) const;
 
+    // The reward for one watched clip: written by Init (the grid's thread), read by the
+    // events (the client's thread), so only under the lock. Any thread.
+    std::int32_t Amount() const;
+
     bool IsTestMode = false;
     std::string AppId;
-    std::int32_t Amount = 0;
     bool IsDisabled = false;
 
     boost::signals2::signal<void(const std::string& amount)> OnVideoClipReady;
@@ -56,8 +59,9 @@ public:
 private:
     void SetAmountFromGridData(const nlohmann::json& gridData);
 
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     bool m_initialized = false;
+    std::int32_t m_amount = 0;   // guarded by m_lock
 };
 
 } // namespace Veltrix::Ads::VideoClips

@@ -6,6 +6,8 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "platform/WinUtils/Web/Url.h"
+#include "runtime/clock/Clock.h"
+#include "runtime/media/VideoFileProbe.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/ThreadPool.h"
 #include "runtime/threading/UiThread.h"
@@ -66,11 +68,14 @@ std::string VideoClipClient::RequestUrl() const
 
 void VideoClipClient::Load()
 {
+    if (m_loading)
+        return;
     const std::string requestUrl = RequestUrl();
     if (requestUrl.empty()) {
         Report("config", "No clip server is configured", false);
         return;
     }
+    m_loading = true;
     Runtime::ThreadPool::Post([weak = weak_from_this(), requestUrl] {
         auto loaded = Fetch(requestUrl);
         Runtime::PostToUiThread([weak, loaded = std::move(loaded)] {
@@ -94,65 +99,133 @@ VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
     const auto folder = Runtime::StorageRoots::LocalFolder() / FolderName;
     const auto file = folder / (clip->Id + ".mp4");
     std::error_code error;
-    if (std::filesystem::is_regular_file(file, error))
-        return {std::move(clip), file, {}};
+    if (std::filesystem::is_regular_file(file, error)) {
+        if (Runtime::Media::VideoFileProbe::IsVideo(file))
+            return {std::move(clip), file, {}};
+        // Spoilt, or kept from before downloads were checked: loaded again.
+        std::filesystem::remove(file, error);
+    }
     const auto download = Network::DownloadBytes(clip->VideoUrl, UserAgent, MaxClipBytes);
     if (!download.Bytes || download.Bytes->empty())
         return {std::nullopt, {}, download.TooLarge ? "The clip is too large" : "The clip download failed"};
+    std::string failure;
+    if (!StoreClip(folder, clip->Id, *download.Bytes, failure))
+        return {std::nullopt, {}, failure};
+    return {std::move(clip), file, {}};
+}
+
+// A pool thread. Written under a temporary name and checked there, so neither a
+// half-written file nor one that is no video is ever taken for the clip.
+bool VideoClipClient::StoreClip(const std::filesystem::path& folder, const std::string& id, const std::string& bytes,
+                                std::string& failure)
+{
+    std::error_code error;
     std::filesystem::create_directories(folder, error);
-    // Written under a temporary name, so a half-written file is never taken for the clip.
-    const auto partial = folder / (clip->Id + ".part");
+    const auto partial = folder / (id + ".part");
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(download.Bytes->data(), static_cast<std::streamsize>(download.Bytes->size()));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
-        if (out)
-            std::filesystem::rename(partial, file, error);
-        else
-            error = std::make_error_code(std::errc::io_error);
+        if (!out)
+            failure = "The clip could not be stored";
     }
-    if (error) {
-        // A half-written file would otherwise stay in the folder for good.
-        std::filesystem::remove(partial, error);
-        return {std::nullopt, {}, "The clip could not be stored"};
+    if (failure.empty() && !Runtime::Media::VideoFileProbe::IsVideo(partial))
+        failure = "The clip is not a video";
+    if (failure.empty()) {
+        std::filesystem::rename(partial, folder / (id + ".mp4"), error);
+        if (error)
+            failure = "The clip could not be stored";
     }
-    return {std::move(clip), file, {}};
+    if (!failure.empty())
+        std::filesystem::remove(partial, error);   // would otherwise stay in the folder for good
+    return failure.empty();
 }
 
 void VideoClipClient::OnLoaded(const Loaded& loaded)
 {
+    m_loading = false;
     if (!loaded.Clip) {
         Report("load", loaded.Error, true);
+        ScheduleRetry();
         return;
     }
+    m_nextRetryDelay = RetryDelay;
+    Logger::InfoT(Tag, "Clip {0} is ready", loaded.Clip->Id);
     m_clipId = loaded.Clip->Id;
     m_file = loaded.File;
     m_playable = true;
     AdPlayableChanged(true);
 }
 
+void VideoClipClient::ScheduleRetry()
+{
+    const auto delay = m_nextRetryDelay;
+    m_nextRetryDelay = std::min<std::chrono::seconds>(delay * 2, MaxRetryDelay);
+    After(delay, [](VideoClipClient& self) {
+        if (!self.m_playable && !self.m_playing)
+            self.Load();
+    });
+}
+
 void VideoClipClient::PlayAd(const PlayConfig&)
 {
-    const std::string id = m_clipId;
     if (!m_playable || m_playing || !m_player) {
         Report("play", "The clip cannot be played", true);
-        OnVideoView({.Id = id, .WatchedSeconds = 0, .LengthSeconds = 0, .Completed = false});
+        OnVideoView({.Id = m_clipId, .WatchedSeconds = 0, .LengthSeconds = 0, .Completed = false});
         return;
     }
     m_playing = true;
+    m_started = false;
     m_playable = false;
+    m_playingId = m_clipId;
     const std::uint64_t play = ++m_plays;
     AdPlayableChanged(false);
-    OnAdStart(id);
-    m_player(m_file, [weak = weak_from_this(), id, play](double watched, double length, bool completed) {
-        const auto self = weak.lock();
-        // Only the first report of the current play counts: a late one would end the next play.
-        if (!self || !self->m_playing || self->m_plays != play)
-            return;
-        self->m_playing = false;
-        self->OnVideoView({.Id = id, .WatchedSeconds = watched, .LengthSeconds = length, .Completed = completed});
-        self->OnAdEnd(id, false);
-        self->Load();
+    After(StartTimeout, [play](VideoClipClient& self) {
+        if (self.m_playing && self.m_plays == play && !self.m_started) {
+            self.Report("play", "The clip did not start in time", true);
+            self.EndPlay(play, 0, 0, false);
+        }
+    });
+    const auto weak = weak_from_this();
+    m_player(
+        m_file,
+        [weak, play] {
+            if (const auto self = weak.lock())
+                self->OnStarted(play);
+        },
+        [weak, play](double watched, double length, bool completed) {
+            if (const auto self = weak.lock())
+                self->EndPlay(play, watched, length, completed);
+        });
+}
+
+void VideoClipClient::OnStarted(std::uint64_t play)
+{
+    if (!m_playing || m_plays != play || m_started)
+        return;
+    m_started = true;
+    OnAdStart(m_playingId);
+}
+
+void VideoClipClient::EndPlay(std::uint64_t play, double watchedSeconds, double lengthSeconds, bool completed)
+{
+    // Only the first end of the current play counts: a late one would end the next play.
+    if (!m_playing || m_plays != play)
+        return;
+    m_playing = false;
+    OnVideoView({.Id = m_playingId, .WatchedSeconds = watchedSeconds, .LengthSeconds = lengthSeconds, .Completed = completed});
+    OnAdEnd(m_playingId, false);
+    Load();
+}
+
+void VideoClipClient::After(std::chrono::seconds delay, std::function<void(VideoClipClient&)> action)
+{
+    // The callback runs on the clock's thread.
+    Runtime::Clock::Current()->ScheduleAfter(delay, [weak = weak_from_this(), action = std::move(action)] {
+        Runtime::PostToUiThread([weak, action] {
+            if (const auto self = weak.lock())
+                action(*self);
+        });
     });
 }
 

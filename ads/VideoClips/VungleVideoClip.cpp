@@ -43,7 +43,7 @@ void VungleVideoClip::OnAdPlayableChanged(bool playable)
 {
     Logger::DebugT(Tag, "AdPlayableChanged event called. AdPlayable:{0}", playable);
     if (playable)
-        SendVideoClipReadyEvent(std::to_string(Amount));
+        SendVideoClipReadyEvent(std::to_string(Amount()));
 }
 
 void VungleVideoClip::OnVideoView(const RewardedVideoAd::VideoViewArgs& args)

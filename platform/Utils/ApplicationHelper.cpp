@@ -61,7 +61,7 @@ void ApplicationHelper::FitVideoToScreenInAspectRatio(QQuickItem* element, float
         width = screenWidth;
         height = screenWidth / aspectRatio;
     }
-    element->setSize({width, height});
+    Runtime::Xaml::Element::SetSize(element, {width, height});
     Runtime::Xaml::Element::SetHorizontalAlignment(element, Runtime::Xaml::Element::Center);
     Runtime::Xaml::Element::SetVerticalAlignment(element, Runtime::Xaml::Element::Center);
 }

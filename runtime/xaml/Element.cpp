@@ -212,6 +212,16 @@ FlowDirection Element::GetFlowDirection(const QQuickItem* element)
     return FlowDirection::LeftToRight;
 }
 
+void Element::SetSize(QQuickItem* element, QSizeF size)
+{
+    auto& props = Properties(element);
+    // The panel takes a length it did not give as the element's own.
+    props.m_placedWidth = -1;
+    props.m_placedHeight = -1;
+    element->setSize(size);
+    emit props.LayoutChanged();
+}
+
 void Element::SetClip(QQuickItem* element, std::optional<QRectF> clip)
 {
     auto& props = Properties(element);

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QSizeF>
 #include <QtQml/qqml.h>
 
 #include <memory>
@@ -50,6 +51,9 @@ public:
     // The element's attached properties when it has any, else null.
     static ElementAttached* FindProperties(const QQuickItem* element);
 
+    // Sizes the element as XAML's Width and Height do: the panel keeps this size from now
+    // on, also when it equals the size the panel last gave the element.
+    static void SetSize(QQuickItem* element, QSizeF size);
     static void SetMargin(QQuickItem* element, Thickness margin);
     static Thickness Margin(QQuickItem* element);
     static void SetHorizontalAlignment(QQuickItem* element, Alignment alignment);

@@ -1,5 +1,6 @@
-// Our rewarded-clip client against the fake back end: loading and caching the clip, the
-// events of a play, and the play that cannot start.
+// Our rewarded-clip client against the fake back end: loading, checking and caching the
+// clip, loading again after a failure, the events of a play, and the play that cannot
+// start or never starts.
 
 #include "AdsTestSupport.h"
 
@@ -7,8 +8,14 @@
 #include "platform/Core/ServiceSettings.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
+#include "tests/support/GeneratedClip.h"
 
+#include "runtime/threading/UiThread.h"
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +27,12 @@ namespace {
 
 class VideoClipClientTest : public AdsTests::AdsTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        static QTemporaryDir made;
+        ClipBytes = AdsTests::ReadText(TestSupport::MakeGeneratedClip(made.path().toStdString(), "served.mp4"));
+    }
+
     void SetUp() override
     {
         AdsTest::SetUp();
@@ -52,9 +65,29 @@ protected:
         return client;
     }
 
+    // A player that keeps its reports for the test to make.
+    VideoClipClient::Player KeepingPlayer()
+    {
+        return [this](const std::filesystem::path& file, VideoClipClient::Started started, VideoClipClient::Ended ended) {
+            Played = file;
+            Start = std::move(started);
+            End = std::move(ended);
+        };
+    }
+    size_t RequestsFor(const std::string& path) const
+    {
+        size_t count = 0;
+        for (const auto& request : Server.Requests())
+            count += request.Path == path;
+        return count;
+    }
+
+    static inline std::string ClipBytes;
     FakeBackEnd Server;
-    const std::string ClipBytes = std::string("\0\0\0\x18" "ftypmp42", 12);
     std::vector<std::string> Events;
+    std::filesystem::path Played;
+    VideoClipClient::Started Start;
+    VideoClipClient::Ended End;
 };
 
 } // namespace
@@ -69,35 +102,116 @@ TEST_F(VideoClipClientTest, LoadsCachesAndPlaysTheClip)
     // A second client gets the same clip from the cache.
     auto loaded = VideoClipClient::Create("app-7", nullptr);
     ASSERT_TRUE(PumpUntil([&] { return loaded->IsAdPlayable(); }));
-    size_t downloads = 0;
-    for (const auto& request : Server.Requests())
-        downloads += request.Path == "/media/c.mp4";
-    EXPECT_EQ(downloads, 1u);
+    EXPECT_EQ(RequestsFor("/media/c.mp4"), 1u);
 
-    std::filesystem::path played;
-    VideoClipClient::Ended ended;
-    const auto player = Watch(VideoClipClient::Create("app-7", [&](const std::filesystem::path& file, VideoClipClient::Ended done) {
-        played = file;
-        ended = std::move(done);
-    }));
+    const auto player = Watch(VideoClipClient::Create("app-7", KeepingPlayer()));
     ASSERT_TRUE(PumpUntil([&] { return player->IsAdPlayable(); }));
     player->PlayAd({.Incentivized = true, .UserId = "uid-1"});
-    EXPECT_EQ(played, LocalFile("Clips/clip-1.mp4"));
-    ASSERT_TRUE(ended);
-    ended(2, 2, true);
-    ended(2, 2, true);   // a player that reports twice is heard once
+    EXPECT_EQ(Played, LocalFile("Clips/clip-1.mp4"));
+    ASSERT_TRUE(Start && End);
+    EXPECT_EQ(Events, (std::vector<std::string>{"playable", "not playable"})) << "no start before the player's";
+    Start();
+    Start();   // a player that reports twice is heard once
+    End(2, 2, true);
+    End(2, 2, true);
     EXPECT_EQ(Events, (std::vector<std::string>{"playable", "not playable", "start clip-1", "view completed", "end clip-1"}));
     ASSERT_TRUE(PumpUntil([&] { return player->IsAdPlayable(); }));   // the next clip is asked for
 
-    // A late report of the first play does not end the next one.
-    auto firstEnded = std::move(ended);
+    // Late reports of the first play do not start or end the next one.
+    auto firstStart = std::move(Start);
+    auto firstEnd = std::move(End);
     player->PlayAd({});
     Events.clear();
-    firstEnded(2, 2, true);
+    firstStart();
+    firstEnd(2, 2, true);
     EXPECT_TRUE(Events.empty());
-    ASSERT_TRUE(ended);
-    ended(1, 2, false);
+    ASSERT_TRUE(End);
+    End(1, 2, false);
     EXPECT_EQ(Events, (std::vector<std::string>{"view not completed", "end clip-1"}));
+}
+
+TEST_F(VideoClipClientTest, PlayThatNeverStartsEndsUnwatchedAfterTheTimeout)
+{
+    ServeClip("clip-1");
+    const auto client = Watch(VideoClipClient::Create("app-7", KeepingPlayer()));
+    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
+    client->PlayAd({});
+    Events.clear();
+
+    Clock->Advance(VideoClipClient::StartTimeout - std::chrono::seconds(1));
+    Runtime::RunPendingUiActions();
+    EXPECT_TRUE(Events.empty());
+    Clock->Advance(std::chrono::seconds(1));
+    ASSERT_TRUE(PumpUntil([&] { return Events.size() >= 2; }));
+    EXPECT_EQ(std::vector<std::string>(Events.begin(), Events.begin() + 2),
+              (std::vector<std::string>{"view not completed", "end clip-1"}));
+
+    // The player waking up late changes nothing (the next clip may be offered meanwhile).
+    Start();
+    End(2, 2, true);
+    EXPECT_EQ(std::count(Events.begin(), Events.end(), "start clip-1"), 0);
+    EXPECT_EQ(std::count(Events.begin(), Events.end(), "view completed"), 0);
+}
+
+TEST_F(VideoClipClientTest, PlayThatStartedIsNotCutShortByTheTimeout)
+{
+    ServeClip("clip-1");
+    const auto client = Watch(VideoClipClient::Create("app-7", KeepingPlayer()));
+    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
+    client->PlayAd({});
+    Start();
+    Clock->Advance(VideoClipClient::StartTimeout * 2);
+    Runtime::RunPendingUiActions();
+    End(30, 30, true);
+    EXPECT_EQ(Events, (std::vector<std::string>{"playable", "not playable", "start clip-1", "view completed", "end clip-1"}));
+}
+
+TEST_F(VideoClipClientTest, FailedLoadIsTriedAgainAfterADelayThatDoubles)
+{
+    ServeClip("clip-1");
+    Server.On("GET", "/v1/clip").ReplyOnce({500, "busy"}).ReplyOnce({500, "busy"});
+    int failures = 0;
+    const auto client = VideoClipClient::Create("app-7", nullptr);
+    client->Diagnostic.connect([&](const auto& report) { failures += report.Error.has_value(); });
+    ASSERT_TRUE(PumpUntil([&] { return failures == 1; }));
+    EXPECT_EQ(RequestsFor("/v1/clip"), 1u);
+
+    Clock->Advance(VideoClipClient::RetryDelay);
+    ASSERT_TRUE(PumpUntil([&] { return failures == 2; }));
+    EXPECT_EQ(RequestsFor("/v1/clip"), 2u);
+
+    // The second wait is twice as long.
+    Clock->Advance(VideoClipClient::RetryDelay);
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(RequestsFor("/v1/clip"), 2u);
+    Clock->Advance(VideoClipClient::RetryDelay);
+    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
+    EXPECT_EQ(RequestsFor("/v1/clip"), 3u);
+}
+
+TEST_F(VideoClipClientTest, DownloadThatIsNoVideoIsNeverOffered)
+{
+    const std::string notAVideo = std::string("\0\0\0\x18" "ftypmp42", 12) + "<html>sorry</html>";
+    ServeClip("clip-3");
+    Server.On("GET", "/media/c.mp4").Reply({200, notAVideo, "video/mp4"});
+    std::optional<std::string> error;
+    const auto client = VideoClipClient::Create("app-7", nullptr);
+    client->Diagnostic.connect([&](const auto& report) { error = report.Error; });
+    ASSERT_TRUE(PumpUntil([&] { return error.has_value(); }));
+    EXPECT_EQ(*error, "The clip is not a video");
+    EXPECT_FALSE(client->IsAdPlayable());
+    EXPECT_FALSE(std::filesystem::exists(LocalFile("Clips/clip-3.mp4")));
+    EXPECT_FALSE(std::filesystem::exists(LocalFile("Clips/clip-3.part")));
+}
+
+TEST_F(VideoClipClientTest, CachedFileThatIsNoVideoIsLoadedAgain)
+{
+    ServeClip("clip-4");
+    AdsTests::WriteText(LocalFile("Clips/clip-4.mp4"), "left by an older version");
+    const auto client = VideoClipClient::Create("app-7", nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
+    EXPECT_EQ(AdsTests::ReadText(LocalFile("Clips/clip-4.mp4")), ClipBytes);
+    EXPECT_EQ(RequestsFor("/media/c.mp4"), 1u);
 }
 
 TEST_F(VideoClipClientTest, PlayThatCannotStartStillReportsTheView)

@@ -167,7 +167,7 @@ TEST_F(VideoClipTest, OnlyTheFirstGridConfigures_ProviderListFollowsTheGrid)
     const auto list = manager->ProvidersList();
     ASSERT_TRUE(list.has_value());
     ASSERT_EQ(list->size(), 2u);   // named twice, in twice; "Other" has no provider
-    EXPECT_EQ(list->front()->Amount, 4);
+    EXPECT_EQ(list->front()->Amount(), 4);
     EXPECT_EQ(list->front()->AppId, "app-7");
 }
 
@@ -315,6 +315,23 @@ TEST_F(VideoClipTest, Provider_ReportsFromOtherThreadsReachTheFlagsOnTheUiThread
     Runtime::RunPendingUiActions();
     EXPECT_EQ(seen, (std::vector<std::string>{"ready 3", "ready 5", "end 5"}));
     EXPECT_TRUE(provider->IsVideoClipAvailable());
+}
+
+TEST(VideoClipAmountTest, EndsReadTheAmountSafelyWhileTheGridArrivesOnAnotherThread)
+{
+    // The grid is read on the grid manager's thread while a play ends on the UI thread;
+    // the thread sanitizer sees any unguarded access here.
+    VungleVideoClip clip([](const std::string&) { return nullptr; });
+    std::vector<std::int32_t> ends;
+    clip.OnVideoClipEnd.connect([&](const std::string&, std::int32_t amount) { ends.push_back(amount); });
+    std::thread grid([&] { clip.Init(Grid({Pack("VungleClips", {{"amount", 4}})})); });
+    for (int i = 0; i < 200; ++i)
+        clip.SendVideoClipEndEvent(true);
+    grid.join();
+    clip.SendVideoClipEndEvent(true);
+    for (const auto amount : ends)
+        EXPECT_TRUE(amount == 0 || amount == 4) << amount;
+    EXPECT_EQ(ends.back(), 4);
 }
 
 TEST(VideoClipReplyTest, AcceptsOnlyAWholeClip)

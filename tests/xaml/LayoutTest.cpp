@@ -153,6 +153,29 @@ XGrid {
     ImageProvider::SetResolver({});
 }
 
+TEST_F(LayoutTest, SizeSetInCode_StaysWhenItEqualsTheStretchedSize)
+{
+    // A grid whose content asks for 100 x 50, first stretched over a 400 x 300 grid.
+    Grid outer;
+    outer.setSize({400, 300});
+    Grid inner;
+    inner.setParentItem(&outer);
+    auto content = Block(100, 50);
+    content->setParentItem(&inner);
+    Element::SetHorizontalAlignment(content.get(), Element::Start);
+    Element::SetVerticalAlignment(content.get(), Element::Start);
+    outer.UpdateLayout();
+    inner.UpdateLayout();
+    ASSERT_EQ(inner.size(), QSizeF(400, 300));
+
+    // Code sizes it to what it already has and centres it: it keeps that size.
+    Element::SetSize(&inner, {400, 300});
+    Element::SetHorizontalAlignment(&inner, Element::Center);
+    Element::SetVerticalAlignment(&inner, Element::Center);
+    outer.UpdateLayout();
+    EXPECT_EQ(QRectF(inner.position(), inner.size()), QRectF(0, 0, 400, 300));
+}
+
 TEST_F(LayoutTest, SizeChangedAndLoaded_FollowTheLayoutPass)
 {
     auto grid = std::make_shared<Grid>();

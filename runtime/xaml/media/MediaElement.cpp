@@ -4,16 +4,61 @@
 #include <QAudioOutput>
 #include <QMediaDevices>
 #include <QMediaMetaData>
+#include <QPainter>
+#include <QQuickPaintedItem>
+#include <QQuickWindow>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <algorithm>
 
 namespace Runtime::Xaml {
 
+namespace {
+
+// The video output draws through the graphics hardware interface only: under the
+// software scene graph (no GPU, the tests) it stays empty. There the frames are painted
+// instead, fitted and centred as the output fits them.
+class PaintedVideo final : public QQuickPaintedItem {
+public:
+    explicit PaintedVideo(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+    void Show(const QVideoFrame& frame)
+    {
+        m_frame = frame;
+        update();
+    }
+    void paint(QPainter* painter) override
+    {
+        if (!m_frame.isValid())
+            return;
+        QSizeF fitted = m_frame.size();
+        fitted.scale(width(), height(), Qt::KeepAspectRatio);
+        const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height());
+        QVideoFrame::PaintOptions options;
+        m_frame.paint(painter, target, options);
+    }
+
+private:
+    QVideoFrame m_frame;
+};
+
+bool SoftwareSceneGraph()
+{
+    return QQuickWindow::graphicsApi() == QSGRendererInterface::Software
+           || QQuickWindow::sceneGraphBackend() == QStringLiteral("software");
+}
+
+} // namespace
+
 MediaElement::MediaElement(QQuickItem* parent)
     : QuickControl(parent), m_player(std::make_unique<QMediaPlayer>()), m_audio(std::make_unique<QAudioOutput>())
 {
     QQuickItem* video = Host("import QtMultimedia\nVideoOutput { fillMode: VideoOutput.PreserveAspectFit }\n");
-    m_player->setVideoOutput(video);
+    if (SoftwareSceneGraph())
+        PaintFrames(*video);
+    else
+        m_player->setVideoOutput(video);
     if (!QMediaDevices::audioOutputs().isEmpty())
         m_player->setAudioOutput(m_audio.get());
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, &MediaElement::OnMediaStatus);
@@ -23,6 +68,20 @@ MediaElement::MediaElement(QQuickItem* parent)
         SetState(MediaElementState::Closed);
         Raise([this, &text] { MediaFailed(*this, text); });
     });
+}
+
+void MediaElement::PaintFrames(QQuickItem& output)
+{
+    auto painted = std::make_unique<PaintedVideo>(&output);
+    const auto follow = [item = painted.get(), &output] { item->setSize(output.size()); };
+    connect(&output, &QQuickItem::widthChanged, painted.get(), follow);
+    connect(&output, &QQuickItem::heightChanged, painted.get(), follow);
+    follow();
+    m_sink = std::make_unique<QVideoSink>();
+    connect(m_sink.get(), &QVideoSink::videoFrameChanged, painted.get(),
+            [item = painted.get()](const QVideoFrame& frame) { item->Show(frame); });
+    m_player->setVideoSink(m_sink.get());
+    m_paintedVideo = std::move(painted);
 }
 
 // The player goes before the video output it draws into (the content).

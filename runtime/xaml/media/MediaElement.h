@@ -11,13 +11,15 @@
 #include <memory>
 
 class QAudioOutput;
+class QVideoSink;
 
 namespace Runtime::Xaml {
 
 enum class MediaElementState { Closed, Opening, Buffering, Playing, Paused, Stopped };
 
-// Sound and video inside the UI (Qt Multimedia's player, drawn by a video output). A
-// source set with AutoPlay starts playing once it is open. MediaOpened follows the
+// Sound and video inside the UI (Qt Multimedia's player, drawn by a video output, or
+// painted frame by frame under the software scene graph, where the output draws
+// nothing). A source set with AutoPlay starts playing once it is open. MediaOpened follows the
 // opening of a source, MediaEnded its end, MediaFailed a source that cannot be played
 // (with the reason); CurrentStateChanged follows each change of CurrentState. A seek
 // is only kept once playing has begun (the first PositionChanged). Without a
@@ -63,9 +65,13 @@ private:
     void OnMediaStatus(QMediaPlayer::MediaStatus status);
     void OnPlaybackState(QMediaPlayer::PlaybackState state);
     void SetState(MediaElementState state);
+    // Under the software scene graph: the frames painted over `output`.
+    void PaintFrames(QQuickItem& output);
 
     std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<QAudioOutput> m_audio;
+    std::unique_ptr<QVideoSink> m_sink;
+    std::unique_ptr<QQuickItem> m_paintedVideo;
     bool m_autoPlay = true;
     MediaElementState m_state = MediaElementState::Closed;
 };
