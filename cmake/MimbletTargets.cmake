@@ -62,6 +62,8 @@ function(mimblet_test_suite target folder)
   endif()
   add_executable(${target} ${sources})
   mimblet_warnings(${target})
+  # The tests' own code is light; -O1 compiles it a fifth faster than -O2.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   target_link_libraries(${target} PRIVATE mimblet_test_support ${ARGN})
   mimblet_discover_tests(${target} null)
 endfunction()
