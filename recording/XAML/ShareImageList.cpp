@@ -15,6 +15,7 @@
 #include "platform/Utils/CommonUtils.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "recording/Sharing/RunLogged.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/UiThread.h"
@@ -42,19 +43,6 @@ std::optional<ShareImageList::Services>& Installed()
 {
     static std::optional<ShareImageList::Services> services; // UI thread only
     return services;
-}
-
-// Runs a button's action that nobody awaits: a failure is logged, never lost in the
-// event loop.
-void RunAction(QCoro::Task<> action)
-{
-    Runtime::Forget([](QCoro::Task<> task) -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (const std::exception& e) {
-            Logger::ErrorT(Tag, e, "A picture sharing action failed");
-        }
-    }(std::move(action)));
 }
 
 } // namespace
@@ -99,14 +87,14 @@ ShareImageList::ShareImageList(QQuickItem* parent)
     const auto on = [this](const char* name, QCoro::Task<> (ShareImageList::*action)()) {
         GetElement<UI::NinePatchButton>(name)->Pressed.connect([this, action](auto*, UI::PressedEventArgs& e) {
             e.SetHandled(true);
-            RunAction((this->*action)());
+            Sharing::RunLogged((this->*action)(), Tag, "A picture sharing action failed");
         });
     };
     on("GalleryButton", &ShareImageList::GalleryButtonPressed);
     on("ShareButton", &ShareImageList::ShareButtonPressed);
     GetElement<UI::ImageButton>("CloseButton")->Pressed.connect([this](auto*, UI::PressedEventArgs& e) {
         e.SetHandled(true);
-        RunAction(CloseButtonPressed());
+        Sharing::RunLogged(CloseButtonPressed(), Tag, "A picture sharing action failed");
     });
     connect(this, &QQuickItem::widthChanged, this, &ShareImageList::OnSizeChanged);
     connect(this, &QQuickItem::heightChanged, this, &ShareImageList::OnSizeChanged);
@@ -133,7 +121,8 @@ void ShareImageList::ApplyThemes()
     }
     auto* shareTo = GetElement<Runtime::Xaml::TextBlock>("TextBlockShareTo");
     UITheme::AssignFont(shareTo, theme.PopupTitleFont);
-    UITheme::AssignForegroundColor(shareTo, theme.DefaultLightTextColor);
+    // The title colour, as the sharing list's and the other dialogs' titles.
+    UITheme::AssignForegroundColor(shareTo, theme.DefaultTitleTextColor);
 }
 
 void ShareImageList::LocalizeComponent()
@@ -185,7 +174,7 @@ void ShareImageList::SetSharingProvider(std::shared_ptr<Sharing::ISharingProvide
         m_previewShown.TrySetResult();
         return;
     }
-    RunAction(ShowPreview(m_provider, m_previewShown));
+    Sharing::RunLogged(ShowPreview(m_provider, m_previewShown), Tag, "A picture sharing action failed");
 }
 
 QCoro::Task<> ShareImageList::ShowPreview(std::shared_ptr<Sharing::ISharingProvider> provider, Runtime::OneShot<> shown)

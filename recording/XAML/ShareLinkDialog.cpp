@@ -8,6 +8,7 @@
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Utils/CommonUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "recording/Sharing/RunLogged.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/UiThread.h"
@@ -67,13 +68,7 @@ ShareLinkDialog::ShareLinkDialog(Services services, QQuickItem* parent) : UserCo
 
     share->Pressed.connect([this](auto*, UI::PressedEventArgs& e) {
         e.SetHandled(true);
-        Runtime::Forget([](QCoro::Task<> task) -> QCoro::Task<> {
-            try {
-                co_await std::move(task);
-            } catch (const std::exception& e) {
-                WinUtils::Log::Logger::ErrorT("ShareLinkDialog", e, "The link was not shared");
-            }
-        }(ShareLinkButtonPressed()));
+        Sharing::RunLogged(ShareLinkButtonPressed(), "ShareLinkDialog", "The link was not shared");
     });
     close->Pressed.connect([this](auto*, UI::PressedEventArgs& e) {
         e.SetHandled(true);

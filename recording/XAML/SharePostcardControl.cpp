@@ -12,6 +12,7 @@
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Sharing/ImageSharingProvider.h"
+#include "recording/Sharing/RunLogged.h"
 #include "recording/XAML/PostcardControl.h"
 #include "recording/XAML/ShareImageList.h"
 #include "runtime/tasks/Delay.h"
@@ -44,17 +45,6 @@ std::optional<SharePostcardControl::Services>& Installed()
 {
     static std::optional<SharePostcardControl::Services> services; // UI thread only
     return services;
-}
-
-void RunAction(QCoro::Task<> action)
-{
-    Runtime::Forget([](QCoro::Task<> task) -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (const std::exception& e) {
-            Logger::ErrorT(Tag, e, "A postcard action failed");
-        }
-    }(std::move(action)));
 }
 
 } // namespace
@@ -124,7 +114,7 @@ SharePostcardControl::SharePostcardControl(QQuickItem* parent)
     };
     pressed("LeftButton", [](SharePostcardControl* self) { self->LeftButtonPressed(); });
     pressed("RightButton", [](SharePostcardControl* self) { self->RightButtonPressed(); });
-    pressed("ShareButton", [](SharePostcardControl* self) { RunAction(self->ShareButtonPressed()); });
+    pressed("ShareButton", [](SharePostcardControl* self) { Sharing::RunLogged(self->ShareButtonPressed(), Tag, "A postcard action failed"); });
     pressed("CloseButton", [](SharePostcardControl* self) { self->CloseButtonPressed(); });
 }
 
@@ -202,7 +192,7 @@ QCoro::Task<bool> SharePostcardControl::ShowAsync()
     m_flashAnimation = std::make_unique<Runtime::Xaml::Storyboard>();
     m_flashAnimation->AddDoubleAnimation(m_flash, "opacity", 1.0, 0.0, std::chrono::milliseconds(FlashMilliseconds),
                                          QEasingCurve::OutQuad);
-    m_flashAnimation->Completed.connect([this] { RunAction(FlashCompleted()); });
+    m_flashAnimation->Completed.connect([this] { Sharing::RunLogged(FlashCompleted(), Tag, "A postcard action failed"); });
     m_flashAnimation->Begin();
     try {
         m_services.playSound(FlashSFXAudioFilePath, 1.0F);

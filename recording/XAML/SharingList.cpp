@@ -18,6 +18,7 @@
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Recorder.h"
+#include "recording/Sharing/RunLogged.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "recording/XAML/RecorderVideoPreview.h"
 #include "runtime/tasks/OneShot.h"
@@ -58,18 +59,6 @@ QCoro::Task<> ShowDefault()
 {
     auto list = std::make_shared<SharingList>();
     co_await Utils::FrameworkElementExtensions::ShowAsPopupAsync(list, 0, true);
-}
-
-// Runs an action that nobody awaits: a failure is logged, never lost in the event loop.
-void RunAction(QCoro::Task<> action)
-{
-    Runtime::Forget([](QCoro::Task<> task) -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (const std::exception& e) {
-            Logger::ErrorT(Tag, e, "A sharing action failed");
-        }
-    }(std::move(action)));
 }
 
 void SetIcon(ProgressView& view, const std::string& iconUri)
@@ -159,7 +148,7 @@ SharingList::SharingList(QQuickItem* parent)
     const auto on = [this](const char* name, QCoro::Task<> (SharingList::*action)()) {
         GetElement<UI::NinePatchButton>(name)->Pressed.connect([this, action](auto*, UI::PressedEventArgs& e) {
             e.SetHandled(true);
-            RunAction((this->*action)());
+            Sharing::RunLogged((this->*action)(), Tag, "A sharing action failed");
         });
     };
     on("PlayButton", &SharingList::PlayButtonPressed);

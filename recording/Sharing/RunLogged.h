@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/WinUtils/Log/Logger.h"
+#include "runtime/tasks/TaskPolicies.h"
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace Veltrix::Sharing {
+
+// Runs an action that nobody awaits (a button's): a failure is logged under `tag` with
+// `what`, never lost in the event loop.
+inline void RunLogged(QCoro::Task<> action, std::string tag, std::string what)
+{
+    Runtime::Forget([](QCoro::Task<> task, std::string tag, std::string what) -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (const std::exception& e) {
+            WinUtils::Log::Logger::ErrorT(tag, e, what);
+        }
+    }(std::move(action), std::move(tag), std::move(what)));
+}
+
+} // namespace Veltrix::Sharing
