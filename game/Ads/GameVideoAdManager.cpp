@@ -150,6 +150,7 @@ QCoro::Task<bool> GameVideoAdManager::ShowRewardPopup(std::int32_t amount)
         co_return false;
     }
     rewardPopup = popup;
+    Logger::InfoT(Tag, "The reward pop-up shows {0} food", amount);
     if (IsVideoClipAvailable())
         popup->HideSpinner();
     const auto result = co_await popup->ShowAsync();
