@@ -120,10 +120,13 @@ QCoro::Task<bool> GameVideoAdManager::TriggerPendingRewards()
         const auto shown = std::make_shared<bool>(false);
         const std::string reason(PurchaseControlReason);
         m_services.PreventGamePlayback(reason);
-        co_await m_services.ShowPurchaseControl([this, amount, shown] {
+        // A named callback, not a temporary in the awaited expression: this compiler destroys
+        // such a temporary twice, which freed `shown` before it was read below.
+        std::function<void()> loaded = [this, amount, shown] {
             if (!std::exchange(*shown, true))
                 PurchaseControlLoaded(amount);
-        });
+        };
+        co_await m_services.ShowPurchaseControl(std::move(loaded));
         m_services.AllowGamePlayback(reason);
         if (!*shown)
             pendingAmount += amount;   // the panel never loaded: the reward stays pending
@@ -150,6 +153,7 @@ QCoro::Task<bool> GameVideoAdManager::ShowRewardPopup(std::int32_t amount)
         co_return false;
     }
     rewardPopup = popup;
+    Logger::InfoT(Tag, "The reward pop-up shows {0} food", amount);
     if (IsVideoClipAvailable())
         popup->HideSpinner();
     const auto result = co_await popup->ShowAsync();

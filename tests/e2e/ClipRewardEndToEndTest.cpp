@@ -198,6 +198,13 @@ TEST_F(ClipRewardEndToEndTest, FoodRunsOut_TheOfferedClipPlaysAndCreditsTheGridA
     EXPECT_TRUE(WaitFor([&] { return (shown = ClipShare(TheDisplay->Grab(Area))) > 0.3; }, 10s)) << "the clip is not shown: " << shown;
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_clip_playing");
     ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == ClipReward; }, 10s)) << Log();
+    // Back in the game the food offer opens again with the reward pop-up over it: the back
+    // key closes the pop-up, then the offer, and the game stays.
+    ASSERT_TRUE(WaitFor([&] { return Log().find("The reward pop-up shows 5 food") != std::string::npos; }, 10s)) << Log();
+    Pause(600ms);
+    SaveScreenshot(TheDisplay->Grab(Area), "e2e_clip_reward_popup");
+    for (int presses = 0; presses < 2 && !WaitFor([&] { return InTheGame(); }, 2s); ++presses)
+        RunTool("xdotool", {"windowfocus", "--sync", QString::number(FindWindow()), "key", "Escape"});
     EXPECT_TRUE(WaitFor([&] { return InTheGame(); }, 10s)) << "the game did not come back";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_clip_back_in_game");
     // The game page that came back follows the window: wider, the scene fills its height in
