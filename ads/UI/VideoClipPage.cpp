@@ -100,7 +100,11 @@ void VideoClipPage::GoBackFromClipPage()
         Logger::DebugT(Tag, "Tried to close VideoClips page but not on correct frame");
         return;
     }
-    NavigationManager::GoBack();
+    // A player still shown (a play that ended before it started) goes with the page; the
+    // step back must leave the page, not merely close that player.
+    while (auto* player = dynamic_cast<Ads::VideoClips::VideoClipPlayer*>(NavigationManager::RootPopup()))
+        NavigationManager::HideModalUserControl(player, false);
+    NavigationManager::GoBack(false);
 }
 
 } // namespace Veltrix::UI

@@ -136,9 +136,23 @@ bool VideoClipClient::StoreClip(const std::filesystem::path& folder, const std::
         if (error)
             failure = "The clip could not be stored";
     }
+    if (failure.empty())
+        RemoveOtherClips(folder, id + ".mp4");
     if (!failure.empty())
         std::filesystem::remove(partial, error);   // would otherwise stay in the folder for good
     return failure.empty();
+}
+
+// A pool thread. Only the clip on offer is kept: the folder would otherwise grow with
+// every clip the server hands out.
+void VideoClipClient::RemoveOtherClips(const std::filesystem::path& folder, const std::string& kept)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code ignored;
+        if (entry.path().filename() != kept && entry.is_regular_file(ignored))
+            std::filesystem::remove(entry.path(), ignored);
+    }
 }
 
 void VideoClipClient::OnLoaded(const Loaded& loaded)

@@ -15,10 +15,10 @@ namespace Veltrix::Ads::VideoClips {
 // Our rewarded-clip client: asks the clip server (the service setting "VideoClipUrl",
 // empty by default: then no clip is ever offered) for a clip for its app id, keeps the
 // clip's file in the local folder's "Clips" folder (a clip already there is not loaded
-// again), checks that the file is a video, reports it playable and plays it in the
-// installed player. After each play it asks for the next clip; a load that fails is
-// tried again after a delay that doubles with each failure in a row (RetryDelay up to
-// MaxRetryDelay).
+// again; a newly stored clip replaces the ones before), checks that the file is a video,
+// reports it playable and plays it in the installed player. After each play it asks for
+// the next clip; a load that fails is tried again after a delay that doubles with each
+// failure in a row (RetryDelay up to MaxRetryDelay).
 //
 // Events on the UI thread. A play that cannot start (no player, no file) or that the
 // player has not started within StartTimeout still raises OnVideoView with Completed =
@@ -66,6 +66,7 @@ private:
     static Loaded Fetch(const std::string& requestUrl);
     static bool StoreClip(const std::filesystem::path& folder, const std::string& id, const std::string& bytes,
                           std::string& failure);
+    static void RemoveOtherClips(const std::filesystem::path& folder, const std::string& kept);
 
     std::string m_appId;
     Player m_player;

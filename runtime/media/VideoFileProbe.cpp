@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <memory>
+#include <system_error>
 
 namespace Runtime::Media {
 
@@ -36,6 +37,11 @@ bool HasDecodableVideo(AVFormatContext& input)
 // A pool thread.
 bool VideoFileProbe::IsVideo(const std::filesystem::path& file)
 {
+    // Opening a pipe or device would wait for a writer for good: only a non-empty regular
+    // file is read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) == 0 || error)
+        return false;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", AllowedFormats, 0);
     av_dict_set(&options, "protocol_whitelist", AllowedProtocols, 0);

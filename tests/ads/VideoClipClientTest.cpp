@@ -258,3 +258,17 @@ TEST_F(VideoClipClientTest, ClipThatCannotBeStoredLeavesNoPartialFile)
     EXPECT_FALSE(client->IsAdPlayable());
     EXPECT_FALSE(std::filesystem::exists(LocalFile("Clips/clip-2.part")));
 }
+
+TEST_F(VideoClipClientTest, NewClipTakesThePlaceOfTheOneBefore)
+{
+    ServeClip("clip-1");
+    const auto client = VideoClipClient::Create("app-7", KeepingPlayer());
+    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
+    client->PlayAd({});
+    ServeClip("clip-2");
+    End(2, 2, true);
+    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
+    EXPECT_TRUE(std::filesystem::exists(LocalFile("Clips/clip-2.mp4")));
+    // Clips are not kept for good: the folder would grow with every clip served.
+    EXPECT_FALSE(std::filesystem::exists(LocalFile("Clips/clip-1.mp4")));
+}

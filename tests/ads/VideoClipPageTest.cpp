@@ -212,6 +212,21 @@ TEST_F(VideoClipPageTest, PlayThatNeverStarts_GoesBackWithNothingAfterTheTimeout
     EXPECT_EQ(Credits, std::vector<std::int32_t>{0});
 }
 
+TEST_F(VideoClipPageTest, PlayerStillShownWhenThePlayTimesOut_GoesAwayWithThePage)
+{
+    // The player is on screen but its clip never starts playing.
+    StartProvider(false, [](const std::filesystem::path&, VideoClipClient::Started, VideoClipClient::Ended) {
+        NavigationManager::ShowAsModal(std::make_shared<VideoClipPlayer>());
+    });
+    const auto player = ShowClip();
+    ASSERT_TRUE(player);
+    Advance(VideoClipClient::StartTimeout);
+    ASSERT_TRUE(WaitFor([&] { return BackHome(); }));
+    EXPECT_FALSE(NavigationManager::RootPopup());
+    EXPECT_EQ(Credits, std::vector<std::int32_t>{0});
+    EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
+}
+
 TEST_F(VideoClipPageTest, ClipEndingAfterTheUserWentBack_DoesNotGoBackAgain)
 {
     StartProvider();
