@@ -178,11 +178,6 @@ void YouTubeShare::CloseButtonPressed()
     Finished();
 }
 
-const char* YouTubeShare::DeviceTypeFor(bool isPhone, double width, double height)
-{
-    return ProgressView::DeviceTypeFor(isPhone, width, height);
-}
-
 std::optional<double> YouTubeShare::DescriptionHeightFor(double height)
 {
     if (height <= 500)
@@ -192,7 +187,7 @@ std::optional<double> YouTubeShare::DescriptionHeightFor(double height)
 
 void YouTubeShare::OnSizeChanged()
 {
-    GoToState(DeviceTypeFor(Utils::CommonUtils::IsPhone(), width(), height()), true);
+    GoToState(ProgressView::DeviceTypeFor(Utils::CommonUtils::IsPhone(), width(), height()), true);
     if (const auto descriptionHeight = DescriptionHeightFor(height()))
         GetElement<QQuickItem>("DescriptionGrid")->setHeight(*descriptionHeight);
 }

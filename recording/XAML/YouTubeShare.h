@@ -49,8 +49,6 @@ public:
     // Canceled and Finished.
     void CloseButtonPressed();
 
-    // "phone" on a phone or below 450 wide or 700 high, else "desktop".
-    static const char* DeviceTypeFor(bool isPhone, double width, double height);
     // The description's height for a rendered height; none up to 500.
     static std::optional<double> DescriptionHeightFor(double height);
 
