@@ -33,15 +33,6 @@ struct Transfer {
     bool Overflowed = false;
 };
 
-std::string Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // On the transfer's thread: one header line at a time; a status line starts a new set
 // (an interim "100 Continue" leaves nothing behind).
 size_t OnHeader(char* data, size_t size, size_t count, void* transfer)
@@ -54,7 +45,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* transfer)
     }
     const auto colon = line.find(':');
     if (colon != std::string_view::npos)
-        headers.emplace_back(Trimmed(line.substr(0, colon)), Trimmed(line.substr(colon + 1)));
+        headers.emplace_back(Runtime::Ascii::Trim(line.substr(0, colon)), Runtime::Ascii::Trim(line.substr(colon + 1)));
     return size * count;
 }
 
