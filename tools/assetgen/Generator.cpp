@@ -191,9 +191,11 @@ uintmax_t Generator::WriteImages() const
     for (const auto& picture : UiImageAssets::All())
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");
     bytes += PageImageAssets::Write(folder.parent_path());
-    bytes += PostcardAssets::Write(folder.parent_path());
+    bytes += PostcardAssets::WriteSound(folder.parent_path());
     std::filesystem::create_directories(folder.parent_path() / "Parlora" / "Images");
     for (const auto& picture : SharingImageAssets::All())
+        bytes += SaveImage(folder.parent_path() / "Parlora" / "Images" / picture.File, picture.Image, "png");
+    for (const auto& picture : PostcardAssets::Pictures())
         bytes += SaveImage(folder.parent_path() / "Parlora" / "Images" / picture.File, picture.Image, "png");
     for (const auto& picture : GateImageAssets::All())
         bytes += SaveImage(folder / "UI" / picture.File, picture.Image, "png");

@@ -5,9 +5,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
-
-#include <stdexcept>
 
 namespace AssetGen {
 
@@ -32,14 +29,6 @@ QImage Arrow(bool left)
     return image;
 }
 
-void Save(const std::filesystem::path& path, const QImage& image)
-{
-    std::filesystem::create_directories(path.parent_path());
-    QSaveFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "png") || !file.commit())
-        throw std::runtime_error("cannot write " + path.string());
-}
-
 } // namespace
 
 std::vector<PostcardAssets::Picture> PostcardAssets::Pictures()
@@ -58,19 +47,13 @@ std::vector<int16_t> PostcardAssets::FlashSound()
     return s.ToPcm(0.8);
 }
 
-std::uintmax_t PostcardAssets::Write(const std::filesystem::path& packageFolder)
+std::uintmax_t PostcardAssets::WriteSound(const std::filesystem::path& packageFolder)
 {
-    std::uintmax_t bytes = 0;
-    for (const auto& picture : Pictures()) {
-        const auto path = packageFolder / "Parlora" / "Images" / picture.File;
-        Save(path, picture.Image);
-        bytes += std::filesystem::file_size(path);
-    }
     const auto sound = packageFolder / "Parlora" / "Assets" / FlashSoundFile;
     std::filesystem::create_directories(sound.parent_path());
     const auto samples = FlashSound();
     WavFile::Write(sound, samples, SoundSynth::SampleRate);
-    return bytes + std::filesystem::file_size(sound);
+    return std::filesystem::file_size(sound);
 }
 
 } // namespace AssetGen

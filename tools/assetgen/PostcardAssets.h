@@ -25,8 +25,9 @@ public:
     static std::vector<Picture> Pictures();
     // A shutter click and a short bright hiss, 48000 Hz mono.
     static std::vector<int16_t> FlashSound();
-    // Writes the pictures and the sound below packageFolder; returns the bytes written.
-    static std::uintmax_t Write(const std::filesystem::path& packageFolder);
+    // Writes the sound below packageFolder (the generator saves the pictures with the
+    // others); returns the bytes written.
+    static std::uintmax_t WriteSound(const std::filesystem::path& packageFolder);
 };
 
 } // namespace AssetGen

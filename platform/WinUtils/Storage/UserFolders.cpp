@@ -23,8 +23,14 @@ Overrides& Chosen()
     return overrides;
 }
 
-std::shared_ptr<IFolder> Open(std::filesystem::path folder, QStandardPaths::StandardLocation location)
+// The folder chosen for `which`, or the desktop's folder at `location` when none is.
+std::shared_ptr<IFolder> Open(std::filesystem::path Overrides::*which, QStandardPaths::StandardLocation location)
 {
+    std::filesystem::path folder;
+    {
+        std::lock_guard lock(Chosen().mutex);
+        folder = Chosen().*which;
+    }
     if (folder.empty()) {
         const QString desktops = QStandardPaths::writableLocation(location);
         if (desktops.isEmpty())
@@ -35,38 +41,20 @@ std::shared_ptr<IFolder> Open(std::filesystem::path folder, QStandardPaths::Stan
     return std::make_shared<Folder>(folder);
 }
 
+void Choose(std::filesystem::path Overrides::*which, std::filesystem::path folder)
+{
+    std::lock_guard lock(Chosen().mutex);
+    Chosen().*which = std::move(folder);
+}
+
 } // namespace
 
-std::shared_ptr<IFolder> UserFolders::Videos()
-{
-    std::filesystem::path folder;
-    {
-        std::lock_guard lock(Chosen().mutex);
-        folder = Chosen().videos;
-    }
-    return Open(std::move(folder), QStandardPaths::MoviesLocation);
-}
+std::shared_ptr<IFolder> UserFolders::Videos() { return Open(&Overrides::videos, QStandardPaths::MoviesLocation); }
 
-std::shared_ptr<IFolder> UserFolders::Pictures()
-{
-    std::filesystem::path folder;
-    {
-        std::lock_guard lock(Chosen().mutex);
-        folder = Chosen().pictures;
-    }
-    return Open(std::move(folder), QStandardPaths::PicturesLocation);
-}
+std::shared_ptr<IFolder> UserFolders::Pictures() { return Open(&Overrides::pictures, QStandardPaths::PicturesLocation); }
 
-void UserFolders::SetVideosFolder(std::filesystem::path folder)
-{
-    std::lock_guard lock(Chosen().mutex);
-    Chosen().videos = std::move(folder);
-}
+void UserFolders::SetVideosFolder(std::filesystem::path folder) { Choose(&Overrides::videos, std::move(folder)); }
 
-void UserFolders::SetPicturesFolder(std::filesystem::path folder)
-{
-    std::lock_guard lock(Chosen().mutex);
-    Chosen().pictures = std::move(folder);
-}
+void UserFolders::SetPicturesFolder(std::filesystem::path folder) { Choose(&Overrides::pictures, std::move(folder)); }
 
 } // namespace Veltrix::WinUtils::Storage
