@@ -78,10 +78,9 @@ QCoro::Task<> App::OnLaunched(std::string arguments)
     }
     if (!m_frame->CurrentPage()) {
         m_frame->Navigate(Navigation::PageType::Of<MainPage>());
-        auto* page = dynamic_cast<MainPage*>(m_frame->CurrentPage());
-        if (!page)
+        // The page takes its own OnNavigatedTo once the frame shows it.
+        if (!dynamic_cast<MainPage*>(m_frame->CurrentPage()))
             throw std::runtime_error("Failed to create initial page");
-        page->OnNavigatedTo();
     }
     native.show();
     native.raise();

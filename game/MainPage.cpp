@@ -125,8 +125,8 @@ MainPage::MainPage()
     });
     InitializeEngineOnce();
     ShowSplashOnce();
-    // The app calls it for its first page; a page the navigation brings back (from the clip
-    // or video page) arrives once the frame shows it.
+    // Every page, the first one and one the navigation brings back (from the clip or video
+    // page), arrives once the frame shows it.
     Runtime::PostToUiThread([self = QPointer<MainPage>(this)] {
         if (self)
             self->OnNavigatedTo();
@@ -694,8 +694,6 @@ void MainPage::AfterGridDataUpdated()
 
 void MainPage::OnNavigatedTo()
 {
-    if (std::exchange(m_navigatedTo, true))
-        return;
     if (auto* window = Runtime::Xaml::Window::Current())
         m_windowSize = window->SizeChanged.connect([this](QSizeF) { OnWindowSizeChanged(); });
     m_settingsChanged = Parlora::ParloraApplicationSettings::SettingsChanged().connect(

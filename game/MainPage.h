@@ -186,7 +186,6 @@ private:
     std::shared_ptr<Core::EngineImpl> m_engine;
     std::shared_ptr<Main> m_app;
     bool m_resizingDisabled = false;
-    bool m_navigatedTo = false;   // OnNavigatedTo runs once per page
 
     std::shared_ptr<Veltrix::XAML::ChildModeOff> m_childModeControl;
     std::shared_ptr<QQuickItem> m_recordButtonCanvas;
