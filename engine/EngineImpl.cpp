@@ -28,6 +28,7 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <typeinfo>
 
 namespace Veltrix::Core {
 
@@ -44,6 +45,12 @@ constexpr std::string_view Tag = "EngineImpl";
 
 // More due frames than this after a stall play as one.
 constexpr int32_t MaxCatchUpFrames = 4;
+
+// Whether two animations are of the same class (the dynamic types compared).
+bool SameKind(const Animations::AnimationBase& a, const Animations::AnimationBase& b)
+{
+    return typeid(a) == typeid(b);
+}
 // The end-of-slot wait is taken only when more than this remains of the slot.
 constexpr int64_t MinSlotWaitMs = 30;
 // Clock arithmetic in doubles leaves noise of a few ulps: a tick within this many frames
@@ -391,7 +398,7 @@ bool EngineImpl::PlayAnimation(const std::shared_ptr<AnimationBase>& animation, 
             refused = accepted ? std::exchange(scheduledAnimation, animation) : animation;
         } else if (currentAnimation && currentAnimation->Priority > animation->Priority) {
             refused = animation;
-        } else if (currentAnimation && typeid(*currentAnimation) == typeid(*animation)
+        } else if (currentAnimation && SameKind(*currentAnimation, *animation)
                    && currentAnimationTotalFrames < currentAnimation->InteruptionBorder()) {
             // The same animation again, too soon: the character would stutter.
             refused = animation;

@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+export CC=${CC:-clang-16} CXX=${CXX:-clang++-16}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/mimblet-ccache}
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

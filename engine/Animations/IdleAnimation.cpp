@@ -7,7 +7,7 @@ namespace Veltrix::Core::Animations {
 
 IdleAnimation::IdleAnimation(Gamelogic::StateManager& stateManager, std::shared_ptr<Gamelogic::State> state,
                              const std::string& animationName, int32_t animationFrame, int32_t waitFrames)
-    : AnimationBase(animationName), animationName(animationName), animationFrame(animationFrame),
+    : AnimationBase(animationName), animationName(animationName),
       stateManager(&stateManager), state(std::move(state)), waitFrames(waitFrames)
 {
     killListener = false;

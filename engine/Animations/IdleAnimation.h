@@ -26,7 +26,6 @@ public:
 
 private:
     std::string animationName;
-    int32_t animationFrame = 0;
     Gamelogic::StateManager* stateManager = nullptr;
     // Weak: the state owns its idle animation's lifetime, not the other way round.
     std::weak_ptr<Gamelogic::State> state;

@@ -26,7 +26,6 @@ using WinUtils::Log::Logger;
 namespace {
 
 constexpr const char* Tag = "PostcardControl";
-constexpr double MeasureHeightLimit = 10000;
 constexpr int MaxProbes = 6;
 constexpr double MinFontSize = 0.01;
 

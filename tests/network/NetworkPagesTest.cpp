@@ -341,7 +341,7 @@ TEST_F(NetworkPagesTest, Settings_PageShowsThePanelEachTime)
             SaveScreenshot("debug_settings_desktop");
         }
         Click(page->FindName<QQuickItem>("BtnBack"), {10, 10});
-        ASSERT_TRUE(WaitFor([this] { return NavigationManager::PageStack().size() == 1; }));
+        ASSERT_TRUE(WaitFor([] { return NavigationManager::PageStack().size() == 1; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(manager->SettingsPanel()->parentItem(), nullptr);
     }
