@@ -41,7 +41,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FolderDialogPicker::PickFolder
         throw Runtime::NotSupportedException(std::string("The app's folder chooser cannot be made: ") + e.what());
     }
     m_answer = {};
-    m_dialog->setProperty("parentWindow", QVariant::fromValue(&window->Native()));
+    m_dialog->setProperty("parentWindow", QVariant::fromValue(static_cast<QWindow*>(&window->Native())));
     m_dialog->setProperty("title", QString::fromStdString(title));
     const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(videos));

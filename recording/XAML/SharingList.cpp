@@ -502,7 +502,7 @@ QCoro::Task<std::optional<std::filesystem::path>> SharingList::UserCopy()
 {
     std::error_code error;
     if (m_userCopy && std::filesystem::is_regular_file(*m_userCopy, error))
-        co_return m_userCopy;
+        co_return std::optional<std::filesystem::path>(m_userCopy);   // a copy: QCoro moves from an lvalue
     QPointer<SharingList> self(this);
     try {
         const auto copied = co_await m_services.saveToVideos(*m_videoFile, VideosPath());

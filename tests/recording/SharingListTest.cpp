@@ -254,12 +254,12 @@ TEST_F(SharingListTest, ShareHandsOutTheUsersCopyInTheVideosFolder)
     fs::create_directories(folder);
     std::ofstream(folder / "Mimblet.mp4") << "an earlier clip";
     Open();
-    Run(list->ShareButtonPressed());
-    Run(list->ShareButtonPressed());
-    ASSERT_EQ(shared.size(), 2u);
+    for (int i = 0; i < 3; ++i)
+        Run(list->ShareButtonPressed());
+    ASSERT_EQ(shared.size(), 3u);
     const fs::path copy = folder / "Mimblet (2).mp4";
-    EXPECT_EQ(shared[0][0], copy.string());
-    EXPECT_EQ(shared[1][0], copy.string()) << "the second share reuses the copy";
+    for (const auto& share : shared)
+        EXPECT_EQ(share[0], copy.string()) << "later shares reuse the copy";
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_EQ(fs::file_size(copy), fs::file_size(*list->VideoFile()));
     EXPECT_NE(shared[0][0], list->VideoFile()->string());
@@ -267,8 +267,8 @@ TEST_F(SharingListTest, ShareHandsOutTheUsersCopyInTheVideosFolder)
     // The copy was moved away: the next share saves a new one.
     fs::remove(copy);
     Run(list->ShareButtonPressed());
-    ASSERT_EQ(shared.size(), 3u);
-    EXPECT_EQ(shared[2][0], copy.string());
+    ASSERT_EQ(shared.size(), 4u);
+    EXPECT_EQ(shared[3][0], copy.string());
 
     // No Videos folder can be made: the user is told and nothing is shared.
     fs::remove(copy);
@@ -276,7 +276,7 @@ TEST_F(SharingListTest, ShareHandsOutTheUsersCopyInTheVideosFolder)
     std::ofstream(blocked) << "a file";
     Veltrix::WinUtils::Storage::UserFolders::SetVideosFolder(blocked / "Videos");
     Run(list->ShareButtonPressed());
-    EXPECT_EQ(shared.size(), 3u);
+    EXPECT_EQ(shared.size(), 4u);
     EXPECT_EQ(notices, std::vector<std::string>{LocalizationManager::Error()});
     EXPECT_FALSE(list->ActionRunning());
 }
