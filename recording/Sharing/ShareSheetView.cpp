@@ -79,6 +79,7 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     const auto show = [this](const char* name, bool shown) {
         Element::SetVisibility(GetElement<QQuickItem>(name), shown ? Visibility::Visible : Visibility::Collapsed);
     };
+    show("DescriptionText", !m_package->Description.empty());
     show("MissingText", m_package->ItemMissing);
     show("StatusText", false);
     show("SaveCopyButton", hasFile);
