@@ -4,6 +4,7 @@
 
 #include "network/Mail/EmailComposer.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SessionBus.h"
 
 #include <QDBusArgument>
@@ -67,27 +68,7 @@ private:
     QDBusConnection m_bus;
 };
 
-// Sets an environment variable for the test's time.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using TestSupport::ScopedEnvironment;
 
 TEST(EmailComposerTest, ThePortalGetsTheMessageAndWithoutItXdgEmailDoes)
 {
@@ -137,7 +118,7 @@ TEST(EmailComposerTest, XdgEmail_EmptyTextsLeftOut_ItsFailureIsOne)
                << "exit ${FAKE_XDG_EMAIL_EXIT:-0}\n";
     }
     std::filesystem::permissions(bin + "/xdg-email", std::filesystem::perms::owner_all);
-    const ScopedEnv path("PATH", bin + ":" + std::getenv("PATH"));
+    const ScopedEnvironment path("PATH", bin + ":" + std::getenv("PATH"));
     EmailComposer composer(QDBusConnection(QStringLiteral("not connected")));
 
     struct Case {
@@ -152,7 +133,7 @@ TEST(EmailComposerTest, XdgEmail_EmptyTextsLeftOut_ItsFailureIsOne)
                "--utf8\n--subject\nLogs; $(touch pwned)\n--body\n`id`\ndev@example.org\n"},
           Case{{"", "s", "", {}}, "3", false, "--utf8\n--subject\ns\n"}}) {
         std::filesystem::remove(out);
-        const ScopedEnv exit("FAKE_XDG_EMAIL_EXIT", exitCode);
+        const ScopedEnvironment exit("FAKE_XDG_EMAIL_EXIT", exitCode);
         EXPECT_EQ(RuntimeTests::Await(composer.Compose(message)), composed) << arguments;
         std::ifstream in(out);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), arguments);
@@ -171,8 +152,8 @@ TEST(EmailComposerTest, HandlerAvailable_OnlyWithAMailtoEntry)
     QTemporaryDir home, system;
     const std::string apps = system.path().toStdString() + "/applications/sub";
     std::filesystem::create_directories(apps);
-    const ScopedEnv dataHome("XDG_DATA_HOME", home.path().toStdString());
-    const ScopedEnv dataDirs("XDG_DATA_DIRS", system.path().toStdString());
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", home.path().toStdString());
+    const ScopedEnvironment dataDirs("XDG_DATA_DIRS", system.path().toStdString());
     std::ofstream(apps + "/viewer.desktop") << "[Desktop Entry]\nName=Viewer\nMimeType=image/png;text/x-mailto;\n";
     EXPECT_FALSE(EmailComposer::HandlerAvailable());
     std::ofstream(system.path().toStdString() + "/applications/mail.desktop") << "[Desktop Entry]\nName=Mail\nMimeType=message/rfc822;x-scheme-handler/mailto;\n";

@@ -35,6 +35,7 @@
 #include "recording/XAML/SharingList.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/Element.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/UiTestFixture.h"
 
 #include <QTemporaryDir>
@@ -79,25 +80,17 @@ public:
 class MailHandler {
 public:
     explicit MailHandler(bool present)
-        : m_home(qgetenv("XDG_DATA_HOME")), m_dirs(qgetenv("XDG_DATA_DIRS"))
     {
         const std::string apps = m_folder.path().toStdString() + "/applications";
         std::filesystem::create_directories(apps);
         if (present)
             std::ofstream(apps + "/mail.desktop") << "[Desktop Entry]\nName=Mail\nMimeType=x-scheme-handler/mailto;\n";
-        qputenv("XDG_DATA_HOME", m_folder.path().toUtf8());
-        qputenv("XDG_DATA_DIRS", m_folder.path().toUtf8());
-    }
-    ~MailHandler()
-    {
-        qputenv("XDG_DATA_HOME", m_home);
-        qputenv("XDG_DATA_DIRS", m_dirs);
     }
 
 private:
     QTemporaryDir m_folder;
-    QByteArray m_home;
-    QByteArray m_dirs;
+    TestSupport::ScopedEnvironment m_home{"XDG_DATA_HOME", m_folder.path().toStdString()};
+    TestSupport::ScopedEnvironment m_dirs{"XDG_DATA_DIRS", m_folder.path().toStdString()};
 };
 
 class SharingScreensTest : public TestSupport::UiTestFixture {
