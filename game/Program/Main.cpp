@@ -81,12 +81,21 @@ void LetTheOutputMove()
         setenv("ALSOFT_CONF", settings.c_str(), 0);
 }
 
+// OpenAL writes its own errors on stderr (a sound server that went away, a backend it
+// could not open); the app notices those itself and logs them once, so OpenAL stays quiet
+// unless the user asks it to speak.
+void QuietenTheAudioLibrary()
+{
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
 // The program from its start to the end of its event loop; everything it created on the
 // way is gone when it returns.
 static int Run(int argc, char** argv)
 {
     NameAudioStreams();
     LetTheOutputMove();
+    QuietenTheAudioLibrary();
     QGuiApplication::setApplicationName(QStringLiteral("mimblet"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mimblet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mimblet"));
