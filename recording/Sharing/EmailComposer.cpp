@@ -2,6 +2,7 @@
 
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/OneShot.h"
+#include "runtime/xaml/Window.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -101,7 +102,8 @@ Runtime::OneShot<bool> EmailComposer::AskPortal(const Content& content)
         options.insert("attachment_fds", QVariant::fromValue(descriptors));
 
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "ComposeEmail");
-    call << QString() << options;
+    // The composer belongs to the app's window.
+    call << QString::fromStdString(Runtime::Xaml::Window::CurrentPortalHandle()) << options;
     // The watcher lives until its answer, then goes with the event loop.
     auto watcher = std::make_shared<std::unique_ptr<QDBusPendingCallWatcher, DeleteLater>>(
         std::make_unique<QDBusPendingCallWatcher>(m_connection.asyncCall(call, PortalTimeoutMs)).release());
