@@ -82,6 +82,9 @@ QCoro::Task<> App::OnLaunched(std::string arguments)
         if (!dynamic_cast<MainPage*>(m_frame->CurrentPage()))
             throw std::runtime_error("Failed to create initial page");
     }
+    // A later start brings the window back from wherever it is: restored when minimised,
+    // raised and given the focus.
+    native.setWindowStates(native.windowStates() & ~Qt::WindowMinimized);
     native.show();
     native.raise();
     native.requestActivate();

@@ -81,12 +81,24 @@ void LetTheOutputMove()
         setenv("ALSOFT_CONF", settings.c_str(), 0);
 }
 
+// OpenAL writes its own errors on stderr (a sound server that went away, a backend it
+// could not open); the app notices those itself and logs them once, so OpenAL stays quiet
+// unless the user asks it to speak.
+void QuietenTheAudioLibrary()
+{
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
 // The program from its start to the end of its event loop; everything it created on the
 // way is gone when it returns.
 static int Run(int argc, char** argv)
 {
+    // The token the launcher gave this start, read before the toolkit sees it: a later
+    // start hands it to the running one, whose window it lets come to the front.
+    const std::string activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN").toStdString();
     NameAudioStreams();
     LetTheOutputMove();
+    QuietenTheAudioLibrary();
     QGuiApplication::setApplicationName(QStringLiteral("mimblet"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mimblet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mimblet"));
@@ -97,7 +109,7 @@ static int Run(int argc, char** argv)
     const std::string arguments = LaunchArguments(argc, argv);
 
     Veltrix::Mimblet::SingleInstance single;
-    if (single.HandOverOrListen(arguments))
+    if (single.HandOverOrListen(arguments, activationToken))
         return 0;
 
     ApplyLogLevel();
@@ -110,7 +122,11 @@ static int Run(int argc, char** argv)
     window.resize(480, 720);
     Runtime::Xaml::Window appWindow(window);
     Veltrix::Mimblet::App app(appWindow);
-    single.ArgumentsReceived.connect([&app](const std::string& later) {
+    single.ArgumentsReceived.connect([&app](const std::string& later, const std::string& token) {
+        // Wayland's Qt activates the window with the token it finds here (and then clears
+        // it) when the launch asks for activation.
+        if (!token.empty())
+            qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
         Runtime::Forget(Runtime::FailOnException(app.OnLaunched(later)));
     });
     // A toast the user activates launches the app again with the toast's launch text, as

@@ -1,6 +1,7 @@
 #include "network/Mail/EmailComposer.h"
 
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/xaml/Window.h"
 
 #include <QCoroProcess>
 #include <QDBusMessage>
@@ -117,6 +118,7 @@ QCoro::Task<std::optional<int>> EmailComposer::RunProgram(QString program, QStri
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     process->start();
     const bool started = co_await qCoro(*process).waitForStarted(XdgEmailWaitMs);
     if (!started)
@@ -163,7 +165,8 @@ Runtime::OneShot<bool> EmailComposer::AskPortal(const EmailMessage& message)
         options.insert("attachment_fds", QVariant::fromValue(descriptors));
 
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "ComposeEmail");
-    call << QString() << options;
+    // The composer belongs to the app's window.
+    call << QString::fromStdString(Runtime::Xaml::Window::CurrentPortalHandle()) << options;
     // The watcher lives until its answer, then goes with the event loop.
     auto watcher = std::make_shared<std::unique_ptr<QDBusPendingCallWatcher, DeleteLater>>(
         std::make_unique<QDBusPendingCallWatcher>(m_connection.asyncCall(call, PortalTimeoutMs)).release());

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 
@@ -28,13 +30,29 @@ OpenerHolder& TheOpener()
     return holder;
 }
 
+// The desktop's handler through xdg-open, as Qt would start it, but with its chatter (a
+// handler's complaints, a missing browser) kept out of the app's terminal: the app
+// reports what it needs itself.
+bool OpenWithDesktop(const QUrl& url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    QProcess process;
+    process.setProgram(opener);
+    process.setArguments({url.toString(QUrl::FullyEncoded)});
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
 Launcher::Opener CurrentOpener()
 {
     auto& holder = TheOpener();
     std::lock_guard lock(holder.mutex);
     if (holder.opener)
         return holder.opener;
-    return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return OpenWithDesktop;
 }
 
 bool Open(const QUrl& url)

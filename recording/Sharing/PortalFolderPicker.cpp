@@ -2,6 +2,7 @@
 
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
+#include "runtime/xaml/Window.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -90,7 +91,8 @@ QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder
     Subscribe();
     QVariantMap options{{"handle_token", token}, {"directory", true}, {"modal", true}};
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "OpenFile");
-    call << QString() << QString::fromStdString(title) << options;
+    // The portal's dialog belongs to the app's window (stacked above it, modal to it).
+    call << QString::fromStdString(Runtime::Xaml::Window::CurrentPortalHandle()) << QString::fromStdString(title) << options;
     // The call's reply only names the request; the choice comes with its Response.
     // Owned by the picker until its answer, then let go with the event loop.
     auto* watcher = std::make_unique<QDBusPendingCallWatcher>(m_connection.asyncCall(call), this).release();

@@ -26,7 +26,7 @@ AudioEngine::AudioEngine(Private, std::shared_ptr<AudioDevice> device, std::uint
 
 std::shared_ptr<AudioEngine> AudioEngine::Create(std::uint16_t channels, std::uint32_t sampleRate)
 {
-    auto engine = std::make_shared<AudioEngine>(Private{}, AudioDevice::OpenDefault(sampleRate), channels, sampleRate);
+    auto engine = std::make_shared<AudioEngine>(Private{}, AudioDevice::OpenDefault(sampleRate, channels), channels, sampleRate);
     engine->m_service = std::jthread([raw = engine.get()](std::stop_token stop) { raw->ServiceLoop(stop); });
     return engine;
 }
@@ -54,20 +54,7 @@ std::shared_ptr<SourceVoice> AudioEngine::CreateSourceVoice(const WaveFormat& fo
     ALuint source = 0;
     {
         AudioDevice::Lock lock(*m_device);
-        alGenSources(1, &source);
-        AudioDevice::Check("alGenSources");
-        // Played as they are: no position, distance or panning of mono sources, and
-        // stereo channels straight to the output's left and right.
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
-        alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, AL_FALSE);
-        alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-        alSourcef(source, AL_MAX_GAIN, SourceVoice::MaxVolume);
-        if (alGetError() != AL_NO_ERROR) {
-            alDeleteSources(1, &source);
-            throw PlatformException(HResults::Fail, "alSourcei: the new voice could not be set up");
-        }
+        source = m_device->NewSource();
     }
     auto voice = std::make_shared<SourceVoice>(SourceVoice::Private{}, m_device, format, source);
     m_device->Register(voice);

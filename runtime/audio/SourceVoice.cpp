@@ -170,6 +170,38 @@ bool SourceVoice::IsPlayingLocked() const
     return m_started && m_queued;
 }
 
+void SourceVoice::ReleaseSourceLocked()
+{
+    alSourceStop(m_source);
+    alSourcei(m_source, AL_BUFFER, 0);
+    alDeleteSources(1, &m_source);
+    m_source = 0;
+}
+
+void SourceVoice::RebuildLocked()
+{
+    try {
+        m_source = m_device->NewSource();
+        alSourcef(m_source, AL_GAIN, m_volume);
+        if (!m_queued)
+            return;
+        const ALuint buffer = m_device->BufferFor(m_queued, m_format, m_looping ? m_loopBegin : 0, m_looping ? m_loopEnd : 0);
+        alSourcei(m_source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcei(m_source, AL_LOOPING, m_looping ? AL_TRUE : AL_FALSE);
+        alSourcei(m_source, AL_SAMPLE_OFFSET, static_cast<ALint>(m_lastOffset));
+        if (m_started)
+            alSourcePlay(m_source);
+        AudioDevice::Check("alSourcePlay");
+    } catch (const std::exception&) {
+        // The new output would not take it: the buffer ends here, as on a lost output.
+        if (m_queued) {
+            m_endedBuffer = m_queuedId;
+            m_samplesPlayed = 0;
+            DetachLocked();
+        }
+    }
+}
+
 void SourceVoice::DetachLocked()
 {
     if (!m_queued)

@@ -3,6 +3,7 @@
 #include "runtime/notifications/IToastNotifier.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
@@ -15,11 +16,12 @@
 namespace Runtime {
 
 // Toasts as freedesktop notifications (org.freedesktop.Notifications on the session
-// bus). Each toast offers the "default" action; when the user activates it, Activated is
-// raised with the toast's launch text. Show sends without waiting for the reply, from
-// any thread; without a session bus or notification service the toast is logged and
-// dropped. The object lives on the UI thread (Create moves it there), where the service's
-// signals arrive.
+// bus), carrying the app's icon and its desktop entry ("mimblet"). Each toast offers the
+// "default" action; when the user activates it, Activated is raised with the toast's
+// launch text. Show returns at once, from any thread: the call is made from the UI
+// thread, which also takes the answer; without a session bus or notification service the
+// toast is logged and dropped. The object lives on the UI thread (Create moves it there),
+// where the service's signals arrive.
 class DBusToastNotifier final : public QObject, public IToastNotifier {
     Q_OBJECT
 
@@ -28,15 +30,20 @@ public:
     static constexpr const char* Path = "/org/freedesktop/Notifications";
     static constexpr const char* Interface = "org.freedesktop.Notifications";
 
-    // A notifier on the session bus (or on `connection`, for tests).
+    // A notifier on the session bus (or on `connection`, for tests). `appIcon` is an icon
+    // name or a file URL.
     static std::shared_ptr<DBusToastNotifier> Create();
-    static std::shared_ptr<DBusToastNotifier> Create(const QDBusConnection& connection, QString appName);
+    static std::shared_ptr<DBusToastNotifier> Create(const QDBusConnection& connection, QString appName,
+                                                     QString appIcon = DefaultIcon());
+    // The package's icon file as a URL, else the icon theme's "mimblet".
+    static QString DefaultIcon();
 
     void Show(const ToastContent& toast) override;
 
 private:
-    DBusToastNotifier(const QDBusConnection& connection, QString appName);
+    DBusToastNotifier(const QDBusConnection& connection, QString appName, QString appIcon);
 
+    void Send(const QDBusMessage& call, const std::string& launch);
     void Remember(std::uint32_t id, std::string launch);
 
 private slots:
@@ -46,6 +53,7 @@ private slots:
 private:
     QDBusConnection m_connection;
     QString m_appName;
+    QString m_appIcon;
     std::mutex m_mutex;
     // Launch texts of the toasts on screen, by notification id.
     std::map<std::uint32_t, std::string> m_launches;

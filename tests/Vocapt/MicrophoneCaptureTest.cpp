@@ -290,10 +290,12 @@ TEST(MicrophoneCapture, NoServerIsOnlyAnError)
     ASSERT_TRUE(probe.WaitFor(DeviceStateInError, 2));
     const std::string diagnostics = testing::internal::GetCapturedStderr();
 
-    // Then each attempt ends in an error saying there is no microphone, and nothing else
+    // Then each attempt ends in an error saying there is no microphone, and nothing else;
+    // the console has it once (with the library's reason), not once per attempt
     EXPECT_EQ(probe.States(), (std::vector{DeviceStateInError, DeviceStateInError}));
     EXPECT_EQ(probe.LastErrorCode(), Results::NoMicrophone);
     EXPECT_NE(diagnostics.find("INFO: No microphone available (0x80004002).\n"), std::string::npos) << diagnostics;
+    EXPECT_EQ(std::count(diagnostics.begin(), diagnostics.end(), '\n'), 2) << diagnostics;
     EXPECT_FALSE(capture->IsInitialized());
     EXPECT_EQ(capture->GetSampleRate(), 0u);
 }
@@ -476,4 +478,47 @@ TEST(MicrophoneCapture, FailedReadIsAnErrorWithItsCode)
         },
         Results::Fail, "ERROR: 0x80004005 has occurred.");
     EXPECT_GE(VocaptTests::StreamReadFault::FailedReads(), 1);
+}
+
+namespace {
+
+// The index of the one record stream, as pactl lists it.
+std::string RecordStream(const PulseAudioDaemon& daemon)
+{
+    const std::string streams = daemon.Pactl({"list", "short", "source-outputs"});
+    return streams.substr(0, streams.find('\t'));
+}
+
+} // namespace
+
+TEST(MicrophoneCapture, MovedToAnotherSource_CaptureGoesOnFromThere)
+{
+    // Given capture running on the default source
+    PulseAudioDaemon daemon;
+    const Pattern pattern = MakePattern(4800, 1);
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateCapturing));
+
+    // When the user moves it to another microphone in the sound settings, which then hears sound
+    daemon.AddPipeSource("mimblet_headset");
+    daemon.Pactl({"move-source-output", RecordStream(daemon), "mimblet_headset"});
+    daemon.FeedSamples(pattern.Interleaved);
+
+    // Then that sound arrives, and capture never left Capturing
+    ASSERT_TRUE(probe.WaitForBytes(pattern.FirstChannelBytes.size()));
+    const auto bytes = probe.Bytes();
+    EXPECT_TRUE(Slice(bytes, bytes.size() - pattern.FirstChannelBytes.size(), bytes.size()) == pattern.FirstChannelBytes);
+    EXPECT_EQ(probe.States(), (std::vector{DeviceStateInitialized, DeviceStateStarting, DeviceStateCapturing}));
+}
+
+TEST(MicrophoneCapture, MovedToTheMonitorOfAnOutput_EndsAsALostMicrophone)
+{
+    PulseAudioDaemon daemon;
+    ExpectCaptureEndsWith(
+        [&] {
+            daemon.Pactl({"move-source-output", RecordStream(daemon), std::string(PulseAudioDaemon::SinkName) + ".monitor"});
+        },
+        Results::ResourcesInvalidated, "ERROR: Endpoint Lost Access To Resources (0x88890026)");
 }

@@ -260,19 +260,50 @@ TEST_F(LoggerTest, ReadLog_StopsTheWriter_NextLineFollowsASecondHeader)
     EXPECT_TRUE(lines[3].ends_with("-- second"));
 }
 
-TEST_F(LoggerTest, Clear_LeavesOnlyTheHeader_AlsoWhenThereWasNoFile)
+TEST_F(LoggerTest, Clear_LeavesOnlyTheHeader_AndKeepsOneEarlierRunBesideIt)
 {
+    const auto previousText = [this] {
+        std::ifstream in(m_dataFolder / "LocalState" / FileLogger::PreviousFileName, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
     Logger::SetLevel(LogLevel::ERROR);
-    Logger::ClearSavedLog(); // first run: nothing to delete
+    Logger::ClearSavedLog(); // first run: nothing to keep
     EXPECT_EQ(FileText(), Header + "\n");
 
-    Logger::Error("old run");
+    // Two runs later, the last run's log is kept and the one before it is gone
+    Logger::Error("older run");
     Logger::ClearSavedLog();
-    Logger::Error("new run");
+    Logger::Error("last run");
+    Logger::ClearSavedLog();
+    Logger::Error("this run");
     const auto lines = Lines(FileText());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], Header);
-    EXPECT_TRUE(lines[1].ends_with("-- new run"));
+    EXPECT_TRUE(lines[1].ends_with("-- this run"));
+    const auto previous = Lines(previousText());
+    ASSERT_EQ(previous.size(), 2u);
+    EXPECT_TRUE(previous[1].ends_with("-- last run"));
+}
+
+TEST_F(LoggerTest, WarningsAndErrorsAlsoGoToStderr)
+{
+    Logger::SetLevel(LogLevel::INFO);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Logger::InfoT("Tag", "only in the file");
+    Logger::WarnT("Tag", "a warning {0}", 1);
+    qWarning("a Qt warning");
+    Logger::ErrorT("Tag", "an error");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    // Each once, as the file has it
+    const auto lines = Lines(errors);
+    ASSERT_EQ(lines.size(), 3u) << errors;
+    EXPECT_TRUE(Match(LinePattern("WARN", "#Tag -- a warning 1"), lines[0]).hasMatch()) << lines[0];
+    EXPECT_TRUE(Match(LinePattern("WARN", "#Qt -- a Qt warning"), lines[1]).hasMatch()) << lines[1];
+    EXPECT_TRUE(Match(LinePattern("ERROR", "#Tag -- an error"), lines[2]).hasMatch()) << lines[2];
+    EXPECT_NE(FileText().find("only in the file"), std::string::npos);
 }
 
 TEST_F(LoggerTest, UnwritableLocalFolder_LoggingNeverThrows_AndRecoversWhenItIsBack)

@@ -226,6 +226,11 @@ void Logger::Log(LogLevel level, std::optional<std::string_view> tag, std::strin
             line += '>';
         }
         FileLogger::Log(line, level == LogLevel::ERROR);
+        // Warnings and errors also reach a terminal and the desktop's journal.
+        if (level >= LogLevel::WARN) {
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        }
     } catch (...) {
         // Out of memory while building the line: the line is lost, the caller goes on.
     }

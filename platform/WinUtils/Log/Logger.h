@@ -111,8 +111,9 @@ public:
     VELTRIX_LOGGER_WRITERS(Error, ERROR)
 #undef VELTRIX_LOGGER_WRITERS
 
-    // Formats and writes one line; nothing when level is below Level(). args null: the
-    // format is written as it is; otherwise it is a template over args. Never throws.
+    // Formats and writes one line; nothing when level is below Level(). A warning or an
+    // error also goes to stderr. args null: the format is written as it is; otherwise it is
+    // a template over args. Never throws.
     static void Log(LogLevel level, std::optional<std::string_view> tag, std::string_view format,
                     const ExceptionArg* e = nullptr, const std::vector<std::string>* args = nullptr) noexcept;
 
