@@ -5,7 +5,10 @@
 #include "economy/Wardrobe/View/WardrobeScreens.h"
 #include "economy/Wardrobe/View/WardrobeShop.h"
 #include "economy/Wardrobe/View/WardrobeViewHelper.h"
+#include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "platform/Navigation/NavigationManager.h"
+
+#include <QPointer>
 
 namespace Veltrix::Parlora::Wardrobe::View {
 
@@ -34,6 +37,7 @@ QCoro::Task<bool> WardrobePage::ShowAsync()
 {
     if (!m_helper->Show())
         co_return false;
+    setOpacity(0);
     m_backKey = Navigation::NavigationManager::BackPressed.connect([this](bool& cancel) {
         // A view above the page (one of its dialogs) takes the key itself.
         if (auto* top = Navigation::NavigationManager::RootPopup(); top && top != this)
@@ -41,13 +45,17 @@ QCoro::Task<bool> WardrobePage::ShowAsync()
         cancel = true;
         m_helper->OnBackButtonPressed();
     });
-    co_return true;
+    co_return co_await Veltrix::XAML::PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, Veltrix::UI::Animations::EasingFunction::SineEaseInOut);
 }
 
 QCoro::Task<bool> WardrobePage::HideAsync()
 {
     m_backKey.disconnect();
-    m_helper->Hide();
+    const QPointer<WardrobePage> self(this);
+    co_await Veltrix::XAML::PopupFade::Run(this, 1.0F, 0.0F, FadeMilliseconds, Veltrix::UI::Animations::EasingFunction::SineEaseInOut);
+    // A page dropped meanwhile emptied its machine as it went.
+    if (self)
+        m_helper->Hide();
     co_return true;
 }
 
