@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 namespace UiTests {
@@ -59,6 +61,17 @@ TEST_F(BannerAdsControlTest, PictureCoversTheStripCentred_ReplacedAndCleared)
     EXPECT_FALSE(banner->IsBannerVisible());
     EXPECT_NE(QColor(Grab().pixel(DefaultWidth / 2, bottom / 2)), QColor(Qt::blue));
     EXPECT_EQ(changes, 2);
+
+    // The app's own offline banner, when the generated pictures are built.
+    const std::filesystem::path offline = std::filesystem::path(XAML_BUILT_PACKAGE) / "Assets/Ads/OfflineBanner.png";
+    if (std::filesystem::exists(offline)) {
+        std::filesystem::create_directories(Package() / "Assets/Ads");
+        std::filesystem::copy_file(offline, Package() / "Assets/Ads/OfflineBanner.png");
+        banner->SetOfflineImageUri("ms-appx:///Assets/Ads/OfflineBanner.png");
+        UpdateLayout();
+        EXPECT_TRUE(banner->IsBannerVisible());
+        SaveScreenshot("banner_ads_control_offline");
+    }
 }
 
 } // namespace
