@@ -73,7 +73,8 @@ void PromoPageController::OnPageShown(PromoPage& page)
 {
     Logger::InfoT(m_texts.tag, m_texts.opened);
     m_pageConnections.clear();
-    m_pageConnections.emplace_back(page.WebContentClicked.connect([this](const std::string& uri) { return OnWebContentClicked(uri); }));
+    m_pageConnections.emplace_back(
+        page.WebContentClicked.connect([this](const std::string& uri) { return OnWebContentClicked(uri); }));
     m_pageConnections.emplace_back(page.Closing.connect([this](PromoPage&) { ClosePage(); }));
     m_pageConnections.emplace_back(page.Unloaded.connect([this](Runtime::Xaml::Control*) { OnPageUnloaded(); }));
     OnPageOpened();

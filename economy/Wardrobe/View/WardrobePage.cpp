@@ -12,6 +12,12 @@
 
 namespace Veltrix::Parlora::Wardrobe::View {
 
+namespace {
+
+constexpr auto FadeEasing = Veltrix::UI::Animations::EasingFunction::SineEaseInOut;
+
+} // namespace
+
 WardrobePage::WardrobePage(Addons::AddOnManager& addOns, VirtualCurrency::VcaManager& goldCoins,
                            std::shared_ptr<IWardrobeDialogs> dialogs, QQuickItem* parent)
     : UserControl("ms-appx:///Parlora/Veltrix/Parlora/Wardrobe/View/WardrobePage.xaml", parent),
@@ -45,14 +51,14 @@ QCoro::Task<bool> WardrobePage::ShowAsync()
         cancel = true;
         m_helper->OnBackButtonPressed();
     });
-    co_return co_await Veltrix::XAML::PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, Veltrix::UI::Animations::EasingFunction::SineEaseInOut);
+    co_return co_await Veltrix::XAML::PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, FadeEasing);
 }
 
 QCoro::Task<bool> WardrobePage::HideAsync()
 {
     m_backKey.disconnect();
     const QPointer<WardrobePage> self(this);
-    co_await Veltrix::XAML::PopupFade::Run(this, 1.0F, 0.0F, FadeMilliseconds, Veltrix::UI::Animations::EasingFunction::SineEaseInOut);
+    co_await Veltrix::XAML::PopupFade::Run(this, 1.0F, 0.0F, FadeMilliseconds, FadeEasing);
     // A page dropped meanwhile emptied its machine as it went.
     if (self)
         m_helper->Hide();
