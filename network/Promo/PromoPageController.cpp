@@ -6,7 +6,6 @@
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
-#include "runtime/Exceptions.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Window.h"
 
@@ -35,7 +34,10 @@ PromoPageController::PromoPageController(Texts texts, Navigation::PageType pageT
 
 PromoPageController::~PromoPageController() = default;
 
-bool PromoPageController::IsPage(QQuickItem* item) const { return item && std::type_index(typeid(*item)) == m_pageType.Type(); }
+bool PromoPageController::IsPage(QQuickItem* item) const
+{
+    return item && std::type_index(typeid(*item)) == m_pageType.Type();
+}
 
 bool PromoPageController::OpenPage()
 {
