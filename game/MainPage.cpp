@@ -448,7 +448,8 @@ void MainPage::CreateRecordButton()
     Core::AppManager::SetRecordingStopper(&MainPage::StopRecordingOnUiThread);
     if (!recorder || !recorder->IsVideoRecordingAvailable())
         return;
-    m_recorderButton = std::make_shared<UI::RecordButton>(false);
+    // A press counts when it is released on the button (Pressed), as every other button's.
+    m_recorderButton = std::make_shared<UI::RecordButton>(true);
     m_recorderButton->SetResolveSourceUri(true);
     m_recorderButton->SetUsePressedState(true);
     UITheme::AssignApplicationStyle(m_recorderButton.get(), "WhiteRecordActionButton");
@@ -813,6 +814,9 @@ void MainPage::SetGridButtonVisible(bool visible)
     if (!m_gridButton)
         return;
     m_gridButton->SetVisibility(visible ? Visibility::Visible : Visibility::Collapsed);
+    // A hidden button lets go of its picture; the next address shows it again.
+    if (!visible)
+        m_gridButton->SetSource({});
     Element::SetMargin(m_infoButtonContainer.get(), {0, 0, visible ? 0.0 : 6.0, 0});
     UpdateChildModeControl();
 }

@@ -183,7 +183,7 @@ void AddOnImageDownloader::StartDownloadRun()
                 continue;
             }
             const Outcome outcome = Download(path, url);
-            if (outcome == Outcome::Written) {
+            if (outcome == Outcome::Written || outcome == Outcome::Offline) {
                 RaiseGuarded("OnDownloadFinished", OnDownloadFinished, AddonImageDownloaderEventArgs{path, url});
             } else if (outcome == Outcome::Failed) {
                 // A failed fetch ends the run; the rest waits for the next request.
@@ -215,7 +215,7 @@ AddOnImageDownloader::Outcome AddOnImageDownloader::Download(const std::string& 
     }
     if (!Veltrix::Utils::CommonUtils::IsInternetConnectionAvailable()) {
         Logger::DebugT(TAG, "No connection; image skipped: {0}", path);
-        return Outcome::Skipped;
+        return Outcome::Offline;
     }
     const auto response = WinUtils::Web::RestCall::GetStream(WinUtils::Web::Url("{0}", url), "");
     if (response.Exception || !response.StatusCode || *response.StatusCode < 200 || *response.StatusCode >= 300

@@ -25,7 +25,8 @@ class StoreInventory;
 // scan did not find. Image paths come from grid texts: each name of a path must be a
 // plain file or folder name, or the request is dropped (logged). A file is written only
 // for a 2xx reply, whole, through a temporary file; a failed fetch or an error page
-// leaves no file, and without a connection the image is skipped with no event.
+// leaves no file. Without a connection the image is skipped (no file), and
+// OnDownloadFinished is still raised for it, so a waiter stops waiting.
 //
 // Requests come from the UI thread; the scan and downloads run on pool threads, where
 // OnCacheReady, OnCachedFileReady and OnDownloadFinished are raised. OnDownloadQueueFinished
@@ -54,8 +55,8 @@ public:
 private:
     void ScanCache();
     void StartDownloadRun();
-    enum class Outcome { Written, Skipped, Failed };
-    // Pool thread. Skipped: a refused path or no connection.
+    enum class Outcome { Written, Offline, Skipped, Failed };
+    // Pool thread. Skipped: a refused path.
     Outcome Download(const std::string& path, const std::string& url);
     void TaskEnded();
 

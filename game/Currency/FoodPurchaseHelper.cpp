@@ -3,6 +3,7 @@
 #include "economy/VirtualCurrency/IapPackManager.h"
 #include "game/Currency/FoodManager.h"
 #include "game/Currency/FoodPack.h"
+#include "game/Currency/FoodPackReward.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 
@@ -33,7 +34,7 @@ bool FoodPurchaseHelper::RewardFirstInstallPack()
     if (rewarded.Value())
         return false;
     rewarded.SetValue(true);
-    return RewardPack(FoodPack::FirstInstall(), ShouldShowBubble());
+    return RewardPack(FoodPackReward(FoodPack::FirstInstall(), std::nullopt, std::nullopt, std::nullopt, ShouldShowBubble()));
 }
 
 } // namespace Veltrix::Mimblet::Currency

@@ -96,10 +96,18 @@ TEST_F(AppSharingEndToEndTest, RecordedClipSavedToVideosDecodesWithPictureSoundA
     const QRect buttonArea(record - Area.topLeft() - QPoint(20, 20), QSize(40, 40));
     const QImage idleButton = TheDisplay->Grab(Area).copy(buttonArea);
 
+    // The button acts when it is released, as every button does: held down, it starts nothing.
+    const std::size_t heldFrom = Log().size();
+    RunTool("xdotool", {"mousemove", "--sync", QString::number(record.x()), QString::number(record.y()), "mousedown", "1"});
+    Pause(800ms);
+    EXPECT_EQ(LogSince(heldFrom).find("Recording started"), std::string::npos) << "a recording started on finger-down";
+
     // Recording: the button blinks; a poke on the head gives the clip movement and sound.
-    // The recorded time: from press to press.
+    // The recorded time: from release to press.
     const auto started = Clock::now();
-    Click(record);
+    RunTool("xdotool", {"mouseup", "1"});
+    ASSERT_TRUE(WaitFor([&] { return LogSince(heldFrom).find("Recording started") != std::string::npos; }, 3s))
+        << LogSince(heldFrom);
     ASSERT_TRUE(WaitFor([&] { return ChangedShare(idleButton, TheDisplay->Grab(Area).copy(buttonArea)) > 0.05; }, 3s))
         << "the record button does not blink";
     Click(Area.topLeft() + ScenePoint(Area.size(), 160, 170));

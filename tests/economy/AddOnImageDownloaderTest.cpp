@@ -93,12 +93,16 @@ TEST_F(AddOnImageDownloaderTest, CachedImagesAreNotFetched_ErrorPagesAndHostileP
     for (const auto& request : m_server.Requests())
         EXPECT_EQ(request.Path.find("tea"), std::string::npos);
 
-    // Offline: a later request is skipped without being announced as downloaded
+    // Offline: a later request is skipped, asks nothing and writes nothing, but is still
+    // announced as finished so that whoever waits for it stops waiting
     m_device->online = false;
+    const auto asked = m_server.RequestCount();
     images.EnsureImageExists("CachedAddonImages/icons/new.png", m_server.Url("/icons/new.png"));
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return finished; }));
-    EXPECT_EQ(downloaded.size(), 1u);
+    EXPECT_EQ(downloaded, (std::vector<std::string>{"CachedAddonImages/icons/hat.148.png", "CachedAddonImages/icons/new.png"}));
+    EXPECT_EQ(m_server.RequestCount(), asked);
     EXPECT_FALSE(fs::exists(Local() / "CachedAddonImages" / "icons" / "new.png"));
+    EXPECT_FALSE(images.CheckIfImageIsCached("CachedAddonImages/icons/new.png"));
 }
 
 TEST_F(AddOnImageDownloaderTest, ThrowingListenersAndUnwritableImages_NeitherStopTheRunNorLeaveFiles)

@@ -12,11 +12,13 @@
 #include "game/MainPage.h"
 #include "platform/Core/AppConfiguration.h"
 #include "recording/Recorder.h"
+#include "Parlora/Veltrix/UI/ImageButton.h"
 #include "recording/UI/RecordButton.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
 #include "tests/engine/StubEngine.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,6 +136,30 @@ protected:
 
     std::shared_ptr<MainPage> page;
 };
+
+// Hiding the grid button lets go of its picture; the next address shows it again. First
+// of the page's tests: the page's load (which makes the controls) then waits for no
+// earlier page's load, which the test clock holds.
+TEST_F(MainPageTest, HiddenGridButtonLetsGoOfItsPicture)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        UpdateLayout();
+        return page->GridButton() != nullptr;
+    }, 10000)) << "the page's controls were not made";
+    Veltrix::UI::ImageButton* button = page->GridButton();
+    page->SetGridButtonImage("ms-appx:///Assets/grid.png");
+    page->SetGridButtonVisible(true);
+    EXPECT_EQ(button->Source(), "ms-appx:///Assets/grid.png");
+
+    page->SetGridButtonVisible(false);
+    EXPECT_EQ(button->Source(), "");
+    EXPECT_EQ(button->RequestedVisibility(), Runtime::Xaml::Visibility::Collapsed);
+
+    page->SetGridButtonImage("ms-appx:///Assets/grid.png");
+    page->SetGridButtonVisible(true);
+    EXPECT_EQ(button->Source(), "ms-appx:///Assets/grid.png");
+    EXPECT_EQ(button->RequestedVisibility(), Runtime::Xaml::Visibility::Visible);
+}
 
 TEST_F(MainPageTest, ShownBannerPushesTheTopRowDownAndHiddenBringsItBack)
 {

@@ -4,6 +4,10 @@
 
 #include "network/Data/AppData.h"
 #include "network/Mail/MailManager.h"
+#include "network/Promo/GridHtml/GridButtonCacheHelper.h"
+#include "network/Promo/GridHtml/GridHtmlController.h"
+#include "network/Promo/GridHtml/GridHtmlManager.h"
+#include "network/Promo/GridHtml/GridPage.h"
 #include "network/Settings/AppSettings.h"
 #include "network/Settings/SettingsManager.h"
 #include "network/Settings/SettingsPage.h"
@@ -16,6 +20,7 @@
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/ParloraSettings.h"
 #include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Notification/TileNotificationManager.h"
@@ -479,6 +484,109 @@ TEST_F(WebControlTest, LoginPage_WithoutWebViewFinishesAtOnce)
     EXPECT_FALSE(Veltrix::Gleamnet::Social::WebAuthenticationView::Open(
         "https://login.example.org/", "https://login.example.org/cb", [&results](auto r) { results.push_back(r); }, nullptr));
     EXPECT_EQ(results, std::vector<std::optional<std::string>>{std::nullopt});
+}
+
+// The grid's promotion page in the window's frame, over a web view that loads nothing:
+// the frame shows the page at the grid's address, a link holding "://vxurl" is opened
+// outside the app (a refused app link included) and closes the page, any other link
+// the page follows, and the close button and the back key go back to the page before.
+class GridPageTest : public WebControlTest {
+protected:
+    void SetUp() override
+    {
+        WebControlTest::SetUp();
+        Veltrix::XAML::IPageWebView::SetFactory([this] {
+            auto view = std::make_unique<UiTests::FakePageWebView>(Loads);
+            View = view.get();
+            return view;
+        });
+        Veltrix::WinUtils::Launcher::SetOpener([this](const QUrl& url) {
+            Launched.push_back(url.toString(QUrl::FullyEncoded).toStdString());
+            return LaunchSucceeds;
+        });
+        std::ofstream(Runtime::StorageRoots::LocalFolder() / std::string(Veltrix::Gleamnet::Promo::GridHtml::GridButtonCacheHelper::GridButtonFileName))
+            << "png";
+        Manager->InitGridViewData({{"grid", {{"fullScreenNewsHtmlUrl", "https://promo.example/page"}}}}, true);
+    }
+    void TearDown() override
+    {
+        Veltrix::WinUtils::Launcher::SetOpener(nullptr);
+        Veltrix::XAML::IPageWebView::SetFactory(nullptr);
+        WebControlTest::TearDown();
+    }
+
+    Veltrix::Gleamnet::Promo::GridHtml::GridPage* ShownPage() const
+    {
+        return dynamic_cast<Veltrix::Gleamnet::Promo::GridHtml::GridPage*>(m_frame->CurrentPage());
+    }
+    // Opens the page and waits until the frame shows it.
+    void Open()
+    {
+        ASSERT_TRUE(Controller->OpenGridPage());
+        ASSERT_TRUE(WaitFor([this] { return ShownPage() != nullptr; }));
+    }
+    bool BackHome() { return WaitFor([this] { return dynamic_cast<HomePage*>(m_frame->CurrentPage()) != nullptr; }); }
+
+    std::shared_ptr<Veltrix::Gleamnet::Promo::GridHtml::GridHtmlManager> Manager =
+        std::make_shared<Veltrix::Gleamnet::Promo::GridHtml::GridHtmlManager>();
+    std::shared_ptr<Veltrix::Gleamnet::Promo::GridHtml::GridHtmlController> Controller =
+        std::make_shared<Veltrix::Gleamnet::Promo::GridHtml::GridHtmlController>(Manager);
+    UiTests::FakePageWebView* View = nullptr;
+    Strings Launched;
+    bool LaunchSucceeds = true;
+};
+
+TEST_F(GridPageTest, OpensAtTheGridAddress_LinksStayInsideOrGoOutAndClose)
+{
+    Open();
+    EXPECT_EQ(ShownPage()->Uri(), "https://promo.example/page");
+    EXPECT_EQ(NavigationManager::PageStack().size(), 2u);
+    UpdateLayout();
+    SaveScreenshot("grid_page");
+
+    // An ordinary link loads in the page.
+    View->PageOpens("https://promo.example/more");
+    EXPECT_EQ(Loads->loaded, (Strings{"https://promo.example/page", "https://promo.example/more"}));
+    EXPECT_TRUE(Launched.empty());
+
+    // An app link the web view refuses goes out and closes the page.
+    View->PageOpens("vx-1234://vxurlpdp/?id=7");
+    EXPECT_EQ(Launched, (Strings{"vx-1234://pdp/?id=7"}));
+    EXPECT_EQ(Loads->unsupported, (Strings{"vx-1234://vxurlpdp/?id=7 (handled)"}));
+    ASSERT_TRUE(BackHome());
+    EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
+
+    // A web link marked for outside is not loaded; a launch the desktop refuses keeps the page.
+    Open();
+    LaunchSucceeds = false;
+    View->PageOpens("https://vxurlstore.example/app");
+    EXPECT_EQ(Launched.back(), "https://store.example/app");
+    EXPECT_EQ(Loads->loaded.back(), "https://promo.example/page");
+    QCoreApplication::processEvents();
+    EXPECT_NE(ShownPage(), nullptr);
+}
+
+TEST_F(GridPageTest, CloseButtonAndBackKeyGoBack_NoAddressOpensNothing)
+{
+    Open();
+    ShownPage()->CloseBtn_Click();
+    ASSERT_TRUE(BackHome());
+
+    Open();
+    NavigationManager::HandleBackKey();
+    ASSERT_TRUE(BackHome());
+    EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
+
+    // Closing when the page is not shown does nothing.
+    Controller->ClosePage();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
+
+    Veltrix::Gleamnet::Promo::GridHtml::GridButtonCacheHelper::DeleteGridButton();
+    Manager->InitGridViewData(nlohmann::json::object(), true);
+    EXPECT_FALSE(Controller->OpenGridPage());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownPage(), nullptr);
 }
 
 TEST(WebAuthenticationViewTest, IsCallback)
