@@ -30,10 +30,13 @@ FoodPurchaseHelper& FoodPurchaseHelper::Instance()
 bool FoodPurchaseHelper::RewardFirstInstallPack()
 {
     WinUtils::Storage::IsolatedStorageProperty<bool> rewarded(FirstInstallRewardedKey, false);
-    if (rewarded.Value())
+    // Not ready, the reward would only wait in memory: the flag must not be stored for it.
+    if (rewarded.Value() || !IsReady())
+        return false;
+    if (!RewardPack(FoodPack::FirstInstall(), ShouldShowBubble()))
         return false;
     rewarded.SetValue(true);
-    return RewardPack(FoodPack::FirstInstall(), ShouldShowBubble());
+    return true;
 }
 
 } // namespace Veltrix::Mimblet::Currency
