@@ -53,6 +53,8 @@
     X(FbUploadedMail) \
     X(FbUploadedMessage) \
     X(FbUploading) \
+    X(FoodOfferNextFree) \
+    X(FoodOfferNothing) \
     X(FriendSubject) \
     X(FullMovie) \
     X(GridClose) \
