@@ -76,7 +76,7 @@ XGrid {
         TextBlock {
             objectName: "NothingToOfferElement"
             foreground: "white"
-            fontSize: 22
+            fontSize: 18
             fontWeight: 700
             wrap: true
             textAlignment: TextBlock.Center

@@ -53,8 +53,6 @@
     X(FbUploadedMail) \
     X(FbUploadedMessage) \
     X(FbUploading) \
-    X(FoodOfferNextFree) \
-    X(FoodOfferNothing) \
     X(FriendSubject) \
     X(FullMovie) \
     X(GridClose) \
