@@ -155,7 +155,9 @@ protected:
         env.insert("QT_QUICK_BACKEND", "software");
         env.insert("ALSOFT_DRIVERS", "pulse");
         env.insert("MIMBLET_LOG_LEVEL", "info");
-        env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
+        // A suite without the fake back end runs the app as installed: no server at all.
+        if (Server)
+            env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
         env.insert("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456");
         return env;
     }
