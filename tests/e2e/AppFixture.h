@@ -215,6 +215,15 @@ protected:
     {
         RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
+    // Closes the window: the app ends with 0 and logged no error.
+    void CloseCleanly()
+    {
+        TheDisplay->RequestClose(FindWindow());
+        ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
+        EXPECT_EQ(App->exitCode(), 0) << App->readAll().toStdString();
+        const std::string log = Log();
+        EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+    }
     static void SaveScreenshot(const QImage& image, const std::string& name)
     {
         if (const char* folder = std::getenv("MIMBLET_SCREENSHOT_DIR"))

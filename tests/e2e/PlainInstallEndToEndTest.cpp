@@ -58,14 +58,6 @@ protected:
         Pause(400ms);
         Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
     }
-    void CloseCleanly()
-    {
-        TheDisplay->RequestClose(FindWindow());
-        ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
-        EXPECT_EQ(App->exitCode(), 0) << App->readAll().toStdString();
-        const std::string log = Log();
-        EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
-    }
     static void StartWithANewLog()
     {
         QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
