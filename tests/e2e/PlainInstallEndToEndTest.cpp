@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fstream>
+#include <iterator>
 #include <tuple>
 
 namespace {
@@ -73,6 +75,23 @@ protected:
             Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int64_t> last("lastDailyGcRewardUtcTicks", 0);
             ASSERT_NE(last.Value(), 0) << "no daily period was started";
             last.SetValue(last.Value() - std::chrono::duration_cast<std::chrono::milliseconds>(hours).count() * 10'000);
+        }
+        Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+        Runtime::SettingsStore::SetCurrent(nullptr);
+    }
+
+    // Sets the stored food balance (the app is not running).
+    static void SetStoredBalance(int balance)
+    {
+        Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open((Root->path() + "/data/settings.db").toStdString()));
+        Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+        {
+            // The food account, JSON text under the currency store's key.
+            Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::string> account("vcaAccount", "");
+            QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(account.Value())).object();
+            ASSERT_TRUE(json.contains(QStringLiteral("Balance"))) << account.Value();
+            json[QStringLiteral("Balance")] = balance;
+            account.SetValue(QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString());
         }
         Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
         Runtime::SettingsStore::SetCurrent(nullptr);
@@ -176,6 +195,36 @@ TEST_F(PlainInstallEndToEndTest, ADayLater_TheDailyRewardArrivesOnce_CtrlQQuits)
     const std::string log = Log();
     EXPECT_NE(log.rfind("The app ends (0)"), std::string::npos) << log;
     EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+}
+
+// With the bowl empty and no clip to offer, "More food" opens the offer with its one line
+// (when the next free food comes), never an empty panel.
+TEST_F(PlainInstallEndToEndTest, EmptyBowl_TheFoodOfferSaysWhenFreeFoodComes)
+{
+    std::ifstream routes("/proc/net/route");
+    if (std::string(std::istreambuf_iterator<char>(routes), {}).find("\t00000000\t") == std::string::npos)
+        GTEST_SKIP() << "no default route: the app counts itself offline and says so instead of the offer";
+    SetStoredBalance(0);
+    StartWithANewLog();
+    const unsigned long window = StartAndWaitForCharacter(0);
+    ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == 0; }, 10s)) << Log();
+    const QImage before = TheDisplay->Grab(Area);
+    Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
+    EXPECT_TRUE(WaitFor([&] { return ChangedShare(before, TheDisplay->Grab(Area)) > 0.5; }, 5s)) << "no offer over the page";
+    for (const auto& [width, height] : {std::pair{310, 500}, {480, 720}, {1280, 800}, {2560, 1080}}) {
+        RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(width), QString::number(height)});
+        const QRect area = Geometry(window);
+        Pause(700ms);
+        SaveScreenshot(TheDisplay->Grab(area), "e2e_plain_offer_" + std::to_string(width) + "x" + std::to_string(height));
+    }
+    RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(Area.width()), QString::number(Area.height())});
+    // The back key closes the offer; the game stays.
+    Pause(500ms);
+    PressKey("Escape");
+    EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000 && ChangedShare(before, TheDisplay->Grab(Area)) < 0.3; }, 5s))
+        << "the offer did not close";
+    EXPECT_EQ(App->state(), QProcess::Running);
+    CloseCleanly();
 }
 
 } // namespace
