@@ -11,6 +11,7 @@
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
 #include "Parlora/Veltrix/XAML/ChildModeOff.h"
 #include "Parlora/Veltrix/XAML/HowToPlayControl.h"
+#include "Parlora/Veltrix/XAML/Info.h"
 #include "Parlora/Veltrix/XAML/SplashScreen.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "ads/GameAdManagerBase.h"
@@ -156,6 +157,9 @@ void MainPage::Init()
     if (!Core::AppContext::Instance())
         Core::AppContext::SetInstance(std::make_shared<Core::AppContext>());
     Veltrix::Ads::GameAdManagerBase::SetInstance(std::make_shared<Ads::GameAdManager>());
+    // The info menu reports its store and website pages under these screen groups.
+    Veltrix::XAML::Info::StoreScreenGroupId = "screen-toys";
+    Veltrix::XAML::Info::WebsiteScreenGroupId = "screen-website";
     // Clips play on the app's clip page, in our player; the provider starts after the page loads.
     Veltrix::UI::VideoClipPage::Install(*Core::VideoClipProvider::Instance());
     XAML::CardboardControl::SetServices({

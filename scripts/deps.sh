@@ -14,6 +14,8 @@ PACKAGES=(
   qt6-base-dev qt6-declarative-dev qcoro-qt6-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates
+  # the app's own folder chooser where the desktop has no file-chooser portal
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   # the web view and the media element (Qt Multimedia plays through GStreamer)
   qt6-webengine-dev qml6-module-qtwebengine qt6-multimedia-dev qml6-module-qtmultimedia
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

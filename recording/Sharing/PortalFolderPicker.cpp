@@ -59,7 +59,7 @@ PortalFolderPicker::PortalFolderPicker(QDBusConnection connection)
     connect(&m_portalWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         if (!m_open)
             return;
-        Fail("The desktop's folder chooser went away before it answered");
+        Fail("The desktop's folder chooser went away before it answered", true);
     });
 }
 
@@ -77,7 +77,7 @@ void PortalFolderPicker::Cancel()
 QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder(std::string title)
 {
     if (!m_connection.isConnected())
-        throw Runtime::IOException("No folder can be chosen without a session bus");
+        throw Runtime::NotSupportedException("No folder can be chosen without a session bus");
     if (m_open) {
         WinUtils::Log::Logger::WarnT(Tag, "A folder is being chosen already");
         co_return std::nullopt;
@@ -101,7 +101,7 @@ QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder
             return;
         const QDBusPendingReply<QDBusObjectPath> reply = *self;
         if (reply.isError()) {
-            Fail("The desktop's folder chooser cannot be shown: " + reply.error().message().toStdString());
+            Fail("The desktop's folder chooser cannot be shown: " + reply.error().message().toStdString(), true);
             return;
         }
         // Older portals name the request object their own way: listen there instead.
@@ -138,7 +138,7 @@ void PortalFolderPicker::OnResponse(uint response, const QVariantMap& results)
     if (const auto folder = LocalFolder(uris.front()))
         Answer(folder);
     else
-        Fail("The place chosen is no folder on this computer: " + uris.front().toStdString());
+        Fail("The place chosen is no folder on this computer: " + uris.front().toStdString(), false);
 }
 
 void PortalFolderPicker::Answer(std::optional<std::filesystem::path> folder)
@@ -149,13 +149,14 @@ void PortalFolderPicker::Answer(std::optional<std::filesystem::path> folder)
     m_answer.TrySetResult(std::move(folder));
 }
 
-void PortalFolderPicker::Fail(const std::string& error)
+void PortalFolderPicker::Fail(const std::string& error, bool unavailable)
 {
     if (!m_open)
         return;
     WinUtils::Log::Logger::WarnT(Tag, "{0}", error);
     End();
-    m_answer.TrySetException(std::make_exception_ptr(Runtime::IOException(error)));
+    m_answer.TrySetException(unavailable ? std::make_exception_ptr(Runtime::NotSupportedException(error))
+                                         : std::make_exception_ptr(Runtime::IOException(error)));
 }
 
 void PortalFolderPicker::End()

@@ -6,6 +6,7 @@
 #include "runtime/activation/Activator.h"
 #include "tests/Vocapt/StreamReadFault.h"
 #include "tests/support/PulseAudioDaemon.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -154,27 +155,7 @@ Pattern MakePattern(size_t frames, uint32_t channels)
     return pattern;
 }
 
-// Sets an environment variable for one test and restores it after.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using TestSupport::ScopedEnvironment;
 
 } // namespace
 

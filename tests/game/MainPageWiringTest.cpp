@@ -5,6 +5,7 @@
 #include "AppTestFixture.h"
 
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
+#include "Parlora/Veltrix/XAML/Info.h"
 #include "ads/GameAdManagerBase.h"
 #include "appframework/AppManager.h"
 #include "engine/Engine.h"
@@ -177,6 +178,13 @@ TEST_F(MainPageTest, ShownBannerPushesTheTopRowDownAndHiddenBringsItBack)
     page->OnBannerLayoutChanged({false, 500, 78.125});
     EXPECT_EQ(Runtime::Xaml::Element::Margin(page->TopRowButtonsStackPanel()).Top, 0);
     EXPECT_EQ(Veltrix::XAML::AppUpdateDialog::TopOffset, 0);
+}
+
+// The info menu reports its store and website pages under the game's screen groups.
+TEST_F(MainPageTest, InfoMenuScreenGroupsAreTheGames)
+{
+    EXPECT_EQ(Veltrix::XAML::Info::StoreScreenGroupId, std::optional<std::string>("screen-toys"));
+    EXPECT_EQ(Veltrix::XAML::Info::WebsiteScreenGroupId, std::optional<std::string>("screen-website"));
 }
 
 // The framework stops the recording when the game's state changes, which may happen on

@@ -66,10 +66,10 @@ public:
 
 class RecordingComposer final : public Veltrix::Gleamnet::Mail::IEmailComposer {
 public:
-    bool Compose(const Veltrix::Gleamnet::Mail::EmailMessage& message) override
+    QCoro::Task<bool> Compose(Veltrix::Gleamnet::Mail::EmailMessage message) override
     {
-        Messages.push_back(message);
-        return true;
+        Messages.push_back(std::move(message));
+        co_return true;
     }
     std::vector<Veltrix::Gleamnet::Mail::EmailMessage> Messages;
 };
