@@ -155,7 +155,9 @@ protected:
         env.insert("QT_QUICK_BACKEND", "software");
         env.insert("ALSOFT_DRIVERS", "pulse");
         env.insert("MIMBLET_LOG_LEVEL", "info");
-        env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
+        // A suite without the fake back end runs the app as installed: no server at all.
+        if (Server)
+            env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
         env.insert("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456");
         return env;
     }
@@ -212,6 +214,15 @@ protected:
     static void Click(QPoint at)
     {
         RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+    // Closes the window: the app ends with 0 and logged no error.
+    void CloseCleanly()
+    {
+        TheDisplay->RequestClose(FindWindow());
+        ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
+        EXPECT_EQ(App->exitCode(), 0) << App->readAll().toStdString();
+        const std::string log = Log();
+        EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
     }
     static void SaveScreenshot(const QImage& image, const std::string& name)
     {

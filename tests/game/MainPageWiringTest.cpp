@@ -10,9 +10,10 @@
 #include "appframework/AppManager.h"
 #include "engine/Engine.h"
 #include "game/MainPage.h"
+#include "game/XAML/FoodTrayControl.h"
+#include "Parlora/Veltrix/UI/ImageButton.h"
 #include "platform/Core/AppConfiguration.h"
 #include "recording/Recorder.h"
-#include "Parlora/Veltrix/UI/ImageButton.h"
 #include "recording/UI/RecordButton.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
@@ -136,6 +137,36 @@ protected:
 
     std::shared_ptr<MainPage> page;
 };
+
+// Its own suite, registered before MainPageTest's: pages load one at a time, and a page
+// of a finished test whose load waits on that test's clock keeps the next page's load
+// waiting for the rest of the process. This one needs its page's load to run.
+class MainPageLayoutTest : public MainPageTest {};
+
+// The page scales the portrait scene into a window of any shape the app allows: the open
+// food tray stays inside the part of the scene that shows, clear of the paw buttons, and
+// the food count's badge is not cut off at the right edge.
+TEST_F(MainPageLayoutTest, FoodTrayAndItsBadge_StayInTheShownSceneClearOfThePawButtons)
+{
+    using Veltrix::Mimblet::XAML::FoodTrayControl;
+    Advance(std::chrono::milliseconds(10));   // the load's steps run after a zero delay
+    FoodTrayControl* tray = page->FoodButton();
+    ASSERT_NE(tray, nullptr) << "the page made no buttons";
+    const auto scene = [](const QQuickItem* item) { return item->mapRectToScene(item->boundingRect()); };
+    for (const auto& [width, height] : {std::pair{310, 500}, {480, 720}, {1024, 768}, {1280, 800}, {2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Resize(width, height);
+        UpdateLayout();
+        const QRectF shown = scene(page->RootLayout()).intersected(QRectF(0, 0, width, height)).adjusted(-1, -1, 1, 1);
+        const QRectF open = scene(tray->GetElement<QQuickItem>("TrayImage"));
+        const QRectF badge = scene(tray->GetElement<QQuickItem>("FoodAmountContainer"));
+        EXPECT_FALSE(tray->DesktopLayout());
+        EXPECT_TRUE(shown.contains(open)) << "tray " << open.x() << "," << open.y() << " " << open.width() << "x" << open.height();
+        EXPECT_TRUE(shown.contains(badge)) << "badge " << badge.x() << "," << badge.y() << " " << badge.width() << "x" << badge.height();
+        EXPECT_FALSE(open.intersects(scene(page->FartButton())));
+        EXPECT_FALSE(open.intersects(scene(page->ScratchButton())));
+    }
+}
 
 // Hiding the grid button lets go of its picture; the next address shows it again. First
 // of the page's tests: the page's load (which makes the controls) then waits for no
