@@ -32,6 +32,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg soundstretch
   dbus-daemon   # a private session bus for the display-request tests
   xvfb xdotool  # the end-to-end test: the real program on a virtual display, driven by X input
+  sqlite3       # bench/app_startup.sh: a data folder past the first questions
 )
 
 missing=()
