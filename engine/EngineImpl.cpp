@@ -165,6 +165,7 @@ void EngineImpl::ReadVideo(const std::string& videoUri)
         auto video = Runtime::MappedFile::Open(
             Utils::FileUtils::ResolveNativePath(System::UriExtensions::GetNativeFilePath(videoUri)));
         const auto bytes = video->Bytes();
+        videoFile = video;
         std::lock_guard lock(decoderLock);
         decoder.SetVP8Data(bytes, std::move(video));
     } catch (const std::exception& e) {
@@ -202,6 +203,10 @@ void EngineImpl::InitDecoder()
         Logger::ErrorT(Tag, e, "The character video cannot be decoded; the character is not drawn");
         width = height = 0;
     }
+    // Reading the frame table touched a page of every frame; decoding touches only the
+    // frames played.
+    if (videoFile)
+        videoFile->ReleaseResidentPages();
     if (width > 0 && height > 0) {
         // The frames are opaque (the image element is marked so). An image without an
         // alpha channel is drawn as it is; one with alpha was scanned for transparent

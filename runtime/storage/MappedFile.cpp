@@ -52,6 +52,14 @@ MappedFile::MappedFile(const std::filesystem::path& path)
     m_size = size;
 }
 
+void MappedFile::ReleaseResidentPages() const
+{
+    // A read-only private mapping that was never written has no pages of its own: they
+    // are the file's, read again from the page cache.
+    if (m_address)
+        ::madvise(m_address, m_size, MADV_DONTNEED);
+}
+
 MappedFile::~MappedFile()
 {
     if (m_address)

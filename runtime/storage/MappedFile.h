@@ -21,6 +21,10 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     std::span<const uint8_t> Bytes() const { return {static_cast<const uint8_t*>(m_address), m_size}; }
+    // The pages touched so far leave the process's memory: they stay in the page cache
+    // and come back from it (the bytes unchanged) when touched again. For a file scanned
+    // once (an index read at start) of which little is read afterwards.
+    void ReleaseResidentPages() const;
 
 private:
     void* m_address = nullptr;   // null for an empty file

@@ -37,6 +37,9 @@ TEST(MappedFile, ShowsTheFilesBytesAndAnEmptyFileAsNone)
     const std::string contents = std::string("mapped\0bytes", 12) + std::string(10000, 'x');
     const auto file = MappedFile::Open(WriteFile(dir, "data.bin", contents));
     EXPECT_EQ(std::string(file->Bytes().begin(), file->Bytes().end()), contents);
+    // Pages let go come back from the file unchanged.
+    file->ReleaseResidentPages();
+    EXPECT_EQ(std::string(file->Bytes().begin(), file->Bytes().end()), contents);
     EXPECT_TRUE(MappedFile::Open(WriteFile(dir, "empty.bin", ""))->Bytes().empty());
 }
 
