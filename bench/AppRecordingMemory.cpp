@@ -2,13 +2,17 @@
 // private display (the end-to-end fixture), recorded for 3 s with the record button and
 // saved to the Videos folder from the sharing list, five times in a row. It prints the
 // program's resident memory once the character shows and after each saved clip (each
-// read after the program has settled for a few seconds), and the change over the run.
+// read after the program has settled for a few seconds), the change over the run, and
+// the mappings that grew most (what the program keeps).
 // A figure, not a test: nothing is asserted about the numbers.
 // Run: build/bin/app_recording_memory (needs xvfb, xdotool, pulseaudio).
 
 #include "tests/e2e/AppFixture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -18,6 +22,36 @@ constexpr int Clips = 5;
 constexpr auto Settle = 4s;
 // The record button's middle on the scene (the top-left corner of the button row).
 constexpr double RecordButtonX = 27, RecordButtonY = 27;
+
+// Resident kB of each mapping of the process by its name ("[anon]" for unnamed ones).
+std::map<std::string, long> ResidentByMapping(qint64 pid)
+{
+    std::map<std::string, long> resident;
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string name = "[anon]";
+    for (std::string line; std::getline(smaps, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, std::regex("[0-9a-f]+-[0-9a-f]+ \\S+ \\S+ \\S+ \\S+\\s*(.*)")))
+            name = m[1].str().empty() ? "[anon]" : m[1].str();
+        else if (line.rfind("Rss:", 0) == 0)
+            resident[name] += std::stol(line.substr(4));
+    }
+    return resident;
+}
+
+// The mappings that grew most between two readings.
+void PrintGrowth(const std::map<std::string, long>& before, const std::map<std::string, long>& after)
+{
+    std::vector<std::pair<long, std::string>> grown;
+    for (const auto& [name, kb] : after) {
+        const auto was = before.find(name);
+        grown.emplace_back(kb - (was == before.end() ? 0 : was->second), name);
+    }
+    std::sort(grown.rbegin(), grown.rend());
+    std::printf("largest growth by mapping:\n");
+    for (size_t i = 0; i < std::min<size_t>(8, grown.size()); ++i)
+        std::printf("  %+8.1f MB  %s\n", grown[i].first / 1024.0, grown[i].second.c_str());
+}
 
 double ResidentMegabytes(qint64 pid)
 {
@@ -85,6 +119,7 @@ TEST_F(AppRecordingMemory, FiveClipsRecordedAndSaved)
     ASSERT_NE(window, 0u);
     Pause(Settle);
     const double start = ResidentMegabytes(App->processId());
+    const auto startMappings = ResidentByMapping(App->processId());
     std::printf("resident memory with the character shown: %7.1f MB\n", start);
     double last = start;
     for (int clip = 1; clip <= Clips; ++clip) {
@@ -97,6 +132,7 @@ TEST_F(AppRecordingMemory, FiveClipsRecordedAndSaved)
         std::fflush(stdout);
     }
     std::printf("change over %d clips: %+.1f MB\n", Clips, last - start);
+    PrintGrowth(startMappings, ResidentByMapping(App->processId()));
 }
 
 } // namespace
