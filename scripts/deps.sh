@@ -37,6 +37,7 @@ PACKAGES=(
   dbus-daemon   # a private session bus for the display-request tests
   xvfb xdotool  # the end-to-end test: the real program on a virtual display, driven by X input
   desktop-file-utils appstream   # the installed desktop entry and metadata are validated
+  sqlite3       # bench/app_startup.sh: a data folder past the first questions
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "Parlora/Veltrix/XAML/IPageWebView.h"
 
 #include "Parlora/Veltrix/XAML/PageWebView.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "runtime/xaml/web/PackageSchemeHandler.h"
 #include "runtime/xaml/web/WebView.h"
 
@@ -31,9 +32,15 @@ std::unique_ptr<IPageWebView> IPageWebView::Create()
 {
     if (const auto& factory = TheFactory())
         return factory();
-    if (Runtime::Xaml::WebView::IsInitialized())
+    if (!Runtime::Xaml::WebView::IsInitialized())
+        return nullptr;
+    try {
+        // The first view starts the web engine.
         return std::make_unique<PageWebView>();
-    return nullptr;
+    } catch (const std::exception& e) {
+        WinUtils::Log::Logger::WarnT("PageWebView", e, "The web engine cannot start; no page is shown");
+        return nullptr;
+    }
 }
 
 void IPageWebView::SetFactory(Factory factory) { TheFactory() = std::move(factory); }
