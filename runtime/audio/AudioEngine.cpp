@@ -51,13 +51,20 @@ std::shared_ptr<SourceVoice> AudioEngine::CreateSourceVoice(const WaveFormat& fo
         throw PlatformException(HResults::InvalidArg,
                                 Format("CreateSourceVoice: unsupported wave format (tag {0}, {1} channels, {2} bits)",
                                        format.FormatTag, format.Channels, format.BitsPerSample));
-    ALuint source = 0;
-    {
-        AudioDevice::Lock lock(*m_device);
-        source = m_device->NewSource();
+    // Declared before the lock, so that a voice dropped on an error is destroyed after the
+    // lock is released (its destructor takes it).
+    std::shared_ptr<SourceVoice> voice;
+    // The source is made and the voice registered under one lock: the service thread may
+    // move the device to another output in between, and only registered voices move with it.
+    AudioDevice::Lock lock(*m_device);
+    const ALuint source = m_device->NewSource();
+    try {
+        voice = std::make_shared<SourceVoice>(SourceVoice::Private{}, m_device, format, source);
+    } catch (...) {
+        alDeleteSources(1, &source);
+        throw;
     }
-    auto voice = std::make_shared<SourceVoice>(SourceVoice::Private{}, m_device, format, source);
-    m_device->Register(voice);
+    m_device->RegisterLocked(voice);
     return voice;
 }
 

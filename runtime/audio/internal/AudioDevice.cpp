@@ -195,9 +195,8 @@ void AudioDevice::DropUnusedBuffers()
     });
 }
 
-void AudioDevice::Register(const std::shared_ptr<SourceVoice>& voice)
+void AudioDevice::RegisterLocked(const std::shared_ptr<SourceVoice>& voice)
 {
-    std::lock_guard lock(m_mutex);
     std::erase_if(m_voices, [](const auto& weak) { return weak.expired(); });
     m_voices.push_back(voice);
 }

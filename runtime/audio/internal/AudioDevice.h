@@ -72,7 +72,9 @@ public:
     // (0, 0 for none); made on first use. Under a Lock.
     ALuint BufferFor(const SampleData& data, const WaveFormat& format, std::uint32_t loopBegin, std::uint32_t loopEnd);
 
-    void Register(const std::shared_ptr<SourceVoice>& voice);
+    // Under the Lock that made the voice's source, so that a move to another output
+    // (MoveToLocked) takes the voice along.
+    void RegisterLocked(const std::shared_ptr<SourceVoice>& voice);
     // Under a Lock.
     void SetListenerGain(float gain);
     float ListenerGain() const { return m_listenerGain; }

@@ -4,6 +4,9 @@
 #include "engine/Sound/SoundEffect.h"
 #include "engine/Sound/SoundEffectInstance.h"
 #include "engine/Sound/SoundManager.h"
+#include "runtime/audio/AudioEngine.h"
+#include "runtime/audio/SourceVoice.h"
+#include "runtime/audio/internal/AudioDevice.h"
 #include "tests/engine/SoundTestSupport.h"
 #include "tests/support/PulseAudioDaemon.h"
 
@@ -15,6 +18,8 @@
 #include <cmath>
 #include <numbers>
 #include <thread>
+#include <string>
+#include <vector>
 
 using namespace Veltrix::Core::Sound;
 
@@ -117,6 +122,43 @@ TEST(SoundOutput, TheOutputComesBackAfterTheServerRestarts)
     daemon.StopRecordingOutput();
     FreshOutput();
     EXPECT_TRUE(heard) << "nothing was heard after the server restarted";
+}
+
+TEST(SoundOutput, VoicesMadeWhileTheOutputIsReplaced_MoveWithIt)
+{
+    // Given an output engine on a daemon, and a thread that keeps making voices and giving
+    // each a buffer, as the app does while it plays
+    TestSupport::PulseAudioDaemon daemon;
+    auto engine = Runtime::Audio::AudioEngine::Create(2, 48000);
+    const auto format = Runtime::Audio::WaveFormat::Pcm(48000, 1, 16);
+    Runtime::Audio::AudioBuffer buffer;
+    buffer.Data = std::make_shared<const std::vector<std::uint8_t>>(960, std::uint8_t{0});
+    std::atomic<bool> stop = false;
+    std::atomic<int> made = 0;
+    std::vector<std::string> failures;
+    std::thread maker([&] {
+        while (!stop) {
+            try {
+                engine->CreateSourceVoice(format)->SubmitSourceBuffer(buffer);
+                ++made;
+            } catch (const std::exception& e) {
+                if (failures.size() < 5)
+                    failures.emplace_back(e.what());
+            }
+        }
+    });
+
+    // When the server restarts a few times, so that the engine moves to a new output each time
+    for (int restart = 0; restart < 3; ++restart) {
+        daemon.Restart();
+        std::this_thread::sleep_for(Runtime::Audio::Internal::AudioDevice::CheckInterval * 2.5);
+    }
+    stop = true;
+    maker.join();
+
+    // Then every voice made meanwhile took its buffer: none kept a source of the old output
+    EXPECT_GT(made, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
 // Last in the program: OpenAL's pulse backend stays off for a process that starts it with no server.
