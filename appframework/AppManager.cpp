@@ -658,8 +658,7 @@ QCoro::Task<> AppManager::ShowGridHtmlAsync()
     }
     const auto context = self->Context();
     const bool hasManager = context && context->GridHtmlManager();
-    // Arguments and tasks are built before the co_await: GCC 12 destroys temporaries made
-    // inside one twice.
+    // The task takes the page by value: it owns its copy while it runs.
     std::string shown = hasManager ? page.value_or(std::string()) : std::string();
     auto showing = self->ShowPageAsync(std::move(shown), GridHtmlReason, false);
     co_await showing;

@@ -411,7 +411,6 @@ QCoro::Task<bool> SharingList::SaveToVideos(std::filesystem::path file)
     auto shown = m_services.showPopup(view, 0);
     bool saved = true;
     try {
-        // Awaited before the test: GCC 12 mis-compiles a co_await inside an if condition.
         const auto copied = co_await std::move(copy);
         if (copied) {
             Logger::InfoT(Tag, "The clip was saved as {0}", copied->Path());

@@ -65,12 +65,9 @@ private:
 
 // Runs the blocking `job` on the pool and completes with its result, or fails with what
 // it threw. The job starts at once, awaited or not; the awaiting coroutine continues on
-// the UI thread. The job is plain blocking code: it must not await Qt objects.
-//
-// GCC 12 destroys a lambda with captures (or any brace-initialised temporary) twice when
-// it is created inside a co_await expression. Name the job first:
-//     auto job = [path] { return ReadAll(path); };
-//     auto text = co_await RunOnPool(std::move(job));
+// the UI thread. The job is plain blocking code: it must not await Qt objects. It is
+// taken by value, so a lambda made in the call lives as long as the task:
+//     auto text = co_await RunOnPool([path] { return ReadAll(path); });
 template <std::invocable Job>
 auto RunOnPool(Job job) -> QCoro::Task<std::decay_t<std::invoke_result_t<Job&>>>
 {
