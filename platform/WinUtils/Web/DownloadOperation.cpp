@@ -46,22 +46,31 @@ void DownloadOperation::SetResponse(ResponseInformation response)
 
 void DownloadOperation::StartAndWait(const ProgressHandler& progress, std::stop_token stop)
 {
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> done = ended->get_future();
+    Start(progress, std::move(stop), [ended](std::exception_ptr error) {
+        if (error)
+            ended->set_exception(std::move(error));
+        else
+            ended->set_value();
+    });
+    done.get();
+}
+
+void DownloadOperation::Start(ProgressHandler progress, std::stop_token stop, Completion completed)
+{
     {
         std::lock_guard lock(m_mutex);
         if (m_started)
             throw Runtime::InvalidOperationException("The download has already been started");
         m_started = true;
     }
-    std::future<void> done;
-    {
-        // The worker is held only to hand the transfer over: a waiter that kept it would
-        // keep it running after its downloader has gone.
-        const auto worker = m_worker.lock();
-        if (!worker)
-            throw HttpRequestException(HttpRequestException::Reason::Other, "The downloader stopped");
-        done = worker->Submit(shared_from_this(), progress, std::move(stop));
-    }
-    done.get();
+    // The worker is held only to hand the transfer over: a waiter that kept it would keep
+    // it running after its downloader has gone.
+    const auto worker = m_worker.lock();
+    if (!worker)
+        throw HttpRequestException(HttpRequestException::Reason::Other, "The downloader stopped");
+    worker->Submit(shared_from_this(), std::move(progress), std::move(stop), std::move(completed));
 }
 
 } // namespace Veltrix::WinUtils::Web
