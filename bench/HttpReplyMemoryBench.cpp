@@ -3,13 +3,12 @@
 // the grid fetch makes it (the default body limit), beside the same call with no limit.
 // Run: build/bin/http_reply_memory_bench
 
+#include "bench/PeakMemory.h"
 #include "platform/WinUtils/Web/RestCall.h"
 
 #include <httplib.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <thread>
@@ -23,29 +22,13 @@ namespace {
 constexpr std::uint64_t ReplyBytes = 300ull * 1024 * 1024;
 constexpr std::size_t PieceBytes = 1024 * 1024;
 
-long ReadStatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    return 0;
-}
-
-// The peak resident size starts again from the current one.
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 template <typename Call>
 void Measure(const char* name, Call call)
 {
-    ResetPeakMemory();
-    const long before = ReadStatusKiB("VmRSS:");
+    Bench::ResetPeakMemory();
+    const long before = Bench::ReadStatusKiB("VmRSS:");
     const RestResponse response = call();
-    const long peak = ReadStatusKiB("VmHWM:");
+    const long peak = Bench::ReadStatusKiB("VmHWM:");
     const std::size_t kept = response.ResponseData ? response.ResponseData->size() : 0;
     std::printf("%-40s peak +%6.1f MiB, body kept %zu bytes, outcome: %s\n", name, (peak - before) / 1024.0, kept,
                 response.Exception ? response.ExceptionText().c_str() : "complete");
