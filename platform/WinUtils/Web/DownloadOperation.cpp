@@ -4,7 +4,9 @@
 #include "platform/WinUtils/Web/internal/TransferWorker.h"
 #include "runtime/Exceptions.h"
 
-#include <future>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 
 namespace Veltrix::WinUtils::Web {
 
@@ -46,15 +48,29 @@ void DownloadOperation::SetResponse(ResponseInformation response)
 
 void DownloadOperation::StartAndWait(const ProgressHandler& progress, std::stop_token stop)
 {
-    auto ended = std::make_shared<std::promise<void>>();
-    std::future<void> done = ended->get_future();
-    Start(progress, std::move(stop), [ended](std::exception_ptr error) {
-        if (error)
-            ended->set_exception(std::move(error));
-        else
-            ended->set_value();
+    // The waiter takes the outcome out under the lock, so the worker never holds the last
+    // reference to the exception the waiter reads.
+    struct Outcome {
+        std::mutex Mutex;
+        std::condition_variable Ended;
+        bool Done = false;
+        std::exception_ptr Error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    Start(progress, std::move(stop), [outcome](std::exception_ptr error) {
+        std::lock_guard lock(outcome->Mutex);
+        outcome->Error = std::move(error);
+        outcome->Done = true;
+        outcome->Ended.notify_all();
     });
-    done.get();
+    std::exception_ptr error;
+    {
+        std::unique_lock lock(outcome->Mutex);
+        outcome->Ended.wait(lock, [&] { return outcome->Done; });
+        error = std::exchange(outcome->Error, nullptr);
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void DownloadOperation::Start(ProgressHandler progress, std::stop_token stop, Completion completed)
