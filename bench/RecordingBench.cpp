@@ -8,6 +8,7 @@
 // encoding is printed beside its peak).
 
 #include "bench/FfmpegCommand.h"
+#include "bench/PeakMemory.h"
 #include "engine/Animations/AnimationBase.h"
 #include "engine/Animations/VideoAnimationDescription.h"
 #include "engine/Engine.h"
@@ -67,22 +68,6 @@ void Keep(const std::string& name, double seconds, long peakKiB, long baselineKi
         result.peakKiB = peakKiB;
         result.baselineKiB = baselineKiB;
     }
-}
-
-long ReadStatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    return 0;
-}
-
-// The peak resident size starts again from the current one.
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Every animation of the index in turn, with the sounds it starts, as the engine plays
@@ -157,8 +142,8 @@ void BM_RecorderEncodes45sClip(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         RecordClip(*package.engine, *package.recorder);
-        ResetPeakMemory();
-        const long before = ReadStatusKiB("VmRSS:");
+        Bench::ResetPeakMemory();
+        const long before = Bench::ReadStatusKiB("VmRSS:");
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
@@ -175,7 +160,7 @@ void BM_RecorderEncodes45sClip(benchmark::State& state)
             state.SkipWithError("no clip was written");
             break;
         }
-        Keep("recorder", elapsed.count(), ReadStatusKiB("VmHWM:"), before);
+        Keep("recorder", elapsed.count(), Bench::ReadStatusKiB("VmHWM:"), before);
         state.counters["x_realtime"] = ClipSeconds / elapsed.count();
         state.ResumeTiming();
     }

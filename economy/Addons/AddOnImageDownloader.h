@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +37,8 @@ public:
     static constexpr const char* TAG = "AddOnImageDownloader";
 
     explicit AddOnImageDownloader(Addons::StoreInventory& storeInventory);
-    // Waits for the scan and a download run under way.
+    // Stops the download run (the image under way is abandoned, the queue dropped) and
+    // waits for it and the scan: about a second at most, however slow the server.
     ~AddOnImageDownloader() override;
 
     void CheckAndDownload(const std::vector<std::shared_ptr<AddOn>>& addOns) override;
@@ -76,6 +78,8 @@ private:
     // Gone with this object: the queue-finished call posted to the UI thread checks it
     // (the UI thread is the one that destroys this object).
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // Requested by the destructor: the run ends, the image under way is abandoned.
+    std::stop_source stopping;
 
     std::mutex tasksLock;
     std::condition_variable tasksDone;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace Veltrix::Gleamnet::Social {
@@ -41,10 +42,18 @@ FacebookError ErrorOf(const nlohmann::json& reply, const std::string& fallback)
     const auto it = reply.is_object() ? reply.find("error") : reply.end();
     if (it == reply.end() || !it->is_object())
         return error;
-    error.Message = it->value("message", fallback);
-    error.Code = it->value("code", 0);
-    error.UserTitle = it->value("error_user_title", "");
-    error.UserMessage = it->value("error_user_msg", "");
+    // A member of another type than expected reads as absent: the reply is the server's.
+    const auto text = [&](const char* name, const std::string& otherwise) {
+        const auto member = it->find(name);
+        return member != it->end() && member->is_string() ? member->get<std::string>() : otherwise;
+    };
+    error.Message = text("message", fallback);
+    const auto code = it->find("code");
+    if (code != it->end() && code->is_number_integer() && *code >= std::numeric_limits<int>::min()
+        && *code <= std::numeric_limits<int>::max())
+        error.Code = code->get<int>();
+    error.UserTitle = text("error_user_title", "");
+    error.UserMessage = text("error_user_msg", "");
     return error;
 }
 

@@ -3,6 +3,7 @@
 #include "economy/Addons/StoreInventory.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/WinRTDeviceManager.h"
+#include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/platform/TempSettings.h"
 #include "tests/runtime/TaskTestSupport.h"
@@ -166,3 +167,30 @@ TEST_F(AddOnImageDownloaderTest, RequestWhileARunEnds_IsServed)
 }
 
 } // namespace
+
+// Closing while a server holds back its images abandons the image under way and the rest
+// of the queue instead of waiting for each in turn.
+TEST_F(AddOnImageDownloaderTest, ClosingWithAStalledServer_DoesNotWaitForTheQueue)
+{
+    std::vector<std::pair<std::string, std::string>> queued;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "/icons/slow" + std::to_string(i) + ".png";
+        m_server.On("GET", name).Reply(FakeReply(200, "late", "image/png").Delayed(std::chrono::seconds(60)));
+        queued.emplace_back("CachedAddonImages/icons/slow" + std::to_string(i) + ".png", m_server.Url(name));
+    }
+    // A request the close does not end fails after this (a failed image ends the run).
+    Veltrix::WinUtils::Web::RestCall::SetTimeout(std::chrono::seconds(10));
+    auto images = std::make_unique<AddOnImageDownloader>(StoreInventory::Instance());
+    images->EnsureAllImagesExists(queued);
+    ASSERT_TRUE(m_server.WaitForRequests(1, std::chrono::seconds(5)));
+
+    const auto start = std::chrono::steady_clock::now();
+    images.reset();
+    const auto closing = std::chrono::steady_clock::now() - start;
+    Veltrix::WinUtils::Web::RestCall::SetTimeout(Veltrix::WinUtils::Web::RestCall::DefaultTimeout);
+
+    EXPECT_LT(closing, std::chrono::seconds(3)) << "the close waited for the stalled server";
+    EXPECT_EQ(m_server.RequestCount(), 1u);
+    EXPECT_FALSE(fs::exists(Local() / "CachedAddonImages" / "icons" / "slow0.png"));
+    RecordProperty("closing_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count()));
+}

@@ -1,6 +1,7 @@
 #include "economy/Addons/AddOn.h"
 #include "economy/Addons/AddOnChangeEvent.h"
 #include "economy/Addons/AddOnDownloader.h"
+#include "economy/Addons/AddonDownloaderService.h"
 #include "economy/Addons/AddonInfoParser.h"
 #include "economy/Addons/DefaultStatusUpdateListener.h"
 #include "economy/Addons/StoreInventory.h"
@@ -10,13 +11,16 @@
 #include "platform/WinUtils/Web/BackgroundDownloader.h"
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/storage/StorageRoots.h"
+#include "runtime/threading/ThreadPool.h"
 #include "tests/economy/AddonTestArchive.h"
 #include "tests/platform/TempSettings.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -239,3 +243,32 @@ TEST_F(AddonInstallTest, ProgressAnnouncements_AreThrottledOnTheProcessClock)
 }
 
 } // namespace
+
+// Downloads under way hold no pool thread: more of them than the pool has threads, all
+// stalled by the server, still leave the pool free for other work.
+TEST_F(AddonInstallTest, StalledDownloads_LeaveThePoolFree)
+{
+    const int downloads = std::max(12, QThread::idealThreadCount() + 4);
+    auto service = std::make_unique<AddonDownloaderService>();
+    std::atomic<int> errors = 0;
+    service->AddonDownloadError.connect([&](const AddonErrorEventArgs&) { ++errors; });
+    for (int i = 0; i < downloads; ++i) {
+        const std::string path = "/anims/stalled" + std::to_string(i) + ".960.a.1.zip";
+        m_server.On("GET", path).Reply(FakeReply(200, "late").Delayed(std::chrono::seconds(30)));
+        service->EnqueueAddonDownload(m_server.Url(path));
+    }
+
+    EXPECT_TRUE(m_server.WaitForRequests(static_cast<size_t>(downloads), std::chrono::seconds(10)))
+        << m_server.RequestCount() << " of " << downloads << " transfers started";
+    std::promise<void> ran;
+    auto done = ran.get_future();
+    Runtime::ThreadPool::Post([&] { ran.set_value(); });
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+
+    // Stopping ends every transfer (each reports its error) and keeps them for the next run.
+    service.reset();
+    EXPECT_EQ(errors.load(), downloads);
+    EXPECT_EQ(Veltrix::WinUtils::Web::BackgroundDownloader(Runtime::StorageRoots::LocalFolder()).GetCurrentDownloads().size(),
+              static_cast<size_t>(downloads));
+    done.wait(); // the job refers to `ran`
+}
