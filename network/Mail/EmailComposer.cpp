@@ -1,16 +1,15 @@
 #include "network/Mail/EmailComposer.h"
 
+#include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/xaml/Window.h"
 
-#include <QCoroProcess>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -51,7 +50,10 @@ bool TakesMailto(const QString& entryPath)
 } // namespace
 
 EmailComposer::EmailComposer(QDBusConnection connection, Runner runner)
-    : m_connection(std::move(connection)), m_runner(runner ? std::move(runner) : Runner(&EmailComposer::RunProgram))
+    : m_connection(std::move(connection)),
+      m_runner(runner ? std::move(runner) : Runner([](QString program, QStringList arguments) {
+          return WinUtils::Launcher::RunProgram(std::move(program), std::move(arguments), XdgEmailWaitMs);
+      }))
 {
 }
 
@@ -110,27 +112,6 @@ QCoro::Task<bool> EmailComposer::Compose(EmailMessage message)
     else
         Logger::WarnT(Tag, "xdg-email opened no e-mail (exit code {0})", *exitCode);
     co_return false;
-}
-
-QCoro::Task<std::optional<int>> EmailComposer::RunProgram(QString program, QStringList arguments)
-{
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(program);
-    process->setArguments(arguments);
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    process->start();
-    const bool started = co_await qCoro(*process).waitForStarted(XdgEmailWaitMs);
-    if (!started)
-        co_return -1;
-    const bool finished = co_await qCoro(*process).waitForFinished(XdgEmailWaitMs);
-    if (finished)
-        co_return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-    // Still running: it waits on the mail program. It is left to end on its own; the
-    // object goes once it has.
-    QObject::connect(process.get(), &QProcess::finished, process.get(), &QObject::deleteLater);
-    [[maybe_unused]] QProcess* running = process.release();
-    co_return std::nullopt;
 }
 
 Runtime::OneShot<bool> EmailComposer::AskPortal(const EmailMessage& message)

@@ -43,7 +43,6 @@ public:
 private:
     // Completes with true once the portal has taken the e-mail.
     Runtime::OneShot<bool> AskPortal(const EmailMessage& message);
-    static QCoro::Task<std::optional<int>> RunProgram(QString program, QStringList arguments);
 
     QDBusConnection m_connection;
     Runner m_runner;

@@ -44,7 +44,8 @@ QCoro::Task<bool> FileManager::ShowItem(std::filesystem::path file, QDBusConnect
         WinUtils::Log::Logger::InfoT(Tag, "No file manager showed the file ({0}); its folder is opened",
                                      reply.errorMessage().toStdString());
     }
-    if (WinUtils::Launcher::LaunchFile(file.parent_path()))
+    const bool opened = co_await WinUtils::Launcher::LaunchFileAsync(file.parent_path());
+    if (opened)
         co_return true;
     WinUtils::Log::Logger::WarnT(Tag, "The folder of the file could not be opened");
     co_return false;

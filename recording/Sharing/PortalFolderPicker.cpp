@@ -132,6 +132,12 @@ void PortalFolderPicker::Unsubscribe()
 
 void PortalFolderPicker::OnResponse(uint response, const QVariantMap& results)
 {
+    // 1: the user cancelled; 2: the portal ended the choice itself, so the user saw no
+    // chooser to choose in (a backend that cannot show one).
+    if (response == 2) {
+        Fail("The desktop's folder chooser ended without a choice", true);
+        return;
+    }
     const QStringList uris = results.value("uris").toStringList();
     if (response != 0 || uris.isEmpty()) {
         Answer(std::nullopt);

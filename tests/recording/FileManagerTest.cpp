@@ -4,13 +4,16 @@
 #include "platform/WinUtils/Launcher.h"
 #include "recording/Sharing/FileManager.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SessionBus.h"
 
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -73,6 +76,31 @@ TEST(FileManagerTest, ShowsTheFileInItsManagerElseOpensItsFolder)
     opens = false;
     EXPECT_FALSE(RuntimeTests::Await(FileManager::ShowItem(clip, bus.Connect())));
     Veltrix::WinUtils::Launcher::SetOpener(nullptr);
+}
+
+// Without a file manager the folder goes to xdg-open, whose failure (no program opens
+// folders on this desktop) comes as its exit code: the caller learns it, and is not told
+// the folder was shown.
+TEST(FileManagerTest, TheOpenersFailureToOpenTheFolderIsOne)
+{
+    QTemporaryDir bin;
+    const std::string got = bin.path().toStdString() + "/got.txt";
+    {
+        std::ofstream script(bin.path().toStdString() + "/xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << got << "'\nexit ${FAKE_XDG_OPEN_EXIT:-0}\n";
+    }
+    std::filesystem::permissions(bin.path().toStdString() + "/xdg-open", std::filesystem::perms::owner_all);
+    const TestSupport::ScopedEnvironment path("PATH", bin.path().toStdString() + ":" + std::getenv("PATH"));
+    const std::filesystem::path clip = "/home/someone/Videos/Parlora/My clip #1.mp4";
+    const QDBusConnection noBus(QStringLiteral("not connected"));
+    for (const auto& [exitCode, shown] : {std::pair{"0", true}, std::pair{"3", false}}) {
+        SCOPED_TRACE(exitCode);
+        const TestSupport::ScopedEnvironment exit("FAKE_XDG_OPEN_EXIT", exitCode);
+        std::filesystem::remove(got);
+        EXPECT_EQ(RuntimeTests::Await(FileManager::ShowItem(clip, noBus)), shown);
+        std::ifstream in(got);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "file:///home/someone/Videos/Parlora\n");
+    }
 }
 
 } // namespace

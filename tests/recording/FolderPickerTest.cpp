@@ -122,6 +122,10 @@ TEST_F(FolderPickerTest, ThePortalsChoiceIsTheFolder)
         // A cancelled chooser chooses nothing; a place that is no local folder fails
         portal.answer = 1;
         EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), "none");
+        // A chooser the portal ended itself (it could not show one) is no choice of the
+        // user's: the caller may offer its own
+        portal.answer = 2;
+        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), "unavailable");
         portal.answer = 0;
         portal.uris = {"sftp://elsewhere/clips"};
         EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), "failed");
