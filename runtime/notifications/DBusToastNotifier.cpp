@@ -12,9 +12,6 @@ namespace Runtime {
 
 namespace {
 
-// The longest a Notify call may take: a notification service that hangs must not hold
-// the calling thread for the bus's default 25 seconds.
-constexpr int NotifyTimeoutMs = 2000;
 // The action a notification service invokes when the notification itself is clicked.
 constexpr const char* DefaultAction = "default";
 
@@ -56,13 +53,15 @@ void DBusToastNotifier::Show(const ToastContent& toast)
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "Notify");
     const QStringList actions{DefaultAction, Text(toast.Title)};
     call << m_appName << 0u << QString() << Text(toast.Title) << Text(toast.Body) << actions << QVariantMap() << -1;
-    const QDBusMessage reply = m_connection.call(call, QDBus::Block, NotifyTimeoutMs);
+    const QDBusMessage reply = m_connection.call(call, QDBus::Block, static_cast<int>(m_notifyTimeout.load().count()));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         qWarning("Toast not shown: %s", qUtf8Printable(reply.errorMessage()));
         return;
     }
     Remember(reply.arguments().first().toUInt(), toast.Launch);
 }
+
+void DBusToastNotifier::SetNotifyTimeout(std::chrono::milliseconds timeout) { m_notifyTimeout = timeout; }
 
 void DBusToastNotifier::Remember(std::uint32_t id, std::string launch)
 {

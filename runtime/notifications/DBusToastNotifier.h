@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +36,10 @@ public:
 
     void Show(const ToastContent& toast) override;
 
+    // The longest Show waits for the service: one that hangs must not hold the calling
+    // thread for the bus's default 25 seconds. 2 seconds unless set.
+    void SetNotifyTimeout(std::chrono::milliseconds timeout);
+
 private:
     DBusToastNotifier(const QDBusConnection& connection, QString appName);
 
@@ -46,6 +52,7 @@ private slots:
 private:
     QDBusConnection m_connection;
     QString m_appName;
+    std::atomic<std::chrono::milliseconds> m_notifyTimeout {std::chrono::milliseconds(2000)};
     std::mutex m_mutex;
     // Launch texts of the toasts on screen, by notification id.
     std::map<std::uint32_t, std::string> m_launches;
