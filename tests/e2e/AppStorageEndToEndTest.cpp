@@ -41,7 +41,7 @@ struct Outcome {
 
 // Runs the program with `dataFolder` as its data folder; read-only through a bind mount
 // in a private mount namespace when `readOnlyMount`.
-Outcome Run(const QTemporaryDir& root, const QString& dataFolder, bool readOnlyMount)
+Outcome StartProgram(const QTemporaryDir& root, const QString& dataFolder, bool readOnlyMount)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QDir().mkpath(root.path() + "/runtime");
@@ -101,7 +101,7 @@ TEST(AppStorageEndToEndTest, ReadOnlyDataFolder_EndsAtOnceWithAMessage)
             }
             Runtime::SettingsStore::Open((data + "/settings.db").toStdString());
         }
-        ExpectMessageAndFailure(Run(root, data, true));
+        ExpectMessageAndFailure(StartProgram(root, data, true));
     }
 }
 
@@ -109,7 +109,7 @@ TEST(AppStorageEndToEndTest, DataFolderBelowAFile_EndsAtOnceWithAMessage)
 {
     QTemporaryDir root;
     std::ofstream(root.filePath("file").toStdString()) << "not a folder";
-    ExpectMessageAndFailure(Run(root, root.filePath("file") + "/data", false));
+    ExpectMessageAndFailure(StartProgram(root, root.filePath("file") + "/data", false));
 }
 
 } // namespace
