@@ -7,6 +7,7 @@
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
+#include "appframework/DataFolderCheck.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/notifications/ToastNotifier.h"
 #include "runtime/storage/StorageRoots.h"
@@ -112,6 +113,12 @@ static int Run(int argc, char** argv)
     if (single.HandOverOrListen(arguments, activationToken))
         return 0;
 
+    // A data folder that cannot be written (a read-only disk) ends the start with a
+    // message: nothing after this point could store a thing.
+    if (const auto problem = Veltrix::Core::DataFolderCheck::Problem()) {
+        Veltrix::Core::DataFolderCheck::Report(*problem);
+        return 1;
+    }
     ApplyLogLevel();
     Veltrix::Core::CrashReports::InstallHandler();
     QGuiApplication::setWindowIcon(AppIcon());

@@ -1,6 +1,7 @@
 #include "network/Social/FacebookSession.h"
 
 #include "platform/Core/ServiceSettings.h"
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/clock/Clock.h"
@@ -8,10 +9,6 @@
 
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <limits>
@@ -57,25 +54,12 @@ FacebookError ErrorOf(const nlohmann::json& reply, const std::string& fallback)
     return error;
 }
 
-// Writes `text` to `path` readable and writable by the user only, through a temporary
-// file renamed into place.
+// Writes `text` to `path` readable and writable by the user only, durably, through a
+// temporary file renamed into place.
 void WritePrivateFile(const std::filesystem::path& path, const std::string& text)
 {
     std::filesystem::create_directories(path.parent_path());
-    auto temporary = path;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        throw std::runtime_error("Cannot create the token file");
-    // An older file of that name may have had wider permissions.
-    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())
-                         && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written) {
-        std::filesystem::remove(temporary);
-        throw std::runtime_error("Cannot write the token file");
-    }
-    std::filesystem::rename(temporary, path);
+    Veltrix::Utils::FileUtils::ReplaceFileContents(path, text, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 } // namespace

@@ -18,9 +18,6 @@ namespace Runtime {
 
 namespace {
 
-// The longest a Notify call may take: a notification service that hangs is given up on
-// rather than waited for the bus's default 25 seconds.
-constexpr int NotifyTimeoutMs = 2000;
 // The desktop entry ("mimblet.desktop") that the notifications belong to.
 constexpr const char* DesktopEntry = "mimblet";
 // The action a notification service invokes when the notification itself is clicked.
@@ -65,6 +62,17 @@ DBusToastNotifier::DBusToastNotifier(const QDBusConnection& connection, QString 
     m_connection.connect(Service, Path, Interface, "NotificationClosed", this, SLOT(OnNotificationClosed(uint, uint)));
 }
 
+QDBusMessage DBusToastNotifier::NotifyCall(const ToastContent& toast) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "Notify");
+    const QStringList actions{DefaultAction, Text(toast.Title)};
+    // The desktop entry ties the notification to the app's name and icon in the desktop's
+    // notification settings and history.
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QString::fromLatin1(DesktopEntry)}};
+    call << m_appName << 0u << m_appIcon << Text(toast.Title) << Text(toast.Body) << actions << hints << -1;
+    return call;
+}
+
 // Any thread.
 void DBusToastNotifier::Show(const ToastContent& toast)
 {
@@ -72,21 +80,32 @@ void DBusToastNotifier::Show(const ToastContent& toast)
         qWarning("Toast not shown: no session bus");
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "Notify");
-    const QStringList actions{DefaultAction, Text(toast.Title)};
-    // The desktop entry ties the notification to the app's name and icon in the desktop's
-    // notification settings and history.
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), QString::fromLatin1(DesktopEntry)}};
-    call << m_appName << 0u << m_appIcon << Text(toast.Title) << Text(toast.Body) << actions << hints << -1;
     // Sent from the object's thread, where the answer arrives: the caller does not wait.
-    QMetaObject::invokeMethod(this, [this, call, launch = toast.Launch] { Send(call, launch); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, call = NotifyCall(toast), launch = toast.Launch] { Send(call, launch); },
+                              Qt::QueuedConnection);
+}
+
+// Any thread.
+void DBusToastNotifier::ShowAndWait(const ToastContent& toast)
+{
+    if (!m_connection.isConnected()) {
+        qWarning("Toast not shown: no session bus");
+        return;
+    }
+    const QDBusMessage reply = m_connection.call(NotifyCall(toast), QDBus::Block, static_cast<int>(m_notifyTimeout.load().count()));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        qWarning("Toast not shown: %s", qUtf8Printable(reply.errorMessage()));
+        return;
+    }
+    Remember(reply.arguments().first().toUInt(), toast.Launch);
 }
 
 // UI thread.
 void DBusToastNotifier::Send(const QDBusMessage& call, const std::string& launch)
 {
     // Owned by this object until it has answered.
-    auto* watcher = std::make_unique<QDBusPendingCallWatcher>(m_connection.asyncCall(call, NotifyTimeoutMs), this).release();
+    const int timeoutMs = static_cast<int>(m_notifyTimeout.load().count());
+    auto* watcher = std::make_unique<QDBusPendingCallWatcher>(m_connection.asyncCall(call, timeoutMs), this).release();
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, launch](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<uint> reply = *finished;
@@ -97,6 +116,8 @@ void DBusToastNotifier::Send(const QDBusMessage& call, const std::string& launch
         Remember(reply.value(), launch);
     });
 }
+
+void DBusToastNotifier::SetNotifyTimeout(std::chrono::milliseconds timeout) { m_notifyTimeout = timeout; }
 
 void DBusToastNotifier::Remember(std::uint32_t id, std::string launch)
 {

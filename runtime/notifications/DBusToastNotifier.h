@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,9 +42,18 @@ public:
 
     void Show(const ToastContent& toast) override;
 
+    // Shows the toast before it returns (or gives up after the notify timeout): for a
+    // message shown just before the process ends, when no event loop will send it.
+    void ShowAndWait(const ToastContent& toast);
+
+    // The longest a Notify call may take: a service that hangs is given up on rather than
+    // waited for the bus's default 25 seconds. 2 seconds unless set.
+    void SetNotifyTimeout(std::chrono::milliseconds timeout);
+
 private:
     DBusToastNotifier(const QDBusConnection& connection, QString appName, QString appIcon);
 
+    QDBusMessage NotifyCall(const ToastContent& toast) const;
     void Send(const QDBusMessage& call, const std::string& launch);
     void Remember(std::uint32_t id, std::string launch);
 
@@ -54,6 +65,7 @@ private:
     QDBusConnection m_connection;
     QString m_appName;
     QString m_appIcon;
+    std::atomic<std::chrono::milliseconds> m_notifyTimeout {std::chrono::milliseconds(2000)};
     std::mutex m_mutex;
     // Launch texts of the toasts on screen, by notification id.
     std::map<std::uint32_t, std::string> m_launches;

@@ -256,6 +256,7 @@ TEST_F(NetworkPagesTest, Settings_ButtonsMailTheirArchive)
     Veltrix::WinUtils::Log::FileLogger::Log("a line in the native log");
     std::ofstream(Runtime::StorageRoots::LocalFolder() / "state.json") << "{}";
     std::ofstream(Runtime::StorageRoots::LocalFolder() / "facebook_token.json") << R"({"access_token":"tok-9"})";
+    std::ofstream(Runtime::StorageRoots::LocalFolder() / "youtube_tokens.json") << R"({"user":{"refresh_token":"tok-8"}})";
     auto manager = MakeManager();
     manager->InitEssentialSettings();
     QQuickItem* panel = manager->SettingsPanel().get();
@@ -282,11 +283,12 @@ TEST_F(NetworkPagesTest, Settings_ButtonsMailTheirArchive)
                                 "Gleamnet version: 2.8.2.0\nDevel platform: True\nUID: uid-7f3e");
         ASSERT_EQ(message.Attachments.size(), 1u);
         EXPECT_EQ(fs::path(message.Attachments[0]).filename(), c.archive);
-        // Entry names stand uncompressed in the archive: the login token's file is not among them.
+        // Entry names stand uncompressed in the archive: no sign-in token file is among them.
         std::ifstream archive(message.Attachments[0], std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(archive)), std::istreambuf_iterator<char>());
         EXPECT_NE(bytes.find(c.archive == std::string("VxNativeLog.zip") ? "VxNativeLog.txt" : "state.json"), std::string::npos);
         EXPECT_EQ(bytes.find("facebook_token.json"), std::string::npos);
+        EXPECT_EQ(bytes.find("youtube_tokens.json"), std::string::npos);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/Exceptions.h"
 #include "runtime/storage/StorageRoots.h"
+#include "runtime/threading/UiThread.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/TextLines.h"
 
@@ -196,12 +197,40 @@ volatile int g_calls = 0;
     g_calls = g_calls + 1;
 }
 
+void LogAndCheckNamedTraces();
+
 } // namespace
 
+// Off the UI thread the trace names its frames.
 TEST_F(LoggerTest, ExceptionText_CarriesWhereItWasThrown_OrElseWhereItWasLogged)
 {
     Logger::SetLevel(LogLevel::ERROR);
+    std::thread([] { LogAndCheckNamedTraces(); }).join();
+}
 
+// The UI thread never waits for the debug information: its lines keep the trace as module
+// offsets, which addr2line names later.
+TEST_F(LoggerTest, ExceptionText_OnTheUiThread_KeepsTheTraceUnnamed)
+{
+    ASSERT_TRUE(Runtime::IsUiThread());
+    Logger::SetLevel(LogLevel::ERROR);
+    try {
+        SaveTheGame();
+    } catch (const std::exception& e) {
+        ReportTheFailure(e);
+    }
+    const auto entry = LastEntry(FileLogger::ReadLog());
+    ASSERT_GE(entry.size(), 2u);
+    EXPECT_TRUE(entry[0].ends_with("#Store -- Save failed <Runtime::IOException: disk full")) << entry[0];
+    for (size_t i = 1; i < entry.size(); ++i)
+        EXPECT_TRUE(Match(QRegularExpression(QStringLiteral(R"(^   at \?\? \(.+\+0x[0-9a-f]+\)>?$)")), entry[i]).hasMatch()) << entry[i];
+    EXPECT_EQ(LineWith(entry, "SaveTheGame"), -1);
+}
+
+namespace {
+
+void LogAndCheckNamedTraces()
+{
     // Given one of our exceptions, thrown in one function and logged in another
     try {
         SaveTheGame();
@@ -242,6 +271,8 @@ TEST_F(LoggerTest, ExceptionText_CarriesWhereItWasThrown_OrElseWhereItWasLogged)
     EXPECT_LT(LineWith(entry, "SaveTheGame"), end);
     EXPECT_TRUE(entry.back().ends_with(">"));
 }
+
+} // namespace
 
 TEST_F(LoggerTest, ReadLog_StopsTheWriter_NextLineFollowsASecondHeader)
 {

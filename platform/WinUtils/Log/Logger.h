@@ -22,7 +22,10 @@ namespace Veltrix::WinUtils::Log {
 // the level, the local time, the id of the calling thread, the memory figures of the
 // process, the tag when there is one, the message, and the exception when there is one,
 // with its stack trace on the lines that follow (Runtime::StackTrace): where it was thrown
-// for our own exception kinds (Runtime::ExceptionTrace), else where it was logged.
+// for our own exception kinds (Runtime::ExceptionTrace), else where it was logged. Lines
+// logged on the UI thread show the trace's frames as module offsets
+// (StackTrace::ToAddressString): naming them reads the program's debug information, which
+// the UI thread cannot wait for; lines of other threads name them.
 // A message with arguments is a "{0}"-style template (Runtime::Format); one without is
 // written as it is, braces and all.
 //
@@ -70,6 +73,10 @@ public:
 
     // The level's name as lines print it ("ERROR").
     static std::string_view LevelName(LogLevel level) noexcept;
+
+    // Whether lines logged on the UI thread name their traces' frames too (off unless
+    // set): the crash report sets it, since the process ends anyway and people read it.
+    static void SetSymbolsOnUiThread(bool on) noexcept;
 
     // The app's name and version for crash reports (LoggerDispatcher).
     static void Initialize(std::optional<std::string> appName, std::optional<std::string> appVersion);

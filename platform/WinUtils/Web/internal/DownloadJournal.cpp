@@ -1,10 +1,12 @@
 #include "platform/WinUtils/Web/internal/DownloadJournal.h"
 
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace Veltrix::WinUtils::Web::Internal {
@@ -88,15 +90,8 @@ void DownloadJournal::Write(const std::vector<Entry>& entries) const
             json.back()["Validator"] = entry.Validator;
     }
     std::filesystem::create_directories(m_file.parent_path());
-    const auto temporary = m_file.parent_path() / (m_file.filename().string() + ".tmp");
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << json.dump();
-        file.flush();
-        if (!file)
-            throw std::filesystem::filesystem_error("write", temporary, std::make_error_code(std::errc::io_error));
-    }
-    std::filesystem::rename(temporary, m_file);
+    // Durable before a download relies on it: a power loss keeps the old list or the new.
+    Veltrix::Utils::FileUtils::ReplaceFileContents(m_file, json.dump());
 }
 
 } // namespace Veltrix::WinUtils::Web::Internal

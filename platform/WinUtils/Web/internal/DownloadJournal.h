@@ -9,8 +9,8 @@
 namespace Veltrix::WinUtils::Web::Internal {
 
 // The downloads that have not ended, kept in a JSON file so that a later run finds them
-// again. The file is replaced whole on every change (through a temporary file); a file
-// that cannot be read counts as empty. Any thread.
+// again. The file is replaced whole and durably on every change (Utils::FileUtils::
+// ReplaceFileContents); a file that cannot be read counts as empty. Any thread.
 class DownloadJournal {
 public:
     struct Entry {
