@@ -1,5 +1,6 @@
 #include "network/Promo/PromoPageController.h"
 
+#include "Parlora/Veltrix/XAML/IPageWebView.h"
 #include "network/Promo/PromoPage.h"
 #include "network/Web/WebViewControl.h"
 #include "platform/Navigation/Frame.h"
@@ -46,6 +47,11 @@ bool PromoPageController::OpenPage()
     const auto uri = PageUri();
     if (!uri) {
         Logger::WarnT(m_texts.tag, m_texts.noUri);
+        return false;
+    }
+    // The page is its web view: without one it would be an empty page with a spinning ring.
+    if (!XAML::IPageWebView::CanCreate()) {
+        Logger::WarnT(m_texts.tag, "No web view can be made: the page is not shown");
         return false;
     }
     Frame* frame = WindowFrame();

@@ -48,7 +48,7 @@ public:
     PromoPageController& operator=(const PromoPageController&) = delete;
 
     // Navigates the window's frame to the page; false (with a warning) without an
-    // address, a frame or a page to leave.
+    // address, a web view (IPageWebView::CanCreate), a frame or a page to leave.
     bool OpenPage();
     // Goes back from the page when the frame shows it.
     void ClosePage();

@@ -15,6 +15,7 @@
 #include "network/Utils/ApplicationInfoHelper.h"
 #include "network/Web/ImageButton.h"
 #include "network/Web/WebViewControl.h"
+#include "runtime/xaml/web/WebView.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Navigation/Frame.h"
 #include "platform/Navigation/NavigationManager.h"
@@ -589,6 +590,18 @@ TEST_F(GridPageTest, CloseButtonAndBackKeyGoBack_NoAddressOpensNothing)
     EXPECT_FALSE(Controller->OpenGridPage());
     QCoreApplication::processEvents();
     EXPECT_EQ(ShownPage(), nullptr);
+}
+
+// When no web view can be made (the web engine's library does not load, or it was never
+// set up), the page is not opened at all rather than shown empty with a spinning ring.
+TEST_F(GridPageTest, WithoutWebView_PageIsNotOpened)
+{
+    Veltrix::XAML::IPageWebView::SetFactory(nullptr);
+    ASSERT_FALSE(Runtime::Xaml::WebView::IsInitialized());
+    EXPECT_FALSE(Controller->OpenGridPage());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownPage(), nullptr);
+    EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
 }
 
 TEST(WebAuthenticationViewTest, IsCallback)
