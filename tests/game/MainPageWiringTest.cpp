@@ -166,6 +166,9 @@ TEST_F(MainPageLayoutTest, FoodTrayAndItsBadge_StayInTheShownSceneClearOfThePawB
         EXPECT_FALSE(open.intersects(scene(page->FartButton())));
         EXPECT_FALSE(open.intersects(scene(page->ScratchButton())));
     }
+    // The load ends on this test's clock: left waiting, it would hold every later page's
+    // load (the next test's controls would never be made).
+    Advance(MainPage::FirstLoadDelay + std::chrono::milliseconds(1000));
 }
 
 // Hiding the grid button lets go of its picture; the next address shows it again. First
