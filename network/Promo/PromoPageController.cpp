@@ -57,7 +57,8 @@ bool PromoPageController::OpenPage()
     Frame* frame = WindowFrame();
     bool navigated = false;
     if (frame && NavigationManager::CurrentPage()) {
-        m_frameConnection = frame->Navigated.connect([this](Frame& sender) { OnFrameNavigated(sender); });
+        // The frame keeps the controller until its page shows, the page while it lives.
+        m_frameConnection = frame->Navigated.connect([this, self = weak_from_this().lock()](Frame& sender) { OnFrameNavigated(sender); });
         NavigationManager::NavigateTo(m_pageType, Navigation::TransitionArguments{{PromoPage::UriKey, *uri}});
         navigated = true;
     }
@@ -81,10 +82,11 @@ void PromoPageController::OnPageShown(PromoPage& page)
 {
     Logger::InfoT(m_texts.tag, m_texts.opened);
     m_pageConnections.clear();
+    const auto self = weak_from_this().lock();
     m_pageConnections.emplace_back(
-        page.WebContentClicked.connect([this](const std::string& uri) { return OnWebContentClicked(uri); }));
-    m_pageConnections.emplace_back(page.Closing.connect([this](PromoPage&) { ClosePage(); }));
-    m_pageConnections.emplace_back(page.Unloaded.connect([this](Runtime::Xaml::Control*) { OnPageUnloaded(); }));
+        page.WebContentClicked.connect([this, self](const std::string& uri) { return OnWebContentClicked(uri); }));
+    m_pageConnections.emplace_back(page.Closing.connect([this, self](PromoPage&) { ClosePage(); }));
+    m_pageConnections.emplace_back(page.Unloaded.connect([this, self](Runtime::Xaml::Control*) { OnPageUnloaded(); }));
     OnPageOpened();
 }
 

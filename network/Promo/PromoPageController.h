@@ -23,8 +23,9 @@ class PromoPage;
 // address holds "://vxurl" is opened outside the app (with "://vxurl" made "://") and
 // then closes the page; any other link the page follows itself. Closing goes back to
 // the page before. Derived controllers name the page, its address and what happens when
-// it opens and closes. The page's close button works through the controller: keep the
-// controller while its page shows. UI thread only.
+// it opens and closes. The page's close button works through the controller, so the
+// frame (until the page shows) and the page (while it lives) keep a controller made with
+// std::make_shared: its owner may let go of it once the page is opening. UI thread only.
 class PromoPageController : public std::enable_shared_from_this<PromoPageController> {
 public:
     static constexpr std::string_view ExternalUriMarker = "://vxurl";

@@ -304,7 +304,9 @@ QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::shar
     auto job = [stream = std::move(pictureStream), path = std::move(photosPath)] {
         return CopyInto(WinUtils::Storage::UserFolders::Pictures(), path, [&stream](char* buffer, size_t count) {
             stream->read(buffer, static_cast<std::streamsize>(count));
-            if (stream->bad())
+            // Only its end stops a stream quietly: one that fails otherwise (a file that
+            // never opened, a read error) is no empty picture.
+            if (stream->bad() || (stream->fail() && !stream->eof()))
                 throw Runtime::IOException("The picture could not be read");
             return static_cast<size_t>(stream->gcount());
         });

@@ -604,6 +604,32 @@ TEST_F(GridPageTest, WithoutWebView_PageIsNotOpened)
     EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
 }
 
+// The owner may let go of the controller once the page is opening: the frame and then the
+// page keep it, so the page's links and close button still work, and it goes with the page.
+TEST_F(GridPageTest, ALetGoControllerServesItsPageUntilItCloses)
+{
+    using Veltrix::Gleamnet::Promo::GridHtml::GridHtmlController;
+    std::weak_ptr<GridHtmlController> gone;
+    const auto openAndLetGo = [&] {
+        auto controller = std::make_shared<GridHtmlController>(Manager);
+        gone = controller;
+        ASSERT_TRUE(controller->OpenGridPage());
+        controller.reset();
+        ASSERT_TRUE(WaitFor([this] { return ShownPage() != nullptr; }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openAndLetGo());
+    View->PageOpens("https://vxurlstore.example/app");
+    EXPECT_EQ(Launched, (Strings{"https://store.example/app"}));
+    ASSERT_TRUE(BackHome());
+    EXPECT_TRUE(WaitFor([&] { return gone.expired(); }));
+
+    ASSERT_NO_FATAL_FAILURE(openAndLetGo());
+    ShownPage()->CloseBtn_Click();
+    ASSERT_TRUE(BackHome());
+    EXPECT_TRUE(WaitFor([&] { return gone.expired(); }));
+}
+
 TEST(WebAuthenticationViewTest, IsCallback)
 {
     using Veltrix::Gleamnet::Social::WebAuthenticationView;

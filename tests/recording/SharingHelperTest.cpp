@@ -257,6 +257,12 @@ TEST_F(SharingHelperTest, PlainStreamStoredInPicturesFromItsPosition)
     EXPECT_EQ(ReadAll(saved->Path()), std::string(3 << 20, 'p') + "end");
     EXPECT_THROW(RuntimeTests::Await(SharingHelper::SavePictureToPhotos(std::shared_ptr<std::istream>(), "Parlora/pic.jpg")),
                  Runtime::ArgumentNullException);
+
+    // A stream that cannot be read is a failure, not an empty picture.
+    auto unopened = std::make_shared<std::ifstream>(Root() / "missing.jpg", std::ios::binary);
+    EXPECT_THROW(RuntimeTests::Await(SharingHelper::SavePictureToPhotos(std::shared_ptr<std::istream>(unopened), "Parlora/none.jpg")),
+                 Runtime::IOException);
+    EXPECT_FALSE(fs::exists(Root() / "Pictures/Parlora/none.jpg"));
 }
 
 TEST_F(SharingHelperTest, BadPathsAndFailedCopiesLeaveNothingBehind)
