@@ -195,18 +195,31 @@ void AddonDownloaderService::StartDownload(const std::shared_ptr<DownloadOperati
 void AddonDownloaderService::OnDownloadEnded(const std::shared_ptr<DownloadOperation>& operation, std::exception_ptr error,
                                              std::function<void()> ended)
 {
+    // Whatever a listener or `ended` throws, `ended` still runs and the transfer's task
+    // ends below: the destructor waits for it.
+    const auto guarded = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            Logger::ErrorT(TAG, e, "Add-on download task failed");
+        }
+    };
     if (!error) {
         // The extraction takes a pool thread of its own; this one carries the transfers.
-        RunTask([this, operation, ended] {
-            ExtractDownloaded(operation);
-            if (ended)
-                ended();
+        guarded([&] {
+            RunTask([this, operation, ended] {
+                ExtractDownloaded(operation);
+                if (ended)
+                    ended();
+            });
         });
     } else {
-        Logger::ErrorT(TAG, error, "Error handling download");
-        AddonDownloadError({operation->RequestedUri(), error});
+        guarded([&] {
+            Logger::ErrorT(TAG, error, "Error handling download");
+            AddonDownloadError({operation->RequestedUri(), error});
+        });
         if (ended)
-            ended();
+            guarded(ended);
     }
     {
         std::lock_guard lock(mutex);

@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <stdexcept>
+#include <thread>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -271,4 +273,31 @@ TEST_F(AddonInstallTest, StalledDownloads_LeaveThePoolFree)
     EXPECT_EQ(Veltrix::WinUtils::Web::BackgroundDownloader(Runtime::StorageRoots::LocalFolder()).GetCurrentDownloads().size(),
               static_cast<size_t>(downloads));
     done.wait(); // the job refers to `ran`
+}
+
+// A listener that throws while a download's failure is told still lets the transfer's
+// task end: closing the service does not wait for it for ever.
+TEST_F(AddonInstallTest, ThrowingErrorListener_DoesNotKeepTheServiceFromClosing)
+{
+    const std::string path = "/anims/gone.960.a.1.zip";
+    m_server.On("GET", path).Reply(FakeReply(404, "gone"));
+    auto service = std::make_unique<AddonDownloaderService>();
+    auto errors = std::make_shared<std::atomic<int>>(0);
+    service->AddonDownloadError.connect([errors](const AddonErrorEventArgs&) {
+        ++*errors;
+        throw std::runtime_error("listener failed");
+    });
+    service->EnqueueAddonDownload(m_server.Url(path));
+    for (int i = 0; i < 500 && *errors < 2; ++i) // the failed status, then the failed transfer
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(errors->load(), 2);
+
+    // Closed on a thread of its own, so a hang fails the test instead of stopping it.
+    auto closed = std::make_shared<std::promise<void>>();
+    auto done = closed->get_future();
+    std::thread([service = std::move(service), closed]() mutable {
+        service.reset();
+        closed->set_value();
+    }).detach();
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "closing the service hangs";
 }
