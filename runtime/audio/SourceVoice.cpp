@@ -19,14 +19,19 @@ namespace {
 
 } // namespace
 
+// Under the device's lock (the one that made `source`).
 SourceVoice::SourceVoice(Private, std::shared_ptr<AudioDevice> device, const WaveFormat& format, unsigned int source)
-    : m_device(std::move(device)), m_format(format), m_source(source)
+    : m_device(std::move(device)), m_format(format), m_source(source),
+      m_sourceGeneration(m_device->OutputGenerationLocked())
 {
 }
 
 SourceVoice::~SourceVoice()
 {
     AudioDevice::Lock lock(*m_device);
+    // Its name may now be another voice's source on the new output: left alone.
+    if (m_sourceGeneration != m_device->OutputGenerationLocked())
+        return;
     alSourceStop(m_source);
     alSourcei(m_source, AL_BUFFER, 0);
     alDeleteSources(1, &m_source);
@@ -182,6 +187,7 @@ void SourceVoice::RebuildLocked()
 {
     try {
         m_source = m_device->NewSource();
+        m_sourceGeneration = m_device->OutputGenerationLocked();
         alSourcef(m_source, AL_GAIN, m_volume);
         if (!m_queued)
             return;

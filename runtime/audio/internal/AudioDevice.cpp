@@ -291,6 +291,7 @@ void AudioDevice::MoveToLocked(ALCdevice* device, ALCcontext* context, const std
 
     m_device = device;
     m_context = context;
+    ++m_outputGeneration;
     m_standIn = false;
     m_lost = false;
     alcSetThreadContext(m_context);

@@ -75,6 +75,9 @@ public:
     // Under the Lock that made the voice's source, so that a move to another output
     // (MoveToLocked) takes the voice along.
     void RegisterLocked(const std::shared_ptr<SourceVoice>& voice);
+    // Which output the sources made now belong to: it changes with every move to another
+    // output, whose context took the older sources with it. Under a Lock.
+    std::uint64_t OutputGenerationLocked() const { return m_outputGeneration; }
     // Under a Lock.
     void SetListenerGain(float gain);
     float ListenerGain() const { return m_listenerGain; }
@@ -131,6 +134,7 @@ private:
     std::uint32_t m_sampleRate = 0;
     bool m_standIn = false;            // playing into the stand-in
     bool m_lost = false;               // the output reported it was disconnected
+    std::uint64_t m_outputGeneration = 0;
     std::chrono::steady_clock::time_point m_nextCheck;
     std::chrono::steady_clock::time_point m_rendered;   // the stand-in's rendered time
     std::vector<float> m_standInSamples;
