@@ -554,13 +554,25 @@ void AppManager::OnGridData(const nlohmann::json& grid, bool fresh)
     if (consumer)
         consumer->OnGridDataAvailable(grid);
     m_onGridDataReady();
-    if (!fresh)
+    if (!fresh) {
+        // An install with no grid server never downloads one: for the game, the package's
+        // grid it starts from stands for that first download (its first-install pack is
+        // granted once).
+        if (consumer && IsPackagedGrid())
+            consumer->OnNewGridDownloaded(grid);
         return;
+    }
     if (consumer)
         consumer->OnNewGridDownloaded(grid);
     m_onNewGridDataDownloaded();
     if (const auto context = Context(); context && context->PushNotificationManager())
         context->PushNotificationManager()->OnFreshGridDownloaded();
+}
+
+bool AppManager::IsPackagedGrid() const
+{
+    const auto context = Context();
+    return context && context->GridManager() && context->GridManager()->IsPackagedGrid();
 }
 
 void AppManager::OnGridHtmlReady(const std::string& page, const std::optional<std::string>& buttonImage)

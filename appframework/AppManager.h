@@ -160,6 +160,8 @@ private:
     // Service handlers: the thread that raised the event (grid handlers: the pool thread
     // that loaded or downloaded the grid).
     void OnGridData(const nlohmann::json& grid, bool fresh);
+    // Whether the grid manager's grid is the package's.
+    bool IsPackagedGrid() const;
     void OnGridHtmlReady(const std::string& page, const std::optional<std::string>& buttonImage);
     void OnNewsReady(const nlohmann::json& news, const std::optional<std::string>& content);
     void OnNewSession();

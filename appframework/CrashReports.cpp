@@ -13,6 +13,9 @@
 #include <iterator>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
+
+#include <unistd.h>
 
 namespace Veltrix::Core {
 
@@ -114,6 +117,23 @@ std::string TraceOf(std::exception_ptr exception) noexcept
 std::mutex reportMutex;
 thread_local bool reportingOnThisThread = false;
 
+// Ends the process when the report has not ended it after CrashReports::ReportDeadline.
+// The failing code's frames were never unwound, so the locks it held are still held: a
+// report that needs one of them (the settings store's, say) would wait for ever.
+void StartWatchdog() noexcept
+{
+    try {
+        std::thread([] {
+            std::this_thread::sleep_for(CrashReports::ReportDeadline);
+            static constexpr char Message[] = "The crash report did not finish in time; the app ends without it.\n";
+            [[maybe_unused]] const auto written = ::write(STDERR_FILENO, Message, sizeof Message - 1);
+            std::abort();
+        }).detach();
+    } catch (...) {
+        // No thread to watch with: the report runs unwatched.
+    }
+}
+
 [[noreturn]] void ReportAndAbort(std::exception_ptr exception) noexcept
 {
     // A failure inside the report ends the process at once. A failure on another thread
@@ -122,6 +142,7 @@ thread_local bool reportingOnThisThread = false;
     if (!reportingOnThisThread) {
         reportingOnThisThread = true;
         reportMutex.lock();
+        StartWatchdog();
         const std::string trace = TraceOf(exception);
         CrashReports::OnUnhandledException(exception, trace.empty() ? std::nullopt : std::optional<std::string>(trace));
     }
@@ -134,6 +155,8 @@ void OnTerminate() noexcept { ReportAndAbort(std::current_exception()); }
 
 void CrashReports::OnUnhandledException(std::exception_ptr exception, const std::optional<std::string>& stackTrace) noexcept
 {
+    // The process is ending: the report's trace may take the time to name its frames.
+    Logger::SetSymbolsOnUiThread(true);
     MarkCrashed();
     if (exception)
         exception = Innermost(exception);
@@ -165,6 +188,7 @@ void CrashReports::OnUnhandledException(std::exception_ptr exception, const std:
     } catch (...) {
         StoreSummary(NullExceptionSummary);
     }
+    Logger::SetSymbolsOnUiThread(false);
 }
 
 void CrashReports::SaveCrashReport()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <optional>
@@ -23,6 +24,9 @@ public:
     static constexpr std::size_t MaxCrashLogBytes = 1024 * 1024;
     static constexpr std::size_t SummaryMessageChars = 150;
     static constexpr std::size_t SummaryChars = 300;
+    // The longest the report of an uncaught failure may take before the process ends
+    // without it (it may need a lock the failing code still holds).
+    static constexpr std::chrono::seconds ReportDeadline {5};
 
     CrashReports() = delete;
 
@@ -46,7 +50,8 @@ public:
 
     // Makes OnUnhandledException the end of every failure nobody caught: the runtime's
     // unhandled-exception handler and std::terminate write the report, then the process
-    // aborts. Call once at start-up, on the UI thread.
+    // aborts; a report that has not ended after ReportDeadline ends the process without
+    // it. Call once at start-up, on the UI thread.
     static void InstallHandler();
 };
 

@@ -3,9 +3,12 @@
 // frame from its element through the engine, encoding through the component, the 3 s
 // closing picture) beside the ffmpeg command encoding the same frames and track with the
 // component's settings. After the runs it prints both times, the speed against real time,
-// their ratio and the peak memory of each.
+// their ratio and the peak memory of each, both as whole processes (the recorder's
+// process also holds the engine, the package and Qt: its resident size before the
+// encoding is printed beside its peak).
 
 #include "bench/FfmpegCommand.h"
+#include "bench/PeakMemory.h"
 #include "engine/Animations/AnimationBase.h"
 #include "engine/Animations/VideoAnimationDescription.h"
 #include "engine/Engine.h"
@@ -52,31 +55,19 @@ constexpr double ClosingSeconds = 3.0;
 
 struct Result {
     double seconds = 1e9;
-    long peakKiB = 0;
+    long peakKiB = 0;       // the whole process's peak resident size
+    long baselineKiB = 0;   // its resident size when the run began (0 for a child process)
 };
 std::map<std::string, Result> results;
 
-void Keep(const std::string& name, double seconds, long peakKiB)
+void Keep(const std::string& name, double seconds, long peakKiB, long baselineKiB = 0)
 {
     auto& result = results[name];
     result.seconds = std::min(result.seconds, seconds);
-    result.peakKiB = std::max(result.peakKiB, peakKiB);
-}
-
-long ReadStatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    return 0;
-}
-
-// The peak resident size starts again from the current one.
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
+    if (peakKiB > result.peakKiB) {
+        result.peakKiB = peakKiB;
+        result.baselineKiB = baselineKiB;
+    }
 }
 
 // Every animation of the index in turn, with the sounds it starts, as the engine plays
@@ -151,8 +142,8 @@ void BM_RecorderEncodes45sClip(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         RecordClip(*package.engine, *package.recorder);
-        ResetPeakMemory();
-        const long before = ReadStatusKiB("VmRSS:");
+        Bench::ResetPeakMemory();
+        const long before = Bench::ReadStatusKiB("VmRSS:");
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
@@ -169,7 +160,7 @@ void BM_RecorderEncodes45sClip(benchmark::State& state)
             state.SkipWithError("no clip was written");
             break;
         }
-        Keep("recorder", elapsed.count(), ReadStatusKiB("VmHWM:") - before);
+        Keep("recorder", elapsed.count(), Bench::ReadStatusKiB("VmHWM:"), before);
         state.counters["x_realtime"] = ClipSeconds / elapsed.count();
         state.ResumeTiming();
     }
@@ -225,11 +216,13 @@ int main(int argc, char** argv)
     const auto recorder = results.find("recorder");
     const auto ffmpeg = results.find("ffmpeg");
     if (recorder != results.end() && ffmpeg != results.end()) {
-        std::printf("45 s clip, best of the runs: recorder %.3f s (%.1fx real time, peak +%ld MiB), "
-                    "ffmpeg command %.3f s (%.1fx real time, peak %ld MiB), recorder/ffmpeg %.2f\n",
-                    recorder->second.seconds, ClipSeconds / recorder->second.seconds, recorder->second.peakKiB / 1024,
-                    ffmpeg->second.seconds, ClipSeconds / ffmpeg->second.seconds, ffmpeg->second.peakKiB / 1024,
-                    recorder->second.seconds / ffmpeg->second.seconds);
+        std::printf("45 s clip, best of the runs: recorder %.3f s (%.1fx real time), ffmpeg command %.3f s "
+                    "(%.1fx real time), recorder/ffmpeg %.2f\n",
+                    recorder->second.seconds, ClipSeconds / recorder->second.seconds, ffmpeg->second.seconds,
+                    ClipSeconds / ffmpeg->second.seconds, recorder->second.seconds / ffmpeg->second.seconds);
+        std::printf("peak resident memory, whole processes: recorder %ld MiB (%ld MiB before the encoding), "
+                    "ffmpeg command %ld MiB\n",
+                    recorder->second.peakKiB / 1024, recorder->second.baselineKiB / 1024, ffmpeg->second.peakKiB / 1024);
     }
     return 0;
 }

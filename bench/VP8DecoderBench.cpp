@@ -155,15 +155,16 @@ void BM_DecodeJumpWorstCase(benchmark::State& state)
 
 void BM_DecodeSameFrameAgain(benchmark::State& state) { DecodeFrames(state, {3}, "same frame again"); }
 
-// The ffmpeg command decoding the stream with libvpx to yuv420p (no RGB conversion),
-// timed from spawn to exit; `input` options go before the file, `output` ones after it.
+// The ffmpeg command decoding the stream with libvpx to raw BGRA pixels, as the
+// component delivers them (written to /dev/null), timed from spawn to exit; `input`
+// options go before the file, `output` ones after it.
 double RunFfmpeg(const std::vector<std::string>& input, const std::vector<std::string>& output)
 {
     std::vector<std::string> args{"ffmpeg", "-hide_banner", "-loglevel", "error"};
     args.insert(args.end(), input.begin(), input.end());
     args.insert(args.end(), {"-c:v", "libvpx", "-i", Video::Get().File.string()});
     args.insert(args.end(), output.begin(), output.end());
-    args.insert(args.end(), {"-f", "null", "-"});
+    args.insert(args.end(), {"-pix_fmt", "bgra", "-f", "rawvideo", "-y", "/dev/null"});
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -201,10 +202,12 @@ void BM_FfmpegCommand(benchmark::State& state)
     state.counters["ms_per_frame_without_startup"] = Results[label + ", start-up removed"] * 1000;
 }
 
-// libvpx alone, without conversion: what the decoder threads buy.
+// libvpx alone, without conversion: what the decoder threads buy, and the floor the
+// component's sequential play is measured against (1 thread, as the component runs).
 void BM_LibvpxDecodeOnly(benchmark::State& state)
 {
     const auto& video = Video::Get();
+    const auto start = std::chrono::steady_clock::now();
     vpx_codec_ctx_t codec{};
     const vpx_codec_dec_cfg_t config{static_cast<unsigned>(state.range(0)), 0, 0};
     vpx_codec_dec_init(&codec, vpx_codec_vp8_dx(), &config, 0);
@@ -216,6 +219,9 @@ void BM_LibvpxDecodeOnly(benchmark::State& state)
         benchmark::DoNotOptimize(vpx_codec_get_frame(&codec, &iterator));
         next = (next + 1) % video.Packets.size();
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Record(state, "libvpx decode only, threads " + std::to_string(state.range(0)),
+           seconds / static_cast<double>(state.iterations()));
     vpx_codec_destroy(&codec);
 }
 
@@ -230,7 +236,8 @@ void BM_ConvertComponent(benchmark::State& state)
     const auto& p = Picture();
     std::vector<uint32_t> out(static_cast<size_t>(p.Width * p.Height));
     for (auto _ : state) {
-        Libvpx::I420ToBgra({p.Y.data(), p.Width}, {p.U.data(), p.Width / 2}, {p.V.data(), p.Width / 2}, p.Width, p.Height, out.data());
+        Libvpx::I420ToBgra({p.Y.data(), p.Width}, {p.U.data(), p.Width / 2}, {p.V.data(), p.Width / 2}, p.Width, p.Height,
+                           reinterpret_cast<uint8_t*>(out.data()));
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -276,9 +283,13 @@ int main(int argc, char** argv)
     std::printf("\nStream: %s, %zu frames\n", Video::Get().Source.c_str(), Video::Get().Packets.size());
     for (const auto& [name, seconds] : Results)
         std::printf("%-34s %8.3f ms per frame\n", name.c_str(), seconds * 1000);
-    if (const auto sequential = Results.find("sequential"); sequential != Results.end())
+    if (const auto sequential = Results.find("sequential"); sequential != Results.end()) {
         for (const auto& [name, seconds] : Results)
             if (name.starts_with("ffmpeg"))
                 std::printf("%s / component sequential: %.2f\n", name.c_str(), seconds / sequential->second);
+        // Decoding plus conversion to BGRA beside decoding alone.
+        if (const auto raw = Results.find("libvpx decode only, threads 1"); raw != Results.end())
+            std::printf("component sequential (VP8 to BGRA) / libvpx decode only: %.2f\n", sequential->second / raw->second);
+    }
     return 0;
 }

@@ -6,12 +6,14 @@
 #include "engine/Gamelogic/StateManager.h"
 #include "engine/Libvpx/Decoders.h"
 #include "engine/Sound/Listener.h"
+#include "platform/System/UriExtensions.h"
 #include "platform/Utils/CommonUtils.h"
 #include "platform/Utils/FileUtils.h"
 #include "platform/Utils/ImageUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
 #include "runtime/clock/Clock.h"
+#include "runtime/storage/MappedFile.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/BitmapItem.h"
@@ -159,9 +161,13 @@ void EngineImpl::Setup(const std::string& indexUri, const std::string& videoUri)
 void EngineImpl::ReadVideo(const std::string& videoUri)
 {
     try {
-        auto data = ReadAll(*Utils::FileUtils::OpenFileStream(videoUri));
+        // Mapped, not read: the decoder reads each frame's packet from the file's pages.
+        auto video = Runtime::MappedFile::Open(
+            Utils::FileUtils::ResolveNativePath(System::UriExtensions::GetNativeFilePath(videoUri)));
+        const auto bytes = video->Bytes();
+        videoFile = video;
         std::lock_guard lock(decoderLock);
-        decoder.SetVP8Data(std::move(data));
+        decoder.SetVP8Data(bytes, std::move(video));
     } catch (const std::exception& e) {
         Logger::ErrorT(Tag, e, "Cannot read the character video {0}", videoUri);
     }
@@ -197,6 +203,10 @@ void EngineImpl::InitDecoder()
         Logger::ErrorT(Tag, e, "The character video cannot be decoded; the character is not drawn");
         width = height = 0;
     }
+    // Reading the frame table touched a page of every frame; decoding touches only the
+    // frames played.
+    if (videoFile)
+        videoFile->ReleaseResidentPages();
     if (width > 0 && height > 0) {
         // The frames are opaque (the image element is marked so). An image without an
         // alpha channel is drawn as it is; one with alpha was scanned for transparent

@@ -24,6 +24,7 @@ class VP8Decoder;
 
 namespace Runtime {
 class Clock;
+class MappedFile;
 namespace Xaml {
 class BitmapItem;
 }
@@ -202,6 +203,8 @@ private:
     ElementPtr lastRenderedElement;
 
     std::shared_ptr<QImage> wImage;
+    // The mapped character video (the decoder holds it too); null when it could not be read.
+    std::shared_ptr<const Runtime::MappedFile> videoFile;
     std::shared_ptr<Runtime::Xaml::BitmapItem> image;
     std::vector<std::shared_ptr<Runtime::Xaml::BitmapItem>> unusedFrameImages;
     std::vector<std::shared_ptr<Runtime::Xaml::BitmapItem>> currentFrameImages;

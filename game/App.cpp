@@ -18,6 +18,8 @@
 #include "runtime/xaml/Window.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QQuickWindow>
 
 namespace Veltrix::Mimblet {
@@ -29,7 +31,8 @@ namespace {
 constexpr std::string_view TAG = "App";
 }
 
-// Sees the window's close request before the window acts on it.
+// Sees the window's close request before the window acts on it, and turns the desktop's
+// quit key (Ctrl+Q) into one.
 class App::CloseFilter : public QObject {
 public:
     explicit CloseFilter(App& app) : m_app(app) {}
@@ -37,10 +40,19 @@ public:
     {
         if (event->type() == QEvent::Close)
             m_app.OnClosing();
+        if (event->type() == QEvent::KeyPress && IsQuitKey(static_cast<const QKeyEvent&>(*event))) {
+            m_app.m_window.Native().close();
+            return true;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static bool IsQuitKey(const QKeyEvent& key)
+    {
+        return key.matches(QKeySequence::Quit) || (key.key() == Qt::Key_Q && key.modifiers() == Qt::ControlModifier);
+    }
+
     App& m_app;
 };
 
@@ -82,6 +94,9 @@ QCoro::Task<> App::OnLaunched(std::string arguments)
         if (!dynamic_cast<MainPage*>(m_frame->CurrentPage()))
             throw std::runtime_error("Failed to create initial page");
     }
+    // A later start brings the window back from wherever it is: restored when minimised,
+    // raised and given the focus.
+    native.setWindowStates(native.windowStates() & ~Qt::WindowMinimized);
     native.show();
     native.raise();
     native.requestActivate();

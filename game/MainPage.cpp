@@ -11,6 +11,7 @@
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
 #include "Parlora/Veltrix/XAML/ChildModeOff.h"
 #include "Parlora/Veltrix/XAML/HowToPlayControl.h"
+#include "Parlora/Veltrix/XAML/Info.h"
 #include "Parlora/Veltrix/XAML/SplashScreen.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "ads/GameAdManagerBase.h"
@@ -156,6 +157,9 @@ void MainPage::Init()
     if (!Core::AppContext::Instance())
         Core::AppContext::SetInstance(std::make_shared<Core::AppContext>());
     Veltrix::Ads::GameAdManagerBase::SetInstance(std::make_shared<Ads::GameAdManager>());
+    // The info menu reports its store and website pages under these screen groups.
+    Veltrix::XAML::Info::StoreScreenGroupId = "screen-toys";
+    Veltrix::XAML::Info::WebsiteScreenGroupId = "screen-website";
     // Clips play on the app's clip page, in our player; the provider starts after the page loads.
     Veltrix::UI::VideoClipPage::Install(*Core::VideoClipProvider::Instance());
     XAML::CardboardControl::SetServices({
@@ -444,7 +448,8 @@ void MainPage::CreateRecordButton()
     Core::AppManager::SetRecordingStopper(&MainPage::StopRecordingOnUiThread);
     if (!recorder || !recorder->IsVideoRecordingAvailable())
         return;
-    m_recorderButton = std::make_shared<UI::RecordButton>(false);
+    // A press counts when it is released on the button (Pressed), as every other button's.
+    m_recorderButton = std::make_shared<UI::RecordButton>(true);
     m_recorderButton->SetResolveSourceUri(true);
     m_recorderButton->SetUsePressedState(true);
     UITheme::AssignApplicationStyle(m_recorderButton.get(), "WhiteRecordActionButton");
@@ -809,6 +814,9 @@ void MainPage::SetGridButtonVisible(bool visible)
     if (!m_gridButton)
         return;
     m_gridButton->SetVisibility(visible ? Visibility::Visible : Visibility::Collapsed);
+    // A hidden button lets go of its picture; the next address shows it again.
+    if (!visible)
+        m_gridButton->SetSource({});
     Element::SetMargin(m_infoButtonContainer.get(), {0, 0, visible ? 0.0 : 6.0, 0});
     UpdateChildModeControl();
 }

@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view TAG = "SingleInstance";
 // A launch argument string longer than this is cut: the socket is no bulk channel.
 constexpr qint64 MaxArgumentBytes = 64 * 1024;
+// An activation token is a short opaque text; anything longer is cut.
+constexpr qint64 MaxTokenBytes = 1024;
+constexpr qint64 MaxPayloadBytes = MaxArgumentBytes + 1 + MaxTokenBytes;
 
 } // namespace
 
@@ -42,19 +45,23 @@ SingleInstance::~SingleInstance()
         m_server->close();
 }
 
-bool SingleInstance::HandOverOrListen(const std::string& arguments)
+bool SingleInstance::HandOverOrListen(const std::string& arguments, const std::string& activationToken)
 {
+    // The arguments, then the token after a NUL, which no argument can hold.
+    QByteArray payload = QByteArray::fromStdString(arguments).left(MaxArgumentBytes);
+    if (!activationToken.empty())
+        payload += '\0' + QByteArray::fromStdString(activationToken).left(MaxTokenBytes);
     // The lock's holder may have taken it a moment ago and not listen yet: ask again
     // until it answers, it ends (its lock goes stale) or the time is up.
     const auto until = std::chrono::steady_clock::now() + HandOverTimeout;
     while (!m_lock.tryLock(0)) {
         if (m_lock.error() != QLockFile::LockFailedError) {
             Logger::WarnT(TAG, "Cannot take the lock {0}.lock; starts are not told apart", m_path);
-            if (TryHandOver(arguments))
+            if (TryHandOver(payload))
                 return true;
             break;
         }
-        if (TryHandOver(arguments))
+        if (TryHandOver(payload))
             return true;
         if (std::chrono::steady_clock::now() >= until) {
             Logger::WarnT(TAG, "The running instance does not answer on {0}; this one runs alone", m_path);
@@ -82,14 +89,13 @@ void SingleInstance::Listen()
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
 }
 
-bool SingleInstance::TryHandOver(const std::string& arguments) const
+bool SingleInstance::TryHandOver(const QByteArray& payload) const
 {
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(m_path));
     const int timeout = static_cast<int>(HandOverTimeout.count());
     if (!socket.waitForConnected(timeout))
         return false;
-    const QByteArray payload = QByteArray::fromStdString(arguments).left(MaxArgumentBytes);
     socket.write(payload);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState && !socket.waitForDisconnected(timeout)) {
@@ -105,17 +111,25 @@ void SingleInstance::OnNewConnection()
         QPointer<QLocalSocket> guarded(socket);
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [guarded, buffer] {
-            if (guarded && buffer->size() < MaxArgumentBytes)
-                buffer->append(guarded->readAll().left(MaxArgumentBytes - buffer->size()));
+            if (guarded && buffer->size() < MaxPayloadBytes)
+                buffer->append(guarded->readAll().left(MaxPayloadBytes - buffer->size()));
         });
         connect(socket, &QLocalSocket::disconnected, this, [this, guarded, buffer] {
             if (!guarded)
                 return;
-            buffer->append(guarded->readAll().left(std::max<qint64>(0, MaxArgumentBytes - buffer->size())));
+            buffer->append(guarded->readAll().left(std::max<qint64>(0, MaxPayloadBytes - buffer->size())));
             guarded->deleteLater();
-            ArgumentsReceived(buffer->toStdString());
+            Receive(*buffer);
         });
     }
+}
+
+void SingleInstance::Receive(const QByteArray& payload)
+{
+    const qsizetype split = payload.indexOf('\0');
+    const QByteArray arguments = split < 0 ? payload : payload.left(split);
+    const QByteArray token = split < 0 ? QByteArray() : payload.mid(split + 1);
+    ArgumentsReceived(arguments.left(MaxArgumentBytes).toStdString(), token.left(MaxTokenBytes).toStdString());
 }
 
 } // namespace Veltrix::Mimblet

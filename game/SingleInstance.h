@@ -14,8 +14,9 @@
 namespace Veltrix::Mimblet {
 
 // One running app per user: the first start listens on a local socket in the user's
-// runtime folder; a later start hands its launch arguments to it over that socket and
-// ends. Which start runs is settled by a lock file beside the socket that the running one
+// runtime folder; a later start hands its launch arguments (and its activation token, with
+// which a Wayland desktop lets the running window come to the front) to it over that
+// socket and ends. Which start runs is settled by a lock file beside the socket that the running one
 // holds, so starts at the same moment cannot both listen; a socket left behind by a
 // program that died is replaced by the next start that gets the lock. UI thread only.
 class SingleInstance : public QObject {
@@ -30,15 +31,17 @@ public:
     explicit SingleInstance(std::string socketPath = DefaultSocketPath());
     ~SingleInstance() override;
 
-    // True when another instance took `arguments`; false when this one now listens (or
-    // could not listen and runs alone, which is logged).
-    bool HandOverOrListen(const std::string& arguments);
+    // True when another instance took `arguments` and `activationToken` (empty when the
+    // start has none); false when this one now listens (or could not listen and runs
+    // alone, which is logged).
+    bool HandOverOrListen(const std::string& arguments, const std::string& activationToken = {});
 
-    // The arguments of a later start, on the UI thread.
-    boost::signals2::signal<void(const std::string& arguments)> ArgumentsReceived;
+    // The arguments and the activation token (empty when none) of a later start, on the UI thread.
+    boost::signals2::signal<void(const std::string& arguments, const std::string& activationToken)> ArgumentsReceived;
 
 private:
-    bool TryHandOver(const std::string& arguments) const;
+    bool TryHandOver(const QByteArray& payload) const;
+    void Receive(const QByteArray& payload);
     void Listen();
     void OnNewConnection();
 

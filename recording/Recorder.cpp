@@ -38,7 +38,7 @@ std::mutex instanceLock;
 std::shared_ptr<Recorder> instance;
 
 // Hands memory that nothing uses any more back to the system, so that an encoding starts
-// with as much free memory as possible.
+// with as much free memory as possible and leaves none of its own behind.
 void ReleaseMemory()
 {
     malloc_trim(0);
@@ -367,8 +367,10 @@ void Recorder::RunEncoding(const std::shared_ptr<EncodingRequest>& request)
         file = Encode(*request);
     } catch (const std::exception& e) {
         Logger::ErrorT(Tag, e, "The clip could not be encoded");
-        ReleaseMemory();
     }
+    // The run's pictures and the encoder's buffers were freed on this pool thread, in its
+    // own allocator arena, which keeps freed memory unless asked to hand it back.
+    ReleaseMemory();
     // A request without a file is let go before its result is set, so whoever sees the
     // result may export again at once.
     if (!file) {

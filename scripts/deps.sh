@@ -14,6 +14,10 @@ PACKAGES=(
   qt6-base-dev qt6-declarative-dev qcoro-qt6-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates
+  # the app's own folder chooser where the desktop has no file-chooser portal
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
+  # a Wayland session runs the app natively (without it Qt falls back to XWayland)
+  qt6-wayland
   # the web view and the media element (Qt Multimedia plays through GStreamer)
   qt6-webengine-dev qml6-module-qtwebengine qt6-multimedia-dev qml6-module-qtmultimedia
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
@@ -32,6 +36,8 @@ PACKAGES=(
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg soundstretch
   dbus-daemon   # a private session bus for the display-request tests
   xvfb xdotool  # the end-to-end test: the real program on a virtual display, driven by X input
+  desktop-file-utils appstream   # the installed desktop entry and metadata are validated
+  sqlite3       # bench/app_startup.sh: a data folder past the first questions
 )
 
 missing=()

@@ -30,10 +30,10 @@ std::string DiagnosticLine(int32_t code)
     }
 }
 
-// The component has no log of its own: its diagnostics go to the developer's console.
-void WriteDiagnostic(int32_t code)
+// The diagnostic of an error: what failed in the library's words, then the line for the code.
+std::string Diagnostic(int32_t code, const std::string& failure)
 {
-    std::fprintf(stderr, "%s\n", DiagnosticLine(code).c_str());
+    return (failure.empty() ? std::string() : "Vocapt: " + failure + "\n") + DiagnosticLine(code) + "\n";
 }
 
 } // namespace
@@ -128,6 +128,7 @@ uint32_t MicrophoneCapture::GetChannels() const
 void MicrophoneCapture::OnEngineStateChanged(const VocaptCapture* engine, const DeviceStateChangedEventArgs& args)
 {
     std::shared_ptr<VocaptCapture> startNow;
+    std::string diagnostic;
     {
         std::lock_guard lock(m_mutex);
         // A late event of an engine that Initialize has already replaced.
@@ -138,16 +139,24 @@ void MicrophoneCapture::OnEngineStateChanged(const VocaptCapture* engine, const 
             m_mixFormat = {};
             // A start waiting for this engine will never come; the next Start tries again.
             m_startPending = false;
+            diagnostic = Diagnostic(args.ErrorCode(), m_engine ? m_engine->FailureText() : std::string());
+            if (diagnostic == m_lastDiagnostic)
+                diagnostic.clear();
+            else
+                m_lastDiagnostic = diagnostic;
         } else if (args.State() == DeviceStateInitialized) {
             m_isInitialized = true;
             m_mixFormat = m_engine->GetMixFormat();
+            m_lastDiagnostic.clear();
             if (std::exchange(m_startPending, false))
                 startNow = m_engine;
         }
     }
     if (args.State() == DeviceStateInError) {
         ReleaseEngine(engine);
-        WriteDiagnostic(args.ErrorCode());
+        // The component has no log of its own: its diagnostics go to the developer's console.
+        if (!diagnostic.empty())
+            std::fputs(diagnostic.c_str(), stderr);
     } else if (args.State() == DeviceStateStopped) {
         ReleaseEngine(engine);
     }

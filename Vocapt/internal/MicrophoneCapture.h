@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace Vocapt {
 
@@ -37,6 +38,9 @@ private:
     boost::signals2::connection m_stateConnection;
     boost::signals2::connection m_dataConnection;
     MixFormat m_mixFormat;
+    // The diagnostic written for the last error: the same failure again (a retry while
+    // the server is away) is not written again until a device has been initialised.
+    std::string m_lastDiagnostic;
     bool m_isInitialized = false;
     bool m_startPending = false;
 };

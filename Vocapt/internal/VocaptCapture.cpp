@@ -8,7 +8,6 @@
 #include <pulse/rtclock.h>
 #include <pulse/timeval.h>
 
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -101,6 +100,24 @@ struct VocaptCapture::Callbacks {
     static void StreamState(pa_stream*, void* userdata) { Wake(userdata); }
     static void StreamRead(pa_stream*, size_t, void* userdata) { Wake(userdata); }
 
+    // The user (or the server, when the source went away) moved the stream to another source.
+    static void StreamMoved(pa_stream*, void* userdata)
+    {
+        Engine(userdata).m_checkSource = true;
+        Engine(userdata).m_moved = true;
+        Wake(userdata);
+    }
+
+    // The source the stream records from; eol > 0 ends the answer, eol < 0 is a failure
+    // (the source went away meanwhile, and the stream moves on or fails by itself).
+    static void SourceChecked(pa_context*, const pa_source_info* info, int, void* userdata)
+    {
+        auto& engine = Engine(userdata);
+        if (info && info->monitor_of_sink != PA_INVALID_INDEX)
+            engine.m_monitorSource = info->name;
+        Wake(userdata);
+    }
+
     // Called when the source is suspended and again when it resumes. What the stream
     // holds at the suspension came before the gap; the next byte after it comes after.
     static void StreamSuspended(pa_stream* stream, void* userdata)
@@ -154,6 +171,7 @@ void VocaptCapture::StreamDeleter::operator()(pa_stream* stream) const
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_set_read_callback(stream, nullptr, nullptr);
     pa_stream_set_suspended_callback(stream, nullptr, nullptr);
+    pa_stream_set_moved_callback(stream, nullptr, nullptr);
     pa_stream_disconnect(stream);
     pa_stream_unref(stream);
 }
@@ -242,6 +260,18 @@ MixFormat VocaptCapture::GetMixFormat() const
     return m_format;
 }
 
+std::string VocaptCapture::FailureText() const
+{
+    std::lock_guard lock(m_formatMutex);
+    return m_failureText;
+}
+
+void VocaptCapture::Diagnose(std::string text)
+{
+    std::lock_guard lock(m_formatMutex);
+    m_failureText = std::move(text);
+}
+
 // Capture thread.
 void VocaptCapture::Run()
 {
@@ -297,7 +327,7 @@ int32_t VocaptCapture::WaitUntilConnected(LoopLock& lock)
         if (!PA_CONTEXT_IS_GOOD(state))
             return LibraryFailure("pa_context_connect");
         if (m_timedOut) {
-            std::fprintf(stderr, "Vocapt: pa_context_connect: the server did not answer in time\n");
+            Diagnose("pa_context_connect: the server did not answer in time");
             return CaptureResults::Timeout;
         }
         if (m_quit)
@@ -322,7 +352,7 @@ int32_t VocaptCapture::ReadSourceFormat(LoopLock& lock)
     if (m_quit)
         return CaptureResults::Fail;
     if (m_timedOut && !answered) {
-        std::fprintf(stderr, "Vocapt: pa_context_get_source_info_by_name: the server did not answer in time\n");
+        Diagnose("pa_context_get_source_info_by_name: the server did not answer in time");
         return CaptureResults::Timeout;
     }
     if (!answered || m_source.Error != 0)
@@ -332,7 +362,7 @@ int32_t VocaptCapture::ReadSourceFormat(LoopLock& lock)
     if (m_source.IsMonitor) {
         // A monitor only repeats what an output plays: capturing it would make the
         // character hear its own voice, so it counts as no microphone.
-        std::fprintf(stderr, "Vocapt: the default source %s is the monitor of an output\n", m_source.Name.c_str());
+        Diagnose("the default source " + m_source.Name + " is the monitor of an output");
         return CaptureResults::NoMicrophone;
     }
     return CaptureResults::Ok;
@@ -365,7 +395,52 @@ bool VocaptCapture::Step(LoopLock& lock)
         lock.Lock();
         return true;
     }
+    if (std::exchange(m_checkSource, false)) {
+        CheckSource();
+        return true;
+    }
+    if (RefuseMonitor(lock))
+        return true;
+    // Nothing is read from a source not yet looked at: it may be a monitor.
+    if (m_sourceQuery) {
+        if (pa_operation_get_state(m_sourceQuery) == PA_OPERATION_RUNNING)
+            return false;
+        pa_operation_unref(std::exchange(m_sourceQuery, nullptr));
+        return true;
+    }
     return ReadPackets(lock);
+}
+
+// Lock held: asks which source the stream records from; the answer wakes the thread.
+void VocaptCapture::CheckSource()
+{
+    CancelSourceQuery();
+    const uint32_t source = m_stream ? pa_stream_get_device_index(m_stream.get()) : PA_INVALID_INDEX;
+    if (source == PA_INVALID_INDEX)
+        return;
+    m_sourceQuery = pa_context_get_source_info_by_index(m_context.get(), source, &Callbacks::SourceChecked, this);
+}
+
+void VocaptCapture::CancelSourceQuery()
+{
+    if (!m_sourceQuery)
+        return;
+    pa_operation_cancel(m_sourceQuery);
+    pa_operation_unref(std::exchange(m_sourceQuery, nullptr));
+}
+
+// Lock held: ends capture when the stream records from the monitor of an output (moved
+// there, or put there by the server's memory of an earlier move): the character would
+// hear its own voice. Returns whether it did.
+bool VocaptCapture::RefuseMonitor(LoopLock& lock)
+{
+    if (!m_monitorSource)
+        return false;
+    Diagnose("the source " + *m_monitorSource + " is the monitor of an output");
+    m_monitorSource.reset();
+    // Moved away from a working microphone, capture lost it; started there, there was none.
+    Fail(lock, m_moved ? CaptureResults::ResourcesInvalidated : CaptureResults::NoMicrophone);
+    return true;
 }
 
 bool VocaptCapture::ServerLost(DeviceState state) const
@@ -388,17 +463,19 @@ void VocaptCapture::OpenStream(LoopLock& lock)
     pa_stream_set_state_callback(m_stream.get(), &Callbacks::StreamState, this);
     pa_stream_set_read_callback(m_stream.get(), &Callbacks::StreamRead, this);
     pa_stream_set_suspended_callback(m_stream.get(), &Callbacks::StreamSuspended, this);
+    pa_stream_set_moved_callback(m_stream.get(), &Callbacks::StreamMoved, this);
     m_bytesTaken = 0;
     m_gapAt.reset();
+    m_moved = false;
+    m_monitorSource.reset();
 
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1); // server default
     attributes.tlength = attributes.prebuf = attributes.minreq = static_cast<uint32_t>(-1);
     attributes.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(PacketUsec, &spec));
-    // DONT_MOVE: when the source goes away the stream fails instead of moving to another
-    // source, which could be the monitor of an output.
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
-    if (pa_stream_connect_record(m_stream.get(), m_source.Name.c_str(), &attributes, flags) < 0)
+    // No source name: a stream the app did not tie to a source follows the desktop's default
+    // input and may be moved in the sound settings. Where it lands is checked (CheckSource).
+    if (pa_stream_connect_record(m_stream.get(), nullptr /* default source */, &attributes, PA_STREAM_ADJUST_LATENCY) < 0)
         Fail(lock, LibraryFailure("pa_stream_connect_record"));
 }
 
@@ -413,6 +490,7 @@ bool VocaptCapture::AwaitStreamReady(LoopLock& lock)
     }
     if (state != PA_STREAM_READY)
         return false;
+    m_checkSource = true;
     lock.Unlock();
     m_stateEvent.TrySetState({DeviceStateStarting}, DeviceStateCapturing);
     lock.Lock();
@@ -506,14 +584,17 @@ void VocaptCapture::Fail(LoopLock& lock, int32_t code)
 
 void VocaptCapture::CloseStream()
 {
+    CancelSourceQuery();
+    m_checkSource = false;
+    m_monitorSource.reset();
     m_stream.reset();
 }
 
-// Lock held: says which call failed and why, and maps the library's error to a result code.
-int32_t VocaptCapture::LibraryFailure(const char* call) const
+// Lock held: notes which call failed and why, and maps the library's error to a result code.
+int32_t VocaptCapture::LibraryFailure(const char* call)
 {
     const int error = pa_context_errno(m_context.get());
-    std::fprintf(stderr, "Vocapt: %s: %s\n", call, pa_strerror(error));
+    Diagnose(std::string(call) + ": " + pa_strerror(error));
     return ResultFromPulseError(error);
 }
 

@@ -25,7 +25,10 @@ struct MixFormat {
     uint32_t BitsPerSample = 0;
 };
 
-// One capture session on the default source, over the PulseAudio asynchronous API.
+// One capture session on the desktop's default source, over the PulseAudio asynchronous
+// API. The record stream names no source and may be moved: it follows the default source
+// and the user's choice in the sound settings, and a source that is the monitor of an
+// output (where it starts or where it is moved) ends capture, as no microphone.
 //
 // Threads: PulseAudio's threaded main loop runs the library and its callbacks, which only
 // record what happened and wake the capture thread. The capture thread (one per engine)
@@ -62,6 +65,9 @@ public:
     void Close();
 
     MixFormat GetMixFormat() const;
+    // What failed, in the library's words ("call: reason"), for the diagnostic of the
+    // error state; empty before a failure.
+    std::string FailureText() const;
 
 private:
     struct Callbacks;
@@ -97,13 +103,17 @@ private:
     bool Step(LoopLock& lock);
     void OpenStream(LoopLock& lock);
     bool AwaitStreamReady(LoopLock& lock);
+    void CheckSource();
+    void CancelSourceQuery();
+    bool RefuseMonitor(LoopLock& lock);
     bool ReadPackets(LoopLock& lock);
     int32_t TakePackets(std::vector<Packet>& packets);
     void Deliver(std::vector<Packet>& packets);
     void FinishStop(LoopLock& lock);
     void Fail(LoopLock& lock, int32_t code);
     void CloseStream();
-    int32_t LibraryFailure(const char* call) const;
+    int32_t LibraryFailure(const char* call);
+    void Diagnose(std::string text);
     bool ServerLost(DeviceState state) const;
 
     DeviceStateChangedEvent m_stateEvent;
@@ -114,6 +124,8 @@ private:
     std::unique_ptr<pa_context, ContextDeleter> m_context;
     std::unique_ptr<pa_stream, StreamDeleter> m_stream;
     pa_time_event* m_connectTimeout = nullptr;
+    // The query for the source the stream records from, while it runs.
+    pa_operation* m_sourceQuery = nullptr;
 
     // Requests and callback results, guarded by the main-loop lock.
     bool m_quit = false;
@@ -122,14 +134,20 @@ private:
     bool m_stopPending = false;
     bool m_timedOut = false;
     SourceFormat m_source;
+    // The stream opened or moved: the source it records from is looked at before more
+    // packets are read. m_monitorSource names that source when it is a monitor.
+    bool m_checkSource = false;
+    bool m_moved = false;
+    std::optional<std::string> m_monitorSource;
     // Bytes taken from the record stream since it opened, and where in that count the
     // gap left by a suspended source lies (the server sends no data while the source
     // sleeps, so what follows does not join on to what came before).
     uint64_t m_bytesTaken = 0;
     std::optional<uint64_t> m_gapAt;
 
-    mutable std::mutex m_formatMutex;
+    mutable std::mutex m_formatMutex;   // guards the two members below
     MixFormat m_format;
+    std::string m_failureText;
 
     std::thread m_thread;
 };

@@ -1,5 +1,7 @@
 #include "ads/Model/Manager.h"
 
+#include "platform/Parlora/Events/CommonEvents.h"
+#include "platform/Parlora/Events/EventBus.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/threading/UiThread.h"
 
@@ -26,16 +28,63 @@ std::string Joined(const std::vector<std::string>& names)
     return text;
 }
 
+using Parlora::Events::CommonEvents;
+using Parlora::Events::EventBus;
+
+constexpr std::int32_t LifecycleEvents[] = {CommonEvents::ApplicationActivated, CommonEvents::ApplicationDeactivated};
+
 } // namespace
 
-Manager::Manager(std::string logTag) : m_logTag(std::move(logTag)), m_fallbackTimer(std::make_unique<AdDispatcherTimer>())
+// Passes the app's window being hidden (suspend) and shown (resume) to its manager on the
+// UI thread; the manager detaches it before it goes.
+class Manager::LifecycleListener final : public Parlora::Events::IEventListener,
+                                         public std::enable_shared_from_this<LifecycleListener> {
+public:
+    explicit LifecycleListener(Manager& owner) : m_owner(&owner) {}
+
+    // UI thread.
+    void Detach() { m_owner = nullptr; }
+
+    // Any thread.
+    void OnEvent(std::int32_t eventId, const Parlora::Events::EventData&) override
+    {
+        if (Runtime::IsUiThread())
+            Deliver(eventId);
+        else
+            Runtime::PostToUiThread([self = shared_from_this(), eventId] { self->Deliver(eventId); });
+    }
+
+private:
+    void Deliver(std::int32_t eventId)
+    {
+        if (!m_owner)
+            return;
+        if (eventId == CommonEvents::ApplicationDeactivated)
+            m_owner->OnAppSuspending();
+        else
+            m_owner->OnAppResuming();
+    }
+
+    Manager* m_owner;   // UI thread
+};
+
+Manager::Manager(std::string logTag)
+    : m_logTag(std::move(logTag)), m_fallbackTimer(std::make_unique<AdDispatcherTimer>()),
+      m_lifecycle(std::make_shared<LifecycleListener>(*this))
 {
     Runtime::AssertUiThread();
     ApplyFallbackInterval();
     m_fallbackConnection = m_fallbackTimer->Tick.connect([this] { FallbackTimerFired(); });
+    for (const std::int32_t eventId : LifecycleEvents)
+        EventBus::Instance().AddListener(eventId, m_lifecycle);
 }
 
-Manager::~Manager() = default;
+Manager::~Manager()
+{
+    m_lifecycle->Detach();
+    for (const std::int32_t eventId : LifecycleEvents)
+        EventBus::Instance().RemoveListener(eventId, m_lifecycle);
+}
 
 void Manager::SetProviderList(const std::vector<std::string>& providerNames)
 {

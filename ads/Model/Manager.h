@@ -72,7 +72,8 @@ public:
     virtual void GetNextAd() = 0;
     virtual void SetTestMode(bool testEnabled);
 
-    // The app is suspending / resuming: timers stop and start again while rotating.
+    // The app is suspending / resuming: timers stop and start again while rotating. The
+    // manager hears the app's window being hidden and shown again on the event bus.
     void OnAppSuspending();
     void OnAppResuming();
 
@@ -97,6 +98,8 @@ protected:
     const std::string& LogTag() const { return m_logTag; }
 
 private:
+    class LifecycleListener;
+
     std::string m_logTag;
     bool m_isInitialized = false;
     std::vector<std::string> m_providerList;
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<AdDispatcherTimer> m_fallbackTimer;
     bool m_active = false;
     boost::signals2::scoped_connection m_fallbackConnection;
+    std::shared_ptr<LifecycleListener> m_lifecycle;
 };
 
 } // namespace Veltrix::Ads::Model

@@ -3,6 +3,7 @@
 #include "runtime/activation/IInspectable.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class IVP8Decoder : public Runtime::IInspectable {
 public:
     // Keeps the whole video file; forgets any earlier stream and needs InitDecoder again.
     virtual void SetVP8Data(std::vector<uint8_t> data) = 0;
+    // The same without a copy: `data` stays where it is (a mapped file, say) and `owner`,
+    // which keeps it alive and unchanged, is held until another stream is set or the
+    // component goes.
+    virtual void SetVP8Data(std::span<const uint8_t> data, std::shared_ptr<const void> owner) = 0;
     // Appends one animation of `frameCount` frames (>= 0) to the index. A later line with
     // the same name replaces the earlier one's range, as the engine's index does.
     virtual void UpdateIndex(const std::string& animationName, int32_t frameCount) = 0;
@@ -48,7 +53,8 @@ public:
     virtual int32_t GetImageWidth() const = 0;
     virtual int32_t GetImageHeight() const = 0;
 
-    // Allocates the component's frame buffer of `pixelCount` (= width x height) pixels.
+    // Sets the frame size the callers' buffers hold: `pixelCount` (= width x height)
+    // pixels. Frames are converted straight into the caller's destination.
     virtual void CreateBGRA32Buffer(int32_t pixelCount) = 0;
 
     // Writes the frame into `destination` as bytes B, G, R, A (A = 255), rows top first,

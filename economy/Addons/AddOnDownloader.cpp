@@ -160,11 +160,12 @@ void AddOnDownloader::RequeueDiscovered(const std::vector<std::string>& uris)
     std::weak_ptr<bool> living = alive;
     AddonDownloaderService* tasks = service.get();
     tasks->RunTask([this, living, tasks] {
-        tasks->ResumeActiveDownloads();
-        Runtime::CallOnUiThread([this, living] {
-            const auto token = living.lock();
-            if (token && *token)
-                DownloadsResumed();
+        tasks->ResumeActiveDownloads([this, living] {
+            Runtime::CallOnUiThread([this, living] {
+                const auto token = living.lock();
+                if (token && *token)
+                    DownloadsResumed();
+            });
         });
     });
 }

@@ -73,6 +73,7 @@ AddOnImageDownloader::AddOnImageDownloader(Addons::StoreInventory& storeInventor
 
 AddOnImageDownloader::~AddOnImageDownloader()
 {
+    stopping.request_stop();
     alive.reset();
     std::unique_lock lock(tasksLock);
     tasksDone.wait(lock, [this] { return runningTasks == 0; });
@@ -166,6 +167,12 @@ void AddOnImageDownloader::StartDownloadRun()
             std::pair<std::string, std::string> request;
             {
                 std::lock_guard lock(ensureLock);
+                if (stopping.stop_requested()) {
+                    emptied = false;
+                    std::lock_guard ending(downloadLock);
+                    isDownloading = false;
+                    break;
+                }
                 if (imagesToDownload.empty()) {
                     // Ends the run in the same lock section that found the list empty: a
                     // request appended after it starts a run of its own, one appended
@@ -183,7 +190,7 @@ void AddOnImageDownloader::StartDownloadRun()
                 continue;
             }
             const Outcome outcome = Download(path, url);
-            if (outcome == Outcome::Written) {
+            if (outcome == Outcome::Written || outcome == Outcome::Offline) {
                 RaiseGuarded("OnDownloadFinished", OnDownloadFinished, AddonImageDownloaderEventArgs{path, url});
             } else if (outcome == Outcome::Failed) {
                 // A failed fetch ends the run; the rest waits for the next request.
@@ -215,9 +222,12 @@ AddOnImageDownloader::Outcome AddOnImageDownloader::Download(const std::string& 
     }
     if (!Veltrix::Utils::CommonUtils::IsInternetConnectionAvailable()) {
         Logger::DebugT(TAG, "No connection; image skipped: {0}", path);
-        return Outcome::Skipped;
+        return Outcome::Offline;
     }
-    const auto response = WinUtils::Web::RestCall::GetStream(WinUtils::Web::Url("{0}", url), "");
+    const auto response = WinUtils::Web::RestCall::GetStream(WinUtils::Web::Url("{0}", url), "",
+                                                             WinUtils::Web::RestCall::DefaultMaxBodyBytes, stopping.get_token());
+    if (stopping.stop_requested())
+        return Outcome::Skipped;
     if (response.Exception || !response.StatusCode || *response.StatusCode < 200 || *response.StatusCode >= 300
         || !response.ResponseStream) {
         Logger::WarnT(TAG, "Image download failed ({0}): {1} {2}", response.StatusCode.value_or(0), url,

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,8 @@ class StoreInventory;
 // scan did not find. Image paths come from grid texts: each name of a path must be a
 // plain file or folder name, or the request is dropped (logged). A file is written only
 // for a 2xx reply, whole, through a temporary file; a failed fetch or an error page
-// leaves no file, and without a connection the image is skipped with no event.
+// leaves no file. Without a connection the image is skipped (no file), and
+// OnDownloadFinished is still raised for it, so a waiter stops waiting.
 //
 // Requests come from the UI thread; the scan and downloads run on pool threads, where
 // OnCacheReady, OnCachedFileReady and OnDownloadFinished are raised. OnDownloadQueueFinished
@@ -35,7 +37,8 @@ public:
     static constexpr const char* TAG = "AddOnImageDownloader";
 
     explicit AddOnImageDownloader(Addons::StoreInventory& storeInventory);
-    // Waits for the scan and a download run under way.
+    // Stops the download run (the image under way is abandoned, the queue dropped) and
+    // waits for it and the scan: about a second at most, however slow the server.
     ~AddOnImageDownloader() override;
 
     void CheckAndDownload(const std::vector<std::shared_ptr<AddOn>>& addOns) override;
@@ -54,8 +57,8 @@ public:
 private:
     void ScanCache();
     void StartDownloadRun();
-    enum class Outcome { Written, Skipped, Failed };
-    // Pool thread. Skipped: a refused path or no connection.
+    enum class Outcome { Written, Offline, Skipped, Failed };
+    // Pool thread. Skipped: a refused path.
     Outcome Download(const std::string& path, const std::string& url);
     void TaskEnded();
 
@@ -75,6 +78,8 @@ private:
     // Gone with this object: the queue-finished call posted to the UI thread checks it
     // (the UI thread is the one that destroys this object).
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // Requested by the destructor: the run ends, the image under way is abandoned.
+    std::stop_source stopping;
 
     std::mutex tasksLock;
     std::condition_variable tasksDone;

@@ -111,10 +111,15 @@ void AddonDownloaderService::RunTask(std::function<void()> job)
         } catch (const std::exception& e) {
             Logger::ErrorT(TAG, e, "Add-on download task failed");
         }
-        std::lock_guard lock(mutex);
-        if (--runningTasks == 0)
-            tasksDone.notify_all();
+        TaskEnded();
     });
+}
+
+void AddonDownloaderService::TaskEnded()
+{
+    std::lock_guard lock(mutex);
+    if (--runningTasks == 0)
+        tasksDone.notify_all();
 }
 
 fs::path AddonDownloaderService::ArchivePath(const std::string& uri)
@@ -162,7 +167,7 @@ void AddonDownloaderService::EnqueueAddonDownload(const std::string& uri)
                 operation = current->CreateDownload(uri, archive);
             }
             Logger::DebugT(TAG, "Downloading {0} to {1} ...", uri, archive.string());
-            HandleDownload(operation, false);
+            StartDownload(operation, nullptr);
         } catch (const std::exception& e) {
             Logger::ErrorT(TAG, e, "Error handling download");
             AddonDownloadError({uri, std::current_exception()});
@@ -170,20 +175,64 @@ void AddonDownloaderService::EnqueueAddonDownload(const std::string& uri)
     });
 }
 
-// Pool thread.
-void AddonDownloaderService::HandleDownload(const std::shared_ptr<DownloadOperation>& operation, bool attach)
+void AddonDownloaderService::StartDownload(const std::shared_ptr<DownloadOperation>& operation, std::function<void()> ended)
 {
-    const std::string uri = operation->RequestedUri();
     {
         std::lock_guard lock(mutex);
         activeDownloads.push_back(operation);
+        ++runningTasks; // the transfer, until OnDownloadEnded
     }
     try {
         auto progress = [this](const DownloadOperation& op, const DownloadOperation::Progress& p) { OnProgress(op, p); };
-        if (attach)
-            operation->AttachAndWait(progress, cts.get_token());
-        else
-            operation->StartAndWait(progress, cts.get_token());
+        operation->Start(progress, cts.get_token(), [this, operation, ended](std::exception_ptr error) {
+            OnDownloadEnded(operation, std::move(error), ended);
+        });
+    } catch (const std::exception&) {
+        OnDownloadEnded(operation, std::current_exception(), std::move(ended));
+    }
+}
+
+void AddonDownloaderService::OnDownloadEnded(const std::shared_ptr<DownloadOperation>& operation, std::exception_ptr error,
+                                             std::function<void()> ended)
+{
+    // Whatever a listener or `ended` throws, `ended` still runs and the transfer's task
+    // ends below: the destructor waits for it.
+    const auto guarded = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            Logger::ErrorT(TAG, e, "Add-on download task failed");
+        }
+    };
+    if (!error) {
+        // The extraction takes a pool thread of its own; this one carries the transfers.
+        guarded([&] {
+            RunTask([this, operation, ended] {
+                ExtractDownloaded(operation);
+                if (ended)
+                    ended();
+            });
+        });
+    } else {
+        guarded([&] {
+            Logger::ErrorT(TAG, error, "Error handling download");
+            AddonDownloadError({operation->RequestedUri(), error});
+        });
+        if (ended)
+            guarded(ended);
+    }
+    {
+        std::lock_guard lock(mutex);
+        std::erase(activeDownloads, operation);
+    }
+    TaskEnded();
+}
+
+// Pool thread.
+void AddonDownloaderService::ExtractDownloaded(const std::shared_ptr<DownloadOperation>& operation)
+{
+    const std::string uri = operation->RequestedUri();
+    try {
         const auto response = operation->GetResponseInformation();
         AddonDownloadCompleted({uri, 1.0});
         {
@@ -196,8 +245,6 @@ void AddonDownloaderService::HandleDownload(const std::shared_ptr<DownloadOperat
         Logger::ErrorT(TAG, e, "Error handling download");
         AddonDownloadError({uri, std::current_exception()});
     }
-    std::lock_guard lock(mutex);
-    std::erase(activeDownloads, operation);
 }
 
 // The downloader's worker thread.
@@ -285,8 +332,9 @@ std::vector<std::string> AddonDownloaderService::getDiscoveredDownloadAndExtract
     return uris;
 }
 
-void AddonDownloaderService::ResumeActiveDownloads()
+void AddonDownloaderService::ResumeActiveDownloads(std::function<void()> resumed)
 {
+    std::vector<std::shared_ptr<DownloadOperation>> discovered;
     try {
         Logger::DebugT(TAG, "Resuming active extracts ...");
         {
@@ -294,29 +342,27 @@ void AddonDownloaderService::ResumeActiveDownloads()
             for (auto queue = ExtractQueue(); !queue.empty(); queue = ExtractQueue())
                 StartUnZipFile(*queue.begin());
         }
-        std::vector<std::shared_ptr<DownloadOperation>> discovered;
-        {
-            std::lock_guard lock(mutex);
-            discovered = discoveredDownloads;
-        }
-        Logger::DebugT(TAG, "Resuming background downloads: {0}", discovered.size());
-        std::atomic<std::size_t> left = discovered.size();
-        std::mutex doneMutex;
-        std::condition_variable done;
-        for (const auto& operation : discovered) {
-            Logger::DebugT(TAG, "Discovered background download: {0}, Status: {1}", operation->RequestedUri(),
-                           StatusName(operation->CurrentProgress().Status));
-            RunTask([&, operation] {
-                HandleDownload(operation, true);
-                std::lock_guard lock(doneMutex);
-                if (--left == 0)
-                    done.notify_all();
-            });
-        }
-        std::unique_lock lock(doneMutex);
-        done.wait(lock, [&] { return left == 0; });
+        std::lock_guard lock(mutex);
+        discovered = discoveredDownloads;
     } catch (const std::exception& e) {
         Logger::ErrorT(TAG, e, "Error in Discover Active Downloads:");
+    }
+    Logger::DebugT(TAG, "Resuming background downloads: {0}", discovered.size());
+    if (discovered.empty()) {
+        if (resumed)
+            resumed();
+        return;
+    }
+    // The last download to end (extraction included) tells the caller.
+    auto left = std::make_shared<std::atomic<std::size_t>>(discovered.size());
+    auto ended = [left, resumed = std::move(resumed)] {
+        if (--*left == 0 && resumed)
+            resumed();
+    };
+    for (const auto& operation : discovered) {
+        Logger::DebugT(TAG, "Discovered background download: {0}, Status: {1}", operation->RequestedUri(),
+                       StatusName(operation->CurrentProgress().Status));
+        StartDownload(operation, ended);
     }
 }
 

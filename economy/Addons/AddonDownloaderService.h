@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -34,7 +35,9 @@ struct AddonProgressEventArgs {
 // own folder, "AddonArchives", under the last segment of their address, which must be a
 // plain file name ending in ".zip": an address cannot name any other file.
 //
-// Events are raised on the worker threads that do the work (pool threads, the
+// A transfer holds no thread while it runs: the downloader's one worker thread carries
+// every transfer, and a pool thread is taken only to create a download and to extract an
+// archive. Events are raised on the threads that do the work (pool threads, the
 // downloader's worker); listeners marshal to the UI thread themselves.
 class AddonDownloaderService {
 public:
@@ -65,9 +68,10 @@ public:
     void EnumerateActiveDownloads();
     // The discovered downloads' addresses, then the extract queue's.
     std::vector<std::string> getDiscoveredDownloadAndExtractUris() const;
-    // Extracts every waiting archive, then continues every discovered download and waits
-    // for them. Blocking: a worker thread.
-    void ResumeActiveDownloads();
+    // Extracts every waiting archive (blocking: a worker thread), then continues every
+    // discovered download without waiting for them; `resumed` runs once each has ended and
+    // its archive was extracted (on the thread that ended the last, or at once).
+    void ResumeActiveDownloads(std::function<void()> resumed);
     // Extracts the archive of that address (see the class), deletes it and takes the
     // address off the extract queue, whatever happens, before it raises
     // AddonExtractCompleted or AddonExtractError. Blocking: a worker thread.
@@ -88,8 +92,16 @@ public:
     static void SetZipLimits(WinUtils::Compression::ZipLimits limits);
 
 private:
-    // Blocking, on a pool thread; reports every failure through AddonDownloadError.
-    void HandleDownload(const std::shared_ptr<WinUtils::Web::DownloadOperation>& operation, bool attach);
+    // Starts the transfer without waiting; once it ends, extracts the archive on the pool
+    // or reports the failure through AddonDownloadError, then calls `ended` (if any).
+    // The destructor waits for all of it. Any thread.
+    void StartDownload(const std::shared_ptr<WinUtils::Web::DownloadOperation>& operation, std::function<void()> ended);
+    // The downloader's worker thread (or the starting thread when the start failed).
+    void OnDownloadEnded(const std::shared_ptr<WinUtils::Web::DownloadOperation>& operation, std::exception_ptr error,
+                         std::function<void()> ended);
+    // Pool thread: takes a finished archive to the extract queue and extracts it.
+    void ExtractDownloaded(const std::shared_ptr<WinUtils::Web::DownloadOperation>& operation);
+    void TaskEnded();
     void OnProgress(const WinUtils::Web::DownloadOperation& operation, const WinUtils::Web::DownloadOperation::Progress& progress);
     std::shared_ptr<WinUtils::Web::BackgroundDownloader> Downloader() const;
 

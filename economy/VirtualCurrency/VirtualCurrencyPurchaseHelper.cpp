@@ -311,6 +311,16 @@ void VirtualCurrencyPurchaseHelper::RewardDaily()
     RewardPack(dailyPack, true);
 }
 
+std::optional<std::int64_t> VirtualCurrencyPurchaseHelper::NextDailyRewardTimeMs() const
+{
+    if (!dailyPack || !iapPackManager->IsReady() || GetPackItemAmount(*dailyPack).value_or(0) <= 0)
+        return std::nullopt;
+    const std::int64_t last = LastDailyRewardTicks(lastDailyRewardKey).Value();
+    if (last == 0)
+        return std::nullopt;
+    return (last - UnixEpochTicks) / TicksPerMs + DAILY_REWARD_LIMIT_MS;
+}
+
 void VirtualCurrencyPurchaseHelper::RewardPendingPush()
 {
     if (!Core::AppConfiguration::AllowPush())

@@ -93,6 +93,9 @@ public:
     // starting or while not ready.
     void CheckAndRewardDailyAndPush();
     void CheckAndRewardDaily();
+    // When the next daily reward falls due (milliseconds since the Unix epoch): none while
+    // the grid gives the daily pack no food or no daily check has started a period yet.
+    std::optional<std::int64_t> NextDailyRewardTimeMs() const;
     void CheckAndRewardPush();
     // Brings the newsletter and push rewards in line with the user's settings by firing
     // NEWSLETTER_SUBSCRIPTION and PUSH_REGISTRATION.

@@ -13,6 +13,10 @@ VP8Decoder::VP8Decoder()
 VP8Decoder::~VP8Decoder() = default;
 
 void VP8Decoder::SetVP8Data(std::vector<uint8_t> data) { nativeWrapper->SetVP8Data(std::move(data)); }
+void VP8Decoder::SetVP8Data(std::span<const uint8_t> data, std::shared_ptr<const void> owner)
+{
+    nativeWrapper->SetVP8Data(data, std::move(owner));
+}
 
 void VP8Decoder::UpdateIndex(const std::string& animationName, int32_t frameCount)
 {

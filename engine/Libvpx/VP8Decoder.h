@@ -23,6 +23,8 @@ public:
     VP8Decoder& operator=(const VP8Decoder&) = delete;
 
     void SetVP8Data(std::vector<uint8_t> data);
+    // The video without a copy; `owner` keeps `data` alive (see IVP8Decoder).
+    void SetVP8Data(std::span<const uint8_t> data, std::shared_ptr<const void> owner);
     void UpdateIndex(const std::string& animationName, int32_t frameCount);
     void InitDecoder();
     int32_t GetImageWidth() const;

@@ -15,8 +15,9 @@ public:
     static constexpr int AudioSampleRate = 48000;
     static constexpr int AudioChannels = 2;
 
-    // Made on first use, with the engine started. PlatformException when no output
-    // device can be opened (the next call tries again). Any thread.
+    // Made on first use, with the engine started; without an output it plays silently
+    // until one can be opened. PlatformException when OpenAL itself fails (the next call
+    // tries again). Any thread.
     static std::shared_ptr<SoundManager> Instance();
     // Installs `manager` (tests play into a loopback engine); null makes the next
     // Instance() open the output again.

@@ -6,8 +6,14 @@
 #include "game/Currency/FoodBuyState.h"
 #include "game/Currency/FoodPurchaseHelper.h"
 #include "game/Currency/IFoodBuyView.h"
+#include "platform/GameClient/Localization/LocalizationManager.h"
 #include "platform/Parlora/Events/CommonEvents.h"
 #include "platform/Parlora/Events/EventBus.h"
+#include "runtime/Format.h"
+#include "runtime/clock/Clock.h"
+
+#include <QDateTime>
+#include <QLocale>
 
 namespace Veltrix::Mimblet::Currency {
 
@@ -31,7 +37,10 @@ FoodBuyLogic::~FoodBuyLogic() = default;
 
 void FoodBuyLogic::OnShow()
 {
-    view.SetWatchVideoButtonVisible(ForceVideoButton || Ads::GameVideoAdManager::Instance().IsVideoClipAvailable());
+    const bool clip = ForceVideoButton || Ads::GameVideoAdManager::Instance().IsVideoClipAvailable();
+    view.SetWatchVideoButtonVisible(clip);
+    view.SetNothingToOfferText(
+        clip ? std::string() : NothingToOfferText(purchaseHelper.NextDailyRewardTimeMs(), Runtime::Clock::Current()->WallTimeMs()));
     UpdateItems();
     if (!listening) {
         EventBus::Instance().AddListener(CommonEvents::WARDROBE_BUY_GC_STATE_UPDATE_ITEMS, shared_from_this());
@@ -69,5 +78,17 @@ void FoodBuyLogic::UpdateItems()
 }
 
 bool FoodBuyLogic::IsReady() const { return purchaseHelper.IsReady(); }
+
+std::string FoodBuyLogic::NothingToOfferText(std::optional<std::int64_t> nextFreeFoodMs, std::int64_t nowMs)
+{
+    using Strings = GameClient::Localization::LocalizationManager;
+    if (!nextFreeFoodMs || *nextFreeFoodMs <= nowMs)
+        return Strings::GetString("FoodOfferNothing");
+    const QLocale locale(QString::fromStdString(Strings::CurrentLocale()));
+    const QDateTime next = QDateTime::fromMSecsSinceEpoch(*nextFreeFoodMs);
+    const bool today = next.date() == QDateTime::fromMSecsSinceEpoch(nowMs).date();
+    const QString when = today ? locale.toString(next.time(), QLocale::ShortFormat) : locale.toString(next, QLocale::ShortFormat);
+    return Runtime::Format(Strings::GetString("FoodOfferNextFree"), when.toStdString());
+}
 
 } // namespace Veltrix::Mimblet::Currency

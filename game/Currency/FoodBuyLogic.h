@@ -2,7 +2,10 @@
 
 #include "platform/Parlora/Events/IEventListener.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Veltrix::Mimblet::Currency {
 
@@ -21,14 +24,18 @@ public:
     FoodBuyLogic(IFoodBuyView& view, std::unique_ptr<FoodBuyState> buyState, FoodPurchaseHelper& purchaseHelper);
     ~FoodBuyLogic() override;
 
-    // The watch-video button shown when forced or a rewarded clip is available; the
-    // offers updated; purchases followed.
+    // The watch-video button shown when forced or a rewarded clip is available, else the
+    // line that says there is nothing to offer; the offers updated; purchases followed.
     void OnShow();
     void OnHide();
     // A purchase went through: close the control, or update the offers.
     void OnEvent(std::int32_t eventId, const Parlora::Events::EventData& data) override;
     void UpdateItems();
     bool IsReady() const;
+
+    // The line an offer with nothing in it shows: when free food comes next, when it is
+    // known and still to come (milliseconds since the Unix epoch), in the user's format.
+    static std::string NothingToOfferText(std::optional<std::int64_t> nextFreeFoodMs, std::int64_t nowMs);
 
     bool ForceVideoButton = false;
     bool CloseViewOnSuccessfulPurchase = true;

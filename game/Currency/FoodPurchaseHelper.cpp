@@ -3,6 +3,7 @@
 #include "economy/VirtualCurrency/IapPackManager.h"
 #include "game/Currency/FoodManager.h"
 #include "game/Currency/FoodPack.h"
+#include "game/Currency/FoodPackReward.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 
@@ -30,10 +31,13 @@ FoodPurchaseHelper& FoodPurchaseHelper::Instance()
 bool FoodPurchaseHelper::RewardFirstInstallPack()
 {
     WinUtils::Storage::IsolatedStorageProperty<bool> rewarded(FirstInstallRewardedKey, false);
-    if (rewarded.Value())
+    // Not ready, the reward would only wait in memory: the flag must not be stored for it.
+    if (rewarded.Value() || !IsReady())
+        return false;
+    if (!RewardPack(FoodPackReward(FoodPack::FirstInstall(), std::nullopt, std::nullopt, std::nullopt, ShouldShowBubble())))
         return false;
     rewarded.SetValue(true);
-    return RewardPack(FoodPack::FirstInstall(), ShouldShowBubble());
+    return true;
 }
 
 } // namespace Veltrix::Mimblet::Currency

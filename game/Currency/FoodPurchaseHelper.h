@@ -19,9 +19,10 @@ public:
     // first use.
     static FoodPurchaseHelper& Instance();
 
-    // Grants the first-install pack once per install: the stored flag is set before the
-    // pack is granted, so a later fresh grid (or a crash in between) never grants it again.
-    // False when it was granted before or the grant was refused.
+    // Grants the first-install pack once per install. The food is stored before the flag
+    // that marks the pack granted: a crash between the two writes grants it again at the
+    // next grid rather than never. False when it was granted before, when the reward
+    // logic is not ready yet (the next grid tries again) or the grant was refused.
     bool RewardFirstInstallPack();
 
 protected:

@@ -414,12 +414,19 @@ void StartState::StartOrResume(bool resume)
 QCoro::Task<> StartState::RunStartupSequence()
 {
     auto& statics = Statics();
+    // The page and its game may go while the sequence waits: after each wait it goes on
+    // only while this state lives.
+    const std::weak_ptr<State> weak = weak_from_this();
     if (statics.startupPhase) {
         {
             std::optional<StartupReasonGuard> startupPopups(std::in_place);
             if (const auto engine = Core::Engine::Instance())
                 co_await engine->InitializeListenerAsync();
+            if (weak.expired())
+                co_return;
             const std::int32_t age = co_await Veltrix::XAML::AgeGateControl::AcquireUserAgeAsync(true);
+            if (weak.expired())
+                co_return;
             if (age == static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown)) {
                 // No answer: the user left the gate, and with it the app. The reason is
                 // given back first: leaving runs the closing hooks (which end the log), and
@@ -441,6 +448,8 @@ QCoro::Task<> StartState::RunStartupSequence()
         co_await Core::AppManager::ShowNewsAsync();
         co_return;
     }
+    if (weak.expired())
+        co_return;
     co_await RunCommonTail();
 }
 

@@ -7,6 +7,7 @@
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
+#include "appframework/DataFolderCheck.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/notifications/ToastNotifier.h"
 #include "runtime/storage/StorageRoots.h"
@@ -81,12 +82,24 @@ void LetTheOutputMove()
         setenv("ALSOFT_CONF", settings.c_str(), 0);
 }
 
+// OpenAL writes its own errors on stderr (a sound server that went away, a backend it
+// could not open); the app notices those itself and logs them once, so OpenAL stays quiet
+// unless the user asks it to speak.
+void QuietenTheAudioLibrary()
+{
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
 // The program from its start to the end of its event loop; everything it created on the
 // way is gone when it returns.
 static int Run(int argc, char** argv)
 {
+    // The token the launcher gave this start, read before the toolkit sees it: a later
+    // start hands it to the running one, whose window it lets come to the front.
+    const std::string activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN").toStdString();
     NameAudioStreams();
     LetTheOutputMove();
+    QuietenTheAudioLibrary();
     QGuiApplication::setApplicationName(QStringLiteral("mimblet"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mimblet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mimblet"));
@@ -97,9 +110,15 @@ static int Run(int argc, char** argv)
     const std::string arguments = LaunchArguments(argc, argv);
 
     Veltrix::Mimblet::SingleInstance single;
-    if (single.HandOverOrListen(arguments))
+    if (single.HandOverOrListen(arguments, activationToken))
         return 0;
 
+    // A data folder that cannot be written (a read-only disk) ends the start with a
+    // message: nothing after this point could store a thing.
+    if (const auto problem = Veltrix::Core::DataFolderCheck::Problem()) {
+        Veltrix::Core::DataFolderCheck::Report(*problem);
+        return 1;
+    }
     ApplyLogLevel();
     Veltrix::Core::CrashReports::InstallHandler();
     QGuiApplication::setWindowIcon(AppIcon());
@@ -110,7 +129,11 @@ static int Run(int argc, char** argv)
     window.resize(480, 720);
     Runtime::Xaml::Window appWindow(window);
     Veltrix::Mimblet::App app(appWindow);
-    single.ArgumentsReceived.connect([&app](const std::string& later) {
+    single.ArgumentsReceived.connect([&app](const std::string& later, const std::string& token) {
+        // Wayland's Qt activates the window with the token it finds here (and then clears
+        // it) when the launch asks for activation.
+        if (!token.empty())
+            qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
         Runtime::Forget(Runtime::FailOnException(app.OnLaunched(later)));
     });
     // A toast the user activates launches the app again with the toast's launch text, as

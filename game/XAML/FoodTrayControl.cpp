@@ -6,6 +6,7 @@
 #include "Parlora/Veltrix/UI/PressedEventArgs.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
+#include "platform/Core/AppConfiguration.h"
 #include "platform/GameClient/Localization/LocalizationManager.h"
 #include "platform/Utils/CommonUtils.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -163,13 +164,12 @@ void FoodTrayControl::OnLoad()
 
 void FoodTrayControl::OnSizeChanged()
 {
-    auto* window = Runtime::Xaml::Window::Current();
-    if (!window)
-        return;
-    const QSizeF size = window->Size();
-    const bool desktop = !(size.width() < size.height());
-    GoToState(desktop ? "desktop" : "phone", true);
-    Rotate(desktop);
+    // The tray follows the scene's shape, not the window's: the page scales the portrait
+    // scene into a window of any shape, where a tray turned along the bottom would run
+    // over the paw buttons and off the scene's left edge.
+    const bool landscapeScene = Core::AppConfiguration::UseLandscapeLayout();
+    GoToState(landscapeScene ? "desktop" : "phone", true);
+    Rotate(landscapeScene);
 }
 
 void FoodTrayControl::Rotate(bool desktop)

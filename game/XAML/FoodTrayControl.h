@@ -25,7 +25,8 @@ namespace Veltrix::Mimblet::XAML {
 // The food button at the scene's corner with the food count on it; pressed with food
 // left it opens or closes the tray of six food buttons, released with none it offers
 // more food (the purchase control) or says that the device is offline. The tray opens
-// upwards in a tall window and to the left in a wide one. UI thread only.
+// upwards over the portrait scene, and to the left only over a landscape one. UI thread
+// only.
 class FoodTrayControl : public Runtime::Xaml::UserControl {
     Q_OBJECT
 
@@ -56,7 +57,8 @@ public:
     // control when online, else the no-connection notice.
     static void SetOutOfFoodHandler(std::function<QCoro::Task<>()> handler);
 
-    // Follows the window: "phone" layout when it is taller than wide, "desktop" otherwise.
+    // Follows the scene (at every change of the window's size): "phone" layout over the
+    // portrait scene, "desktop" over the landscape one.
     void OnSizeChanged();
 
 private:

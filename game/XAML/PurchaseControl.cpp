@@ -62,6 +62,8 @@ PurchaseControl::PurchaseControl(bool forceVideoButton) : m_forceVideoButton(for
     m_watchVideoButton = GetElement<UI::ImageButton>("WatchVideoButton");
     m_priceText = GetElement<Runtime::Xaml::TextBlock>("PriceButtonTextElement");
     m_amountText = GetElement<Runtime::Xaml::TextBlock>("AmountElement");
+    m_nothingToOfferText = GetElement<Runtime::Xaml::TextBlock>("NothingToOfferElement");
+    SetNothingToOfferText({});
     m_watchVideoButton->SetSource("ms-appx:///Assets/video.png");
     m_watchVideoButton->SetUsePressedState(true);
     m_connections.emplace_back(m_watchVideoButton->Pressed.connect([this](UI::ImageButton*, UI::PressedEventArgs& e) {
@@ -199,6 +201,12 @@ void PurchaseControl::SetWatchVideoButtonFoodAmount(int32_t amount)
 {
     // The free offer shows no amount.
     m_amountText->SetText(amount > 0 ? QString::number(amount) : QString());
+}
+
+void PurchaseControl::SetNothingToOfferText(const std::string& text)
+{
+    m_nothingToOfferText->SetText(QString::fromStdString(text));
+    Element::SetVisibility(m_nothingToOfferText, text.empty() ? Runtime::Xaml::Visibility::Collapsed : Runtime::Xaml::Visibility::Visible);
 }
 
 QCoro::Task<> PurchaseControl::WatchVideoPressed()

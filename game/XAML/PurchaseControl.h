@@ -62,6 +62,7 @@ public:
     void SetWatchVideoButtonLogic(std::shared_ptr<Currency::FoodBuyItemLogic> logic) override;
     void SetWatchVideoButtonPriceText(const std::string& text) override;
     void SetWatchVideoButtonFoodAmount(int32_t amount) override;
+    void SetNothingToOfferText(const std::string& text) override;
 
     UI::ImageButton* CloseButton() const { return m_closeButton; }
     UI::ImageButton* WatchVideoButton() const { return m_watchVideoButton; }
@@ -82,6 +83,7 @@ private:
     UI::ImageButton* m_watchVideoButton = nullptr;
     Runtime::Xaml::TextBlock* m_priceText = nullptr;
     Runtime::Xaml::TextBlock* m_amountText = nullptr;
+    Runtime::Xaml::TextBlock* m_nothingToOfferText = nullptr;
     std::shared_ptr<Currency::FoodBuyLogic> m_logic;
     std::shared_ptr<Currency::FoodBuyItemLogic> m_watchVideoLogic;
     std::vector<boost::signals2::scoped_connection> m_connections;

@@ -71,6 +71,18 @@ XGrid {
                 Xaml.margin: 10
             }
         }
+
+        // Said instead of the offers while there is nothing to offer.
+        TextBlock {
+            objectName: "NothingToOfferElement"
+            foreground: "white"
+            fontSize: 18
+            fontWeight: 700
+            wrap: true
+            textAlignment: TextBlock.Center
+            width: Math.min(420, parent ? parent.width : 420)
+            Xaml.margin: 10
+        }
     }
     ImageButton {
         objectName: "CloseButton"

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+
 #include <string>
 #include <vector>
 
 namespace Veltrix::Gleamnet::Mail {
 
-// A message ready for the composer: the attachments are existing files.
+// A message ready for the composer: the attachments are existing files. Empty texts are
+// left out of the e-mail.
 struct EmailMessage {
     std::string To;
     std::string Subject;
@@ -18,8 +21,9 @@ class IEmailComposer {
 public:
     virtual ~IEmailComposer() = default;
 
-    // False when no composer could be started. Returns without waiting for the user.
-    virtual bool Compose(const EmailMessage& message) = 0;
+    // Completes with false when no composer took the message; does not wait for the user.
+    // UI thread.
+    virtual QCoro::Task<bool> Compose(EmailMessage message) = 0;
 };
 
 } // namespace Veltrix::Gleamnet::Mail

@@ -1,10 +1,11 @@
 #include "network/Mail/MailManager.h"
 
-#include "network/Mail/XdgEmailComposer.h"
+#include "network/Mail/EmailComposer.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/IDeviceManager.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/tasks/TaskPolicies.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,14 +15,14 @@ namespace Veltrix::Gleamnet::Mail {
 using WinUtils::Log::FileLogger;
 using WinUtils::Log::Logger;
 
-MailManager::MailManager() : m_composer(std::make_shared<XdgEmailComposer>()) {}
+MailManager::MailManager() : m_composer(std::make_shared<EmailComposer>()) {}
 
 bool MailManager::CanSendEmail() { return WinUtils::DeviceManager::Current()->IsNetworkAvaliable(); }
 
 void MailManager::SetComposer(std::shared_ptr<IEmailComposer> composer)
 {
     std::lock_guard lock(m_mutex);
-    m_composer = composer ? std::move(composer) : std::make_shared<XdgEmailComposer>();
+    m_composer = composer ? std::move(composer) : std::make_shared<EmailComposer>();
 }
 
 std::shared_ptr<IEmailComposer> MailManager::Composer() const
@@ -33,20 +34,20 @@ std::shared_ptr<IEmailComposer> MailManager::Composer() const
 void MailManager::SendEmail(MailData mail)
 {
     WinUtils::DeviceManager::Current()->CallOnUI([composer = Composer(), mail = std::move(mail)] {
-        Compose(*composer, mail.Address, mail.Subject, mail.Body, mail.AttachmentPaths);
+        Runtime::Forget(Compose(composer, mail.Address, mail.Subject, mail.Body, mail.AttachmentPaths));
     });
 }
 
-bool MailManager::SendEmailNow(const std::string& address, const std::string& subject, const std::string& body,
-                               const std::optional<std::vector<std::string>>& attachmentPaths)
+QCoro::Task<bool> MailManager::SendEmailNow(const std::string& address, const std::string& subject, const std::string& body,
+                                            const std::optional<std::vector<std::string>>& attachmentPaths)
 {
-    return Compose(*Composer(), address, subject, body, attachmentPaths);
+    return Compose(Composer(), address, subject, body, attachmentPaths);
 }
 
-bool MailManager::Compose(IEmailComposer& composer, const std::string& address, const std::string& subject, const std::string& body,
-                          const std::optional<std::vector<std::string>>& attachmentPaths)
+QCoro::Task<bool> MailManager::Compose(std::shared_ptr<IEmailComposer> composer, std::string address, std::string subject, std::string body,
+                                       std::optional<std::vector<std::string>> attachmentPaths)
 {
-    EmailMessage message{address, subject, body, {}};
+    EmailMessage message{std::move(address), std::move(subject), std::move(body), {}};
     if (attachmentPaths) {
         const std::string logName = std::filesystem::path(FileLogger::LogPath()).filename().string();
         for (std::string path : *attachmentPaths) {
@@ -62,7 +63,7 @@ bool MailManager::Compose(IEmailComposer& composer, const std::string& address, 
             message.Attachments.push_back(std::move(path));
         }
     }
-    return composer.Compose(message);
+    co_return co_await composer->Compose(std::move(message));
 }
 
 } // namespace Veltrix::Gleamnet::Mail

@@ -3,6 +3,8 @@
 #include "network/Mail/IEmailComposer.h"
 #include "network/Mail/MailData.h"
 
+#include <QCoro/QCoroTask>
+
 #include <memory>
 #include <optional>
 #include <mutex>
@@ -27,18 +29,17 @@ public:
     // Composes `mail` on the UI thread; returns at once.
     void SendEmail(MailData mail);
 
-    // Builds the message and opens the composer on the calling thread; false when the
-    // composer could not be opened.
-    bool SendEmailNow(const std::string& address, const std::string& subject, const std::string& body,
+    // Builds the message and opens the composer; false when no composer took it. UI thread.
+    QCoro::Task<bool> SendEmailNow(const std::string& address, const std::string& subject, const std::string& body,
                       const std::optional<std::vector<std::string>>& attachmentPaths);
 
-    // The composer used; null puts back the desktop's (xdg-email).
+    // The composer used; null puts back the desktop's (EmailComposer).
     void SetComposer(std::shared_ptr<IEmailComposer> composer);
 
 private:
     std::shared_ptr<IEmailComposer> Composer() const;
-    static bool Compose(IEmailComposer& composer, const std::string& address, const std::string& subject, const std::string& body,
-                        const std::optional<std::vector<std::string>>& attachmentPaths);
+    static QCoro::Task<bool> Compose(std::shared_ptr<IEmailComposer> composer, std::string address, std::string subject, std::string body,
+                                             std::optional<std::vector<std::string>> attachmentPaths);
 
     mutable std::mutex m_mutex;
     std::shared_ptr<IEmailComposer> m_composer;

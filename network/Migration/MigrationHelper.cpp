@@ -3,6 +3,8 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/Exceptions.h"
+#include "runtime/settings/SettingsStore.h"
+#include "runtime/settings/SettingsValues.h"
 #include "runtime/storage/StorageRoots.h"
 
 #include <QDateTime>
@@ -10,6 +12,7 @@
 #include <QUuid>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -183,13 +186,13 @@ std::optional<Runtime::SettingValue> ReadValue(pugi::xml_node value)
     Refuse("A value has a type that is not read: " + std::string(qualified));
 }
 
-std::string Describe(const std::optional<Runtime::SettingValue>& value)
+// The identifiers as they are; any other value only by its type, since an old value may
+// be a token.
+std::string Describe(const std::string& key, const Runtime::SettingValue& value)
 {
-    if (!value)
-        return "null";
-    if (value->Is<std::string>())
-        return value->As<std::string>();
-    return Runtime::SettingValue::TypeName(value->Type());
+    if (value.Is<std::string>() && std::ranges::find(IdentifierKeys, key) != IdentifierKeys.end())
+        return value.As<std::string>();
+    return Runtime::SettingValue::TypeName(value.Type());
 }
 
 } // namespace
@@ -252,22 +255,18 @@ bool MigrationHelper::CheckAndMigrateLocalSettingsData()
         Logger::ErrorT(Tag, e, "The old settings file cannot be read; nothing was migrated");
         return false;
     }
-    bool migrated = false;
-    for (std::string_view key : IdentifierKeys) {
-        const auto it = data.find(std::string(key));
-        if (it == data.end())
-            continue;
-        // The device service reads its identifiers as text.
-        if (!it->second || !it->second->Is<std::string>()) {
-            Logger::WarnT(Tag, "Old identifier {0} is not text and was not migrated", key);
+    std::vector<std::pair<std::string, Runtime::SettingValue>> values;
+    for (const auto& [key, value] : data) {
+        if (!value) {
+            Logger::DebugT(Tag, "Old value {0} is empty and was not migrated", key);
             continue;
         }
-        Logger::InfoT(Tag, "Migrating AppliationSettings value [{0} :: {1}]", key, Describe(it->second));
-        WinUtils::Storage::IsolatedStorageProperty<std::optional<std::string>>(std::string(key), std::nullopt)
-            .SetValue(it->second->As<std::string>());
-        migrated = true;
+        Logger::InfoT(Tag, "Migrating AppliationSettings value [{0} :: {1}]", key, Describe(key, *value));
+        values.emplace_back(key, *value);
     }
-    return migrated;
+    // One write: a failure leaves the settings as they were.
+    Runtime::SettingsStore::Current()->LocalSettings().Values().InsertAll(values);
+    return !values.empty();
 }
 
 } // namespace Veltrix::Gleamnet::Migration

@@ -10,17 +10,17 @@
 
 namespace Veltrix::Gleamnet::Migration {
 
-// Carries the user and device identifiers of an older version of the app over from its
-// settings file ("__ApplicationSettings" in the local folder) into the local settings,
-// once.
+// Carries the settings of an older version of the app (its user and device identifiers,
+// its push choice, ...) over from its settings file ("__ApplicationSettings" in the local
+// folder) into the local settings, once: before this version has stored an identifier.
 //
 // The old file is a first line of type names separated by NUL characters, then a
 // data-contract XML dictionary of keys and typed values. Only a fixed list of value
 // types is read (text, 32- and 64-bit integers, booleans, doubles, points in time and
 // GUIDs); the type names in the file only select among those, never code. A file that
 // names any other type, or holds a value that does not read as its type, is refused whole.
-// Only the identifier keys are copied: copying every old value could overwrite choices
-// made since (child mode, the age-gate answer).
+// Every value is copied under its key, replacing what is there; an empty (nil) value is
+// skipped.
 //
 // Blocking file and settings I/O: call it on a pool thread. Nothing in start-up calls it.
 class MigrationHelper {
@@ -33,7 +33,7 @@ public:
     // A value of the old file: a SettingValue of its type, or none for an xsi:nil value.
     using SettingsData = std::map<std::string, std::optional<Runtime::SettingValue>>;
 
-    // True when identifiers were copied. False without copying when the local settings
+    // True when values were copied. False without copying when the local settings
     // already hold an identifier or the file is missing. A file that cannot be read is
     // logged and copies nothing (false).
     static bool CheckAndMigrateLocalSettingsData();

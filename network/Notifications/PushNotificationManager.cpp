@@ -166,7 +166,8 @@ void PushNotificationManager::RemovePushToken()
     if (appData && !base.empty()) {
         const std::string uid = WinUtils::DeviceManager::Current()->UID();
         Url url("{0}/rest/parlora/v1/push-notification/delete/{1}/{2}/", base, appData->ApplicationId(), uid);
-        url.SetParameter("uid", uid);
+        // The device id names the user's device: only the host reaches the log.
+        url.SetParameter("uid", uid).SetConfidential();
         Runtime::ThreadPool::Post([url = std::move(url), userAgent = appData->UserAgent()] {
             const RestResponse response = RestCall::GetString(url, userAgent);
             if (!Succeeded(response))

@@ -4,7 +4,6 @@
 #include "network/GleamnetBuildConfig.h"
 #include "network/Mail/MailManager.h"
 #include "network/Settings/SettingsPage.h"
-#include "network/Social/FacebookSession.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/ParloraSettings.h"
@@ -15,6 +14,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Notification/TileNotificationManager.h"
 #include "runtime/Format.h"
+#include "runtime/storage/SecretFiles.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Button.h"
@@ -201,9 +201,8 @@ QCoro::Task<std::optional<std::filesystem::path>> SettingsManager::CompressNativ
 QCoro::Task<std::optional<std::filesystem::path>> SettingsManager::DumpLocalStorage()
 {
     FileLogger::Stop();
-    // The social login's token is the user's credential: it stays on the machine.
-    std::vector<std::string> leftOut;
-    leftOut.emplace_back(Social::FacebookSession::TokenFileName);
+    // The sign-in tokens are the user's credentials: they stay on the machine.
+    std::vector<std::string> leftOut(Runtime::SecretFiles::All.begin(), Runtime::SecretFiles::All.end());
     co_return co_await ZipCompression::CompressFolderAsync(Runtime::StorageRoots::LocalFolder(), std::string(LocalDumpArchiveName),
                                                            std::move(leftOut));
 }

@@ -75,8 +75,8 @@ public:
 
     // Stops the file logger and zips its file; the archive's path, or none.
     static QCoro::Task<std::optional<std::filesystem::path>> CompressNativeLog();
-    // Stops the file logger and zips the whole local folder but the social login's token;
-    // the archive's path, or none.
+    // Stops the file logger and zips the whole local folder but the sign-in tokens
+    // (Runtime::SecretFiles); the archive's path, or none.
     static QCoro::Task<std::optional<std::filesystem::path>> DumpLocalStorage();
     static Mail::MailData GenerateMailData(const Data::AppData& appData, std::vector<std::string> paths);
 

@@ -1,6 +1,7 @@
 #include "network/Social/FacebookSession.h"
 
 #include "platform/Core/ServiceSettings.h"
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/clock/Clock.h"
@@ -9,11 +10,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace Veltrix::Gleamnet::Social {
@@ -41,32 +39,27 @@ FacebookError ErrorOf(const nlohmann::json& reply, const std::string& fallback)
     const auto it = reply.is_object() ? reply.find("error") : reply.end();
     if (it == reply.end() || !it->is_object())
         return error;
-    error.Message = it->value("message", fallback);
-    error.Code = it->value("code", 0);
-    error.UserTitle = it->value("error_user_title", "");
-    error.UserMessage = it->value("error_user_msg", "");
+    // A member of another type than expected reads as absent: the reply is the server's.
+    const auto text = [&](const char* name, const std::string& otherwise) {
+        const auto member = it->find(name);
+        return member != it->end() && member->is_string() ? member->get<std::string>() : otherwise;
+    };
+    error.Message = text("message", fallback);
+    const auto code = it->find("code");
+    if (code != it->end() && code->is_number_integer() && *code >= std::numeric_limits<int>::min()
+        && *code <= std::numeric_limits<int>::max())
+        error.Code = code->get<int>();
+    error.UserTitle = text("error_user_title", "");
+    error.UserMessage = text("error_user_msg", "");
     return error;
 }
 
-// Writes `text` to `path` readable and writable by the user only, through a temporary
-// file renamed into place.
+// Writes `text` to `path` readable and writable by the user only, durably, through a
+// temporary file renamed into place.
 void WritePrivateFile(const std::filesystem::path& path, const std::string& text)
 {
     std::filesystem::create_directories(path.parent_path());
-    auto temporary = path;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        throw std::runtime_error("Cannot create the token file");
-    // An older file of that name may have had wider permissions.
-    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())
-                         && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written) {
-        std::filesystem::remove(temporary);
-        throw std::runtime_error("Cannot write the token file");
-    }
-    std::filesystem::rename(temporary, path);
+    Veltrix::Utils::FileUtils::ReplaceFileContents(path, text, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 } // namespace

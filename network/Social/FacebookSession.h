@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/Social/IWebAuthenticationBroker.h"
+#include "runtime/storage/SecretFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,7 +48,7 @@ struct LoginResult {
 class FacebookSession {
 public:
     static constexpr std::string_view Tag = "FacebookSession";
-    static constexpr std::string_view TokenFileName = "facebook_token.json";
+    static constexpr std::string_view TokenFileName = Runtime::SecretFiles::FacebookToken;
     static constexpr std::string_view GraphUrlKey = "FacebookGraphUrl";
     static constexpr std::string_view LoginUrlKey = "FacebookLoginUrl";
 

@@ -14,6 +14,7 @@ void Frame::Navigate(const PageType& pageType)
         Runtime::Xaml::Element::RemoveFromParent(m_page.get());
     m_page = page;
     Runtime::Xaml::Element::AppendChild(this, std::move(page));
+    Navigated(*this);
 }
 
 Frame* Frame::Of(const Runtime::Xaml::Window& window)

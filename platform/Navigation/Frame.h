@@ -3,6 +3,8 @@
 #include "platform/Navigation/PageType.h"
 #include "runtime/xaml/Grid.h"
 
+#include <boost/signals2/signal.hpp>
+
 #include <memory>
 
 namespace Runtime::Xaml {
@@ -22,6 +24,9 @@ public:
     // released.
     void Navigate(const PageType& pageType);
     QQuickItem* CurrentPage() const { return m_page.get(); }
+
+    // Raised once a new page is shown (after it registered itself).
+    boost::signals2::signal<void(Frame& sender)> Navigated;
 
     // The frame among the children of the window's root panel, or null.
     static Frame* Of(const Runtime::Xaml::Window& window);

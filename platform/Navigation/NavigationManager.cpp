@@ -198,8 +198,14 @@ void NavigationManager::HandleBackKey()
     Runtime::AssertUiThread();
     bool cancel = false;
     BackPressed(cancel);
-    if (!cancel)
-        GoBack(true);
+    if (cancel)
+        return;
+    // A desktop window closes from its title bar: the back key closes what is open over
+    // the first page, or goes back a page, but never ends the app.
+    const State& state = TheState();
+    if (state.modalViews.empty() && state.pageStack.size() < 2)
+        return;
+    GoBack(true);
 }
 
 QQuickItem* NavigationManager::CurrentPage()

@@ -25,7 +25,8 @@ using TransitionArguments = std::map<std::string, std::any>;
 // panel of it that hosts modal views, the stack of modal views (popups, notifications,
 // progress and splash views), and the back key, which reaches it from the current
 // window: listeners of BackPressed may cancel it, otherwise it closes the top modal
-// view, goes back one page, or closes the app.
+// view or goes back one page; on the first page with nothing open it does nothing (a
+// desktop window closes from its title bar), while GoBack there closes the app.
 //
 // UI thread only, except subscribing to the events, which is safe from any thread.
 class NavigationManager {

@@ -156,10 +156,10 @@ std::string NameUnnamed(int fd, const fs::path& folder, const std::string& prefi
     }
 }
 
-void WriteDurably(int fd, std::string_view contents, const std::string& what)
+void WriteDurably(int fd, std::string_view contents, mode_t mode, const std::string& what)
 {
     WriteAll(fd, contents, what);
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
         ThrowErrno("sync " + what);
 }
 
@@ -167,13 +167,13 @@ void WriteDurably(int fd, std::string_view contents, const std::string& what)
 // temporary name. The file has no name while it is written where the file system
 // allows (a writer killed then leaves nothing behind); elsewhere it is named from the
 // start and a later replacement removes it.
-TemporaryFile WriteTemporary(const fs::path& folder, const std::string& prefix, std::string_view contents)
+TemporaryFile WriteTemporary(const fs::path& folder, const std::string& prefix, std::string_view contents, mode_t mode)
 {
-    if (const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644); fd >= 0) {
+    if (const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); fd >= 0) {
         TemporaryFile temporary{FileHandle(fd), {}};
         if (::flock(fd, LOCK_EX) != 0)
             ThrowErrno("lock a temporary file in " + folder.string());
-        WriteDurably(fd, contents, "a temporary file in " + folder.string());
+        WriteDurably(fd, contents, mode, "a temporary file in " + folder.string());
         temporary.path = NameUnnamed(fd, folder, prefix);
         if (!temporary.path.empty())
             return temporary;
@@ -187,7 +187,7 @@ TemporaryFile WriteTemporary(const fs::path& folder, const std::string& prefix, 
     try {
         if (::flock(fd, LOCK_EX) != 0)
             ThrowErrno("lock " + path);
-        WriteDurably(fd, contents, path);
+        WriteDurably(fd, contents, mode, path);
     } catch (...) {
         ::unlink(path.c_str());
         throw;
@@ -311,12 +311,12 @@ std::unique_ptr<Runtime::IRandomAccessStream> FileUtils::OpenFileStreamForWrite(
     return Stream::Open(path, Stream::Mode::ReadWrite);
 }
 
-void FileUtils::ReplaceFileContents(const fs::path& file, std::string_view contents)
+void FileUtils::ReplaceFileContents(const fs::path& file, std::string_view contents, fs::perms mode)
 {
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     const std::string prefix = TemporaryPrefix(file);
     RemoveAbandonedTemporaries(folder, prefix);
-    TemporaryFile temporary = WriteTemporary(folder, prefix, contents);
+    TemporaryFile temporary = WriteTemporary(folder, prefix, contents, static_cast<mode_t>(mode & fs::perms::mask));
     if (::rename(temporary.path.c_str(), file.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.path.c_str());

@@ -78,8 +78,12 @@ public:
     // file. Creates the file when missing; its folder must exist. The temporary file has
     // no name while it is written (where the file system allows), so a writer killed
     // then leaves nothing; temporary files of this file that a dead writer left named
-    // are removed by the next replacement.
-    static void ReplaceFileContents(const std::filesystem::path& file, std::string_view contents);
+    // are removed by the next replacement. The new file has `mode` (never a wider one
+    // while it is written): a file of secrets passes owner_read | owner_write.
+    static constexpr std::filesystem::perms DefaultFileMode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+                                                              | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+    static void ReplaceFileContents(const std::filesystem::path& file, std::string_view contents,
+                                    std::filesystem::perms mode = DefaultFileMode);
 
     // The operations above that the app awaits, on the pool.
     static QCoro::Task<std::unique_ptr<Runtime::IRandomAccessStream>> GetFileStreamAsync(std::string fileUri);

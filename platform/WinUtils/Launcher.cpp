@@ -1,12 +1,16 @@
 #include "platform/WinUtils/Launcher.h"
 
 #include <QCoreApplication>
+#include <QCoroProcess>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <mutex>
 
 namespace Veltrix::WinUtils {
@@ -28,13 +32,35 @@ OpenerHolder& TheOpener()
     return holder;
 }
 
-Launcher::Opener CurrentOpener()
+// The desktop's handler through xdg-open, as Qt would start it, but with its chatter (a
+// handler's complaints, a missing browser) kept out of the app's terminal: the app
+// reports what it needs itself.
+bool OpenWithDesktop(const QUrl& url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    QProcess process;
+    process.setProgram(opener);
+    process.setArguments({url.toString(QUrl::FullyEncoded)});
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+// The opener a test installed, else none.
+Launcher::Opener InstalledOpener()
 {
     auto& holder = TheOpener();
     std::lock_guard lock(holder.mutex);
-    if (holder.opener)
-        return holder.opener;
-    return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return holder.opener;
+}
+
+Launcher::Opener CurrentOpener()
+{
+    if (Launcher::Opener opener = InstalledOpener())
+        return opener;
+    return OpenWithDesktop;
 }
 
 bool Open(const QUrl& url)
@@ -65,6 +91,39 @@ bool Launcher::LaunchUri(std::string_view address)
 bool Launcher::LaunchFile(const std::filesystem::path& file)
 {
     return Open(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+QCoro::Task<bool> Launcher::LaunchFileAsync(std::filesystem::path file)
+{
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    if (const Opener opener = InstalledOpener())
+        co_return opener(url);
+    // The desktop's opener only starts xdg-open, and xdg-open's failure (no handler) comes
+    // later as its exit code: it is awaited here. A file: address never reads as an option.
+    const std::optional<int> exitCode = co_await RunProgram(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}, HandlerWaitMs);
+    co_return !exitCode || *exitCode == 0;
+}
+
+QCoro::Task<std::optional<int>> Launcher::RunProgram(QString program, QStringList arguments, int waitMs)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(program);
+    process->setArguments(arguments);
+    // Nothing is read from it: a program it hands over to may hold these for hours.
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    const bool started = co_await qCoro(*process).waitForStarted(waitMs);
+    if (!started)
+        co_return -1;
+    const bool finished = co_await qCoro(*process).waitForFinished(waitMs);
+    if (finished)
+        co_return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    // Still running: it waits on the program it handed over to. It is left to end on its
+    // own; the object goes once it has.
+    QObject::connect(process.get(), &QProcess::finished, process.get(), &QObject::deleteLater);
+    [[maybe_unused]] QProcess* running = process.release();
+    co_return std::nullopt;
 }
 
 void Launcher::SetOpener(Opener opener)

@@ -2,6 +2,7 @@
 
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
+#include "runtime/xaml/Window.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -59,7 +60,7 @@ PortalFolderPicker::PortalFolderPicker(QDBusConnection connection)
     connect(&m_portalWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         if (!m_open)
             return;
-        Fail("The desktop's folder chooser went away before it answered");
+        Fail("The desktop's folder chooser went away before it answered", true);
     });
 }
 
@@ -77,7 +78,7 @@ void PortalFolderPicker::Cancel()
 QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder(std::string title)
 {
     if (!m_connection.isConnected())
-        throw Runtime::IOException("No folder can be chosen without a session bus");
+        throw Runtime::NotSupportedException("No folder can be chosen without a session bus");
     if (m_open) {
         WinUtils::Log::Logger::WarnT(Tag, "A folder is being chosen already");
         co_return std::nullopt;
@@ -90,7 +91,8 @@ QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder
     Subscribe();
     QVariantMap options{{"handle_token", token}, {"directory", true}, {"modal", true}};
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "OpenFile");
-    call << QString() << QString::fromStdString(title) << options;
+    // The portal's dialog belongs to the app's window (stacked above it, modal to it).
+    call << QString::fromStdString(Runtime::Xaml::Window::CurrentPortalHandle()) << QString::fromStdString(title) << options;
     // The call's reply only names the request; the choice comes with its Response.
     // Owned by the picker until its answer, then let go with the event loop.
     auto* watcher = std::make_unique<QDBusPendingCallWatcher>(m_connection.asyncCall(call), this).release();
@@ -101,7 +103,7 @@ QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder
             return;
         const QDBusPendingReply<QDBusObjectPath> reply = *self;
         if (reply.isError()) {
-            Fail("The desktop's folder chooser cannot be shown: " + reply.error().message().toStdString());
+            Fail("The desktop's folder chooser cannot be shown: " + reply.error().message().toStdString(), true);
             return;
         }
         // Older portals name the request object their own way: listen there instead.
@@ -130,6 +132,12 @@ void PortalFolderPicker::Unsubscribe()
 
 void PortalFolderPicker::OnResponse(uint response, const QVariantMap& results)
 {
+    // 1: the user cancelled; 2: the portal ended the choice itself, so the user saw no
+    // chooser to choose in (a backend that cannot show one).
+    if (response == 2) {
+        Fail("The desktop's folder chooser ended without a choice", true);
+        return;
+    }
     const QStringList uris = results.value("uris").toStringList();
     if (response != 0 || uris.isEmpty()) {
         Answer(std::nullopt);
@@ -138,7 +146,7 @@ void PortalFolderPicker::OnResponse(uint response, const QVariantMap& results)
     if (const auto folder = LocalFolder(uris.front()))
         Answer(folder);
     else
-        Fail("The place chosen is no folder on this computer: " + uris.front().toStdString());
+        Fail("The place chosen is no folder on this computer: " + uris.front().toStdString(), false);
 }
 
 void PortalFolderPicker::Answer(std::optional<std::filesystem::path> folder)
@@ -149,13 +157,14 @@ void PortalFolderPicker::Answer(std::optional<std::filesystem::path> folder)
     m_answer.TrySetResult(std::move(folder));
 }
 
-void PortalFolderPicker::Fail(const std::string& error)
+void PortalFolderPicker::Fail(const std::string& error, bool unavailable)
 {
     if (!m_open)
         return;
     WinUtils::Log::Logger::WarnT(Tag, "{0}", error);
     End();
-    m_answer.TrySetException(std::make_exception_ptr(Runtime::IOException(error)));
+    m_answer.TrySetException(unavailable ? std::make_exception_ptr(Runtime::NotSupportedException(error))
+                                         : std::make_exception_ptr(Runtime::IOException(error)));
 }
 
 void PortalFolderPicker::End()

@@ -10,10 +10,10 @@
 
 namespace Veltrix::Sharing {
 
-// The desktop's own folder chooser, through the file-chooser portal on the session bus
-// (the app has no widgets of its own to draw one). Without a portal, or when it goes away
-// before it answers, the choice fails. One choice at a time: a second while the first is
-// open chooses nothing. Only a local folder given as an absolute file: URI is taken.
+// The desktop's own folder chooser, through the file-chooser portal on the session bus.
+// Without a portal, or when it goes away before it answers, the choice fails with
+// NotSupportedException (the caller may offer a chooser of its own). One choice at a
+// time: a second while the first is open chooses nothing. Only a local folder given as an absolute file: URI is taken.
 // UI thread only.
 class PortalFolderPicker final : public QObject, public IFolderPicker {
     Q_OBJECT
@@ -40,7 +40,8 @@ private:
     void Unsubscribe();
     // Ends the open choice, if any, with `folder`, or fails it with `error`.
     void Answer(std::optional<std::filesystem::path> folder);
-    void Fail(const std::string& error);
+    // unavailable: no chooser could be shown (NotSupportedException), else IOException.
+    void Fail(const std::string& error, bool unavailable);
     void End();
 
     QDBusConnection m_connection;

@@ -6,12 +6,14 @@
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "Parlora/Veltrix/XAML/ProgressView.h"
+#include "network/Mail/EmailComposer.h"
 #include "platform/Utils/CommonUtils.h"
-#include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
-#include "recording/Sharing/EmailComposer.h"
+#include "recording/Sharing/FileManager.h"
+#include "recording/Sharing/FolderDialogPicker.h"
 #include "recording/Sharing/PortalFolderPicker.h"
 #include "recording/Sharing/SharingHelper.h"
+#include "runtime/Exceptions.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/QmlTypes.h"
@@ -38,10 +40,16 @@ constexpr const char* Tag = "ShareSheet";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-std::shared_ptr<IFolderPicker>& InstalledPicker()
+// Replaced by tests. UI thread only.
+struct Installed {
+    std::shared_ptr<IFolderPicker> picker;
+    std::shared_ptr<Gleamnet::Mail::IEmailComposer> composer;
+};
+
+Installed& TheInstalled()
 {
-    static std::shared_ptr<IFolderPicker> picker; // UI thread only
-    return picker;
+    static Installed installed;
+    return installed;
 }
 
 } // namespace
@@ -65,18 +73,21 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
 
     const bool hasFile = !m_package->StorageItems.empty();
     const bool hasLink = m_package->WebLink.has_value();
+    const bool hasMail = hasFile || hasLink || m_package->Text;
     GetElement<Runtime::Xaml::TextBlock>("TitleText")->SetText(Q(m_package->Title.value_or("")));
     GetElement<Runtime::Xaml::TextBlock>("DescriptionText")->SetText(Q(m_package->Description));
     const auto show = [this](const char* name, bool shown) {
         Element::SetVisibility(GetElement<QQuickItem>(name), shown ? Visibility::Visible : Visibility::Collapsed);
     };
+    show("DescriptionText", !m_package->Description.empty());
     show("MissingText", m_package->ItemMissing);
     show("StatusText", false);
     show("SaveCopyButton", hasFile);
     show("ShowInFolderButton", hasFile);
     show("CopyFileButton", hasFile);
     show("CopyLinkButton", hasLink);
-    show("EmailButton", hasFile || hasLink || m_package->Text);
+    // Without an e-mail program the action could only fail.
+    show("EmailButton", hasMail && (TheInstalled().composer || Gleamnet::Mail::EmailComposer::HandlerAvailable()));
     GetElement<Runtime::Xaml::TextBlock>("MissingText")->SetText("The file to share is no longer there.");
     GetElement<UI::NinePatchButton>("SaveCopyButton")->SetText("Save a copy…");
     GetElement<UI::NinePatchButton>("ShowInFolderButton")->SetText("Show in folder");
@@ -84,15 +95,13 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     GetElement<UI::NinePatchButton>("CopyLinkButton")->SetText("Copy link");
     GetElement<UI::NinePatchButton>("EmailButton")->SetText("E-mail");
 
-    // The sheet stays on screen while it fades out: a second press then (the second click
-    // of a double click) must not open another folder window or e-mail.
-    const auto on = [this](const char* name, void (ShareSheetView::*action)()) {
+    // The sheet stays on screen while an action runs and while it fades out: a second
+    // press then (the second click of a double click) must not open another folder
+    // window or e-mail.
+    const auto on = [this](const char* name, Action action) {
         GetElement<UI::NinePatchButton>(name)->Pressed.connect([this, action](auto*, UI::PressedEventArgs& e) {
             e.SetHandled(true);
-            if (m_saving || std::exchange(m_closing, true))
-                return;
-            (this->*action)();
-            Finished();
+            Runtime::Forget(Run(action));
         });
     };
     on("ShowInFolderButton", &ShareSheetView::ShowInFolder);
@@ -105,7 +114,7 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     });
     GetElement<UI::ImageButton>("CloseButton")->Pressed.connect([this](auto*, UI::PressedEventArgs& e) {
         e.SetHandled(true);
-        if (m_saving)
+        if (m_busy)
             return;
         m_closing = true;
         Finished();
@@ -119,7 +128,7 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
 // the chooser with it: a folder picked afterwards would save nothing.
 ShareSheetView::~ShareSheetView()
 {
-    if (m_saving && m_picker)
+    if (m_busy && m_picker)
         m_picker->Cancel();
 }
 
@@ -138,82 +147,157 @@ void ShareSheetView::OnSizeChanged()
     GoToState(XAML::ProgressView::DeviceTypeFor(Utils::CommonUtils::IsPhone(), width(), height()), false);
 }
 
-void ShareSheetView::SetFolderPicker(std::shared_ptr<IFolderPicker> picker) { InstalledPicker() = std::move(picker); }
+void ShareSheetView::SetFolderPicker(std::shared_ptr<IFolderPicker> picker) { TheInstalled().picker = std::move(picker); }
+
+void ShareSheetView::SetEmailComposer(std::shared_ptr<Gleamnet::Mail::IEmailComposer> composer)
+{
+    TheInstalled().composer = std::move(composer);
+}
+
+Gleamnet::Mail::EmailMessage ShareSheetView::EmailOf(const DataPackage& package)
+{
+    Gleamnet::Mail::EmailMessage message;
+    message.Subject = package.Title.value_or("");
+    message.Body = package.Text.value_or("");
+    if (package.WebLink)
+        message.Body += (message.Body.empty() ? "" : "\n") + *package.WebLink;
+    for (const auto& item : package.StorageItems)
+        message.Attachments.push_back(item.string());
+    return message;
+}
+
+QCoro::Task<> ShareSheetView::Run(Action action)
+{
+    if (m_busy || m_closing)
+        co_return;
+    m_busy = true;
+    QPointer<ShareSheetView> self(this);
+    QString failure;
+    try {
+        failure = co_await (this->*action)();
+    } catch (const std::exception& e) {
+        Logger::WarnT(Tag, "A share action failed: {0}", e.what());
+        failure = QStringLiteral("That did not work.");
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (!failure.isEmpty()) {
+        ShowStatus(failure, true);
+        co_return;
+    }
+    m_closing = true;
+    Finished();
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> ShareSheetView::PickFolder()
+{
+    if (!m_picker)
+        m_picker = TheInstalled().picker ? TheInstalled().picker : std::make_shared<PortalFolderPicker>();
+    // The sheet's own reference: the chooser stays while it waits.
+    auto picker = m_picker;
+    QPointer<ShareSheetView> self(this);
+    try {
+        co_return co_await picker->PickFolder("Save a copy");
+    } catch (const Runtime::NotSupportedException&) {
+        // The desktop has no chooser: the app's own stands in, below.
+    }
+    if (!self || dynamic_cast<FolderDialogPicker*>(picker.get()))
+        throw Runtime::NotSupportedException("No folder chooser can be shown");
+    Logger::WarnT(Tag, "The desktop has no folder chooser: the app's own is shown");
+    m_picker = picker = std::make_shared<FolderDialogPicker>();
+    co_return co_await picker->PickFolder("Save a copy");
+}
 
 QCoro::Task<> ShareSheetView::SaveCopy()
 {
-    if (m_closing || m_saving || m_package->StorageItems.empty())
+    if (m_closing || m_busy || m_package->StorageItems.empty())
         co_return;
-    m_saving = true;
+    m_busy = true;
     QPointer<ShareSheetView> self(this);
-    if (!m_picker)
-        m_picker = InstalledPicker() ? InstalledPicker() : std::make_shared<PortalFolderPicker>();
-    // The sheet's own references: the picker and the package stay while it waits.
-    const auto picker = m_picker;
+    // The sheet's own reference: the package stays while it waits.
     const auto package = m_package;
     std::optional<std::filesystem::path> folder;
     bool chooserFailed = false;
     try {
-        folder = co_await picker->PickFolder("Save a copy");
+        folder = co_await PickFolder();
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "The folder chooser failed");
+        Logger::WarnT(Tag, "No folder could be chosen for the copy: {0}", e.what());
         chooserFailed = true;
     }
     if (!self)
         co_return;
     if (chooserFailed)
-        ShowStatus("No folder could be chosen for the copy.");
+        ShowStatus("No folder could be chosen for the copy.", true);
+    else if (!folder)
+        Logger::WarnT(Tag, "No folder was chosen: no copy was saved");
     if (!folder) {
-        m_saving = false;
+        m_busy = false;
         co_return;
     }
     QString status;
+    bool saved = false;
     try {
         const auto copy = co_await SharingHelper::SaveFileToFolder(package->StorageItems.front(), *folder);
         status = QStringLiteral("Saved as \"%1\" in %2").arg(Q(copy->Name()), Q(folder->string()));
+        saved = true;
     } catch (const std::exception& e) {
         // The helper has taken away any partial copy.
-        Logger::ErrorT(Tag, e, "The copy was not saved in {0}", folder->string());
+        Logger::WarnT(Tag, "The copy was not saved in {0}: {1}", folder->string(), e.what());
         status = QStringLiteral("The copy could not be saved in %1.").arg(Q(folder->string()));
     }
     if (!self)
         co_return;
-    ShowStatus(status);
-    m_saving = false;
+    ShowStatus(status, !saved);
+    m_busy = false;
 }
 
-void ShareSheetView::ShowStatus(const QString& status)
+void ShareSheetView::ShowStatus(const QString& status, bool error)
 {
     auto* text = GetElement<Runtime::Xaml::TextBlock>("StatusText");
     text->SetText(status);
+    text->SetForeground(QColor(error ? ErrorColor : StatusColor));
     Element::SetVisibility(text, Visibility::Visible);
 }
 
-void ShareSheetView::ShowInFolder()
+QCoro::Task<QString> ShareSheetView::ShowInFolder()
 {
-    if (!WinUtils::Launcher::LaunchFile(m_package->StorageItems.front().parent_path()))
-        Logger::WarnT(Tag, "The folder of the shared file was not opened");
+    const bool shown = co_await FileManager::ShowItem(m_package->StorageItems.front());
+    co_return shown ? QString() : QStringLiteral("The folder could not be opened.");
 }
 
-void ShareSheetView::CopyFile()
+QCoro::Task<QString> ShareSheetView::CopyFile()
 {
-    auto data = std::make_unique<QMimeData>();
     QList<QUrl> urls;
-    for (const auto& item : m_package->StorageItems)
+    QByteArray copied = "copy";
+    for (const auto& item : m_package->StorageItems) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(item, error))
+            co_return QStringLiteral("The file to copy is no longer there.");
         urls << QUrl::fromLocalFile(QString::fromStdString(item.string()));
+        copied += "\n" + urls.back().toEncoded();
+    }
+    auto data = std::make_unique<QMimeData>();
     data->setUrls(urls);
+    // The form the GNOME file managers paste from.
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
     QGuiApplication::clipboard()->setMimeData(data.release());
+    co_return QString();
 }
 
-void ShareSheetView::CopyLink() { QGuiApplication::clipboard()->setText(Q(m_package->WebLink.value_or(""))); }
-
-void ShareSheetView::Email()
+QCoro::Task<QString> ShareSheetView::CopyLink()
 {
-    // Not awaited: the sheet closes at once; the composer outlives it.
-    Runtime::Forget([](EmailComposer::Content content) -> QCoro::Task<> {
-        EmailComposer composer;
-        co_await composer.Compose(std::move(content));
-    }(EmailComposer::Content::Of(*m_package)));
+    QGuiApplication::clipboard()->setText(Q(m_package->WebLink.value_or("")));
+    co_return QString();
+}
+
+QCoro::Task<QString> ShareSheetView::Email()
+{
+    std::shared_ptr<Gleamnet::Mail::IEmailComposer> composer = TheInstalled().composer;
+    if (!composer)
+        composer = std::make_shared<Gleamnet::Mail::EmailComposer>();
+    const bool composed = co_await composer->Compose(EmailOf(*m_package));
+    co_return composed ? QString() : QStringLiteral("No e-mail program could be opened.");
 }
 
 } // namespace Veltrix::Sharing

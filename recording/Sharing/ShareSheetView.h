@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/Mail/IEmailComposer.h"
 #include "platform/Utils/ISimplePopup.h"
 #include "recording/Sharing/DataPackage.h"
 #include "recording/Sharing/IFolderPicker.h"
@@ -13,11 +14,13 @@ namespace Veltrix::Sharing {
 
 // The share sheet's popup: the package's title and description and one button per
 // thing the user can do with its content ("SaveCopyButton", "ShowInFolderButton" and
-// "CopyFileButton" for a file, "CopyLinkButton" for a link, "EmailButton" for either),
-// "MissingText" when the file to share is gone, and "CloseButton". Each action but the
-// save closes the sheet; only the first press on the sheet is taken. The save asks for a
-// folder, copies the file there and says in "StatusText" how it went, and the sheet stays
-// open; presses meanwhile are ignored.
+// "CopyFileButton" for a file, "CopyLinkButton" for a link, "EmailButton" for either
+// where the desktop has an e-mail program), "MissingText" when the file to share is
+// gone, and "CloseButton". Each action but the save closes the sheet once it is done; one
+// that cannot be done says so in "StatusText" in the error colour and the sheet stays.
+// The save asks for a folder (the desktop's chooser, else the app's own), copies the
+// file there and says in "StatusText" how it went, and the sheet stays open. Presses
+// while an action runs, or once the sheet is closing, are ignored.
 // UI thread only.
 class ShareSheetView : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
     Q_OBJECT
@@ -33,25 +36,46 @@ public:
     QCoro::Task<bool> ShowAsync() override;
     QCoro::Task<bool> HideAsync() override;
 
-    // Replaces the folder chooser of sheets made from now on; none restores the desktop's.
+    static constexpr const char* StatusColor = "#2e7d32";
+    static constexpr const char* ErrorColor = "#b03a2e";
+
+    // Replaces the folder chooser of sheets made from now on (the app's own still stands
+    // in when it cannot be shown); none restores the desktop's.
     static void SetFolderPicker(std::shared_ptr<IFolderPicker> picker);
+    // Replaces the e-mail composer of sheets made from now on; none restores the desktop's.
+    static void SetEmailComposer(std::shared_ptr<Gleamnet::Mail::IEmailComposer> composer);
+    // The e-mail of a share: its title as the subject, the text then the link as the body,
+    // its files attached.
+    static Gleamnet::Mail::EmailMessage EmailOf(const DataPackage& package);
+
     // Asks for a folder and copies the shared file into it.
     QCoro::Task<> SaveCopy();
-    bool IsSaving() const { return m_saving; }
+    // A save or another action is under way.
+    bool IsSaving() const { return m_busy; }
+    // The chooser the last save asked (the app's own after the desktop's was missing).
+    IFolderPicker* FolderPicker() const { return m_picker.get(); }
 
 private:
-    void ShowInFolder();
-    void CopyFile();
-    void CopyLink();
-    void Email();
+    using Action = QCoro::Task<QString> (ShareSheetView::*)();
+
+    // Runs an action; the sheet closes when it is done, else says why not.
+    QCoro::Task<> Run(Action action);
+    // Each completes with what the user is told when it could not be done (empty: done).
+    QCoro::Task<QString> ShowInFolder();
+    QCoro::Task<QString> CopyFile();
+    QCoro::Task<QString> CopyLink();
+    QCoro::Task<QString> Email();
+    // The folder the user chose, none when cancelled; asks the app's own chooser when the
+    // desktop has none. Throws when neither can be shown.
+    QCoro::Task<std::optional<std::filesystem::path>> PickFolder();
     void OnSizeChanged();
-    // Says in "StatusText" how a save went.
-    void ShowStatus(const QString& status);
+    // Says in "StatusText" how an action went, in the error colour when it failed.
+    void ShowStatus(const QString& status, bool error);
 
     std::shared_ptr<DataPackage> m_package;
     // An action was taken or the sheet was closed: later presses do nothing.
     bool m_closing = false;
-    bool m_saving = false;
+    bool m_busy = false;
     std::shared_ptr<IFolderPicker> m_picker;
 };
 

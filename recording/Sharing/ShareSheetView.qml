@@ -5,6 +5,7 @@ import QtQuick
 import Runtime.Xaml 1.0
 
 XGrid {
+    id: root
     objectName: "Root"
     background: "#99000000"
     opacity: 0
@@ -12,7 +13,8 @@ XGrid {
     StateGroup {
         objectName: "DeviceType"
         states: [
-            State { name: "phone"; PropertyChanges { target: panel; width: 320 } },
+            // A window narrower than the panel keeps a margin on both sides.
+            State { name: "phone"; PropertyChanges { target: panel; width: Math.min(320, root.width - 16) } },
             State { name: "desktop"; PropertyChanges { target: panel; width: 420 } }
         ]
     }
@@ -20,7 +22,7 @@ XGrid {
     XGrid {
         id: panel
         objectName: "Panel"
-        width: 320
+        width: Math.min(320, root.width - 16)
         Xaml.horizontalAlignment: Xaml.Center
         Xaml.verticalAlignment: Xaml.Center
 

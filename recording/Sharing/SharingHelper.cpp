@@ -4,16 +4,23 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/Folder.h"
 #include "platform/WinUtils/Storage/UserFolders.h"
+#include "recording/Sharing/JpegFile.h"
 #include "recording/Sharing/ShareSheet.h"
 #include "recording/Sharing/YoutubeHelper.h"
 #include "runtime/Exceptions.h"
+#include "runtime/storage/StorageAddress.h"
+#include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/UiThread.h"
 
+#include <QImage>
+
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <istream>
 #include <mutex>
 #include <vector>
 
@@ -176,9 +183,11 @@ std::string FileNameOf(const std::string& pathAndFilename)
     return slash == std::string::npos ? pathAndFilename : pathAndFilename.substr(slash + 1);
 }
 
-// Copies source into a new file at the path below root; blocking, pool thread.
-std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std::string& pathAndFilename,
-                                Runtime::IRandomAccessStream& source)
+// Reads up to count bytes of the source into buffer; 0 at its end.
+using Reader = std::function<size_t(char* buffer, size_t count)>;
+
+// Copies what read gives into a new file at the path below root; blocking, pool thread.
+std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std::string& pathAndFilename, const Reader& read)
 {
     const std::string name = FileNameOf(pathAndFilename);
     if (name.empty())
@@ -188,10 +197,9 @@ std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std:
     const auto file = folder->CreateFile(name, WinUtils::Storage::CreationCollisionOption::GenerateUniqueName);
     try {
         const auto output = file->Open(WinUtils::Storage::FileAccess::ReadAndWrite);
-        source.Seek(0);
         std::vector<char> buffer(1 << 20);
-        while (const size_t read = source.Read(buffer.data(), buffer.size()))
-            output->Write(buffer.data(), read);
+        while (const size_t got = read(buffer.data(), buffer.size()))
+            output->Write(buffer.data(), got);
         output->Flush();
     } catch (...) {
         // A part of a clip in the user's folder looks like a broken video: take it away.
@@ -203,6 +211,14 @@ std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std:
         throw;
     }
     return file;
+}
+
+// The whole stream, from its start; blocking, pool thread.
+std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std::string& pathAndFilename,
+                                Runtime::IRandomAccessStream& source)
+{
+    source.Seek(0);
+    return CopyInto(root, pathAndFilename, [&source](char* buffer, size_t count) { return source.Read(buffer, count); });
 }
 
 // Blocking, pool thread.
@@ -275,6 +291,51 @@ QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::shar
         throw Runtime::ArgumentNullException("pictureStream");
     auto job = [stream = std::move(pictureStream), path = std::move(photosPath)] {
         return CopyInto(WinUtils::Storage::UserFolders::Pictures(), path, *stream);
+    };
+    co_return co_await Runtime::RunOnPool(std::move(job));
+}
+
+QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::shared_ptr<std::istream> pictureStream,
+                                                                      std::string photosPath)
+{
+    if (!pictureStream)
+        throw Runtime::ArgumentNullException("pictureStream");
+    // Blocking, pool thread.
+    auto job = [stream = std::move(pictureStream), path = std::move(photosPath)] {
+        return CopyInto(WinUtils::Storage::UserFolders::Pictures(), path, [&stream](char* buffer, size_t count) {
+            stream->read(buffer, static_cast<std::streamsize>(count));
+            // Only its end stops a stream quietly: one that fails otherwise (a file that
+            // never opened, a read error) is no empty picture.
+            if (stream->bad() || (stream->fail() && !stream->eof()))
+                throw Runtime::IOException("The picture could not be read");
+            return static_cast<size_t>(stream->gcount());
+        });
+    };
+    co_return co_await Runtime::RunOnPool(std::move(job));
+}
+
+QCoro::Task<bool> SharingHelper::ShareWritableBitmap(std::shared_ptr<const QImage> writableBitmap, std::optional<std::string> title,
+                                                     std::optional<std::string> message, std::string shareFileName)
+{
+    auto file = co_await WriteJpegToLocalFolder(std::move(writableBitmap), shareFileName + ".jpg");
+    co_return co_await ShareFile(std::move(file), std::move(title), std::move(message));
+}
+
+QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SaveWriteableBitmapToPhotos(std::shared_ptr<const QImage> writableBitmap,
+                                                                              std::string filename)
+{
+    auto file = co_await WriteJpegToLocalFolder(std::move(writableBitmap), filename);
+    co_return co_await SavePictureToPhotos(std::move(file), std::move(filename));
+}
+
+QCoro::Task<std::filesystem::path> SharingHelper::WriteJpegToLocalFolder(std::shared_ptr<const QImage> bitmap, std::string fileName)
+{
+    if (!bitmap)
+        throw Runtime::ArgumentNullException("writableBitmap");
+    Runtime::StorageAddress::CheckName(fileName, "fileName");
+    // Blocking, pool thread.
+    auto job = [bitmap = std::move(bitmap), target = Runtime::StorageRoots::LocalFolder() / fileName] {
+        return JpegFile::Write(*bitmap, target);
     };
     co_return co_await Runtime::RunOnPool(std::move(job));
 }

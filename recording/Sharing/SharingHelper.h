@@ -7,8 +7,11 @@
 
 #include <QCoro/QCoroTask>
 
+class QImage;
+
 #include <chrono>
 #include <filesystem>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +48,20 @@ public:
                                                                                      std::string photosPath);
     static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SavePictureToPhotos(
         std::shared_ptr<Runtime::IRandomAccessStream> pictureStream, std::string photosPath);
+    // From a plain stream, read from where it stands to its end.
+    static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SavePictureToPhotos(std::shared_ptr<std::istream> pictureStream,
+                                                                                     std::string photosPath);
+
+    // Writes the picture as "<shareFileName>.jpg" in the local folder (replacing an
+    // earlier one) and shares that file as ShareFile does. The name must be one plain
+    // file name (ArgumentException otherwise).
+    static QCoro::Task<bool> ShareWritableBitmap(std::shared_ptr<const QImage> writableBitmap, std::optional<std::string> title,
+                                                 std::optional<std::string> message, std::string shareFileName);
+    // Writes the picture as the local-folder file `filename` (one plain file name,
+    // replacing an earlier one) and stores that in the Pictures folder under the same
+    // name. Returns the new file.
+    static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SaveWriteableBitmapToPhotos(
+        std::shared_ptr<const QImage> writableBitmap, std::string filename);
 
     // Uploads the clip to the video service (YoutubeHelper) and completes when the request
     // has ended: true only when the video was published.
@@ -67,6 +84,9 @@ public:
     // (tests install a scripted one; nullptr restores the in-app sheet).
     static std::shared_ptr<IShareSheet> ShareSheet();
     static void SetShareSheet(std::shared_ptr<IShareSheet> sheet);
+
+private:
+    static QCoro::Task<std::filesystem::path> WriteJpegToLocalFolder(std::shared_ptr<const QImage> bitmap, std::string fileName);
 };
 
 } // namespace Veltrix::Sharing

@@ -135,6 +135,7 @@ void RecordButton::StartRecording()
     StartBlinking();
     try {
         recorder->Start();
+        WinUtils::Log::Logger::InfoT(Tag, "Recording started");
     } catch (const std::exception& e) {
         StopBlinking();
         WinUtils::Log::Logger::ErrorT(Tag, e, "The recording did not start");

@@ -406,14 +406,17 @@ QCoro::Task<bool> SharingList::SaveToVideos(std::filesystem::path file)
     view->SetCompleteText(LocalizationManager::RecorderMenuVideoSavedToGallery());
     view->SetHideOnComplete(false);
     SetIcon(*view, PhotosIconUri);
-    const std::string path = Core::AppConfiguration::VideosFolderName() + "/" + Core::AppConfiguration::SharedVideoFilename() + ".mp4";
-    auto copy = m_services.saveToVideos(std::move(file), path);
+    QPointer<SharingList> self(this);
+    auto copy = m_services.saveToVideos(std::move(file), VideosPath());
     auto shown = m_services.showPopup(view, 0);
     bool saved = true;
     try {
         const auto copied = co_await std::move(copy);
-        if (copied)
+        if (copied) {
             Logger::InfoT(Tag, "The clip was saved as {0}", copied->Path());
+            if (self)
+                self->m_userCopy = std::filesystem::path(copied->Path());
+        }
     } catch (const std::exception& e) {
         // The user learns it in the view; the helper has taken away any partial copy.
         Logger::ErrorT(Tag, e, "The clip was not saved to the Videos folder");
@@ -479,10 +482,43 @@ QCoro::Task<> SharingList::ShareButtonPressed()
     co_await FadeMenu(true);
     if (!ready || !self)
         co_return;
+    // The sheet hands out the user's own copy, never the working file the next recording
+    // overwrites.
+    const std::optional<std::filesystem::path> copy = co_await UserCopy();
+    if (!self)
+        co_return;
+    if (!copy) {
+        co_await m_services.notify(LocalizationManager::Error());
+        co_return;
+    }
     m_services.trackShare();
-    co_await m_services.shareFile(*m_videoFile, m_shareVideoFileTitle, m_shareDialogMessage);
+    co_await m_services.shareFile(*copy, m_shareVideoFileTitle, m_shareDialogMessage);
     if (self)
         co_await m_services.offerRating();
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> SharingList::UserCopy()
+{
+    std::error_code error;
+    if (m_userCopy && std::filesystem::is_regular_file(*m_userCopy, error))
+        co_return std::optional<std::filesystem::path>(m_userCopy);   // a copy: QCoro moves from an lvalue
+    QPointer<SharingList> self(this);
+    try {
+        const auto copied = co_await m_services.saveToVideos(*m_videoFile, VideosPath());
+        Logger::InfoT(Tag, "The clip was saved as {0}", copied->Path());
+        const std::filesystem::path path = copied->Path();
+        if (self)
+            self->m_userCopy = path;
+        co_return path;
+    } catch (const std::exception& e) {
+        Logger::ErrorT(Tag, e, "The clip was not saved to the Videos folder");
+    }
+    co_return std::nullopt;
+}
+
+std::string SharingList::VideosPath()
+{
+    return Core::AppConfiguration::VideosFolderName() + "/" + Core::AppConfiguration::SharedVideoFilename() + ".mp4";
 }
 
 } // namespace Veltrix::XAML

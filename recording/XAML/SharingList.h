@@ -20,8 +20,10 @@ namespace Veltrix::XAML {
 // the record button stops: play the clip, save it to the Videos folder, upload it, or
 // hand it to the share sheet. The clip is encoded once, on the first action that needs
 // the file (behind a progress view that cancels the encoding when closed); later
-// actions reuse the file while the list is open. One action runs at a time; closing the
-// list cancels a running encoding and forgets the clip.
+// actions reuse the file while the list is open. Sharing hands out the user's copy in
+// the Videos folder (saved first, as "save to Videos" does), never the working file.
+// One action runs at a time; closing the list cancels a running encoding and forgets
+// the clip.
 // Markup parts: "Root", "LayoutRoot", "row1", "BackgroundImageElement", "TextBlockShareTo",
 // "PlayButton", "GalleryButton", "YoutubeButton", "ShareButton", "CloseButton" and the
 // states "phone" and "desktop". UI thread only.
@@ -130,6 +132,11 @@ private:
     // Copies the clip behind a view that stays until the user closes it; false when the
     // copy failed (the view says so).
     QCoro::Task<bool> SaveToVideos(std::filesystem::path file);
+    // The user's copy of the clip in the Videos folder: the one this list saved while it
+    // is still there, else a new one (under a name of its own); none when it cannot be saved.
+    QCoro::Task<std::optional<std::filesystem::path>> UserCopy();
+    // Where clips go below the Videos folder.
+    static std::string VideosPath();
 
     Services m_services;
     QQuickItem* rootGrid = nullptr;
@@ -141,6 +148,7 @@ private:
     std::string m_shareLinkMessage;
     bool m_buttonPressed = false;
     std::optional<std::filesystem::path> m_videoFile;
+    std::optional<std::filesystem::path> m_userCopy;
 };
 
 } // namespace Veltrix::XAML

@@ -40,6 +40,7 @@ Activator::Activator()
           {"Libvpx.VP8Decoder", "libLibvpx.so"},
           {"Libvpx.MemUtils", "libLibvpx.so"},
           {"SoundTouchPlugin.SoundTouchComponent", "libSoundTouchPlugin.so"},
+          {"Runtime.Xaml.WebEngineHost", "libWebEngineHost.so"},
       }
     , m_libraryFolder(DefaultLibraryFolder())
 {

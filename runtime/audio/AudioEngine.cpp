@@ -26,7 +26,7 @@ AudioEngine::AudioEngine(Private, std::shared_ptr<AudioDevice> device, std::uint
 
 std::shared_ptr<AudioEngine> AudioEngine::Create(std::uint16_t channels, std::uint32_t sampleRate)
 {
-    auto engine = std::make_shared<AudioEngine>(Private{}, AudioDevice::OpenDefault(sampleRate), channels, sampleRate);
+    auto engine = std::make_shared<AudioEngine>(Private{}, AudioDevice::OpenDefault(sampleRate, channels), channels, sampleRate);
     engine->m_service = std::jthread([raw = engine.get()](std::stop_token stop) { raw->ServiceLoop(stop); });
     return engine;
 }
@@ -51,26 +51,20 @@ std::shared_ptr<SourceVoice> AudioEngine::CreateSourceVoice(const WaveFormat& fo
         throw PlatformException(HResults::InvalidArg,
                                 Format("CreateSourceVoice: unsupported wave format (tag {0}, {1} channels, {2} bits)",
                                        format.FormatTag, format.Channels, format.BitsPerSample));
-    ALuint source = 0;
-    {
-        AudioDevice::Lock lock(*m_device);
-        alGenSources(1, &source);
-        AudioDevice::Check("alGenSources");
-        // Played as they are: no position, distance or panning of mono sources, and
-        // stereo channels straight to the output's left and right.
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
-        alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, AL_FALSE);
-        alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-        alSourcef(source, AL_MAX_GAIN, SourceVoice::MaxVolume);
-        if (alGetError() != AL_NO_ERROR) {
-            alDeleteSources(1, &source);
-            throw PlatformException(HResults::Fail, "alSourcei: the new voice could not be set up");
-        }
+    // Declared before the lock, so that a voice dropped on an error is destroyed after the
+    // lock is released (its destructor takes it).
+    std::shared_ptr<SourceVoice> voice;
+    // The source is made and the voice registered under one lock: the service thread may
+    // move the device to another output in between, and only registered voices move with it.
+    AudioDevice::Lock lock(*m_device);
+    const ALuint source = m_device->NewSource();
+    try {
+        voice = std::make_shared<SourceVoice>(SourceVoice::Private{}, m_device, format, source);
+    } catch (...) {
+        alDeleteSources(1, &source);
+        throw;
     }
-    auto voice = std::make_shared<SourceVoice>(SourceVoice::Private{}, m_device, format, source);
-    m_device->Register(voice);
+    m_device->RegisterLocked(voice);
     return voice;
 }
 

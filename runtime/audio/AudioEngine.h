@@ -24,8 +24,9 @@ class AudioDevice;
 // tests can check what a device would have played. Thread-safe.
 class AudioEngine {
 public:
-    // ALSOFT_DRIVERS picks OpenAL's backend (tests run the null one).
-    // PlatformException when no output device can be opened.
+    // ALSOFT_DRIVERS picks OpenAL's backend (tests run the null one). Without any output
+    // the engine plays silently (voices still play out and end) and takes up the output
+    // once it can be opened; an output lost later is opened again the same way.
     static std::shared_ptr<AudioEngine> Create(std::uint16_t channels, std::uint32_t sampleRate);
     static std::shared_ptr<AudioEngine> CreateLoopback(std::uint16_t channels, std::uint32_t sampleRate);
     ~AudioEngine();

@@ -19,14 +19,19 @@ namespace {
 
 } // namespace
 
+// Under the device's lock (the one that made `source`).
 SourceVoice::SourceVoice(Private, std::shared_ptr<AudioDevice> device, const WaveFormat& format, unsigned int source)
-    : m_device(std::move(device)), m_format(format), m_source(source)
+    : m_device(std::move(device)), m_format(format), m_source(source),
+      m_sourceGeneration(m_device->OutputGenerationLocked())
 {
 }
 
 SourceVoice::~SourceVoice()
 {
     AudioDevice::Lock lock(*m_device);
+    // Its name may now be another voice's source on the new output: left alone.
+    if (m_sourceGeneration != m_device->OutputGenerationLocked())
+        return;
     alSourceStop(m_source);
     alSourcei(m_source, AL_BUFFER, 0);
     alDeleteSources(1, &m_source);
@@ -168,6 +173,39 @@ std::optional<std::uint64_t> SourceVoice::TakeEndedLocked()
 bool SourceVoice::IsPlayingLocked() const
 {
     return m_started && m_queued;
+}
+
+void SourceVoice::ReleaseSourceLocked()
+{
+    alSourceStop(m_source);
+    alSourcei(m_source, AL_BUFFER, 0);
+    alDeleteSources(1, &m_source);
+    m_source = 0;
+}
+
+void SourceVoice::RebuildLocked()
+{
+    try {
+        m_source = m_device->NewSource();
+        m_sourceGeneration = m_device->OutputGenerationLocked();
+        alSourcef(m_source, AL_GAIN, m_volume);
+        if (!m_queued)
+            return;
+        const ALuint buffer = m_device->BufferFor(m_queued, m_format, m_looping ? m_loopBegin : 0, m_looping ? m_loopEnd : 0);
+        alSourcei(m_source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcei(m_source, AL_LOOPING, m_looping ? AL_TRUE : AL_FALSE);
+        alSourcei(m_source, AL_SAMPLE_OFFSET, static_cast<ALint>(m_lastOffset));
+        if (m_started)
+            alSourcePlay(m_source);
+        AudioDevice::Check("alSourcePlay");
+    } catch (const std::exception&) {
+        // The new output would not take it: the buffer ends here, as on a lost output.
+        if (m_queued) {
+            m_endedBuffer = m_queuedId;
+            m_samplesPlayed = 0;
+            DetachLocked();
+        }
+    }
 }
 
 void SourceVoice::DetachLocked()

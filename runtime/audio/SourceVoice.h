@@ -65,10 +65,17 @@ private:
     std::optional<std::uint64_t> TakeEndedLocked();
     bool IsPlayingLocked() const;
     void DetachLocked();
+    // Under the device's lock, when the device moves to another output: the old source
+    // is deleted, then a new one takes up the queued buffer where it was.
+    void ReleaseSourceLocked();
+    void RebuildLocked();
 
     std::shared_ptr<Internal::AudioDevice> m_device;
     const WaveFormat m_format;
-    const unsigned int m_source;   // the AL source name
+    unsigned int m_source;   // the AL source name; guarded by the device's lock
+    // The output m_source was made on. A voice whose last owner let go while the device
+    // moved to another output missed the move: its source went with the old context.
+    std::uint64_t m_sourceGeneration;
 
     // Guarded by the device's lock.
     SampleData m_queued;            // the data of the queued buffer, null when none

@@ -157,7 +157,26 @@ std::string Line(const Frame& frame)
     return line;
 }
 
+std::string Joined(const std::vector<Frame>& frames, size_t first)
+{
+    std::string text;
+    for (size_t i = first; i < frames.size(); ++i) {
+        if (i > first)
+            text += '\n';
+        text += Line(frames[i]);
+    }
+    return text;
+}
+
 } // namespace
+
+std::string StackTrace::ToAddressString() const
+{
+    std::vector<Frame> frames;
+    for (size_t i = 0; i < m_size; ++i)
+        frames.push_back({{}, {}, 0, m_frames[i]});
+    return Joined(frames, 0);
+}
 
 std::string StackTrace::ToString(std::initializer_list<std::string_view> hiddenPrefixes) const
 {
@@ -167,13 +186,7 @@ std::string StackTrace::ToString(std::initializer_list<std::string_view> hiddenP
     size_t first = 0;
     while (first < frames.size() && Hidden(frames[first], hiddenPrefixes))
         ++first;
-    std::string text;
-    for (size_t i = first; i < frames.size(); ++i) {
-        if (i > first)
-            text += '\n';
-        text += Line(frames[i]);
-    }
-    return text;
+    return Joined(frames, first);
 }
 
 } // namespace Runtime

@@ -45,6 +45,11 @@ public:
     // of `hiddenPrefixes` are left out (the code that took the trace), as are the frames
     // of the trace machinery itself and of the constructors of the exception that took it.
     std::string ToString(std::initializer_list<std::string_view> hiddenPrefixes = {}) const;
+    // The same lines without reading any debug information or symbol table, each
+    // "   at ?? (<module>+0x<offset>)" (addr2line -e <module> <offset> names it): cheap
+    // enough for a thread that must not stall, where ToString may read the program's
+    // debug information first (a quarter of a second and more, once per process).
+    std::string ToAddressString() const;
 
 private:
     struct Collector {

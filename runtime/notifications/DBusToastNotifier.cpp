@@ -1,20 +1,25 @@
 #include "runtime/notifications/DBusToastNotifier.h"
 
+#include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/UnhandledException.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtDebug>
+
+#include <filesystem>
 
 namespace Runtime {
 
 namespace {
 
-// The longest a Notify call may take: a notification service that hangs must not hold
-// the calling thread for the bus's default 25 seconds.
-constexpr int NotifyTimeoutMs = 2000;
+// The desktop entry ("mimblet.desktop") that the notifications belong to.
+constexpr const char* DesktopEntry = "mimblet";
 // The action a notification service invokes when the notification itself is clicked.
 constexpr const char* DefaultAction = "default";
 
@@ -22,28 +27,50 @@ QString Text(const std::string& text) { return QString::fromUtf8(text.data(), st
 
 } // namespace
 
+QString DBusToastNotifier::DefaultIcon()
+{
+    // The package's own picture, found beside the program both installed and in a build
+    // tree; the icon theme's name when it is missing.
+    std::error_code error;
+    const auto icon = StorageRoots::PackageFolder() / "Assets" / "Icons" / "mimblet_256.png";
+    if (std::filesystem::exists(icon, error))
+        return QUrl::fromLocalFile(QString::fromStdString(icon.string())).toString();
+    return QStringLiteral("mimblet");
+}
+
 std::shared_ptr<DBusToastNotifier> DBusToastNotifier::Create()
 {
     const QString appName = QCoreApplication::instance() ? QCoreApplication::applicationName() : QStringLiteral("mimblet");
-    return Create(QDBusConnection::sessionBus(), appName);
+    return Create(QDBusConnection::sessionBus(), appName, DefaultIcon());
 }
 
-std::shared_ptr<DBusToastNotifier> DBusToastNotifier::Create(const QDBusConnection& connection, QString appName)
+std::shared_ptr<DBusToastNotifier> DBusToastNotifier::Create(const QDBusConnection& connection, QString appName, QString appIcon)
 {
-    std::shared_ptr<DBusToastNotifier> notifier(new DBusToastNotifier(connection, std::move(appName)),
+    std::shared_ptr<DBusToastNotifier> notifier(new DBusToastNotifier(connection, std::move(appName), std::move(appIcon)),
                                                 [](DBusToastNotifier* object) { object->deleteLater(); });
     if (auto* app = QCoreApplication::instance())
         notifier->moveToThread(app->thread());
     return notifier;
 }
 
-DBusToastNotifier::DBusToastNotifier(const QDBusConnection& connection, QString appName)
-    : m_connection(connection), m_appName(std::move(appName))
+DBusToastNotifier::DBusToastNotifier(const QDBusConnection& connection, QString appName, QString appIcon)
+    : m_connection(connection), m_appName(std::move(appName)), m_appIcon(std::move(appIcon))
 {
     if (!m_connection.isConnected())
         return;
     m_connection.connect(Service, Path, Interface, "ActionInvoked", this, SLOT(OnActionInvoked(uint, QString)));
     m_connection.connect(Service, Path, Interface, "NotificationClosed", this, SLOT(OnNotificationClosed(uint, uint)));
+}
+
+QDBusMessage DBusToastNotifier::NotifyCall(const ToastContent& toast) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "Notify");
+    const QStringList actions{DefaultAction, Text(toast.Title)};
+    // The desktop entry ties the notification to the app's name and icon in the desktop's
+    // notification settings and history.
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QString::fromLatin1(DesktopEntry)}};
+    call << m_appName << 0u << m_appIcon << Text(toast.Title) << Text(toast.Body) << actions << hints << -1;
+    return call;
 }
 
 // Any thread.
@@ -53,16 +80,44 @@ void DBusToastNotifier::Show(const ToastContent& toast)
         qWarning("Toast not shown: no session bus");
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "Notify");
-    const QStringList actions{DefaultAction, Text(toast.Title)};
-    call << m_appName << 0u << QString() << Text(toast.Title) << Text(toast.Body) << actions << QVariantMap() << -1;
-    const QDBusMessage reply = m_connection.call(call, QDBus::Block, NotifyTimeoutMs);
+    // Sent from the object's thread, where the answer arrives: the caller does not wait.
+    QMetaObject::invokeMethod(this, [this, call = NotifyCall(toast), launch = toast.Launch] { Send(call, launch); },
+                              Qt::QueuedConnection);
+}
+
+// Any thread.
+void DBusToastNotifier::ShowAndWait(const ToastContent& toast)
+{
+    if (!m_connection.isConnected()) {
+        qWarning("Toast not shown: no session bus");
+        return;
+    }
+    const QDBusMessage reply = m_connection.call(NotifyCall(toast), QDBus::Block, static_cast<int>(m_notifyTimeout.load().count()));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         qWarning("Toast not shown: %s", qUtf8Printable(reply.errorMessage()));
         return;
     }
     Remember(reply.arguments().first().toUInt(), toast.Launch);
 }
+
+// UI thread.
+void DBusToastNotifier::Send(const QDBusMessage& call, const std::string& launch)
+{
+    // Owned by this object until it has answered.
+    const int timeoutMs = static_cast<int>(m_notifyTimeout.load().count());
+    auto* watcher = std::make_unique<QDBusPendingCallWatcher>(m_connection.asyncCall(call, timeoutMs), this).release();
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, launch](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<uint> reply = *finished;
+        if (reply.isError()) {
+            qWarning("Toast not shown: %s", qUtf8Printable(reply.error().message()));
+            return;
+        }
+        Remember(reply.value(), launch);
+    });
+}
+
+void DBusToastNotifier::SetNotifyTimeout(std::chrono::milliseconds timeout) { m_notifyTimeout = timeout; }
 
 void DBusToastNotifier::Remember(std::uint32_t id, std::string launch)
 {

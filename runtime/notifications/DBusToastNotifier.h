@@ -3,9 +3,12 @@
 #include "runtime/notifications/IToastNotifier.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,11 +18,12 @@
 namespace Runtime {
 
 // Toasts as freedesktop notifications (org.freedesktop.Notifications on the session
-// bus). Each toast offers the "default" action; when the user activates it, Activated is
-// raised with the toast's launch text. Show sends without waiting for the reply, from
-// any thread; without a session bus or notification service the toast is logged and
-// dropped. The object lives on the UI thread (Create moves it there), where the service's
-// signals arrive.
+// bus), carrying the app's icon and its desktop entry ("mimblet"). Each toast offers the
+// "default" action; when the user activates it, Activated is raised with the toast's
+// launch text. Show returns at once, from any thread: the call is made from the UI
+// thread, which also takes the answer; without a session bus or notification service the
+// toast is logged and dropped. The object lives on the UI thread (Create moves it there),
+// where the service's signals arrive.
 class DBusToastNotifier final : public QObject, public IToastNotifier {
     Q_OBJECT
 
@@ -28,15 +32,29 @@ public:
     static constexpr const char* Path = "/org/freedesktop/Notifications";
     static constexpr const char* Interface = "org.freedesktop.Notifications";
 
-    // A notifier on the session bus (or on `connection`, for tests).
+    // A notifier on the session bus (or on `connection`, for tests). `appIcon` is an icon
+    // name or a file URL.
     static std::shared_ptr<DBusToastNotifier> Create();
-    static std::shared_ptr<DBusToastNotifier> Create(const QDBusConnection& connection, QString appName);
+    static std::shared_ptr<DBusToastNotifier> Create(const QDBusConnection& connection, QString appName,
+                                                     QString appIcon = DefaultIcon());
+    // The package's icon file as a URL, else the icon theme's "mimblet".
+    static QString DefaultIcon();
 
     void Show(const ToastContent& toast) override;
 
-private:
-    DBusToastNotifier(const QDBusConnection& connection, QString appName);
+    // Shows the toast before it returns (or gives up after the notify timeout): for a
+    // message shown just before the process ends, when no event loop will send it.
+    void ShowAndWait(const ToastContent& toast);
 
+    // The longest a Notify call may take: a service that hangs is given up on rather than
+    // waited for the bus's default 25 seconds. 2 seconds unless set.
+    void SetNotifyTimeout(std::chrono::milliseconds timeout);
+
+private:
+    DBusToastNotifier(const QDBusConnection& connection, QString appName, QString appIcon);
+
+    QDBusMessage NotifyCall(const ToastContent& toast) const;
+    void Send(const QDBusMessage& call, const std::string& launch);
     void Remember(std::uint32_t id, std::string launch);
 
 private slots:
@@ -46,6 +64,8 @@ private slots:
 private:
     QDBusConnection m_connection;
     QString m_appName;
+    QString m_appIcon;
+    std::atomic<std::chrono::milliseconds> m_notifyTimeout {std::chrono::milliseconds(2000)};
     std::mutex m_mutex;
     // Launch texts of the toasts on screen, by notification id.
     std::map<std::uint32_t, std::string> m_launches;

@@ -307,9 +307,19 @@ CurrentStore& TheCurrentStore()
 std::shared_ptr<SettingsStore> SettingsStore::Current()
 {
     auto& current = TheCurrentStore();
+    {
+        std::lock_guard lock(current.mutex);
+        if (current.store)
+            return current.store;
+    }
+    // Opened without the lock: an open that fails (an unwritable data folder) leaves no
+    // lock behind, also when nothing catches it and the crash report, which asks for the
+    // store again, ends the process. Of two threads opening at once the first one's store
+    // is kept.
+    auto opened = Open(StorageRoots::SettingsFile());
     std::lock_guard lock(current.mutex);
     if (!current.store)
-        current.store = Open(StorageRoots::SettingsFile());
+        current.store = std::move(opened);
     return current.store;
 }
 

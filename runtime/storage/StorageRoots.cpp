@@ -3,6 +3,7 @@
 #include "runtime/storage/SystemError.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -79,13 +80,45 @@ fs::path ExecutableFolder()
     return exe.parent_path();
 }
 
+// The folder, made user-only (0700) when this call creates it; missing parents that are
+// not the app's get the default mode.
 fs::path Created(const fs::path& folder)
 {
+    int result = ::mkdir(folder.c_str(), 0700);
+    if (result != 0 && errno == ENOENT) {
+        std::error_code error;
+        fs::create_directories(folder.parent_path(), error);
+        if (error)
+            ThrowSystemError("create_directories " + folder.parent_path().string(), error);
+        result = ::mkdir(folder.c_str(), 0700);
+    }
+    const int failure = result == 0 ? 0 : errno;
     std::error_code error;
-    fs::create_directories(folder, error);
-    if (error)
-        ThrowSystemError("create_directories " + folder.string(), error);
-    return folder;
+    if (fs::is_directory(folder, error))
+        return folder;
+    // Not made (no right, a read-only disk, a file in the way): why, as the system says it.
+    const int reason = failure == 0 || failure == EEXIST ? ENOTDIR : failure;
+    ThrowSystemError("create_directories " + folder.string(), std::error_code(reason, std::generic_category()));
+}
+
+// The app's own folder of the cache, which holds the temporary folder.
+fs::path CacheFolder()
+{
+    if (auto xdg = Environment("XDG_CACHE_HOME"); xdg.is_absolute())
+        return xdg / "mimblet";
+    return HomeFolder() / ".cache" / "mimblet";
+}
+
+bool ChosenDataFolder() { return !Overridden(&Overrides::appDataFolder).empty() || !Environment("MIMBLET_DATA_DIR").empty(); }
+
+// Takes the group's and others' rights off an existing folder.
+void MakeUserOnly(const fs::path& folder)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        ThrowSystemError("stat " + folder.string(), std::error_code(errno, std::generic_category()));
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), info.st_mode & 07700) != 0)
+        ThrowSystemError("chmod " + folder.string(), std::error_code(errno, std::generic_category()));
 }
 
 } // namespace
@@ -104,14 +137,21 @@ fs::path StorageRoots::TemporaryFolder()
 {
     // A chosen data folder keeps everything together (tests, MIMBLET_DATA_DIR); otherwise
     // temporary files are cache, which the desktop keeps under XDG_CACHE_HOME.
-    if (!Overridden(&Overrides::appDataFolder).empty() || !Environment("MIMBLET_DATA_DIR").empty())
+    if (ChosenDataFolder())
         return Created(AppDataFolder() / "TempState");
-    if (auto xdg = Environment("XDG_CACHE_HOME"); xdg.is_absolute())
-        return Created(xdg / "mimblet" / "TempState");
-    return Created(HomeFolder() / ".cache" / "mimblet" / "TempState");
+    return Created(Created(CacheFolder()) / "TempState");
 }
 
 fs::path StorageRoots::RoamingFolder() { return Created(AppDataFolder() / "RoamingState"); }
+
+void StorageRoots::RestrictFolders()
+{
+    std::vector<fs::path> folders {AppDataFolder(), LocalFolder(), TemporaryFolder(), RoamingFolder()};
+    if (!ChosenDataFolder())
+        folders.push_back(CacheFolder());
+    for (const auto& folder : folders)
+        MakeUserOnly(folder);
+}
 
 fs::path StorageRoots::SettingsFile() { return AppDataFolder() / "settings.db"; }
 

@@ -19,7 +19,9 @@ namespace Runtime {
 // Package folder: $MIMBLET_PACKAGE_DIR when set, else the folder of the running
 // executable; it holds Assets/ and the markup, and is only read.
 //
-// The data folders are created when asked for (a missing one is made again). A relative
+// The data folders are created when asked for (a missing one is made again), readable by
+// the user alone (0700): they hold the settings, sign-in tokens and capability addresses.
+// Missing parents of them that are not the app's own get the default mode. A relative
 // override is taken relative to the current folder at the time of the call.
 // Thread-safe; tests point the roots at folders of their own with the setters.
 class StorageRoots {
@@ -31,6 +33,12 @@ public:
     // The settings database file (its folder is created, the file is not).
     static std::filesystem::path SettingsFile();
     static std::filesystem::path PackageFolder();
+
+    // Creates the data folders (local, temporary, roaming, the app data folder and the
+    // app's cache folder) and takes the group's and others' rights off each, also off
+    // folders an older version made with wider ones. Throws Runtime::PlatformException
+    // when one cannot be made or changed.
+    static void RestrictFolders();
 
     // An empty path returns to the environment's choice.
     static void SetAppDataFolder(std::filesystem::path folder);

@@ -6,6 +6,7 @@
 #include "runtime/xaml/LayoutEvents.h"
 #include "runtime/xaml/PointerRouter.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
@@ -89,6 +90,19 @@ Window::~Window()
 }
 
 Window* Window::Current() { return CurrentWindow; }
+
+std::string Window::PortalHandle() const
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    return "x11:" + QString::number(m_window.winId(), 16).toStdString();
+}
+
+std::string Window::CurrentPortalHandle()
+{
+    const Window* window = Current();
+    return window ? window->PortalHandle() : std::string();
+}
 
 QSizeF Window::Size() const { return QSizeF(m_window.width(), m_window.height()); }
 

@@ -4,6 +4,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include <memory>
+#include <string>
 
 class QQuickWindow;
 
@@ -44,6 +45,13 @@ public:
 
     // Raises BackRequested as the back key does; true when a handler handled it.
     bool RequestBack();
+
+    // How desktop portals name this window as the parent of the dialogs they show for the
+    // app: "x11:<window id in hex>" on X11; empty elsewhere (a Wayland handle would have to
+    // be exported first, and portals take an empty one).
+    std::string PortalHandle() const;
+    // The current window's handle, or empty when there is no window.
+    static std::string CurrentPortalHandle();
 
     boost::signals2::signal<void(BackRequestedEventArgs& e)> BackRequested;
     boost::signals2::signal<void(QSizeF newSize)> SizeChanged;

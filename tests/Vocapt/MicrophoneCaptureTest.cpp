@@ -6,6 +6,7 @@
 #include "runtime/activation/Activator.h"
 #include "tests/Vocapt/StreamReadFault.h"
 #include "tests/support/PulseAudioDaemon.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -154,27 +155,7 @@ Pattern MakePattern(size_t frames, uint32_t channels)
     return pattern;
 }
 
-// Sets an environment variable for one test and restores it after.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using TestSupport::ScopedEnvironment;
 
 } // namespace
 
@@ -309,10 +290,12 @@ TEST(MicrophoneCapture, NoServerIsOnlyAnError)
     ASSERT_TRUE(probe.WaitFor(DeviceStateInError, 2));
     const std::string diagnostics = testing::internal::GetCapturedStderr();
 
-    // Then each attempt ends in an error saying there is no microphone, and nothing else
+    // Then each attempt ends in an error saying there is no microphone, and nothing else;
+    // the console has it once (with the library's reason), not once per attempt
     EXPECT_EQ(probe.States(), (std::vector{DeviceStateInError, DeviceStateInError}));
     EXPECT_EQ(probe.LastErrorCode(), Results::NoMicrophone);
     EXPECT_NE(diagnostics.find("INFO: No microphone available (0x80004002).\n"), std::string::npos) << diagnostics;
+    EXPECT_EQ(std::count(diagnostics.begin(), diagnostics.end(), '\n'), 2) << diagnostics;
     EXPECT_FALSE(capture->IsInitialized());
     EXPECT_EQ(capture->GetSampleRate(), 0u);
 }
@@ -495,4 +478,47 @@ TEST(MicrophoneCapture, FailedReadIsAnErrorWithItsCode)
         },
         Results::Fail, "ERROR: 0x80004005 has occurred.");
     EXPECT_GE(VocaptTests::StreamReadFault::FailedReads(), 1);
+}
+
+namespace {
+
+// The index of the one record stream, as pactl lists it.
+std::string RecordStream(const PulseAudioDaemon& daemon)
+{
+    const std::string streams = daemon.Pactl({"list", "short", "source-outputs"});
+    return streams.substr(0, streams.find('\t'));
+}
+
+} // namespace
+
+TEST(MicrophoneCapture, MovedToAnotherSource_CaptureGoesOnFromThere)
+{
+    // Given capture running on the default source
+    PulseAudioDaemon daemon;
+    const Pattern pattern = MakePattern(4800, 1);
+    auto capture = CreateCapture();
+    CaptureProbe probe(*capture);
+    capture->Start();
+    ASSERT_TRUE(probe.WaitFor(DeviceStateCapturing));
+
+    // When the user moves it to another microphone in the sound settings, which then hears sound
+    daemon.AddPipeSource("mimblet_headset");
+    daemon.Pactl({"move-source-output", RecordStream(daemon), "mimblet_headset"});
+    daemon.FeedSamples(pattern.Interleaved);
+
+    // Then that sound arrives, and capture never left Capturing
+    ASSERT_TRUE(probe.WaitForBytes(pattern.FirstChannelBytes.size()));
+    const auto bytes = probe.Bytes();
+    EXPECT_TRUE(Slice(bytes, bytes.size() - pattern.FirstChannelBytes.size(), bytes.size()) == pattern.FirstChannelBytes);
+    EXPECT_EQ(probe.States(), (std::vector{DeviceStateInitialized, DeviceStateStarting, DeviceStateCapturing}));
+}
+
+TEST(MicrophoneCapture, MovedToTheMonitorOfAnOutput_EndsAsALostMicrophone)
+{
+    PulseAudioDaemon daemon;
+    ExpectCaptureEndsWith(
+        [&] {
+            daemon.Pactl({"move-source-output", RecordStream(daemon), std::string(PulseAudioDaemon::SinkName) + ".monitor"});
+        },
+        Results::ResourcesInvalidated, "ERROR: Endpoint Lost Access To Resources (0x88890026)");
 }

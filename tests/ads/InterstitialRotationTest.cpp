@@ -4,6 +4,8 @@
 #include "ads/AdManager.h"
 #include "ads/AdSettings.h"
 #include "ads/InterstitialManager.h"
+#include "platform/Parlora/Events/CommonEvents.h"
+#include "platform/Parlora/Events/EventBus.h"
 #include "tests/runtime/TaskTestSupport.h"
 
 using namespace std::chrono_literals;
@@ -137,6 +139,26 @@ TEST_F(InterstitialRotationTest, TestMode_ShortensTheLoadTimeout)
     EXPECT_EQ(Asked(), (std::vector<int>{1, 1, 0}));
     Interstitials->SetTestMode(false);
     EXPECT_EQ(Interstitials->FallbackTimer().Interval(), 10s);
+}
+
+// The app's window hidden and shown again, as the bus reports it, suspend and resume the
+// rotation; a manager that is gone hears nothing more.
+TEST_F(InterstitialRotationTest, WindowHiddenAndShownOnTheBus_SuspendAndResume)
+{
+    using Veltrix::Parlora::Events::CommonEvents;
+    auto& bus = Veltrix::Parlora::Events::EventBus::Instance();
+    Interstitials->Initialize(Settings());
+    Interstitials->SetInterstitialsEnabled(true);
+    bus.FireEvent(CommonEvents::ApplicationDeactivated);
+    Advance(60s);
+    EXPECT_EQ(Asked(), (std::vector<int>{1, 0, 0}));
+    bus.FireEvent(CommonEvents::ApplicationActivated);
+    Advance(10s);
+    EXPECT_EQ(Asked(), (std::vector<int>{1, 1, 0}));
+
+    Interstitials.reset();
+    bus.FireEvent(CommonEvents::ApplicationDeactivated);
+    bus.FireEvent(CommonEvents::ApplicationActivated);
 }
 
 TEST_F(InterstitialRotationTest, Suspend_StopsTimersUntilResume)

@@ -122,16 +122,16 @@ TEST(VideoClipAmountTest, AmountFromThePacks)
         nlohmann::json packs;
         std::int32_t amount;
     } cases[] = {
-        {"exact id, items object", {Pack("VungleClips", {{"name", "food"}, {"amount", 4}})}, 4},
-        {"id in another case", {Pack("x", {{"amount", 9}}), Pack("vungleCLIPS", {{"amount", 5}})}, 5},
-        {"first matching pack wins", {Pack("VungleClips", {{"amount", 2}}), Pack("VungleClips", {{"amount", 8}})}, 2},
-        {"no pack with the id", {Pack("Other", {{"amount", 4}})}, 0},
+        {"exact id, items object", nlohmann::json::array({Pack("VungleClips", {{"name", "food"}, {"amount", 4}})}), 4},
+        {"id in another case", nlohmann::json::array({Pack("x", {{"amount", 9}}), Pack("vungleCLIPS", {{"amount", 5}})}), 5},
+        {"first matching pack wins", nlohmann::json::array({Pack("VungleClips", {{"amount", 2}}), Pack("VungleClips", {{"amount", 8}})}), 2},
+        {"no pack with the id", nlohmann::json::array({Pack("Other", {{"amount", 4}})}), 0},
         {"pack without items", {{{"id", "VungleClips"}}}, -1},
-        {"items list: the food item", {Pack("VungleClips", {{{"name", "coins"}, {"amount", 7}}, {{"name", "food"}, {"amount", 6}}})}, 6},
-        {"items list without food: the first", {Pack("VungleClips", {{{"name", "coins"}, {"amount", 7}}, {{"name", "gems"}, {"amount", 1}}})}, 7},
-        {"empty items list", {Pack("VungleClips", nlohmann::json::array())}, -1},
-        {"amount not a number", {Pack("VungleClips", {{"amount", "4"}})}, -1},
-        {"items a string", {Pack("VungleClips", "4")}, -1},
+        {"items list: the food item", nlohmann::json::array({Pack("VungleClips", {{{"name", "coins"}, {"amount", 7}}, {{"name", "food"}, {"amount", 6}}})}), 6},
+        {"items list without food: the first", nlohmann::json::array({Pack("VungleClips", {{{"name", "coins"}, {"amount", 7}}, {{"name", "gems"}, {"amount", 1}}})}), 7},
+        {"empty items list", nlohmann::json::array({Pack("VungleClips", nlohmann::json::array())}), -1},
+        {"amount not a number", nlohmann::json::array({Pack("VungleClips", {{"amount", "4"}})}), -1},
+        {"items a string", nlohmann::json::array({Pack("VungleClips", "4")}), -1},
         {"packs that are not objects", {1, "VungleClips", nullptr, Pack("VungleClips", {{"amount", 3}})}, 3},
     };
     VungleVideoClip clip(nullptr);
@@ -161,8 +161,8 @@ TEST_F(VideoClipTest, OnlyTheFirstGridConfigures_ProviderListFollowsTheGrid)
     manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false},
                                {.ProviderId = "Unknown", .PrimaryKey = "u", .SecondaryKey = {}, .Disabled = false}});
     manager->SetProvidersData({});   // one-time: ignored
-    manager->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 4}})}, {"Other", "VungleClips", "VungleClips"}), true);
-    manager->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 9}})}, nlohmann::json::array()), false);
+    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})}), {"Other", "VungleClips", "VungleClips"}), true);
+    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 9}})}), nlohmann::json::array()), false);
 
     const auto list = manager->ProvidersList();
     ASSERT_TRUE(list.has_value());
@@ -175,8 +175,8 @@ TEST_F(VideoClipTest, FirstGridWithoutProviderListEndsClipsForTheRun)
 {
     auto manager = MakeManager();
     manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false}});
-    manager->InitNewGridData({{"iapuPacks", {Pack("VungleClips", {{"amount", 4}})}}}, true);
-    manager->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 4}})}), false);
+    manager->InitNewGridData({{"iapuPacks", nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})}}, true);
+    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})), false);
     manager->StartLoadingVideoClip();
     EXPECT_FALSE(manager->ProvidersList().has_value());
     EXPECT_EQ(manager->ActiveProvider(), nullptr);
@@ -193,7 +193,7 @@ TEST_F(VideoClipTest, PlayRoad_ReadyThenEndWithTheAmountOnlyWhenWatchedToTheEnd)
     EXPECT_FALSE(manager->PlayVideoClip());   // before any start: logged only
     manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false}});
     manager->SetTestMode(false);
-    manager->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 4}})}), true);
+    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})), true);
     manager->StartLoadingVideoClip();
     manager->StartLoadingVideoClip();   // already active: nothing new asked
     EXPECT_EQ(AppIds, std::vector<std::string>{"app-7"});
@@ -216,7 +216,7 @@ TEST_F(VideoClipTest, PlayThatCannotStartEndsUnwatched)
     manager->OnVideoClipCompletion.connect(std::ref(ends));
     manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false}});
     manager->SetTestMode(true);
-    manager->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 4}})}), true);
+    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})), true);
     manager->StartLoadingVideoClip();
     EXPECT_EQ(AppIds, std::vector<std::string>{std::string(VungleVideoClip::TestAppId)});
 
@@ -232,7 +232,7 @@ TEST_F(VideoClipTest, Provider_AvailabilityAndShowing)
     std::vector<std::string> ready;
     provider->VideoClipCompletion.connect(std::ref(ends));
     provider->VideoClipAvailable.connect([&](const std::string& amount) { ready.push_back(amount); });
-    provider->VideoClipManager()->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 5}})}), true);
+    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), true);
     provider->StartLoadingVideoClip();
 
     provider->StartShowingVideoClip();   // nothing ready: nothing happens
@@ -251,7 +251,7 @@ TEST_F(VideoClipTest, Provider_WithoutAppIdOffersNoNetworkClip)
 {
     Veltrix::Core::AppConfiguration::SetVungleClipsId("");
     auto provider = MakeProvider(false);
-    provider->VideoClipManager()->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 5}})}), true);
+    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), true);
     provider->StartLoadingVideoClip();
     EXPECT_TRUE(AppIds.empty());
     EXPECT_FALSE(provider->IsVideoClipAvailable());
@@ -262,7 +262,7 @@ TEST_F(VideoClipTest, Provider_SimulatedClipInTestMode)
     auto provider = MakeProvider(true);
     Ends ends;
     provider->VideoClipCompletion.connect(std::ref(ends));
-    provider->VideoClipManager()->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 5}})}), true);
+    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), true);
     provider->StartLoadingVideoClip();
 
     Clock->Advance(std::chrono::milliseconds(2999));
@@ -303,7 +303,7 @@ TEST_F(VideoClipTest, Provider_ReportsFromOtherThreadsReachTheFlagsOnTheUiThread
         EXPECT_TRUE(Runtime::IsUiThread());
         seen.push_back("end " + std::to_string(amount));
     });
-    provider->VideoClipManager()->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 5}})}), true);
+    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), true);
     provider->StartLoadingVideoClip();
 
     std::thread([&] {
@@ -324,7 +324,7 @@ TEST(VideoClipAmountTest, EndsReadTheAmountSafelyWhileTheGridArrivesOnAnotherThr
     VungleVideoClip clip([](const std::string&) { return nullptr; });
     std::vector<std::int32_t> ends;
     clip.OnVideoClipEnd.connect([&](const std::string&, std::int32_t amount) { ends.push_back(amount); });
-    std::thread grid([&] { clip.Init(Grid({Pack("VungleClips", {{"amount", 4}})})); });
+    std::thread grid([&] { clip.Init(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})}))); });
     for (int i = 0; i < 200; ++i)
         clip.SendVideoClipEndEvent(true);
     grid.join();
@@ -361,7 +361,7 @@ TEST_F(VideoClipTest, Provider_WithoutAClipPageTheClipStaysOffered)
 {
     auto provider = MakeProvider(false);
     provider->SetShowPageHandler(nullptr);
-    provider->VideoClipManager()->InitNewGridData(Grid({Pack("VungleClips", {{"amount", 5}})}), true);
+    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), true);
     provider->StartLoadingVideoClip();
     Ad->BecomePlayable();
     provider->StartShowingVideoClip();

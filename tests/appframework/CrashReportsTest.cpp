@@ -200,5 +200,37 @@ TEST_F(CrashReportsTest, UncaughtFailure_ReportWrittenAndProcessAborts)
     }
 }
 
+// Failures that leave a lock held, which the report may need: the process still ends,
+// with the report when the lock was not needed, within the report's deadline otherwise.
+TEST_F(CrashReportsTest, UncaughtFailure_WithALockHeld_ProcessStillEnds)
+{
+    const auto notAFolder = Runtime::StorageRoots::AppDataFolder() / "file";
+    std::ofstream(notAFolder) << "not a folder";
+    const struct {
+        const char* failure;
+        std::filesystem::path dataFolder;
+        bool reportFinishes;
+    } cases[] = {
+        // Opening the store fails on a data folder that cannot be made; the report asks
+        // for the store again, which fails again without waiting.
+        {"unwritable", notAFolder / "data", true},
+        // The store's own lock stays held by the failed thread: the report cannot mark
+        // the crash, and the process ends without it.
+        {"locked", Runtime::StorageRoots::AppDataFolder(), false},
+    };
+    for (const auto& c : cases) {
+        Runtime::SettingsStore::SetCurrent(nullptr);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(CRASH_REPORT_CHILD, {QString::fromStdString(c.dataFolder.string()), c.failure});
+        const auto limit = CrashReports::ReportDeadline + std::chrono::seconds(10);
+        ASSERT_TRUE(child.waitForFinished(static_cast<int>(std::chrono::milliseconds(limit).count()))) << c.failure;
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << c.failure;
+        const bool cutShort = child.readAll().toStdString().find("did not finish in time") != std::string::npos;
+        EXPECT_EQ(cutShort, !c.reportFinishes) << c.failure;
+    }
+    OpenStore();
+}
+
 } // namespace
 } // namespace AppFrameworkTests

@@ -9,7 +9,10 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
+#include <span>
+#include <vector>
 
 using namespace ComponentsTest;
 using Libvpx::IVP8Decoder;
@@ -170,6 +173,35 @@ TEST(VP8Decoder, LaterIndexLineReplacesAnEarlierOneOfTheSameName)
     EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("a", 3); }), "out of range");
     EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("a", 20); }), "none");
     EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("b", 15); }), "none");
+}
+
+TEST(VP8Decoder, DataLentWithItsOwnerDecodesAsCopiedDataAndIsKeptUntilReplaced)
+{
+    // Given the same stream copied into one decoder and lent (bytes and owner) to another
+    const auto copied = Open(TestVideo());
+    auto owner = std::make_shared<const std::vector<uint8_t>>(TestVideo());
+    const std::weak_ptr<const std::vector<uint8_t>> watch = owner;
+    auto lent = Runtime::Activator::Current().Activate<IVP8Decoder>("Libvpx.VP8Decoder");
+    lent->SetVP8Data(std::span<const uint8_t>(*owner), owner);
+    owner.reset();
+    for (const auto& animation : Animations)
+        lent->UpdateIndex(animation.Name, animation.FrameCount);
+    lent->InitDecoder();
+    lent->CreateBGRA32Buffer(64 * 96);
+
+    // Then every frame, and a frame asked again, comes out the same; the byte form writes
+    // the same pixels, also to a destination that is not 4-byte aligned
+    for (int frame : {0, 1, 2, 2, 13, 40, 3}) {
+        const auto expected = Decode(*copied, frame);
+        EXPECT_EQ(Decode(*lent, frame), expected) << "frame " << frame;
+        std::vector<uint8_t> bytes(expected.size() * 4 + 1);
+        lent->DecodeFrameAndGetBGRA8x4Buffer(NameOf(frame), frame, std::span<uint8_t>(bytes).subspan(1));
+        EXPECT_EQ(std::memcmp(bytes.data() + 1, expected.data(), expected.size() * 4), 0) << "frame " << frame;
+    }
+    // And the owner lives while the stream is in use, and goes with the next stream
+    EXPECT_FALSE(watch.expired());
+    lent->SetVP8Data(TestVideo());
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST(VP8Decoder, CallsOutOfOrderAreInvalidOperations)

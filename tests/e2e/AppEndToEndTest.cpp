@@ -56,14 +56,20 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
     EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == *before - 1; }, 5s)) << "balance stayed at " << *before;
 
-    // A second start hands its arguments to this one and ends at once.
+    // A second start while the window is minimised hands its arguments to this one, ends
+    // at once, and brings the window back.
     const std::size_t beforeSecond = Log().size();
+    TheDisplay->Minimise(window);
+    ASSERT_TRUE(WaitFor([&] { return LogSince(beforeSecond).find("App suspended") != std::string::npos; }, 5s));
     auto second = Start({"vx-launch=second"});
     ASSERT_TRUE(second->waitForFinished(10000));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(WaitFor([&] { return LogSince(beforeSecond).find("Launched with 16 characters") != std::string::npos; }, 5s));
     EXPECT_EQ(App->state(), QProcess::Running);
+    EXPECT_TRUE(WaitFor([&] { return TheDisplay->Shows(window); }, 5s)) << "the minimised window stayed minimised";
+    TheDisplay->SetIconic(window, false);   // the window manager's part of restoring
+    EXPECT_TRUE(WaitFor([&] { return LogSince(beforeSecond).find("App resumed") != std::string::npos; }, 5s));
 
     // Minimised and restored: the game is paused and resumed through the visibility events.
     RunTool("xdotool", {"windowminimize", "--sync", QString::number(window)});

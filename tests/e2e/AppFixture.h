@@ -28,6 +28,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 extern E2E::VirtualDisplay* TheDisplay;
 
@@ -72,6 +73,29 @@ inline double ChangedShare(const QImage& a, const QImage& b)
                 ++changed;
         }
     return total ? double(changed) / total : 0;
+}
+
+// A pixel of the sharing list's green buttons, undimmed.
+inline bool ButtonGreen(QColor c) { return c.green() > 150 && c.green() > c.red() + 50 && c.green() > c.blue() + 50; }
+
+// Points on the bands of button colour down a line left of the picture's middle (clear of
+// the centred labels), top to bottom: the sharing list's buttons in their order.
+inline std::vector<QPoint> ButtonsDownTheMiddle(const QImage& image)
+{
+    std::vector<QPoint> middles;
+    const int x = image.width() / 2 - 120;
+    int start = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        const bool green = y < image.height() && ButtonGreen(image.pixelColor(x, y));
+        if (green && start < 0)
+            start = y;
+        if (!green && start >= 0) {
+            if (y - start >= 20)
+                middles.emplace_back(x, (start + y) / 2);
+            start = -1;
+        }
+    }
+    return middles;
 }
 
 inline std::string RunTool(const QString& program, const QStringList& arguments)
@@ -155,7 +179,9 @@ protected:
         env.insert("QT_QUICK_BACKEND", "software");
         env.insert("ALSOFT_DRIVERS", "pulse");
         env.insert("MIMBLET_LOG_LEVEL", "info");
-        env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
+        // A suite without the fake back end runs the app as installed: no server at all.
+        if (Server)
+            env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
         env.insert("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456");
         return env;
     }
@@ -212,6 +238,15 @@ protected:
     static void Click(QPoint at)
     {
         RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+    // Closes the window: the app ends with 0 and logged no error.
+    void CloseCleanly()
+    {
+        TheDisplay->RequestClose(FindWindow());
+        ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
+        EXPECT_EQ(App->exitCode(), 0) << App->readAll().toStdString();
+        const std::string log = Log();
+        EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
     }
     static void SaveScreenshot(const QImage& image, const std::string& name)
     {

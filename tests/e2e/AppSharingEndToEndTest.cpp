@@ -19,29 +19,6 @@ using namespace E2E;
 // The record button's middle on the scene (the top-left corner of the button row).
 constexpr double RecordButtonX = 27, RecordButtonY = 27;
 
-// A pixel of the sharing list's green buttons, undimmed.
-bool ButtonGreen(QColor c) { return c.green() > 150 && c.green() > c.red() + 50 && c.green() > c.blue() + 50; }
-
-// Points on the bands of button colour down a line left of the picture's middle (clear of
-// the centred labels), top to bottom: the sharing list's buttons in their order.
-std::vector<QPoint> ButtonsDownTheMiddle(const QImage& image)
-{
-    std::vector<QPoint> middles;
-    const int x = image.width() / 2 - 120;
-    int start = -1;
-    for (int y = 0; y <= image.height(); ++y) {
-        const bool green = y < image.height() && ButtonGreen(image.pixelColor(x, y));
-        if (green && start < 0)
-            start = y;
-        if (!green && start >= 0) {
-            if (y - start >= 20)
-                middles.emplace_back(x, (start + y) / 2);
-            start = -1;
-        }
-    }
-    return middles;
-}
-
 class AppSharingEndToEndTest : public AppEndToEndTest {
 protected:
     void SetUp() override
@@ -96,10 +73,18 @@ TEST_F(AppSharingEndToEndTest, RecordedClipSavedToVideosDecodesWithPictureSoundA
     const QRect buttonArea(record - Area.topLeft() - QPoint(20, 20), QSize(40, 40));
     const QImage idleButton = TheDisplay->Grab(Area).copy(buttonArea);
 
+    // The button acts when it is released, as every button does: held down, it starts nothing.
+    const std::size_t heldFrom = Log().size();
+    RunTool("xdotool", {"mousemove", "--sync", QString::number(record.x()), QString::number(record.y()), "mousedown", "1"});
+    Pause(800ms);
+    EXPECT_EQ(LogSince(heldFrom).find("Recording started"), std::string::npos) << "a recording started on finger-down";
+
     // Recording: the button blinks; a poke on the head gives the clip movement and sound.
-    // The recorded time: from press to press.
+    // The recorded time: from release to press.
     const auto started = Clock::now();
-    Click(record);
+    RunTool("xdotool", {"mouseup", "1"});
+    ASSERT_TRUE(WaitFor([&] { return LogSince(heldFrom).find("Recording started") != std::string::npos; }, 3s))
+        << LogSince(heldFrom);
     ASSERT_TRUE(WaitFor([&] { return ChangedShare(idleButton, TheDisplay->Grab(Area).copy(buttonArea)) > 0.05; }, 3s))
         << "the record button does not blink";
     Click(Area.topLeft() + ScenePoint(Area.size(), 160, 170));
@@ -162,6 +147,69 @@ TEST_F(AppSharingEndToEndTest, RecordedClipSavedToVideosDecodesWithPictureSoundA
     const bool back = WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 5s);
     SaveScreenshot(TheDisplay->Grab(Area), "share_closed");
     EXPECT_TRUE(back) << "the game is not back";
+}
+
+// The share sheet as a user meets it: sharing saves the clip into the Videos folder
+// first and the sheet acts on that copy; without a file-chooser portal "Save a copy…"
+// opens the app's own folder dialog, said in a WARN line, not an ERROR.
+TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
+{
+    // Each start begins a new log.
+    const std::size_t logFrom = 0;
+    const unsigned long window = StartAndWaitForCharacter(logFrom);
+    ASSERT_NE(window, 0u);
+    const QPoint record = Area.topLeft() + ScenePoint(Area.size(), RecordButtonX, RecordButtonY);
+    Click(record);
+    Pause(2s);
+    Click(record + QPoint(1, 0));
+    std::vector<QPoint> list;
+    ASSERT_TRUE(WaitFor([&] { return (list = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 5s));
+
+    // Share: the clip is encoded and saved under a name of its own beside the earlier
+    // save, then the sheet opens over the list.
+    // Three bands other than the list's, the same a moment later (nothing fades any more).
+    const auto sheetButtons = [&] {
+        const auto bands = ButtonsDownTheMiddle(TheDisplay->Grab(Area));
+        if (bands.size() != 3 || bands == list)
+            return std::vector<QPoint>{};
+        Pause(300ms);
+        return ButtonsDownTheMiddle(TheDisplay->Grab(Area)) == bands ? bands : std::vector<QPoint>{};
+    };
+    const auto openSheet = [&](std::vector<QPoint>& sheet) {
+        Click(Area.topLeft() + list[2]);
+        return WaitFor([&] { return (sheet = sheetButtons()).size() == 3; }, 20s);
+    };
+    std::vector<QPoint> sheet;
+    ASSERT_TRUE(openSheet(sheet)) << sheet.size() << " buttons: save a copy, show in folder, copy file (no e-mail program here)";
+    Pause(300ms);
+    SaveScreenshot(TheDisplay->Grab(Area), "share_sheet_app");
+    std::smatch saved;
+    std::string log = LogSince(logFrom);
+    ASSERT_TRUE(std::regex_search(log, saved, std::regex("The clip was saved as ([^\n]+)"))) << log;
+    const QString copy = QString::fromStdString(saved[1].str());
+    EXPECT_TRUE(copy.startsWith(videos + "/Parlora/Mimblet")) << copy.toStdString();
+    EXPECT_TRUE(QFile::exists(copy));
+
+    // Copy file: the sheet closes and the list is back.
+    Click(Area.topLeft() + sheet[2]);
+    const auto listBack = [&] {
+        const auto bands = ButtonsDownTheMiddle(TheDisplay->Grab(Area));
+        return bands.size() == 3 && std::abs(bands[0].y() - list[0].y()) < 6 && std::abs(bands[2].y() - list[2].y()) < 6;
+    };
+    ASSERT_TRUE(WaitFor(listBack, 5s)) << "the sheet did not close";
+    Pause(300ms);
+
+    // Save a copy: no portal on this desktop, so the app's own folder dialog opens.
+    const std::size_t beforeSave = Log().size();
+    ASSERT_TRUE(openSheet(sheet));
+    EXPECT_EQ(LogSince(beforeSave).find("The clip was saved as"), std::string::npos) << "the copy is reused";
+    Click(Area.topLeft() + sheet[0]);
+    ASSERT_TRUE(WaitFor([&] { return LogSince(beforeSave).find("the app's own is shown") != std::string::npos; }, 5s))
+        << LogSince(beforeSave);
+    Pause(500ms);
+    SaveScreenshot(TheDisplay->Grab(Area), "share_sheet_app_folder_dialog");
+    log = LogSince(logFrom);
+    EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
 }
 
 } // namespace

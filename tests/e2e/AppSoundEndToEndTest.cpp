@@ -193,3 +193,110 @@ TEST_F(AppSoundEndToEndTest, AnswersSpeechFollowsAMovedOutputAndFallsSilentWhenM
 }
 
 } // namespace
+
+namespace {
+
+// The sound server as a desktop changes it under the running app: the microphone moved to
+// another source in the sound settings, and the server itself restarted.
+class AppSoundDevicesEndToEndTest : public AppSoundEndToEndTest {
+protected:
+    // The index of the app's record stream, once it records; empty when it does not.
+    static std::string MicrophoneStream()
+    {
+        const std::string streams = Daemon->Pactl({"list", "short", "source-outputs"});
+        const std::string all = Daemon->Pactl({"list", "source-outputs"});
+        if (all.find("Mimblet") == std::string::npos || streams.empty())
+            return {};
+        return streams.substr(0, streams.find('\t'));
+    }
+    // Pokes the head until the speaker plays something after sample `from`.
+    bool PokeUntilHeard(std::size_t from, std::chrono::milliseconds timeout)
+    {
+        const auto until = Clock::now() + timeout;
+        for (int round = 0; Clock::now() < until; ++round) {
+            Click(Area.topLeft() + ScenePoint(Area.size(), 150 + 10 * (round % 3), 170));
+            if (WaitForSound(TestSupport::PulseAudioDaemon::SinkName, from, 1500ms))
+                return true;
+        }
+        return false;
+    }
+    // Speech at the source Feed writes to is answered at the speaker.
+    bool SpeechIsAnswered()
+    {
+        Speak(TestSupport::PulseAudioDaemon::SinkName);
+        return WaitForSound(TestSupport::PulseAudioDaemon::SinkName, RecordedSamples(), 15s).has_value();
+    }
+};
+
+TEST_F(AppSoundDevicesEndToEndTest, MicrophoneFollowsAMoveAndSoundComesBackAfterTheServerRestarts)
+{
+    speech = TestSupport::GenerateSpeech(speechFolder.path().toStdString(), Rate);
+    Daemon->StartRecordingOutput();
+    ASSERT_NE(StartAndWaitForCharacter(0), 0u);
+    std::string stream;
+    ASSERT_TRUE(WaitFor([&] { return !(stream = MicrophoneStream()).empty(); }, 10s));
+
+    // The microphone moved in the sound settings to another source: speech there is answered.
+    Daemon->AddPipeSource("mimblet_headset");
+    ASSERT_NO_THROW(Daemon->Pactl({"move-source-output", stream, "mimblet_headset"}));
+    EXPECT_TRUE(SpeechIsAnswered()) << "no answer to speech at the source the microphone was moved to";
+
+    // The sound server restarts: a poke is heard again, and speech is answered again, without
+    // restarting the app.
+    const std::size_t logFrom = Log().size();
+    Daemon->Restart();
+    Daemon->StartRecordingOutput();
+    EXPECT_TRUE(PokeUntilHeard(0, 15s)) << "no sound after the server restarted\n" << LogSince(logFrom);
+    EXPECT_TRUE(WaitFor([&] { return !MicrophoneStream().empty(); }, 10s)) << "the microphone did not come back";
+    EXPECT_TRUE(SpeechIsAnswered()) << "no answer after the server restarted";
+    const std::string log = LogSince(logFrom);
+    EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+}
+
+// No sound server at all: the app runs silently, says so in a warning or two, keeps
+// trying without filling the log, and writes nothing on its standard output.
+TEST_F(AppSoundDevicesEndToEndTest, WithoutASoundServer_RunsSilentlyAndSaysSoOnce)
+{
+    QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
+    QProcessEnvironment env = Environment();
+    env.insert("PULSE_SERVER", "unix:" + Root->path() + "/no-sound-server");
+    App = std::make_unique<QProcess>();
+    App->setProcessEnvironment(env);
+    App->start(Program(), {});
+    ASSERT_TRUE(App->waitForStarted(5000));
+    unsigned long window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 15s));
+    ASSERT_TRUE(WaitFor([&] { return Log().find("The main page is loaded") != std::string::npos; }, 20s)) << Log();
+    Area = Geometry(window);
+
+    // Pokes play their animations with sounds, into nothing, for a few retry rounds.
+    for (int round = 0; round < 4; ++round) {
+        Click(Area.topLeft() + ScenePoint(Area.size(), 150 + 10 * round, 170));
+        Pause(1200ms);
+    }
+    TheDisplay->RequestClose(window);
+    ASSERT_TRUE(App->waitForFinished(15000));
+    EXPECT_EQ(App->exitCode(), 0);
+
+    // Then the log and the terminal say once that there is no output and no microphone,
+    // nothing fails, and the standard output stays empty
+    const std::string log = Log();
+    const std::string errors = App->readAllStandardError().toStdString();
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+    for (const std::string& once : {"No sound output could be opened", "Capture ended by itself"}) {
+        EXPECT_EQ(count(log, once), 1u) << once << "\n" << log;
+        EXPECT_EQ(count(errors, once), 1u) << once << "\n" << errors;
+    }
+    EXPECT_EQ(count(errors, "No microphone available"), 1u) << errors;
+    EXPECT_EQ(errors.find("ERROR"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("AL lib"), std::string::npos) << errors;
+    EXPECT_EQ(App->readAllStandardOutput().toStdString(), "");
+}
+
+} // namespace

@@ -155,14 +155,6 @@ protected:
             black += picture.pixelColor(x, 4).lightness() < 10;
         return FurPixels(picture) > 2000 && ClipShare(picture) < 0.05 && black * 4 < picture.width() / 10;
     }
-    void CloseCleanly()
-    {
-        TheDisplay->RequestClose(FindWindow());
-        ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
-        EXPECT_EQ(App->exitCode(), 0) << App->readAll().toStdString();
-        const std::string log = Log();
-        EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
-    }
 };
 
 class ClipRewardEndToEndTest : public ClipEndToEndTest {

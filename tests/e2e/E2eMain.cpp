@@ -15,7 +15,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
     try {
-        E2E::VirtualDisplay display(1280, 1024);
+        // Wide enough for the widest window the tests try (2560 x 1080).
+        E2E::VirtualDisplay display(2560, 1200);
         TheDisplay = &display;
         const int result = RUN_ALL_TESTS();
         TheDisplay = nullptr;

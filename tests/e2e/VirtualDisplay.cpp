@@ -89,6 +89,18 @@ void VirtualDisplay::SetIconic(unsigned long window, bool iconic) const
     XFlush(display);
 }
 
+void VirtualDisplay::Minimise(unsigned long window) const
+{
+    XUnmapWindow(Dpy(m_display), window);
+    SetIconic(window, true);
+}
+
+bool VirtualDisplay::Shows(unsigned long window) const
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(Dpy(m_display), window, &attributes) && attributes.map_state == IsViewable;
+}
+
 QImage VirtualDisplay::Grab(QRect area) const
 {
     Display* display = Dpy(m_display);

@@ -25,6 +25,10 @@ public:
     // Minimises or restores the window as a window manager would, by its WM_STATE (the
     // display runs no window manager, so a client's request to minimise goes nowhere).
     void SetIconic(unsigned long window, bool iconic) const;
+    // Minimises the window as a window manager does: unmaps it and marks it iconic. The
+    // app brings it back by mapping it again (which, with no manager, nothing redirects).
+    void Minimise(unsigned long window) const;
+    bool Shows(unsigned long window) const;
     // The screen's pixels in `area` (root coordinates).
     QImage Grab(QRect area) const;
 

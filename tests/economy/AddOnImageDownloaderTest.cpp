@@ -3,6 +3,7 @@
 #include "economy/Addons/StoreInventory.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/WinRTDeviceManager.h"
+#include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/platform/TempSettings.h"
 #include "tests/runtime/TaskTestSupport.h"
@@ -93,12 +94,16 @@ TEST_F(AddOnImageDownloaderTest, CachedImagesAreNotFetched_ErrorPagesAndHostileP
     for (const auto& request : m_server.Requests())
         EXPECT_EQ(request.Path.find("tea"), std::string::npos);
 
-    // Offline: a later request is skipped without being announced as downloaded
+    // Offline: a later request is skipped, asks nothing and writes nothing, but is still
+    // announced as finished so that whoever waits for it stops waiting
     m_device->online = false;
+    const auto asked = m_server.RequestCount();
     images.EnsureImageExists("CachedAddonImages/icons/new.png", m_server.Url("/icons/new.png"));
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return finished; }));
-    EXPECT_EQ(downloaded.size(), 1u);
+    EXPECT_EQ(downloaded, (std::vector<std::string>{"CachedAddonImages/icons/hat.148.png", "CachedAddonImages/icons/new.png"}));
+    EXPECT_EQ(m_server.RequestCount(), asked);
     EXPECT_FALSE(fs::exists(Local() / "CachedAddonImages" / "icons" / "new.png"));
+    EXPECT_FALSE(images.CheckIfImageIsCached("CachedAddonImages/icons/new.png"));
 }
 
 TEST_F(AddOnImageDownloaderTest, ThrowingListenersAndUnwritableImages_NeitherStopTheRunNorLeaveFiles)
@@ -162,3 +167,30 @@ TEST_F(AddOnImageDownloaderTest, RequestWhileARunEnds_IsServed)
 }
 
 } // namespace
+
+// Closing while a server holds back its images abandons the image under way and the rest
+// of the queue instead of waiting for each in turn.
+TEST_F(AddOnImageDownloaderTest, ClosingWithAStalledServer_DoesNotWaitForTheQueue)
+{
+    std::vector<std::pair<std::string, std::string>> queued;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "/icons/slow" + std::to_string(i) + ".png";
+        m_server.On("GET", name).Reply(FakeReply(200, "late", "image/png").Delayed(std::chrono::seconds(60)));
+        queued.emplace_back("CachedAddonImages/icons/slow" + std::to_string(i) + ".png", m_server.Url(name));
+    }
+    // A request the close does not end fails after this (a failed image ends the run).
+    Veltrix::WinUtils::Web::RestCall::SetTimeout(std::chrono::seconds(10));
+    auto images = std::make_unique<AddOnImageDownloader>(StoreInventory::Instance());
+    images->EnsureAllImagesExists(queued);
+    ASSERT_TRUE(m_server.WaitForRequests(1, std::chrono::seconds(5)));
+
+    const auto start = std::chrono::steady_clock::now();
+    images.reset();
+    const auto closing = std::chrono::steady_clock::now() - start;
+    Veltrix::WinUtils::Web::RestCall::SetTimeout(Veltrix::WinUtils::Web::RestCall::DefaultTimeout);
+
+    EXPECT_LT(closing, std::chrono::seconds(3)) << "the close waited for the stalled server";
+    EXPECT_EQ(m_server.RequestCount(), 1u);
+    EXPECT_FALSE(fs::exists(Local() / "CachedAddonImages" / "icons" / "slow0.png"));
+    RecordProperty("closing_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count()));
+}

@@ -1,6 +1,7 @@
 #include "economy/Addons/AddOn.h"
 #include "economy/Addons/AddOnChangeEvent.h"
 #include "economy/Addons/AddOnDownloader.h"
+#include "economy/Addons/AddonDownloaderService.h"
 #include "economy/Addons/AddonInfoParser.h"
 #include "economy/Addons/DefaultStatusUpdateListener.h"
 #include "economy/Addons/StoreInventory.h"
@@ -10,17 +11,22 @@
 #include "platform/WinUtils/Web/BackgroundDownloader.h"
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/storage/StorageRoots.h"
+#include "runtime/threading/ThreadPool.h"
 #include "tests/economy/AddonTestArchive.h"
 #include "tests/platform/TempSettings.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <stdexcept>
+#include <thread>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -239,3 +245,59 @@ TEST_F(AddonInstallTest, ProgressAnnouncements_AreThrottledOnTheProcessClock)
 }
 
 } // namespace
+
+// Downloads under way hold no pool thread: more of them than the pool has threads, all
+// stalled by the server, still leave the pool free for other work.
+TEST_F(AddonInstallTest, StalledDownloads_LeaveThePoolFree)
+{
+    const int downloads = std::max(12, QThread::idealThreadCount() + 4);
+    auto service = std::make_unique<AddonDownloaderService>();
+    std::atomic<int> errors = 0;
+    service->AddonDownloadError.connect([&](const AddonErrorEventArgs&) { ++errors; });
+    for (int i = 0; i < downloads; ++i) {
+        const std::string path = "/anims/stalled" + std::to_string(i) + ".960.a.1.zip";
+        m_server.On("GET", path).Reply(FakeReply(200, "late").Delayed(std::chrono::seconds(30)));
+        service->EnqueueAddonDownload(m_server.Url(path));
+    }
+
+    EXPECT_TRUE(m_server.WaitForRequests(static_cast<size_t>(downloads), std::chrono::seconds(10)))
+        << m_server.RequestCount() << " of " << downloads << " transfers started";
+    std::promise<void> ran;
+    auto done = ran.get_future();
+    Runtime::ThreadPool::Post([&] { ran.set_value(); });
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+
+    // Stopping ends every transfer (each reports its error) and keeps them for the next run.
+    service.reset();
+    EXPECT_EQ(errors.load(), downloads);
+    EXPECT_EQ(Veltrix::WinUtils::Web::BackgroundDownloader(Runtime::StorageRoots::LocalFolder()).GetCurrentDownloads().size(),
+              static_cast<size_t>(downloads));
+    done.wait(); // the job refers to `ran`
+}
+
+// A listener that throws while a download's failure is told still lets the transfer's
+// task end: closing the service does not wait for it for ever.
+TEST_F(AddonInstallTest, ThrowingErrorListener_DoesNotKeepTheServiceFromClosing)
+{
+    const std::string path = "/anims/gone.960.a.1.zip";
+    m_server.On("GET", path).Reply(FakeReply(404, "gone"));
+    auto service = std::make_unique<AddonDownloaderService>();
+    auto errors = std::make_shared<std::atomic<int>>(0);
+    service->AddonDownloadError.connect([errors](const AddonErrorEventArgs&) {
+        ++*errors;
+        throw std::runtime_error("listener failed");
+    });
+    service->EnqueueAddonDownload(m_server.Url(path));
+    for (int i = 0; i < 500 && *errors < 2; ++i) // the failed status, then the failed transfer
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(errors->load(), 2);
+
+    // Closed on a thread of its own, so a hang fails the test instead of stopping it.
+    auto closed = std::make_shared<std::promise<void>>();
+    auto done = closed->get_future();
+    std::thread([service = std::move(service), closed]() mutable {
+        service.reset();
+        closed->set_value();
+    }).detach();
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "closing the service hangs";
+}

@@ -145,6 +145,48 @@ TEST_F(ColdStartTest, AgeGateLeftUnanswered_LeavesTheAppAndShowsNoButtons)
 
 namespace GameTests {
 
+// The page goes with its game object while the age gate waits for an answer: the
+// sequence of the state that went with them ends there (no leaving the app, no buttons).
+TEST_F(ColdStartTest, GameGoneWhileTheAgeGateWaits_TheSequenceEndsThere)
+{
+    Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int32_t>(Veltrix::XAML::AgeGateControl::SettingKey, -1)
+        .SetValue(static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown));
+    int exits = 0;
+    const auto previous = Veltrix::Navigation::NavigationManager::SetExitApplication([&] { ++exits; });
+    main->Start();
+    main->OnColdStartup();
+    engine->Step();
+    Runtime::RunPendingUiActions();   // the gate shows and waits
+
+    const std::weak_ptr<Veltrix::Core::Gamelogic::State> gone = state->weak_from_this();
+    main->Stop();
+    Runtime::RunPendingUiActions();
+    Veltrix::Mimblet::Main::ResetInstance();
+    main.reset();
+    StateManager::Instance().Reset();
+    // The engine lets go of the animations that held the state.
+    engine->current.reset();
+    engine->scheduled.reset();
+    engine->requested.clear();
+    engine->auxiliaries.clear();
+    ASSERT_TRUE(gone.expired());
+
+    for (int i = 0; i < 5; ++i) { // the gate's fades run on the clock, and it ends unanswered
+        Runtime::RunPendingUiActions();
+        clock->Advance(std::chrono::milliseconds(500));
+    }
+    Runtime::RunPendingUiActions();
+
+    EXPECT_EQ(exits, 0);
+    EXPECT_FALSE(page.buttonsVisible);
+    Veltrix::Navigation::NavigationManager::SetExitApplication(previous);
+    main = Veltrix::Mimblet::Main::CreateInstance(nullptr, nullptr, &page);
+}
+
+} // namespace GameTests
+
+namespace GameTests {
+
 using Veltrix::Mimblet::Ads::GameVideoAdManager;
 
 // The game's clip reward manager with one watched clip from the cardboard sign pending,

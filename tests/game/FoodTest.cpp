@@ -11,9 +11,18 @@
 #include "game/Currency/FoodPack.h"
 #include "game/Currency/FoodPurchaseHelper.h"
 #include "game/GameLogic/MimActions.h"
+#include "economy/VirtualCurrency/Database/VcaStateTable.h"
+#include "platform/WinUtils/IStorageManager.h"
+#include "platform/WinUtils/Storage/ISettings.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
+#include "platform/WinUtils/StorageManager.h"
+#include "runtime/globalization/ResourceContext.h"
+#include "runtime/globalization/ResourceMap.h"
 #include "tests/game/GameTestSupport.h"
 
+#include <QDateTime>
+
+#include <fstream>
 #include <thread>
 
 using namespace Veltrix::Mimblet::Animations;
@@ -38,6 +47,82 @@ nlohmann::json BalanceAndStock(nlohmann::json stock)
     grid["storeInventory"]["balanceAndStock"] = std::move(stock);
     return grid;
 }
+
+nlohmann::json FirstInstallGrid(int32_t amount)
+{
+    return {{"iapuPacks", {{{"id", "firstInstallPack"}, {"items", {{{"name", "food"}, {"amount", amount}}}}}}}};
+}
+
+// The local settings of a real store, except that while `losing` a write of `key` fails
+// unwritten, as it would for a process killed at that moment.
+class LosingValues : public Veltrix::WinUtils::Storage::IProperty {
+public:
+    LosingValues(std::shared_ptr<IProperty> inner, std::string key, std::shared_ptr<const bool> losing)
+        : inner(std::move(inner)), key(std::move(key)), losing(std::move(losing)) {}
+    std::optional<Runtime::SettingValue> GetItem(std::string_view name) const override { return inner->GetItem(name); }
+    void SetItem(std::string_view name, const Runtime::SettingValue& value) override
+    {
+        Check(name);
+        inner->SetItem(name, value);
+    }
+    void SetItems(const std::vector<std::pair<std::string, Runtime::SettingValue>>& items) override
+    {
+        for (const auto& item : items)
+            Check(item.first);
+        inner->SetItems(items);
+    }
+    bool Contains(std::string_view name) const override { return inner->Contains(name); }
+    bool Remove(std::string_view name) override { return inner->Remove(name); }
+
+private:
+    void Check(std::string_view name) const
+    {
+        if (*losing && name == key)
+            throw std::runtime_error("killed before the write");
+    }
+    std::shared_ptr<IProperty> inner;
+    std::string key;
+    std::shared_ptr<const bool> losing;
+};
+
+class LosingSettings : public Veltrix::WinUtils::Storage::ISettings {
+public:
+    LosingSettings(std::shared_ptr<ISettings> inner, std::string key, std::shared_ptr<const bool> losing)
+        : inner(std::move(inner)), key(std::move(key)), losing(std::move(losing)) {}
+    std::string Name() const override { return inner->Name(); }
+    std::shared_ptr<Veltrix::WinUtils::Storage::IProperty> Values() const override
+    {
+        return std::make_shared<LosingValues>(inner->Values(), key, losing);
+    }
+    std::shared_ptr<ISettings> GetContainer(std::string_view name) const override { return inner->GetContainer(name); }
+    std::shared_ptr<ISettings> CreateContainer(std::string_view name) override { return inner->CreateContainer(name); }
+    void DeleteContainer(std::string_view name) override { inner->DeleteContainer(name); }
+
+private:
+    std::shared_ptr<ISettings> inner;
+    std::string key;
+    std::shared_ptr<const bool> losing;
+};
+
+class LosingStorage : public Veltrix::WinUtils::IStorageManager {
+public:
+    LosingStorage(std::shared_ptr<IStorageManager> inner, std::string_view key) : inner(std::move(inner)), key(key) {}
+    std::shared_ptr<Veltrix::WinUtils::Storage::IFolder> InstallFolder() override { return inner->InstallFolder(); }
+    std::shared_ptr<Veltrix::WinUtils::Storage::IFolder> LocalFolder() override { return inner->LocalFolder(); }
+    std::shared_ptr<Veltrix::WinUtils::Storage::IFolder> RoamingFolder() override { return inner->RoamingFolder(); }
+    std::shared_ptr<Veltrix::WinUtils::Storage::IFolder> TemporaryFolder() override { return inner->TemporaryFolder(); }
+    std::shared_ptr<Veltrix::WinUtils::Storage::ISettings> LocalSettings() override
+    {
+        return std::make_shared<LosingSettings>(inner->LocalSettings(), key, losing);
+    }
+    std::shared_ptr<Veltrix::WinUtils::Storage::ISettings> RoamingSettings() override { return inner->RoamingSettings(); }
+
+    std::shared_ptr<bool> losing = std::make_shared<bool>(false);
+
+private:
+    std::shared_ptr<IStorageManager> inner;
+    std::string key;
+};
 
 } // namespace
 
@@ -125,9 +210,11 @@ public:
     void SetWatchVideoButtonLogic(std::shared_ptr<FoodBuyItemLogic> value) override { logic = std::move(value); }
     void SetWatchVideoButtonPriceText(const std::string& text) override { priceText = text; }
     void SetWatchVideoButtonFoodAmount(int32_t amount) override { foodAmount = amount; }
+    void SetNothingToOfferText(const std::string& text) override { nothingText = text; }
     void Close() override { ++closes; }
 
     bool buttonVisible = true;
+    std::string nothingText = "<unset>";
     std::shared_ptr<FoodBuyItemLogic> logic;
     std::string priceText;
     int32_t foodAmount = -1;
@@ -148,6 +235,7 @@ TEST_F(FoodTest, BuyLogic_ClipOfferOnTheButton_PurchaseClosesTheControlWhileShow
 
     logic->OnShow();
     EXPECT_FALSE(view.buttonVisible);   // no rewarded clip is ready
+    EXPECT_EQ(view.nothingText, FoodBuyLogic::NothingToOfferText(std::nullopt, 0));
     ASSERT_TRUE(view.logic);
     EXPECT_EQ(view.logic->BuyItem().Pack->Id(), "VungleClips");
     EXPECT_EQ(view.priceText, FoodBuyItemLogic::WatchVideoText());
@@ -164,7 +252,31 @@ TEST_F(FoodTest, BuyLogic_ClipOfferOnTheButton_PurchaseClosesTheControlWhileShow
     logic->ForceVideoButton = true;
     logic->OnShow();
     EXPECT_TRUE(view.buttonVisible);
+    EXPECT_EQ(view.nothingText, "");
     logic->OnHide();
+}
+
+TEST_F(FoodTest, NothingToOffer_SaysWhenFreeFoodComesNextWhileItIsToCome)
+{
+    Runtime::ResourceMap::SetCurrent(std::make_shared<Runtime::ResourceMap>(std::string(MIMBLET_ASSETS_DIR) + "/Strings"));
+    Runtime::ResourceContext::SetUserLanguages(std::vector<std::string>{"en-US"});
+    const QDateTime now(QDate(2026, 12, 23), QTime(10, 0));
+    const auto text = [&](std::optional<QDateTime> next) {
+        return FoodBuyLogic::NothingToOfferText(next ? std::optional(next->toMSecsSinceEpoch()) : std::nullopt,
+                                                now.toMSecsSinceEpoch());
+    };
+    const std::string plain = "No free food right now.";
+
+    EXPECT_EQ(text(std::nullopt), plain);
+    EXPECT_EQ(text(now.addSecs(-60)), plain);   // due already: the next start grants it
+    const std::string today = text(now.addSecs(4 * 3600));
+    EXPECT_EQ(today.rfind(plain + " More comes at ", 0), 0u) << today;
+    EXPECT_EQ(today.find("24"), std::string::npos) << today;   // a time of today, no date
+    const std::string tomorrow = text(now.addDays(1).addSecs(4 * 3600));
+    EXPECT_NE(tomorrow.find("24"), std::string::npos) << tomorrow;
+
+    Runtime::ResourceMap::SetCurrent(nullptr);
+    Runtime::ResourceContext::SetUserLanguages(std::nullopt);
 }
 
 TEST_F(FoodTest, Eating_ConsumesOneFoodOnEntry_AtZeroTheShopInstead)
@@ -219,6 +331,7 @@ TEST_F(FoodTest, PurchaseControl_QuickRequestsOpenItOnce)
 
 TEST_F(FoodTest, FirstInstallPack_GrantedOncePerInstall_NotOnEveryFreshGrid)
 {
+    Veltrix::Parlora::VirtualCurrency::IapPackManager::Instance().Setup(FirstInstallGrid(10));
     auto& helper = FoodPurchaseHelper::Instance();
     Veltrix::WinUtils::Storage::IsolatedStorageProperty<bool> rewarded(FoodPurchaseHelper::FirstInstallRewardedKey,
                                                                       false);
@@ -231,6 +344,73 @@ TEST_F(FoodTest, FirstInstallPack_GrantedOncePerInstall_NotOnEveryFreshGrid)
     main->OnNewGridDownloaded(nlohmann::json::object());
     main->OnNewGridDownloaded(nlohmann::json::object());
     Runtime::RunPendingUiActions();
+    EXPECT_FALSE(helper.RewardFirstInstallPack());
+    Veltrix::Parlora::VirtualCurrency::IapPackManager::Instance().Setup(nlohmann::json::object());
+}
+
+TEST_F(FoodTest, PackagedGrid_GivesANewPlayerFoodAndTheFreePacks)
+{
+    std::ifstream file(std::string(MIMBLET_ASSETS_DIR) + "/DefaultGrid.json");
+    ASSERT_TRUE(file) << "the package holds no grid";
+    const auto grid = nlohmann::json::parse(file);
+    Veltrix::Parlora::VirtualCurrency::IapPackManager packs;
+    FoodManager manager;
+    FoodPurchaseHelper helper(&manager, &packs);
+    packs.Setup(grid);
+    manager.Setup(grid);
+
+    EXPECT_EQ(manager.Balance(), FoodManager::NEW_ACCOUNT_BALANCE);
+    EXPECT_GT(helper.GetPackItemAmount(*FoodPack::FirstInstall()).value_or(0), 0);
+    EXPECT_GT(helper.GetPackItemAmount(*FoodPack::Daily()).value_or(0), 0);
+    // The new-account balance is shared by both currencies: a grid that named one would
+    // give the gold coins the food's.
+    EXPECT_FALSE(grid.contains("storeInventory"));
+}
+
+TEST_F(FoodTest, FirstInstallPack_NotGrantedBeforeThePacksAreKnown)
+{
+    // Given a reward logic whose pack manager has read no grid yet
+    Veltrix::Parlora::VirtualCurrency::IapPackManager packs;
+    FoodManager manager;
+    FoodPurchaseHelper helper(&manager, &packs);
+    manager.Setup(nlohmann::json::object());
+
+    // Then the pack waits for the grid instead of being marked granted without its food
+    EXPECT_FALSE(helper.RewardFirstInstallPack());
+    packs.Setup(FirstInstallGrid(10));
+    EXPECT_TRUE(helper.RewardFirstInstallPack());
+    EXPECT_EQ(manager.Balance(), 16);
+}
+
+TEST_F(FoodTest, FirstInstallPack_AKillBeforeTheFoodIsStored_GrantsItAtTheNextStart)
+{
+    // Given a store whose currency write is lost, as a process killed just before it
+    auto storage = std::make_shared<LosingStorage>(Veltrix::WinUtils::StorageManager::Current(),
+                                                   Veltrix::Parlora::VirtualCurrency::Database::VcaStateTable::AccountKey);
+    Veltrix::WinUtils::StorageManager::SetCurrent(storage);
+    Veltrix::Parlora::VirtualCurrency::Database::VcaDatabase::SetInstance(nullptr);
+    Veltrix::Parlora::VirtualCurrency::IapPackManager packs;
+    packs.Setup(FirstInstallGrid(10));
+    {
+        FoodManager manager;
+        FoodPurchaseHelper helper(&manager, &packs);
+        manager.Setup(nlohmann::json::object());
+        ASSERT_EQ(manager.Balance(), 6);
+
+        // When the first-install pack is granted and the process ends at the food's write
+        *storage->losing = true;
+        EXPECT_ANY_THROW(helper.RewardFirstInstallPack());
+        *storage->losing = false;
+    }
+
+    // Then the next start still grants the pack: the flag was not stored without the food
+    Veltrix::Parlora::VirtualCurrency::Database::VcaDatabase::SetInstance(nullptr);
+    FoodManager restarted;
+    FoodPurchaseHelper helper(&restarted, &packs);
+    restarted.Setup(nlohmann::json::object());
+    EXPECT_EQ(restarted.Balance(), 6);
+    EXPECT_TRUE(helper.RewardFirstInstallPack());
+    EXPECT_EQ(restarted.Balance(), 16);
     EXPECT_FALSE(helper.RewardFirstInstallPack());
 }
 

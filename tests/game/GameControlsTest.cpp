@@ -127,6 +127,32 @@ TEST_F(PurchaseControlTest, NarrowWindowKeepsTheOfferAndTheTitleOnTheHeader)
     EXPECT_NEAR(line, scene("headerBackgroundElement").center().y(), 10);
 }
 
+// With no clip to offer the control never opens empty: one line says so, inside the
+// window at every shape the app allows.
+TEST_F(PurchaseControlTest, NothingToOffer_OneLineInsteadOfAnEmptyPanel)
+{
+    auto control = std::make_shared<PurchaseControl>(false);
+    Show(control);
+    Runtime::Forget(control->ShowAsync());
+    Advance(200ms);
+    const auto* line = control->GetElement<QQuickItem>("NothingToOfferElement");
+    const auto* offer = control->GetElement<QQuickItem>("WatchVideoElement");
+    for (const auto& [width, height] : {std::pair{310, 500}, {480, 720}, {1280, 800}, {2560, 1080}}) {
+        const std::string name = "purchase_nothing_" + std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(name);
+        Resize(width, height);
+        UpdateLayout();
+        EXPECT_FALSE(offer->isVisible());
+        ASSERT_TRUE(line->isVisible());
+        EXPECT_FALSE(line->property("text").toString().isEmpty());
+        const QRectF box = line->mapRectToScene(line->boundingRect());
+        EXPECT_GE(box.left(), 0);
+        EXPECT_LE(box.right(), width);
+        EXPECT_LE(box.bottom(), height);
+        SaveScreenshot(name);
+    }
+}
+
 // ---- food tray ---------------------------------------------------------------------------
 
 class FoodTrayTest : public AppTest {
@@ -163,7 +189,7 @@ TEST_F(FoodTrayTest, WithoutFoodThePressKeepsTheTrayShutAndTheReleaseOffersMore)
     EXPECT_FALSE(tray->TrayOpen());
 }
 
-TEST_F(FoodTrayTest, FollowsTheWindowsShapeAndLetsGoOfTheWindowWhenItGoes)
+TEST_F(FoodTrayTest, FollowsTheScenesShapeAndLetsGoOfTheWindowWhenItGoes)
 {
     const auto before = AppWindow().SizeChanged.num_slots();
     {
@@ -171,8 +197,13 @@ TEST_F(FoodTrayTest, FollowsTheWindowsShapeAndLetsGoOfTheWindowWhenItGoes)
         Show(tray);
         Resize(400, 700);
         EXPECT_FALSE(tray->DesktopLayout());
+        // A wide window still shows the portrait scene: the tray stays upright.
         Resize(900, 600);
+        EXPECT_FALSE(tray->DesktopLayout());
+        Veltrix::Core::AppConfiguration::SetUseLandscapeLayout(true);
+        Resize(901, 600);
         EXPECT_TRUE(tray->DesktopLayout());
+        Veltrix::Core::AppConfiguration::SetUseLandscapeLayout(false);
         EXPECT_GT(AppWindow().SizeChanged.num_slots(), before);
         Runtime::Xaml::Element::RemoveFromParent(tray.get());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);

@@ -5,10 +5,13 @@
 #include "AppTestFixture.h"
 
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
+#include "Parlora/Veltrix/XAML/Info.h"
 #include "ads/GameAdManagerBase.h"
 #include "appframework/AppManager.h"
 #include "engine/Engine.h"
 #include "game/MainPage.h"
+#include "game/XAML/FoodTrayControl.h"
+#include "Parlora/Veltrix/UI/ImageButton.h"
 #include "platform/Core/AppConfiguration.h"
 #include "recording/Recorder.h"
 #include "recording/UI/RecordButton.h"
@@ -16,6 +19,7 @@
 #include "runtime/xaml/Element.h"
 #include "tests/engine/StubEngine.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,6 +138,63 @@ protected:
     std::shared_ptr<MainPage> page;
 };
 
+// Its own suite, registered before MainPageTest's: pages load one at a time, and a page
+// of a finished test whose load waits on that test's clock keeps the next page's load
+// waiting for the rest of the process. This one needs its page's load to run.
+class MainPageLayoutTest : public MainPageTest {};
+
+// The page scales the portrait scene into a window of any shape the app allows: the open
+// food tray stays inside the part of the scene that shows, clear of the paw buttons, and
+// the food count's badge is not cut off at the right edge.
+TEST_F(MainPageLayoutTest, FoodTrayAndItsBadge_StayInTheShownSceneClearOfThePawButtons)
+{
+    using Veltrix::Mimblet::XAML::FoodTrayControl;
+    Advance(std::chrono::milliseconds(10));   // the load's steps run after a zero delay
+    FoodTrayControl* tray = page->FoodButton();
+    ASSERT_NE(tray, nullptr) << "the page made no buttons";
+    const auto scene = [](const QQuickItem* item) { return item->mapRectToScene(item->boundingRect()); };
+    for (const auto& [width, height] : {std::pair{310, 500}, {480, 720}, {1024, 768}, {1280, 800}, {2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Resize(width, height);
+        UpdateLayout();
+        const QRectF shown = scene(page->RootLayout()).intersected(QRectF(0, 0, width, height)).adjusted(-1, -1, 1, 1);
+        const QRectF open = scene(tray->GetElement<QQuickItem>("TrayImage"));
+        const QRectF badge = scene(tray->GetElement<QQuickItem>("FoodAmountContainer"));
+        EXPECT_FALSE(tray->DesktopLayout());
+        EXPECT_TRUE(shown.contains(open)) << "tray " << open.x() << "," << open.y() << " " << open.width() << "x" << open.height();
+        EXPECT_TRUE(shown.contains(badge)) << "badge " << badge.x() << "," << badge.y() << " " << badge.width() << "x" << badge.height();
+        EXPECT_FALSE(open.intersects(scene(page->FartButton())));
+        EXPECT_FALSE(open.intersects(scene(page->ScratchButton())));
+    }
+    // The load ends on this test's clock: left waiting, it would hold every later page's
+    // load (the next test's controls would never be made).
+    Advance(MainPage::FirstLoadDelay + std::chrono::milliseconds(1000));
+}
+
+// Hiding the grid button lets go of its picture; the next address shows it again. First
+// of the page's tests: the page's load (which makes the controls) then waits for no
+// earlier page's load, which the test clock holds.
+TEST_F(MainPageTest, HiddenGridButtonLetsGoOfItsPicture)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        UpdateLayout();
+        return page->GridButton() != nullptr;
+    }, 10000)) << "the page's controls were not made";
+    Veltrix::UI::ImageButton* button = page->GridButton();
+    page->SetGridButtonImage("ms-appx:///Assets/grid.png");
+    page->SetGridButtonVisible(true);
+    EXPECT_EQ(button->Source(), "ms-appx:///Assets/grid.png");
+
+    page->SetGridButtonVisible(false);
+    EXPECT_EQ(button->Source(), "");
+    EXPECT_EQ(button->RequestedVisibility(), Runtime::Xaml::Visibility::Collapsed);
+
+    page->SetGridButtonImage("ms-appx:///Assets/grid.png");
+    page->SetGridButtonVisible(true);
+    EXPECT_EQ(button->Source(), "ms-appx:///Assets/grid.png");
+    EXPECT_EQ(button->RequestedVisibility(), Runtime::Xaml::Visibility::Visible);
+}
+
 TEST_F(MainPageTest, ShownBannerPushesTheTopRowDownAndHiddenBringsItBack)
 {
     page->setHeight(960);
@@ -145,6 +206,13 @@ TEST_F(MainPageTest, ShownBannerPushesTheTopRowDownAndHiddenBringsItBack)
     page->OnBannerLayoutChanged({false, 500, 78.125});
     EXPECT_EQ(Runtime::Xaml::Element::Margin(page->TopRowButtonsStackPanel()).Top, 0);
     EXPECT_EQ(Veltrix::XAML::AppUpdateDialog::TopOffset, 0);
+}
+
+// The info menu reports its store and website pages under the game's screen groups.
+TEST_F(MainPageTest, InfoMenuScreenGroupsAreTheGames)
+{
+    EXPECT_EQ(Veltrix::XAML::Info::StoreScreenGroupId, std::optional<std::string>("screen-toys"));
+    EXPECT_EQ(Veltrix::XAML::Info::WebsiteScreenGroupId, std::optional<std::string>("screen-website"));
 }
 
 // The framework stops the recording when the game's state changes, which may happen on

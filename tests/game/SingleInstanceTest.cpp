@@ -22,25 +22,31 @@ namespace AppTests {
 
 using Veltrix::Mimblet::SingleInstance;
 
-TEST(SingleInstance, ALaterStartHandsItsArgumentsToTheRunningOne)
+TEST(SingleInstance, ALaterStartHandsItsArgumentsAndActivationTokenToTheRunningOne)
 {
     QTemporaryDir dir;
     const std::string path = (dir.path() + "/mimblet.sock").toStdString();
     SingleInstance running(path);
     ASSERT_FALSE(running.HandOverOrListen(""));
-    std::vector<std::string> received;
-    running.ArgumentsReceived.connect([&](const std::string& arguments) { received.push_back(arguments); });
+    std::vector<std::pair<std::string, std::string>> received;
+    running.ArgumentsReceived.connect(
+        [&](const std::string& arguments, const std::string& token) { received.emplace_back(arguments, token); });
 
-    // The later start blocks while it hands over, so it runs beside this event loop.
-    bool handedOver = false;
-    std::thread later([&] {
-        SingleInstance second(path);
-        handedOver = second.HandOverOrListen("vx-launch=toast id=7");
-    });
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(1), 5000);
-    later.join();
-    EXPECT_TRUE(handedOver);
-    EXPECT_EQ(received[0], "vx-launch=toast id=7");
+    // Later starts with and without a token; each blocks while it hands over, so they run
+    // beside this event loop.
+    for (const auto& [arguments, token] : {std::pair<std::string, std::string>{"vx-launch=toast id=7", "wayland-token_1"},
+                                           {"vx-launch=second", ""}}) {
+        std::atomic<bool> handedOver = false;
+        std::thread later([&, arguments = arguments, token = token] {
+            SingleInstance second(path);
+            handedOver = second.HandOverOrListen(arguments, token);
+        });
+        const std::size_t before = received.size();
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), before + 1, 5000);
+        later.join();
+        EXPECT_TRUE(handedOver);
+        EXPECT_EQ(received.back(), std::make_pair(arguments, token));
+    }
 }
 
 TEST(SingleInstance, ASocketLeftByADeadProgramIsTakenOver)
@@ -59,7 +65,7 @@ TEST(SingleInstance, ASocketLeftByADeadProgramIsTakenOver)
     EXPECT_FALSE(first.HandOverOrListen("")) << "nobody answers on a stale socket";
 
     std::vector<std::string> received;
-    first.ArgumentsReceived.connect([&](const std::string& arguments) { received.push_back(arguments); });
+    first.ArgumentsReceived.connect([&](const std::string& arguments, const std::string&) { received.push_back(arguments); });
     std::thread later([&] { SingleInstance(path).HandOverOrListen("again"); });
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(1), 5000);
     later.join();

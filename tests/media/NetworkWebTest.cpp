@@ -4,12 +4,19 @@
 
 #include "network/Social/FacebookSession.h"
 #include "network/Social/WebViewAuthenticationBroker.h"
+#include "network/Promo/News/NewsController.h"
+#include "network/Promo/News/NewsManager.h"
+#include "network/Promo/News/NewsPage.h"
 #include "network/Web/WebViewControl.h"
 #include "Parlora/Veltrix/XAML/IPageWebView.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Navigation/Frame.h"
 #include "platform/Navigation/NavigationManager.h"
+#include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/FileLogger.h"
+#include "platform/WinUtils/WinRTDeviceManager.h"
+#include "runtime/settings/SettingsStore.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/ProgressRing.h"
@@ -49,8 +56,13 @@ protected:
         UiTestFixture::SetUp();
         const fs::path package = m_folder.filePath("package").toStdString();
         fs::create_directories(package);
-        fs::copy(fs::path(QCoreApplication::applicationDirPath().toStdString()) / "Veltrix.Gleamnet", package / "Veltrix.Gleamnet",
-                 fs::copy_options::recursive);
+        const fs::path built = QCoreApplication::applicationDirPath().toStdString();
+        fs::copy(built / "Veltrix.Gleamnet", package / "Veltrix.Gleamnet", fs::copy_options::recursive);
+        // The pages' close button, when the generated pictures are built.
+        if (fs::exists(built / "Assets/UI/close_button.png")) {
+            fs::create_directories(package / "Assets/UI");
+            fs::copy_file(built / "Assets/UI/close_button.png", package / "Assets/UI/close_button.png");
+        }
         m_previousPackage = Runtime::StorageRoots::PackageFolder();
         Runtime::StorageRoots::SetPackageFolder(package);
         Runtime::StorageRoots::SetAppDataFolder(m_folder.filePath("data").toStdString());
@@ -84,6 +96,72 @@ TEST_F(NetworkWebTest, WebControl_LoadsAServedPage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !completed.empty(); }, LoadTimeoutMs));
     EXPECT_EQ(completed, (std::vector<std::pair<std::string, bool>>{{Server.Url("/promo"), true}}));
     EXPECT_FALSE(control->ProgressRing()->IsActive());
+}
+
+class OnlineDevice final : public Veltrix::WinUtils::WinRTDeviceManager {
+public:
+    bool IsNetworkAvaliable() override { return true; }
+    bool IsAppInstalled(const std::string&) override { return false; }
+};
+
+// The news item's page through the real frame and web view: the frame shows the served
+// page and the item counts as shown; a link inside the page loads there; a link marked
+// for outside opens in the desktop's handler and closes the page, and the closed page
+// sends its close notification with the timings.
+TEST_F(NetworkWebTest, NewsPage_ShownInTheFrame_LinkOutClosesItAndReportsTheClose)
+{
+    using Veltrix::Gleamnet::Promo::News::NewsManager;
+    using Veltrix::Gleamnet::Promo::News::NewsPage;
+    const std::string outside = "https://vxurlstore.example/app?id=7";
+    Server.On("GET", "/news").Reply({200, "<html><body style='background:#3060c0;color:white;font:40px sans-serif'>"
+                                          "<p>News of the day</p><a id='l' href='/news2'>more</a>"
+                                          "<script>setTimeout(function(){document.getElementById('l').click();},1500)</script></body></html>",
+                                     "text/html"});
+    Server.On("GET", "/news2").Reply({200, "<html><body><script>setTimeout(function(){location.href='" + outside + "';},100)</script></body></html>",
+                                      "text/html"});
+    Server.On("GET", "/closed").Reply({200});
+    std::filesystem::create_directories(Runtime::StorageRoots::LocalFolder());
+    Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open(Runtime::StorageRoots::SettingsFile()));
+    Veltrix::WinUtils::DeviceManager::SetCurrent(std::make_shared<OnlineDevice>());
+    std::vector<std::string> launched;
+    Veltrix::WinUtils::Launcher::SetOpener([&launched](const QUrl& url) {
+        launched.push_back(url.toString(QUrl::FullyEncoded).toStdString());
+        return true;
+    });
+
+    auto manager = std::make_shared<NewsManager>();
+    manager->InitNewsData({{"news",
+                            {{"fullScreenNewsHtmlUrl", Server.Url("/news")}, {"timestamp", 77},
+                             {"advertisedAppIdForClient", "other-app"}, {"closeUrl", Server.Url("/closed")}}}},
+                          std::chrono::system_clock::now(), true);
+    ASSERT_TRUE(manager->IsNewsReady());
+    auto controller = std::make_shared<Veltrix::Gleamnet::Promo::News::NewsController>(manager);
+    ASSERT_TRUE(controller->OpenNewsPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dynamic_cast<NewsPage*>(m_frame->CurrentPage()) != nullptr; }, LoadTimeoutMs));
+    EXPECT_EQ(NewsManager::LastShownTimestamp(), 77);
+    auto* page = dynamic_cast<NewsPage*>(m_frame->CurrentPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->WebControl().ProgressRing()->IsActive(); }, LoadTimeoutMs));
+    QTest::qWait(200);
+    SaveScreenshot("news_page");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dynamic_cast<HomePage*>(m_frame->CurrentPage()) != nullptr; }, LoadTimeoutMs));
+    EXPECT_EQ(launched, (std::vector<std::string>{"https://store.example/app?id=7"}));
+    EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
+    const auto paths = [this] {
+        std::vector<std::string> seen;   // the browser may also ask for an icon
+        for (const auto& request : Server.Requests())
+            if (request.Path != "/favicon.ico")
+                seen.push_back(request.Path);
+        return seen;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paths().size() >= 3; }, LoadTimeoutMs));
+    EXPECT_EQ(paths(), (std::vector<std::string>{"/news", "/news2", "/closed"}));
+    EXPECT_NE(Server.Requests().back().RawQuery.find("dtClose="), std::string::npos);
+    EXPECT_FALSE(manager->IsNewsReady());
+
+    Veltrix::WinUtils::Launcher::SetOpener(nullptr);
+    Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
+    Runtime::SettingsStore::SetCurrent(nullptr);
 }
 
 // The login page answers with a redirect to the callback address carrying the token: the

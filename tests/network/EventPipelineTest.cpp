@@ -382,7 +382,7 @@ TEST_F(EventPipelineTest, Restart_PendingCountRestoredAfterFiveSeconds)
     EXPECT_TRUE(PumpUntil([&] { return next->PendingEventCount() == 4; }));
 }
 
-TEST_F(EventPipelineTest, AppTracker_StampsSessionFiltersGroupsAndSendsAtStartNotOnShortResume)
+TEST_F(EventPipelineTest, AppTracker_KeepsEarlyReportsStampsSessionFiltersGroupsAndSendsAtStartNotOnShortResume)
 {
     using Veltrix::Parlora::Events::EventTracker;
     // Given the app's tracker wired as the app context does it, with a grid
@@ -398,6 +398,8 @@ TEST_F(EventPipelineTest, AppTracker_StampsSessionFiltersGroupsAndSendsAtStartNo
     auto tracker = std::make_shared<Veltrix::Parlora::Events::WinRTEventTracker>();
     EventTracker::SetInstance(tracker);
     tracker->SetAppSession(context.AppSession());
+    // A report made before Init is kept, and stored by it
+    EventTracker::Instance()->AddEvent("video-share", "before-init");
     tracker->Init(context);
     context.AppSession()->Init();   // first start: "session"/"new-session", forced
 
@@ -416,10 +418,11 @@ TEST_F(EventPipelineTest, AppTracker_StampsSessionFiltersGroupsAndSendsAtStartNo
     for (const auto& record : Records(Server.Requests()[0]))
         sent.push_back(record.dump().substr(record.dump().find("\"sid\"")));
     EXPECT_EQ(sent, (std::vector<std::string>{
-                        R"("sid":0,"res":0,"gid":"session","eid":"new-session","seqNum":1})",
-                        R"("sid":0,"gid":"video-share","eid":"recording-start","p2":"main","seqNum":2})",
-                        R"("sid":0,"res":1500,"gid":"video-share","eid":"share","p1":"youtube","seqNum":3})",
-                        R"("sid":0,"gid":"gc","eid":"addon-p","p1":"gc","p2":"hat","p3":30,"p4":70,"seqNum":4})"}));
+                        R"("sid":0,"gid":"video-share","eid":"before-init","seqNum":1})",
+                        R"("sid":0,"res":0,"gid":"session","eid":"new-session","seqNum":2})",
+                        R"("sid":0,"gid":"video-share","eid":"recording-start","p2":"main","seqNum":3})",
+                        R"("sid":0,"res":1500,"gid":"video-share","eid":"share","p1":"youtube","seqNum":4})",
+                        R"("sid":0,"gid":"gc","eid":"addon-p","p1":"gc","p2":"hat","p3":30,"p4":70,"seqNum":5})"}));
     EXPECT_EQ(Server.RequestCount(), 1u);
     EventTracker::SetInstance(nullptr);
 }

@@ -219,6 +219,48 @@ TEST_F(GridManagerTest, NoServerConfigured_SendsNothing)
     EXPECT_FALSE(Grid->IsGridReloading());
 }
 
+TEST_F(GridManagerTest, NoServer_ThePackagedGridIsLoadedAsACacheWouldBe_NeverKeptOrSent)
+{
+    std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << R"({"packaged":1})";
+    // Starts the app once more with the settings it had; the grids it loads.
+    const auto start = [this] {
+        OpenStore();
+        auto grid = std::make_shared<GridManager>();
+        grid->SetAppData(MakeAppData());
+        std::vector<nlohmann::json> loaded;
+        const boost::signals2::scoped_connection load =
+            grid->OnGridDataLoad.connect([&](const nlohmann::json& data, auto) { loaded.push_back(data); });
+        grid->Init();
+        EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        return std::pair(grid, loaded);
+    };
+
+    // A configured server without a cache: no grid until the server's arrives.
+    auto [withServer, none] = start();
+    EXPECT_TRUE(none.empty());
+    EXPECT_FALSE(withServer->IsPackagedGrid());
+
+    // No server and no cache: the package's grid, loaded once, nothing written or sent.
+    unsetenv("MIMBLET_SERVER_URL");
+    unsetenv("MIMBLET_SERVER_FALLBACK_URL");
+    auto [plain, packaged] = start();
+    ASSERT_EQ(packaged.size(), 1u);
+    EXPECT_EQ(packaged[0]["packaged"], 1);
+    EXPECT_TRUE(plain->IsPackagedGrid());
+    EXPECT_EQ(*plain->GridJson(), packaged[0]);
+    plain->CheckAndReloadGridData();
+    EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    EXPECT_EQ(CacheText(), "<none>");
+    EXPECT_EQ(Primary.RequestCount(), 0u);
+
+    // A grid a server gave earlier stays the grid when the server is no longer configured.
+    Veltrix::Gleamnet::Promo::Grid::GridDataCacheHelper::SaveGridCache(R"({"cached":1})");
+    auto [cachedStart, cached] = start();
+    ASSERT_EQ(cached.size(), 1u);
+    EXPECT_EQ(cached[0]["cached"], 1);
+    EXPECT_FALSE(cachedStart->IsPackagedGrid());
+}
+
 TEST_F(GridManagerTest, PrimaryOnly_FailureOrStoredFallbackFlagKeepsRequestsOnThePrimary)
 {
     unsetenv("MIMBLET_SERVER_FALLBACK_URL");

@@ -1,15 +1,12 @@
-// Mail composition through a recording composer, and the desktop composer's argument list
-// through a stand-in "xdg-email" on the PATH.
+// Mail composition through a recording composer (the desktop composer has its own test).
 
 #include "NetworkTestSupport.h"
 
 #include "network/Mail/MailManager.h"
-#include "network/Mail/XdgEmailComposer.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "tests/runtime/TaskTestSupport.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,10 +19,10 @@ namespace {
 
 class RecordingComposer final : public IEmailComposer {
 public:
-    bool Compose(const EmailMessage& message) override
+    QCoro::Task<bool> Compose(EmailMessage message) override
     {
-        Messages.push_back(message);
-        return true;
+        Messages.push_back(std::move(message));
+        co_return true;
     }
     std::vector<EmailMessage> Messages;
 };
@@ -62,7 +59,7 @@ protected:
 
 TEST_F(MailManagerTest, WithoutAttachments_RecipientSubjectAndBodyOnly)
 {
-    ASSERT_TRUE(Manager.SendEmailNow("dev@example.org", "Development files", "Body", std::nullopt));
+    ASSERT_TRUE(RuntimeTests::Await(Manager.SendEmailNow("dev@example.org", "Development files", "Body", std::nullopt)));
     ASSERT_EQ(Composer->Messages.size(), 1u);
     EXPECT_EQ(Composer->Messages[0].To, "dev@example.org");
     EXPECT_EQ(Composer->Messages[0].Subject, "Development files");
@@ -75,7 +72,7 @@ TEST_F(MailManagerTest, Attachments_InOrderEitherSeparatorAndUnreadableOnesLeftO
     const std::string zip = MakeFile("VxLocalDump.zip");
     std::string backslashed = MakeFile("notes.txt");
     std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-    ASSERT_TRUE(Manager.SendEmailNow("dev@example.org", "s", "b", std::vector<std::string>{zip, backslashed, "/nonexistent/file.txt"}));
+    ASSERT_TRUE(RuntimeTests::Await(Manager.SendEmailNow("dev@example.org", "s", "b", std::vector<std::string>{zip, backslashed, "/nonexistent/file.txt"})));
     EXPECT_EQ(Composer->Messages.at(0).Attachments,
               (std::vector<std::string>{zip, (Runtime::StorageRoots::LocalFolder() / "notes.txt").string()}));
 }
@@ -88,9 +85,9 @@ TEST_F(MailManagerTest, AttachingTheLiveLog_StopsTheFileLoggerFirst_AnArchiveDoe
     FileLogger::Clear();
     FileLogger::Log("first line");
     const std::string archive = MakeFile("VxNativeLog.zip");
-    Manager.SendEmailNow("dev@example.org", "s", "b", std::vector<std::string>{archive});
+    RuntimeTests::Await(Manager.SendEmailNow("dev@example.org", "s", "b", std::vector<std::string>{archive}));
     FileLogger::Log("after the archive");   // same session: no new header
-    Manager.SendEmailNow("dev@example.org", "s", "b", std::vector<std::string>{live});
+    RuntimeTests::Await(Manager.SendEmailNow("dev@example.org", "s", "b", std::vector<std::string>{live}));
     FileLogger::Log("after the live log");   // the stopped logger starts a new session
 
     std::ifstream in(live);
@@ -100,37 +97,4 @@ TEST_F(MailManagerTest, AttachingTheLiveLog_StopsTheFileLoggerFirst_AnArchiveDoe
     EXPECT_EQ(Composer->Messages[1].Attachments, (std::vector<std::string>{live}));
     FileLogger::Stop();
     FileLogger::SetLogPath(savedPath);
-}
-
-TEST_F(MailManagerTest, DesktopComposer_GetsAnArgumentListAndNoShell)
-{
-    // A stand-in xdg-email that writes each argument on a line of its own.
-    const auto bin = std::filesystem::path(m_folder.path().toStdString()) / "bin";
-    std::filesystem::create_directories(bin);
-    const auto out = bin / "args.txt";
-    {
-        std::ofstream script(bin / "xdg-email");
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << out.string() << ".tmp\"\nmv \"" << out.string()
-               << ".tmp\" \"" << out.string() << "\"\n";
-    }
-    std::filesystem::permissions(bin / "xdg-email", std::filesystem::perms::owner_all);
-    const std::string savedPath = getenv("PATH");
-    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
-
-    XdgEmailComposer composer;
-    const bool started = composer.Compose({"dev@example.org", "Logs; $(touch pwned)", "Line 1\n`id`", {"/tmp/a b.zip"}});
-    setenv("PATH", savedPath.c_str(), 1);
-    ASSERT_TRUE(started);
-
-    QElapsedTimer timer;
-    timer.start();
-    while (!std::filesystem::exists(out) && timer.elapsed() < 5000)
-        QThread::msleep(10);
-    std::ifstream in(out);
-    const std::string args((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(args, "--utf8\n--subject\nLogs; $(touch pwned)\n--body\nLine 1\n`id`\n--attach\n/tmp/a b.zip\ndev@example.org\n");
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned"));
-
-    // An address that would read as an option is refused.
-    EXPECT_FALSE(composer.Compose({"--help", "s", "b", {}}));
 }

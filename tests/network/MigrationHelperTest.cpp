@@ -91,23 +91,31 @@ protected:
     }
 };
 
-TEST_F(MigrationHelperTest, CopiesOnlyTheIdentifiersOnce)
+// Every old value comes across under its key (the old push choice too, for the push
+// manager to take over), replacing what is there; an empty value is skipped.
+TEST_F(MigrationHelperTest, CopiesEveryValueOnce)
 {
     WriteOldFile(File({{"uidSL", "string", "old-user"},
                        {"udidGuid", "guid", "6f1c2a7e-4b3d-4e8a-9c15-2d7b0e9f4a61"},
-                       {"isChildMode", "boolean", "false"},
+                       {"isChildMode", "boolean", "true"},
+                       {"PushNotificationsSettingsKey", "boolean", "false"},
                        {"udidAdv", "nil", ""}}));
     Veltrix::WinUtils::Storage::IsolatedStorageProperty<bool> childMode("isChildMode", false);
-    childMode.SetValue(true);
+    childMode.SetValue(false);
 
     EXPECT_TRUE(MigrationHelper::CheckAndMigrateLocalSettingsData());
     EXPECT_EQ(Stored("uidSL"), "old-user");
     EXPECT_EQ(Stored("udidGuid"), "6f1c2a7e-4b3d-4e8a-9c15-2d7b0e9f4a61");
     EXPECT_FALSE(Stored("udidAdv"));
-    EXPECT_TRUE(childMode.Value());   // the user's later choice stays
+    EXPECT_TRUE(childMode.Value());
+    Veltrix::WinUtils::Storage::IsolatedStorageProperty<bool> push("PushNotificationsSettingsKey", true);
+    EXPECT_TRUE(push.Exists());
+    EXPECT_FALSE(push.Value());
 
     // A second run finds the identifiers and leaves the file alone.
+    childMode.SetValue(false);
     EXPECT_FALSE(MigrationHelper::CheckAndMigrateLocalSettingsData());
+    EXPECT_FALSE(childMode.Value());
 }
 
 TEST_F(MigrationHelperTest, AnExistingIdentifierMeansTheFileIsNotRead)

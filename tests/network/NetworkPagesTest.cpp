@@ -4,6 +4,10 @@
 
 #include "network/Data/AppData.h"
 #include "network/Mail/MailManager.h"
+#include "network/Promo/GridHtml/GridButtonCacheHelper.h"
+#include "network/Promo/GridHtml/GridHtmlController.h"
+#include "network/Promo/GridHtml/GridHtmlManager.h"
+#include "network/Promo/GridHtml/GridPage.h"
 #include "network/Settings/AppSettings.h"
 #include "network/Settings/SettingsManager.h"
 #include "network/Settings/SettingsPage.h"
@@ -11,11 +15,13 @@
 #include "network/Utils/ApplicationInfoHelper.h"
 #include "network/Web/ImageButton.h"
 #include "network/Web/WebViewControl.h"
+#include "runtime/xaml/web/WebView.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Navigation/Frame.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/ParloraSettings.h"
 #include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Notification/TileNotificationManager.h"
@@ -66,10 +72,10 @@ public:
 
 class RecordingComposer final : public Veltrix::Gleamnet::Mail::IEmailComposer {
 public:
-    bool Compose(const Veltrix::Gleamnet::Mail::EmailMessage& message) override
+    QCoro::Task<bool> Compose(Veltrix::Gleamnet::Mail::EmailMessage message) override
     {
-        Messages.push_back(message);
-        return true;
+        Messages.push_back(std::move(message));
+        co_return true;
     }
     std::vector<Veltrix::Gleamnet::Mail::EmailMessage> Messages;
 };
@@ -251,6 +257,7 @@ TEST_F(NetworkPagesTest, Settings_ButtonsMailTheirArchive)
     Veltrix::WinUtils::Log::FileLogger::Log("a line in the native log");
     std::ofstream(Runtime::StorageRoots::LocalFolder() / "state.json") << "{}";
     std::ofstream(Runtime::StorageRoots::LocalFolder() / "facebook_token.json") << R"({"access_token":"tok-9"})";
+    std::ofstream(Runtime::StorageRoots::LocalFolder() / "youtube_tokens.json") << R"({"user":{"refresh_token":"tok-8"}})";
     auto manager = MakeManager();
     manager->InitEssentialSettings();
     QQuickItem* panel = manager->SettingsPanel().get();
@@ -277,11 +284,12 @@ TEST_F(NetworkPagesTest, Settings_ButtonsMailTheirArchive)
                                 "Gleamnet version: 2.8.2.0\nDevel platform: True\nUID: uid-7f3e");
         ASSERT_EQ(message.Attachments.size(), 1u);
         EXPECT_EQ(fs::path(message.Attachments[0]).filename(), c.archive);
-        // Entry names stand uncompressed in the archive: the login token's file is not among them.
+        // Entry names stand uncompressed in the archive: no sign-in token file is among them.
         std::ifstream archive(message.Attachments[0], std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(archive)), std::istreambuf_iterator<char>());
         EXPECT_NE(bytes.find(c.archive == std::string("VxNativeLog.zip") ? "VxNativeLog.txt" : "state.json"), std::string::npos);
         EXPECT_EQ(bytes.find("facebook_token.json"), std::string::npos);
+        EXPECT_EQ(bytes.find("youtube_tokens.json"), std::string::npos);
     }
 }
 
@@ -479,6 +487,147 @@ TEST_F(WebControlTest, LoginPage_WithoutWebViewFinishesAtOnce)
     EXPECT_FALSE(Veltrix::Gleamnet::Social::WebAuthenticationView::Open(
         "https://login.example.org/", "https://login.example.org/cb", [&results](auto r) { results.push_back(r); }, nullptr));
     EXPECT_EQ(results, std::vector<std::optional<std::string>>{std::nullopt});
+}
+
+// The grid's promotion page in the window's frame, over a web view that loads nothing:
+// the frame shows the page at the grid's address, a link holding "://vxurl" is opened
+// outside the app (a refused app link included) and closes the page, any other link
+// the page follows, and the close button and the back key go back to the page before.
+class GridPageTest : public WebControlTest {
+protected:
+    void SetUp() override
+    {
+        WebControlTest::SetUp();
+        Veltrix::XAML::IPageWebView::SetFactory([this] {
+            auto view = std::make_unique<UiTests::FakePageWebView>(Loads);
+            View = view.get();
+            return view;
+        });
+        Veltrix::WinUtils::Launcher::SetOpener([this](const QUrl& url) {
+            Launched.push_back(url.toString(QUrl::FullyEncoded).toStdString());
+            return LaunchSucceeds;
+        });
+        std::ofstream(Runtime::StorageRoots::LocalFolder() / std::string(Veltrix::Gleamnet::Promo::GridHtml::GridButtonCacheHelper::GridButtonFileName))
+            << "png";
+        Manager->InitGridViewData({{"grid", {{"fullScreenNewsHtmlUrl", "https://promo.example/page"}}}}, true);
+    }
+    void TearDown() override
+    {
+        Veltrix::WinUtils::Launcher::SetOpener(nullptr);
+        Veltrix::XAML::IPageWebView::SetFactory(nullptr);
+        WebControlTest::TearDown();
+    }
+
+    Veltrix::Gleamnet::Promo::GridHtml::GridPage* ShownPage() const
+    {
+        return dynamic_cast<Veltrix::Gleamnet::Promo::GridHtml::GridPage*>(m_frame->CurrentPage());
+    }
+    // Opens the page and waits until the frame shows it.
+    void Open()
+    {
+        ASSERT_TRUE(Controller->OpenGridPage());
+        ASSERT_TRUE(WaitFor([this] { return ShownPage() != nullptr; }));
+    }
+    bool BackHome() { return WaitFor([this] { return dynamic_cast<HomePage*>(m_frame->CurrentPage()) != nullptr; }); }
+
+    std::shared_ptr<Veltrix::Gleamnet::Promo::GridHtml::GridHtmlManager> Manager =
+        std::make_shared<Veltrix::Gleamnet::Promo::GridHtml::GridHtmlManager>();
+    std::shared_ptr<Veltrix::Gleamnet::Promo::GridHtml::GridHtmlController> Controller =
+        std::make_shared<Veltrix::Gleamnet::Promo::GridHtml::GridHtmlController>(Manager);
+    UiTests::FakePageWebView* View = nullptr;
+    Strings Launched;
+    bool LaunchSucceeds = true;
+};
+
+TEST_F(GridPageTest, OpensAtTheGridAddress_LinksStayInsideOrGoOutAndClose)
+{
+    Open();
+    EXPECT_EQ(ShownPage()->Uri(), "https://promo.example/page");
+    EXPECT_EQ(NavigationManager::PageStack().size(), 2u);
+    UpdateLayout();
+    SaveScreenshot("grid_page");
+
+    // An ordinary link loads in the page.
+    View->PageOpens("https://promo.example/more");
+    EXPECT_EQ(Loads->loaded, (Strings{"https://promo.example/page", "https://promo.example/more"}));
+    EXPECT_TRUE(Launched.empty());
+
+    // An app link the web view refuses goes out and closes the page.
+    View->PageOpens("vx-1234://vxurlpdp/?id=7");
+    EXPECT_EQ(Launched, (Strings{"vx-1234://pdp/?id=7"}));
+    EXPECT_EQ(Loads->unsupported, (Strings{"vx-1234://vxurlpdp/?id=7 (handled)"}));
+    ASSERT_TRUE(BackHome());
+    EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
+
+    // A web link marked for outside is not loaded; a launch the desktop refuses keeps the page.
+    Open();
+    LaunchSucceeds = false;
+    View->PageOpens("https://vxurlstore.example/app");
+    EXPECT_EQ(Launched.back(), "https://store.example/app");
+    EXPECT_EQ(Loads->loaded.back(), "https://promo.example/page");
+    QCoreApplication::processEvents();
+    EXPECT_NE(ShownPage(), nullptr);
+}
+
+TEST_F(GridPageTest, CloseButtonAndBackKeyGoBack_NoAddressOpensNothing)
+{
+    Open();
+    ShownPage()->CloseBtn_Click();
+    ASSERT_TRUE(BackHome());
+
+    Open();
+    NavigationManager::HandleBackKey();
+    ASSERT_TRUE(BackHome());
+    EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
+
+    // Closing when the page is not shown does nothing.
+    Controller->ClosePage();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
+
+    Veltrix::Gleamnet::Promo::GridHtml::GridButtonCacheHelper::DeleteGridButton();
+    Manager->InitGridViewData(nlohmann::json::object(), true);
+    EXPECT_FALSE(Controller->OpenGridPage());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownPage(), nullptr);
+}
+
+// When no web view can be made (the web engine's library does not load, or it was never
+// set up), the page is not opened at all rather than shown empty with a spinning ring.
+TEST_F(GridPageTest, WithoutWebView_PageIsNotOpened)
+{
+    Veltrix::XAML::IPageWebView::SetFactory(nullptr);
+    ASSERT_FALSE(Runtime::Xaml::WebView::IsInitialized());
+    EXPECT_FALSE(Controller->OpenGridPage());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownPage(), nullptr);
+    EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
+}
+
+// The owner may let go of the controller once the page is opening: the frame and then the
+// page keep it, so the page's links and close button still work, and it goes with the page.
+TEST_F(GridPageTest, ALetGoControllerServesItsPageUntilItCloses)
+{
+    using Veltrix::Gleamnet::Promo::GridHtml::GridHtmlController;
+    std::weak_ptr<GridHtmlController> gone;
+    const auto openAndLetGo = [&] {
+        auto controller = std::make_shared<GridHtmlController>(Manager);
+        gone = controller;
+        ASSERT_TRUE(controller->OpenGridPage());
+        controller.reset();
+        ASSERT_TRUE(WaitFor([this] { return ShownPage() != nullptr; }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openAndLetGo());
+    View->PageOpens("https://vxurlstore.example/app");
+    EXPECT_EQ(Launched, (Strings{"https://store.example/app"}));
+    ASSERT_TRUE(BackHome());
+    EXPECT_TRUE(WaitFor([&] { return gone.expired(); }));
+
+    ASSERT_NO_FATAL_FAILURE(openAndLetGo());
+    ShownPage()->CloseBtn_Click();
+    ASSERT_TRUE(BackHome());
+    EXPECT_TRUE(WaitFor([&] { return gone.expired(); }));
 }
 
 TEST(WebAuthenticationViewTest, IsCallback)

@@ -269,3 +269,20 @@ TEST_F(PromoGridTest, MissingOrInvalidGridData_DeletesTheCache)
         EXPECT_FALSE(std::filesystem::exists(CacheFile())) << grid;
     }
 }
+
+// An image download that ends after a later grid took the promotion away (or replaced it)
+// neither writes the cache nor publishes its page and button again.
+TEST_F(PromoGridTest, DownloadOvertakenByALaterGrid_IsDropped)
+{
+    Apply(PromoGrid(Server.Url("/img/button60.png")));
+    Server.On("GET", "/img/slow120.png").Reply(TestSupport::FakeReply(200, std::string(100, 'S'), "image/png").Delayed(500ms));
+    ASSERT_TRUE(Grid->ApplyNewGridData(PromoGrid(Server.Url("/img/slow60.png"), "https://promo.example/2").dump()));
+    ASSERT_TRUE(Server.WaitForRequests(2, 5s));
+
+    Apply(nlohmann::json{{"x", 1}}); // waits for the slow download too
+
+    EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+    std::lock_guard lock(Mutex);
+    ASSERT_EQ(Published.size(), 2u);
+    EXPECT_EQ(Published.back(), (std::pair<std::string, std::optional<std::string>>{"", std::nullopt}));
+}

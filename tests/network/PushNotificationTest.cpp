@@ -388,6 +388,9 @@ TEST_F(PushNotificationTest, ChannelAddress_IsNeverWrittenToTheLog)
     Veltrix::WinUtils::Log::FileLogger::SetLogPath(savedPath);
     EXPECT_NE(log.find("Sending push token to server"), std::string::npos);
     EXPECT_EQ(log.find("secret-capability"), std::string::npos) << log;
+    // Nor the device id, which the put and the delete addresses carry.
+    EXPECT_EQ(RequestsTo("GET", DeletePath).size(), 1u);
+    EXPECT_EQ(log.find("uid-1"), std::string::npos) << log;
 }
 
 TEST_F(PushNotificationTest, LegacyFlag_IsCarriedOverOnce)

@@ -193,3 +193,24 @@ TEST_F(SocialLoginTest, NamesAndTheToken_AreNeverWrittenToTheLog)
     for (const char* secret : {"Eve", "Doe", "Ann", "Bob", "tok-1"})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
 }
+
+// An error reply whose members have other types than expected is a failed login like any
+// other: no exception escapes, and the login is not left "in progress" for the run.
+TEST_F(SocialLoginTest, ErrorReplyWithMembersOfTheWrongType_IsAFailedLogin)
+{
+    Graph.On("GET", "/v2.8/me")
+        .ReplyOnce({400, R"({"error":{"message":5,"code":"190","error_user_title":[1],"error_user_msg":{}}})", "application/json"})
+        .ReplyOnce({400, R"({"error":{"code":1e300}})", "application/json"});
+
+    EXPECT_NO_THROW(Manager->LogIn());
+    EXPECT_EQ(Outcomes, (std::vector<std::string>{"Failed to login to FB"}));
+    EXPECT_NO_THROW(Manager->Init());
+
+    std::vector<std::string> friendFailures;
+    Manager->OnFriendsFetchFailure.connect([&](const std::string& reason) { friendFailures.push_back(reason); });
+    size_t friendPages = 0;
+    Manager->OnFriendsFetchSuccess.connect([&](const nlohmann::json&) { ++friendPages; });
+    Manager->StartFetchingFriends();
+    EXPECT_TRUE(friendFailures.empty()) << friendFailures.front();
+    EXPECT_EQ(friendPages, 1u);
+}

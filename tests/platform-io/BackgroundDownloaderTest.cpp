@@ -1,12 +1,15 @@
 #include "platform/WinUtils/Web/BackgroundDownloader.h"
 #include "platform/WinUtils/Web/HttpRequestException.h"
 #include "runtime/Exceptions.h"
+#include "runtime/clock/VirtualClock.h"
 #include "tests/support/FakeBackEnd.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <future>
 #include <random>
@@ -18,6 +21,7 @@ using TestSupport::FakeReply;
 using Veltrix::WinUtils::Web::BackgroundDownloader;
 using Veltrix::WinUtils::Web::DownloadOperation;
 using Veltrix::WinUtils::Web::HttpRequestException;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -214,6 +218,103 @@ TEST_F(BackgroundDownloaderTest, DownloaderGoingAway_EndsTheWaitAndKeepsTheDownl
     EXPECT_THROW(waiting.get(), HttpRequestException);
     EXPECT_FALSE(fs::exists(Result()));
     EXPECT_EQ(BackgroundDownloader(Folder()).GetCurrentDownloads().size(), 1u);
+}
+
+// A file past the size limit is refused, whether its size is announced, shows only while
+// it arrives, or is the total of a resumed range; it leaves no file and no journal entry.
+TEST_F(BackgroundDownloaderTest, FileLargerThanTheLimit_IsRefusedAndLeavesNothing)
+{
+    constexpr std::uint64_t limit = 100000;
+    m_server.On("GET", "/announced.zip").Reply(FakeReply(200, "", "application/zip").Generated(10 * limit, true));
+    m_server.On("GET", "/chunked.zip").Reply(FakeReply(200, "", "application/zip").Generated(10 * limit, false));
+    m_server.On("GET", "/exact.zip").Reply(FakeReply(200, "", "application/zip").Generated(limit, false));
+    m_server.On("GET", "/resumed.zip")
+        .Reply(FakeReply(206, RandomBytes(200), "application/zip").WithHeader("Content-Range", "bytes 100-199/1000000"));
+    BackgroundDownloader downloader(Folder(), {limit, 1h});
+
+    for (const char* path : {"/announced.zip", "/chunked.zip", "/resumed.zip"}) {
+        SCOPED_TRACE(path);
+        auto operation = downloader.CreateDownload(m_server.Url(path), Result());
+        if (std::string_view(path) == "/resumed.zip") {
+            fs::create_directories(Result().parent_path());
+            std::ofstream(operation->PartialFile(), std::ios::binary) << RandomBytes(100);
+        }
+        EXPECT_THROW(operation->StartAndWait(nullptr, {}), HttpRequestException);
+        EXPECT_FALSE(fs::exists(Result()));
+        EXPECT_FALSE(fs::exists(operation->PartialFile()));
+        EXPECT_TRUE(downloader.GetCurrentDownloads().empty());
+    }
+    downloader.CreateDownload(m_server.Url("/exact.zip"), Result())->StartAndWait(nullptr, {});
+    EXPECT_EQ(fs::file_size(Result()), limit);
+}
+
+// A server that trickles a few bytes at a time never trips the stall rule; the attempt's
+// deadline on the process clock ends it as a time-out, keeping what arrived for later.
+TEST_F(BackgroundDownloaderTest, TransferPastItsDeadline_EndsAsATimeOutAndIsKeptForLater)
+{
+    auto clock = std::make_shared<Runtime::VirtualClock>();
+    const auto previous = Runtime::Clock::SetCurrent(clock);
+    m_server.On("GET", "/trickle.zip").Reply(FakeReply(200, "", "application/zip").Generated(100000, true, 2, 20ms));
+    auto downloader = std::make_unique<BackgroundDownloader>(Folder(), BackgroundDownloader::Limits{1000000, 60s});
+    auto operation = downloader->CreateDownload(m_server.Url("/trickle.zip"), Result());
+    std::atomic<std::uint64_t> received = 0;
+    auto waiting = std::async(std::launch::async, [&] {
+        operation->StartAndWait([&](const DownloadOperation&, const DownloadOperation::Progress& p) { received = p.BytesReceived; }, {});
+    });
+    for (int i = 0; i < 500 && received < 4; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_GE(received.load(), 4u);
+
+    clock->Advance(59s);
+    EXPECT_EQ(waiting.wait_for(200ms), std::future_status::timeout);
+    clock->Advance(1s);
+
+    const auto ended = waiting.wait_for(5s);
+    if (ended != std::future_status::ready)
+        downloader.reset(); // ends the wait before the test fails
+    Runtime::Clock::SetCurrent(previous);
+    ASSERT_EQ(ended, std::future_status::ready);
+    try {
+        waiting.get();
+        ADD_FAILURE() << "the download completed";
+    } catch (const HttpRequestException& e) {
+        EXPECT_EQ(e.GetReason(), HttpRequestException::Reason::Timeout) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(Result()));
+    EXPECT_GT(fs::file_size(operation->PartialFile()), 0u);
+    EXPECT_EQ(downloader->GetCurrentDownloads().size(), 1u);
+}
+
+// A resumed download names the version its partial file holds; a server whose file changed
+// since sends the new one whole, which replaces the partial file instead of being spliced
+// onto it.
+TEST_F(BackgroundDownloaderTest, ResumeAfterTheFileChanged_StartsOverWithTheNewFile)
+{
+    const std::string before = RandomBytes(300000);
+    const std::string after = std::string(300000, 'g'); // what FakeReply::Generated sends
+    m_server.On("GET", "/hat.zip").Respond([&](const TestSupport::RecordedRequest& request) {
+        if (!request.Header("Range"))
+            return FakeReply(200, before, "application/zip").WithHeader("ETag", "\"v1\"").DroppingMidBody();
+        // Now the server holds another file: it honours a range only for the version named.
+        // (A generated body, which the server sends whole despite the Range.)
+        if (request.Header("If-Range") && request.Header("If-Range") != "\"v2\"")
+            return FakeReply(200, "", "application/zip").Generated(after.size(), false).WithHeader("ETag", "\"v2\"");
+        return FakeReply(206, after, "application/zip").WithHeader("ETag", "\"v2\"");
+    });
+    {
+        BackgroundDownloader downloader(Folder());
+        EXPECT_THROW(downloader.CreateDownload(m_server.Url("/hat.zip"), Result())->StartAndWait(nullptr, {}),
+                     HttpRequestException);
+    }
+
+    BackgroundDownloader downloader(Folder());
+    auto current = downloader.GetCurrentDownloads();
+    ASSERT_EQ(current.size(), 1u);
+    current[0]->AttachAndWait(nullptr, {});
+
+    EXPECT_EQ(m_server.Requests().back().Header("If-Range"), "\"v1\"");
+    EXPECT_EQ(current[0]->GetResponseInformation().StatusCode, 200);
+    EXPECT_TRUE(ReadFile(Result()) == after) << "the new file was spliced onto the old one's start";
 }
 
 } // namespace

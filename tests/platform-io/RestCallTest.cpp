@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <set>
+#include <stop_token>
 #include <thread>
 #include <utility>
 #include <string>
@@ -227,6 +228,43 @@ TEST_F(RestCallTest, BodyLimit_StopsALargerBody)
         ExpectFailure(RestCall::GetString(Url(m_server.Url(path)), Agent, limit), HttpRequestException::Reason::ResponseTooLarge);
         ExpectFailure(RestCall::GetStream(Url(m_server.Url(path)), Agent, limit), HttpRequestException::Reason::ResponseTooLarge);
     }
+}
+
+// A caller that names no limit still gets one, enforced while the body arrives: a chunked
+// body (no length to refuse up front) ends the transfer once it passes the default limit,
+// for every form of call; one of exactly the limit arrives.
+TEST_F(RestCallTest, NoLimitNamed_TheDefaultLimitEndsALargerBodyWhileItArrives)
+{
+    constexpr std::uint64_t limit = RestCall::DefaultMaxBodyBytes;
+    m_server.On("GET", "/exact").Reply(FakeReply(200).Generated(limit, false, 1024 * 1024));
+    for (const char* method : {"GET", "POST"})
+        m_server.On(method, "/huge").Reply(FakeReply(200).Generated(8 * limit, false, 1024 * 1024));
+
+    EXPECT_EQ(RestCall::GetStream(Url(m_server.Url("/exact")), Agent).ResponseStream->Size(), limit);
+    const Url huge(m_server.Url("/huge"));
+    ExpectFailure(RestCall::GetString(huge, Agent), HttpRequestException::Reason::ResponseTooLarge);
+    ExpectFailure(RestCall::GetString(huge, Agent, RestCall::HeaderList{{"Authorization", "Bearer t"}}),
+                  HttpRequestException::Reason::ResponseTooLarge);
+    ExpectFailure(RestCall::GetStream(huge, Agent), HttpRequestException::Reason::ResponseTooLarge);
+    ExpectFailure(RestCall::Post(huge, Agent, "{}"), HttpRequestException::Reason::ResponseTooLarge);
+}
+
+// A stop request ends a call whose server sends nothing.
+TEST_F(RestCallTest, StopRequested_EndsACallToAStalledServer)
+{
+    m_server.On("GET", "/stalled").Reply(FakeReply(200, "late").Delayed(60s));
+    std::stop_source stop;
+    std::thread stopper([&] {
+        m_server.WaitForRequests(1, 10s);
+        stop.request_stop();
+    });
+
+    const RestResponse response = RestCall::GetStream(Url(m_server.Url("/stalled")), Agent, 1000, stop.get_token());
+    stopper.join();
+
+    ASSERT_TRUE(response.Exception);
+    EXPECT_THROW(std::rethrow_exception(response.Exception), Runtime::OperationCanceledException);
+    EXPECT_FALSE(response.StatusCode);
 }
 
 TEST_F(RestCallTest, ClosedPort_IsAConnectFailure)

@@ -111,6 +111,26 @@ TEST(UrlTest, GetUri_ThrowsForAnAddressThatIsNotAbsolute)
     EXPECT_THROW(Url("").GetUri(), Runtime::FormatException);
 }
 
+// What request logs show of an address: the scheme and host, never a path, query or the
+// user information before the host.
+TEST(UrlTest, HostOnly_KeepsSchemeAndHostAlone)
+{
+    const struct {
+        const char* address;
+        const char* shown;
+    } cases[] = {
+        {"https://h.test/channel/secret?uid=7#f", "https://h.test/..."},
+        {"https://user:secret@h.test:8443/x", "https://h.test:8443/..."},
+        {"https://user:secret@h.test", "https://h.test"},
+        {"https://a@b:c@h.test?q=1", "https://h.test/..."},
+        {"user:secret@h.test/path", "h.test/..."},
+        {"https://h.test", "https://h.test"},
+        {"https://h.test/p@th", "https://h.test/..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Url::HostOnly(c.address), c.shown) << c.address;
+}
+
 TEST(UriExtensionsTest, QueryAndFragment_ParseWithOrWithoutTheirMark)
 {
     const std::map<std::string, std::string> expected{{"code", "a b/c"}, {"state", "x+y"}, {"flag", ""}};

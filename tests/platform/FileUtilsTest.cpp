@@ -9,12 +9,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -218,6 +220,25 @@ TEST_F(FileUtilsTest, ReplaceFileContents_KilledWriterLeavesOldOrNew)
         // Nothing of the killed writer stays once the file is replaced again
         FileUtils::ReplaceFileContents(file, text);
         EXPECT_EQ(FolderItems(file.parent_path()), std::set<std::string>{"state.json"}) << "round " << round;
+    }
+}
+
+// The file gets the mode asked for, also where an older file had a wider one.
+TEST_F(FileUtilsTest, ReplaceFileContents_GivesTheFileItsMode)
+{
+    const fs::path file = m_dataFolder / "LocalState" / "tokens.json";
+    const struct {
+        std::optional<fs::perms> mode;
+        unsigned expected;
+    } cases[] = {{std::nullopt, 0644}, {fs::perms::owner_read | fs::perms::owner_write, 0600}, {std::nullopt, 0644}};
+    for (const auto& c : cases) {
+        if (c.mode)
+            FileUtils::ReplaceFileContents(file, "secret", *c.mode);
+        else
+            FileUtils::ReplaceFileContents(file, "plain");
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.expected);
     }
 }
 

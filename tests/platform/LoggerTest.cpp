@@ -5,6 +5,7 @@
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/Exceptions.h"
 #include "runtime/storage/StorageRoots.h"
+#include "runtime/threading/UiThread.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/TextLines.h"
 
@@ -196,12 +197,40 @@ volatile int g_calls = 0;
     g_calls = g_calls + 1;
 }
 
+void LogAndCheckNamedTraces();
+
 } // namespace
 
+// Off the UI thread the trace names its frames.
 TEST_F(LoggerTest, ExceptionText_CarriesWhereItWasThrown_OrElseWhereItWasLogged)
 {
     Logger::SetLevel(LogLevel::ERROR);
+    std::thread([] { LogAndCheckNamedTraces(); }).join();
+}
 
+// The UI thread never waits for the debug information: its lines keep the trace as module
+// offsets, which addr2line names later.
+TEST_F(LoggerTest, ExceptionText_OnTheUiThread_KeepsTheTraceUnnamed)
+{
+    ASSERT_TRUE(Runtime::IsUiThread());
+    Logger::SetLevel(LogLevel::ERROR);
+    try {
+        SaveTheGame();
+    } catch (const std::exception& e) {
+        ReportTheFailure(e);
+    }
+    const auto entry = LastEntry(FileLogger::ReadLog());
+    ASSERT_GE(entry.size(), 2u);
+    EXPECT_TRUE(entry[0].ends_with("#Store -- Save failed <Runtime::IOException: disk full")) << entry[0];
+    for (size_t i = 1; i < entry.size(); ++i)
+        EXPECT_TRUE(Match(QRegularExpression(QStringLiteral(R"(^   at \?\? \(.+\+0x[0-9a-f]+\)>?$)")), entry[i]).hasMatch()) << entry[i];
+    EXPECT_EQ(LineWith(entry, "SaveTheGame"), -1);
+}
+
+namespace {
+
+void LogAndCheckNamedTraces()
+{
     // Given one of our exceptions, thrown in one function and logged in another
     try {
         SaveTheGame();
@@ -243,6 +272,8 @@ TEST_F(LoggerTest, ExceptionText_CarriesWhereItWasThrown_OrElseWhereItWasLogged)
     EXPECT_TRUE(entry.back().ends_with(">"));
 }
 
+} // namespace
+
 TEST_F(LoggerTest, ReadLog_StopsTheWriter_NextLineFollowsASecondHeader)
 {
     Logger::SetLevel(LogLevel::ERROR);
@@ -260,19 +291,50 @@ TEST_F(LoggerTest, ReadLog_StopsTheWriter_NextLineFollowsASecondHeader)
     EXPECT_TRUE(lines[3].ends_with("-- second"));
 }
 
-TEST_F(LoggerTest, Clear_LeavesOnlyTheHeader_AlsoWhenThereWasNoFile)
+TEST_F(LoggerTest, Clear_LeavesOnlyTheHeader_AndKeepsOneEarlierRunBesideIt)
 {
+    const auto previousText = [this] {
+        std::ifstream in(m_dataFolder / "LocalState" / FileLogger::PreviousFileName, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
     Logger::SetLevel(LogLevel::ERROR);
-    Logger::ClearSavedLog(); // first run: nothing to delete
+    Logger::ClearSavedLog(); // first run: nothing to keep
     EXPECT_EQ(FileText(), Header + "\n");
 
-    Logger::Error("old run");
+    // Two runs later, the last run's log is kept and the one before it is gone
+    Logger::Error("older run");
     Logger::ClearSavedLog();
-    Logger::Error("new run");
+    Logger::Error("last run");
+    Logger::ClearSavedLog();
+    Logger::Error("this run");
     const auto lines = Lines(FileText());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], Header);
-    EXPECT_TRUE(lines[1].ends_with("-- new run"));
+    EXPECT_TRUE(lines[1].ends_with("-- this run"));
+    const auto previous = Lines(previousText());
+    ASSERT_EQ(previous.size(), 2u);
+    EXPECT_TRUE(previous[1].ends_with("-- last run"));
+}
+
+TEST_F(LoggerTest, WarningsAndErrorsAlsoGoToStderr)
+{
+    Logger::SetLevel(LogLevel::INFO);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Logger::InfoT("Tag", "only in the file");
+    Logger::WarnT("Tag", "a warning {0}", 1);
+    qWarning("a Qt warning");
+    Logger::ErrorT("Tag", "an error");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    // Each once, as the file has it
+    const auto lines = Lines(errors);
+    ASSERT_EQ(lines.size(), 3u) << errors;
+    EXPECT_TRUE(Match(LinePattern("WARN", "#Tag -- a warning 1"), lines[0]).hasMatch()) << lines[0];
+    EXPECT_TRUE(Match(LinePattern("WARN", "#Qt -- a Qt warning"), lines[1]).hasMatch()) << lines[1];
+    EXPECT_TRUE(Match(LinePattern("ERROR", "#Tag -- an error"), lines[2]).hasMatch()) << lines[2];
+    EXPECT_NE(FileText().find("only in the file"), std::string::npos);
 }
 
 TEST_F(LoggerTest, UnwritableLocalFolder_LoggingNeverThrows_AndRecoversWhenItIsBack)

@@ -12,11 +12,15 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST_F(NavigationTest, BackKeyOnTheOnlyPage_ClosesTheApp)
+TEST_F(NavigationTest, BackKeyOnTheOnlyPage_DoesNothing_AGoBackThereClosesTheApp)
 {
+    // The desktop's back key: the window closes from its title bar, never from the key.
     const bool handled = AppWindow().RequestBack();
 
     EXPECT_TRUE(handled);
+    EXPECT_TRUE(m_log.empty());
+
+    NavigationManager::GoBack();
     EXPECT_EQ(m_log, (Strings{"closing", "exit", "back called"}));
 }
 

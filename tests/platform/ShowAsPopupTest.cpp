@@ -151,9 +151,10 @@ TEST_F(ShowAsPopupTest, TwoPopups_TheBackKeyClosesTheTopOneFirst)
     Settle();
     EXPECT_TRUE(lowerTask.isReady());
 
+    // Nothing left open: the back key no longer ends the app.
     m_log.clear();
     AppWindow().RequestBack();
-    EXPECT_EQ(m_log, (Strings{"closing", "exit", "back called"}));
+    EXPECT_TRUE(m_log.empty());
 }
 
 TEST_F(ShowAsPopupTest, PopupIgnoringTheBackKey_IsRemovedByTheNavigatorButWaitsForFinished)

@@ -75,7 +75,8 @@ private:
     QDBusConnection m_bus;
 };
 
-// The folder chosen, "none", or "failed" when the choice failed.
+// The folder chosen, "none", "failed" when the place chosen is no local folder, or
+// "unavailable" when no chooser could be shown.
 std::string Outcome(QCoro::Task<std::optional<std::filesystem::path>>& choice)
 {
     try {
@@ -83,6 +84,8 @@ std::string Outcome(QCoro::Task<std::optional<std::filesystem::path>>& choice)
         return folder ? folder->string() : "none";
     } catch (const Runtime::IOException&) {
         return "failed";
+    } catch (const Runtime::NotSupportedException&) {
+        return "unavailable";
     }
 }
 
@@ -119,14 +122,18 @@ TEST_F(FolderPickerTest, ThePortalsChoiceIsTheFolder)
         // A cancelled chooser chooses nothing; a place that is no local folder fails
         portal.answer = 1;
         EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), "none");
+        // A chooser the portal ended itself (it could not show one) is no choice of the
+        // user's: the caller may offer its own
+        portal.answer = 2;
+        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), "unavailable");
         portal.answer = 0;
         portal.uris = {"sftp://elsewhere/clips"};
         EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), "failed");
     }
     portal.reset();
-    // Without a portal the choice fails, and nothing hangs
+    // Without a portal no chooser can be shown, and nothing hangs
     PortalFolderPicker lonely(bus.Connect());
-    EXPECT_EQ(Outcome(lonely.PickFolder("Save a copy")), "failed");
+    EXPECT_EQ(Outcome(lonely.PickFolder("Save a copy")), "unavailable");
 }
 
 // Only a folder on this machine named by an absolute path is taken, byte for byte.
@@ -186,7 +193,7 @@ TEST_F(FolderPickerTest, EveryChoiceEndsOnceWithItsOwnAnswer)
     portal.Vanish();
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return orphaned.isReady(); }, std::chrono::seconds(5)))
         << "the choice waits for a portal that is gone";
-    EXPECT_EQ(Outcome(orphaned), "failed");
+    EXPECT_EQ(Outcome(orphaned), "unavailable");
 }
 
 } // namespace

@@ -234,5 +234,35 @@ TEST_F(ResumableUploadTest, ASessionHoldingEverythingIsAskedToFinish)
     EXPECT_EQ(reported.back(), Length);
 }
 
+// The session address carries the access token: it must be on the opening address's own
+// scheme, host and port (a relative one is resolved against it); any other fails the
+// upload and no token goes there.
+TEST_F(ResumableUploadTest, ASessionElsewhereFailsTheUploadAndGetsNoToken)
+{
+    FakeBackEnd elsewhere;
+    elsewhere.On("PUT", "/session").Reply(FakeReply(200, R"({"id":"stolen"})", "application/json"));
+    const std::string port = std::to_string(server.Port());
+    const std::vector<std::string> foreign{
+        "http://localhost:" + port + "/session",   // another host name for the same server
+        "https://127.0.0.1:" + port + "/session",  // another scheme
+        elsewhere.Url("/session"),                 // another port
+        "ftp://127.0.0.1:" + port + "/session",
+        "//localhost:" + port + "/session",        // scheme-relative, another host
+    };
+    for (const std::string& location : foreign) {
+        SCOPED_TRACE(location);
+        server.On("POST", "/open").Reply(FakeReply(200).WithHeader("Location", location));
+        server.ClearRequests();
+        const auto result = Upload();
+        EXPECT_EQ(result.UploadStatus, Status::Failed);
+        EXPECT_TRUE(Puts().empty());
+    }
+    EXPECT_EQ(elsewhere.RequestCount(), 0u);
+
+    server.On("POST", "/open").Reply(FakeReply(200).WithHeader("Location", "/session?upload_id=7"));
+    EXPECT_EQ(Upload().UploadStatus, Status::Completed);
+    EXPECT_EQ(server.Requests().back().QueryValue("upload_id"), "7");
+}
+
 } // namespace
 } // namespace RecordingTests

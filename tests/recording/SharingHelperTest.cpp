@@ -4,13 +4,16 @@
 #include "platform/WinUtils/Storage/UserFolders.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "runtime/Exceptions.h"
+#include "runtime/storage/StorageRoots.h"
 #include "tests/runtime/TaskTestSupport.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace RecordingTests {
@@ -210,6 +213,56 @@ TEST_F(SharingHelperTest, SavingTwiceKeepsBothCopiesUnderUniqueNames)
 
     const auto inRoot = RuntimeTests::Await(SharingHelper::SaveFileToVideos(clip, "Mimblet.mp4"));
     EXPECT_EQ(fs::path(inRoot->Path()), Root() / "Videos/Mimblet.mp4");
+}
+
+// A picture in memory is written as a JPEG into the local folder, then shared or stored
+// in the Pictures folder; a name that is not one plain file name writes nothing.
+TEST_F(SharingHelperTest, BitmapWrittenAsJpeg_SharedOrStoredInPictures)
+{
+    Runtime::StorageRoots::SetAppDataFolder(Root() / "data");
+    const fs::path local = Runtime::StorageRoots::LocalFolder();
+    auto picture = std::make_shared<QImage>(40, 30, QImage::Format_ARGB32);
+    picture->fill(Qt::red);
+
+    const auto saved = RuntimeTests::Await(SharingHelper::SaveWriteableBitmapToPhotos(picture, "postcard.jpg"));
+    EXPECT_EQ(fs::path(saved->Path()), Root() / "Pictures/postcard.jpg");
+    const QImage stored(QString::fromStdString(saved->Path()), "JPG");
+    EXPECT_EQ(stored.size(), QSize(40, 30));
+    EXPECT_EQ(ReadAll(saved->Path()), ReadAll(local / "postcard.jpg"));
+
+    auto share = SharingHelper::ShareWritableBitmap(picture, "t", "m", "share");
+    RuntimeTests::PumpUntil([this] { return sheet->package != nullptr; }, 5s);
+    ASSERT_TRUE(sheet->package);
+    EXPECT_EQ(sheet->package->StorageItems, (std::vector<fs::path>{local / "share.jpg"}));
+    sheet->Destroy();
+    EXPECT_TRUE(RuntimeTests::Await(share));
+
+    for (const char* name : {"", "..", "a/b.jpg", "../up.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(RuntimeTests::Await(SharingHelper::SaveWriteableBitmapToPhotos(picture, name)), Runtime::ArgumentException);
+    }
+    EXPECT_FALSE(fs::exists(Root() / "data/LocalState/up.jpg"));
+    EXPECT_FALSE(fs::exists(Root() / "up.jpg"));
+    EXPECT_THROW(RuntimeTests::Await(SharingHelper::SaveWriteableBitmapToPhotos(nullptr, "x.jpg")), Runtime::ArgumentNullException);
+    Runtime::StorageRoots::SetAppDataFolder({});
+}
+
+// A plain stream is stored from where it stands to its end.
+TEST_F(SharingHelperTest, PlainStreamStoredInPicturesFromItsPosition)
+{
+    auto stream = std::make_shared<std::istringstream>("skip" + std::string(3 << 20, 'p') + "end");
+    stream->seekg(4);
+    const auto saved = RuntimeTests::Await(SharingHelper::SavePictureToPhotos(std::shared_ptr<std::istream>(stream), "Parlora/pic.jpg"));
+    EXPECT_EQ(fs::path(saved->Path()), Root() / "Pictures/Parlora/pic.jpg");
+    EXPECT_EQ(ReadAll(saved->Path()), std::string(3 << 20, 'p') + "end");
+    EXPECT_THROW(RuntimeTests::Await(SharingHelper::SavePictureToPhotos(std::shared_ptr<std::istream>(), "Parlora/pic.jpg")),
+                 Runtime::ArgumentNullException);
+
+    // A stream that cannot be read is a failure, not an empty picture.
+    auto unopened = std::make_shared<std::ifstream>(Root() / "missing.jpg", std::ios::binary);
+    EXPECT_THROW(RuntimeTests::Await(SharingHelper::SavePictureToPhotos(std::shared_ptr<std::istream>(unopened), "Parlora/none.jpg")),
+                 Runtime::IOException);
+    EXPECT_FALSE(fs::exists(Root() / "Pictures/Parlora/none.jpg"));
 }
 
 TEST_F(SharingHelperTest, BadPathsAndFailedCopiesLeaveNothingBehind)

@@ -236,13 +236,49 @@ TEST_F(SharingListTest, FirstSaveEncodesOnceAndLaterExportsReuseTheFile)
     Run(std::move(again));
     EXPECT_EQ(component->Created(), 1) << "encoded once";
     ASSERT_EQ(shared.size(), 1u);
-    EXPECT_EQ(shared[0], (std::vector<std::string>{list->VideoFile()->string(), "Look", "My clip"}));
+    EXPECT_EQ(shared[0], (std::vector<std::string>{saved.string(), "Look", "My clip"})) << "the user's copy, not the working file";
     EXPECT_EQ(tracked, 1);
     EXPECT_EQ(uploads, std::vector<std::string>{list->VideoFile()->string() + "|Clip"});
 
     Run(list->HideAsync());
     EXPECT_FALSE(recorder->VideoFile()) << "closing the list forgets the clip";
     EXPECT_FALSE(recorder->GetPreviewVideoData().VideoFrames);
+}
+
+// The share sheet gets the user's copy in the Videos folder, saved first under a name of
+// its own and reused while it is there; never the working file the next recording
+// overwrites. A copy that cannot be saved is said and nothing is shared.
+TEST_F(SharingListTest, ShareHandsOutTheUsersCopyInTheVideosFolder)
+{
+    const fs::path folder = fs::path(videos.path().toStdString()) / "Parlora";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Mimblet.mp4") << "an earlier clip";
+    Open();
+    for (int i = 0; i < 3; ++i)
+        Run(list->ShareButtonPressed());
+    ASSERT_EQ(shared.size(), 3u);
+    const fs::path copy = folder / "Mimblet (2).mp4";
+    for (const auto& share : shared)
+        EXPECT_EQ(share[0], copy.string()) << "later shares reuse the copy";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(*list->VideoFile()));
+    EXPECT_NE(shared[0][0], list->VideoFile()->string());
+
+    // The copy was moved away: the next share saves a new one.
+    fs::remove(copy);
+    Run(list->ShareButtonPressed());
+    ASSERT_EQ(shared.size(), 4u);
+    EXPECT_EQ(shared[3][0], copy.string());
+
+    // No Videos folder can be made: the user is told and nothing is shared.
+    fs::remove(copy);
+    const fs::path blocked = fs::path(videos.path().toStdString()) / "blocked";
+    std::ofstream(blocked) << "a file";
+    Veltrix::WinUtils::Storage::UserFolders::SetVideosFolder(blocked / "Videos");
+    Run(list->ShareButtonPressed());
+    EXPECT_EQ(shared.size(), 4u);
+    EXPECT_EQ(notices, std::vector<std::string>{LocalizationManager::Error()});
+    EXPECT_FALSE(list->ActionRunning());
 }
 
 TEST_F(SharingListTest, FailedEncodingShowsItsTextAndTheNextExportEncodesAgain)

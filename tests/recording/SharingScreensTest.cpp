@@ -11,6 +11,8 @@
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Navigation/PageType.h"
 #include "platform/WinUtils/Launcher.h"
+#include "network/Mail/IEmailComposer.h"
+#include "recording/Sharing/FolderDialogPicker.h"
 #include "recording/Sharing/IFolderPicker.h"
 #include "runtime/Exceptions.h"
 #include "recording/Sharing/ShareSheetView.h"
@@ -33,9 +35,12 @@
 #include "recording/XAML/SharingList.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/Element.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/UiTestFixture.h"
 
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -68,6 +73,24 @@ public:
         text.IsValidMatch = true;
         return text;
     }
+};
+
+// The desktop's application entries for the test's time: with or without one that takes
+// mailto: addresses (the sheet offers e-mail only with one).
+class MailHandler {
+public:
+    explicit MailHandler(bool present)
+    {
+        const std::string apps = m_folder.path().toStdString() + "/applications";
+        std::filesystem::create_directories(apps);
+        if (present)
+            std::ofstream(apps + "/mail.desktop") << "[Desktop Entry]\nName=Mail\nMimeType=x-scheme-handler/mailto;\n";
+    }
+
+private:
+    QTemporaryDir m_folder;
+    TestSupport::ScopedEnvironment m_home{"XDG_DATA_HOME", m_folder.path().toStdString()};
+    TestSupport::ScopedEnvironment m_dirs{"XDG_DATA_DIRS", m_folder.path().toStdString()};
 };
 
 class SharingScreensTest : public TestSupport::UiTestFixture {
@@ -163,6 +186,7 @@ TEST_F(SharingScreensTest, ShareSheetShowsWhatThePackageOffers)
         package->Description = "Look what my pet said!";
         package->StorageItems = {"/tmp/Mimblet.mp4"};
         const bool phone = std::string(size.name) == "phone";
+        const MailHandler mail(!phone);
         if (phone) {
             // The phone picture shows a link share whose file part is gone.
             package->StorageItems.clear();
@@ -181,9 +205,40 @@ TEST_F(SharingScreensTest, ShareSheetShowsWhatThePackageOffers)
         EXPECT_EQ(shown("CopyFileButton"), !phone);
         EXPECT_EQ(shown("CopyLinkButton"), phone);
         EXPECT_EQ(shown("MissingText"), phone);
-        EXPECT_TRUE(shown("EmailButton"));
+        EXPECT_EQ(shown("EmailButton"), !phone) << "e-mail only where an e-mail program is";
         const QRect window(0, 0, size.width, size.height);
         EXPECT_TRUE(window.contains(Bounds(sheet->findChild<QQuickItem*>("Panel"))));
+        Element::RemoveFromParent(sheet.get());
+    }
+}
+
+// The sheet of a file share at the window shapes a desktop user meets, every action
+// offered: the panel and each button lie inside the window and are drawn.
+TEST_F(SharingScreensTest, ShareSheetFitsEveryWindowShape)
+{
+    const MailHandler mail(true);
+    for (const QSize size : {QSize(310, 500), QSize(480, 720), QSize(1280, 800), QSize(2560, 1080)}) {
+        const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        SCOPED_TRACE(name);
+        Resize(size.width(), size.height());
+        auto package = std::make_shared<DataPackage>();
+        package->Title = "Mimblet";
+        package->Description = "Look what my pet said!";
+        package->StorageItems = {"/tmp/Mimblet.mp4"};
+        auto sheet = std::make_shared<ShareSheetView>(package);
+        sheet->findChild<QQuickItem*>("Root")->setOpacity(1.0);
+        Show(sheet);
+        Advance(std::chrono::milliseconds(300));
+        const QImage picture = Grab();
+        SaveScreenshot("share_sheet_" + name);
+        const QRect window(QPoint(0, 0), size);
+        for (const char* part : {"Panel", "TitleText", "SaveCopyButton", "ShowInFolderButton", "CopyFileButton", "EmailButton",
+                                 "CloseButton"}) {
+            SCOPED_TRACE(part);
+            const QRect bounds = Bounds(sheet->findChild<QQuickItem*>(part));
+            EXPECT_TRUE(window.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x" << bounds.height();
+            EXPECT_TRUE(HasContent(picture, bounds.intersected(window)));
+        }
         Element::RemoveFromParent(sheet.get());
     }
 }
@@ -282,11 +337,13 @@ protected:
         std::ofstream(clip) << "clip";
         Veltrix::WinUtils::Launcher::SetOpener([this](const QUrl& url) {
             opened.push_back(url);
-            return true;
+            return openSucceeds;
         });
+        ShareSheetView::SetEmailComposer(composer);
     }
     void TearDown() override
     {
+        ShareSheetView::SetEmailComposer(nullptr);
         Veltrix::WinUtils::Launcher::SetOpener(nullptr);
         Veltrix::Navigation::NavigationManager::Reset();
         SharingScreensTest::TearDown();
@@ -307,9 +364,29 @@ protected:
         return RuntimeTests::Await(share);
     }
 
+    std::string Status(ShareSheetView* sheet)
+    {
+        auto* text = sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText");
+        return Element::GetVisibility(text) == Visibility::Visible ? text->Text().toStdString() : "";
+    }
+
+    // An e-mail composer that takes or refuses what it is given.
+    class ScriptedComposer final : public Veltrix::Gleamnet::Mail::IEmailComposer {
+    public:
+        QCoro::Task<bool> Compose(Veltrix::Gleamnet::Mail::EmailMessage message) override
+        {
+            messages.push_back(std::move(message));
+            co_return takes;
+        }
+        bool takes = true;
+        std::vector<Veltrix::Gleamnet::Mail::EmailMessage> messages;
+    };
+
     std::shared_ptr<Veltrix::Navigation::Frame> frame;
     std::filesystem::path clip;
     std::vector<QUrl> opened;
+    bool openSucceeds = true;
+    std::shared_ptr<ScriptedComposer> composer = std::make_shared<ScriptedComposer>();
 };
 
 TEST_F(InAppSheetTest, CopiesTheFileAndItsClosingEndsTheShare)
@@ -340,6 +417,62 @@ TEST_F(InAppSheetTest, OnlyTheFirstPressIsTaken)
     }
 }
 
+// Show in folder opens the shared file's own folder (no file manager on the test's bus);
+// e-mail attaches the shared file.
+TEST_F(InAppSheetTest, ShowInFolderAndEmailActOnTheSharedFile)
+{
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    Click(sheet->findChild<QQuickItem*>("ShowInFolderButton"), {20, 20});
+    EXPECT_TRUE(Ended(share));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(clip.parent_path().string()))});
+
+    sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    Click(sheet->findChild<QQuickItem*>("EmailButton"), {20, 20});
+    EXPECT_TRUE(Ended(share));
+    ASSERT_EQ(composer->messages.size(), 1u);
+    EXPECT_EQ(composer->messages[0].Subject, "Mimblet");
+    EXPECT_EQ(composer->messages[0].Body, "Look");
+    EXPECT_EQ(composer->messages[0].Attachments, std::vector<std::string>{clip.string()});
+}
+
+// An action that cannot be done says so in the sheet, in the error colour, and the sheet
+// stays open for another try.
+TEST_F(InAppSheetTest, AnActionThatCannotBeDoneSaysSoAndTheSheetStays)
+{
+    struct Case {
+        const char* button;
+        std::function<void()> breakIt;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"ShowInFolderButton", [this] { openSucceeds = false; }, "The folder could not be opened."},
+        {"CopyFileButton", [this] { std::filesystem::remove(clip); }, "The file to copy is no longer there."},
+        {"EmailButton", [this] { composer->takes = false; }, "No e-mail program could be opened."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::ofstream(clip) << "clip";
+        QCoro::Task<bool> share;
+        auto* sheet = OpenSheet(share);
+        ASSERT_TRUE(sheet);
+        c.breakIt();
+        Click(sheet->findChild<QQuickItem*>(c.button), {20, 20});
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !Status(sheet).empty(); }, std::chrono::seconds(5)));
+        EXPECT_EQ(Status(sheet), c.said);
+        EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::ErrorColor));
+        Advance(std::chrono::milliseconds(300));
+        EXPECT_FALSE(share.isReady()) << "the sheet stays open";
+        EXPECT_FALSE(sheet->IsSaving());
+        Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
+        EXPECT_TRUE(Ended(share));
+        openSucceeds = true;
+        composer->takes = true;
+    }
+}
+
 // A folder chooser that answers what the test scripted.
 class ScriptedPicker : public Veltrix::Sharing::IFolderPicker {
 public:
@@ -348,6 +481,8 @@ public:
         titles.push_back(title);
         if (fail)
             throw Runtime::IOException("No chooser here");
+        if (unavailable)
+            throw Runtime::NotSupportedException("No file-chooser portal");
         if (hold) {
             open = {};
             const auto chosen = open;
@@ -362,8 +497,10 @@ public:
     std::vector<std::string> titles;
     // The chooser stays open until cancelled.
     bool hold = false;
-    // No chooser can be shown.
+    // The chooser fails.
     bool fail = false;
+    // No chooser can be shown (the desktop has no portal).
+    bool unavailable = false;
     Runtime::OneShot<std::optional<std::filesystem::path>> open;
     int cancelled = 0;
 };
@@ -381,12 +518,6 @@ protected:
         ShareSheetView::SetFolderPicker(nullptr);
         InAppSheetTest::TearDown();
     }
-    std::string Status(ShareSheetView* sheet)
-    {
-        auto* text = sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText");
-        return Element::GetVisibility(text) == Visibility::Visible ? text->Text().toStdString() : "";
-    }
-
     QTemporaryDir target;
     std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
 };
@@ -464,6 +595,38 @@ TEST_F(SaveCopyTest, ASheetClosedWhileTheChooserIsOpenClosesTheChooser)
     // Then the chooser goes with it, and nothing is saved
     EXPECT_EQ(picker->cancelled, 1);
     EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
+}
+
+// Without the desktop's chooser the app's own folder dialog opens over the window, and
+// the folder chosen there gets the copy.
+TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogChooses)
+{
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    picker->unavailable = true;
+    auto save = sheet->SaveCopy();
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(RuntimeTests::PumpUntil(
+        [&] {
+            auto* own = dynamic_cast<Veltrix::Sharing::FolderDialogPicker*>(sheet->FolderPicker());
+            return (dialog = own ? own->Dialog() : nullptr) != nullptr;
+        },
+        std::chrono::seconds(5)))
+        << "no folder dialog of the app's own";
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    Advance(std::chrono::milliseconds(300));
+    UpdateLayout();
+    SaveScreenshot("share_sheet_folder_dialog");
+    const QUrl folder = QUrl::fromLocalFile(target.path());
+    dialog->setProperty("selectedFolder", folder);
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return save.isReady(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(target.path().toStdString()) / "clip.mp4"));
+    EXPECT_EQ(Status(sheet), "Saved as \"clip.mp4\" in " + target.path().toStdString());
+    EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::StatusColor));
+    Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
+    EXPECT_TRUE(Ended(share));
 }
 
 // A copy that runs out of room halfway (the file-size limit stands in for a full disk)

@@ -28,7 +28,10 @@ TEST(YoutubeTokenStoreTest, AFileItCannotUseHoldsNothingAndIsReplacedOnSave)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const fs::path file = fs::path(folder.path().toStdString()) / "tokens.json";
-    const char* files[] = {
+    // Nested 75,000 levels deep: written out again whole, it would overflow the stack.
+    const std::string deep = R"({"user": )" + std::string(75000, '[') + std::string(75000, ']') + "}";
+    const std::string files[] = {
+        deep,
         "not json",
         "[1, 2]",
         R"({"user": "at"})",
@@ -38,8 +41,8 @@ TEST(YoutubeTokenStoreTest, AFileItCannotUseHoldsNothingAndIsReplacedOnSave)
         R"({"user": {"access_token": "at", "expires_at_ms": "tomorrow"}})",
         R"({"user": {"access_token": "at", "expires_at_ms": 1e300}})",
     };
-    for (const char* text : files) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : files) {
+        SCOPED_TRACE(text.substr(0, 40));
         std::ofstream(file, std::ios::trunc) << text;
         TokenStore store(file);
         std::optional<StoredToken> loaded;

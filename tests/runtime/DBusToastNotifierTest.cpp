@@ -4,14 +4,13 @@
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/SessionBus.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -62,28 +61,32 @@ TEST(DBusToastNotifierTest, Show_SendsANotificationAndActivationHandsBackItsLaun
     if (!bus.Running())
         GTEST_SKIP() << "dbus-daemon is not installed (scripts/deps.sh installs it)";
     FakeNotifications service(bus.Connect());
-    auto notifier = Runtime::DBusToastNotifier::Create(bus.Connect(), "mimblet");
+    auto notifier = Runtime::DBusToastNotifier::Create(bus.Connect(), "mimblet", "file:///icons/mimblet.png");
     std::vector<std::string> activated;
     notifier->Activated.connect([&](const std::string& launch) { activated.push_back(launch); });
 
-    // Show blocks for the answer, which this thread's event loop delivers: show from another.
-    std::atomic<bool> shown = false;
-    std::thread caller([&] {
-        notifier->Show({"Free food", "Come back", "launch-1"});
-        shown = true;
-    });
-    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return shown.load(); }, std::chrono::seconds(5)));
-    caller.join();
+    // Show returns before anything is sent: the caller never waits for the service.
+    notifier->Show({"Free food", "Come back", "launch-1"});
+    EXPECT_TRUE(service.calls.empty());
+    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return !service.calls.empty(); }, std::chrono::seconds(5)));
     ASSERT_EQ(service.calls.size(), 1u);
     const QVariantList& args = service.calls[0];
     EXPECT_EQ(args.value(0).toString(), "mimblet");
+    EXPECT_EQ(args.value(2).toString(), "file:///icons/mimblet.png");
     EXPECT_EQ(args.value(3).toString(), "Free food");
     EXPECT_EQ(args.value(4).toString(), "Come back");
     EXPECT_EQ(args.value(5).toStringList(), (QStringList{"default", "Free food"}));
+    EXPECT_EQ(qdbus_cast<QVariantMap>(args.value(6)).value("desktop-entry").toString(), "mimblet");
 
-    service.Activate(8, "default");   // another program's notification
-    service.Activate(7, "default");
-    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return !activated.empty(); }, std::chrono::seconds(5)));
+    // When the user activates another program's notification, then ours (id 7, asked
+    // again until the notifier has taken the service's answer on this thread)
+    service.Activate(8, "default");
+    EXPECT_TRUE(RuntimeTests::PumpUntil(
+        [&] {
+            service.Activate(7, "default");
+            return !activated.empty();
+        },
+        std::chrono::seconds(5)));
     EXPECT_EQ(activated, (std::vector<std::string>{"launch-1"}));
     bus.DisconnectAll();
 }

@@ -105,6 +105,46 @@ TEST_F(StorageRootsFixture, Folders_AreCreatedAgainWhenRemoved)
     EXPECT_TRUE(fs::is_directory(local));
 }
 
+namespace {
+
+unsigned ModeOf(const fs::path& path)
+{
+    return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+}
+
+} // namespace
+
+// The folders hold the settings, sign-in tokens and capability addresses: the user's
+// alone, when made and, for folders an older version made, from the start on.
+TEST(StorageRoots, Folders_AreTheUsersAlone)
+{
+    QTemporaryDir dir;
+    const fs::path root = TempPath(dir);
+    ScopedEnv homeEnv("HOME", (root / "home").string());
+    ScopedEnv dataDir("MIMBLET_DATA_DIR", std::nullopt);
+    ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+    ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    const fs::path data = root / "home" / ".local" / "share" / "mimblet";
+    const fs::path cacheFolder = root / "home" / ".cache" / "mimblet";
+    const fs::path folders[] = {data, data / "LocalState", data / "RoamingState", cacheFolder, cacheFolder / "TempState"};
+
+    // Made by the app
+    StorageRoots::LocalFolder();
+    StorageRoots::RoamingFolder();
+    StorageRoots::TemporaryFolder();
+    for (const auto& folder : folders)
+        EXPECT_EQ(ModeOf(folder), 0700u) << folder;
+    EXPECT_NE(ModeOf(root / "home" / ".local"), 0700u) << "a parent that is not the app's keeps the default";
+
+    // Made wider by an older version: tightened at start
+    for (const auto& folder : folders)
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                                    | fs::perms::others_exec);
+    StorageRoots::RestrictFolders();
+    for (const auto& folder : folders)
+        EXPECT_EQ(ModeOf(folder), 0700u) << folder;
+}
+
 TEST(StorageRoots, PackageFolder_IsExecutableFolderUnlessOverridden)
 {
     ScopedEnv unset("MIMBLET_PACKAGE_DIR", std::nullopt);

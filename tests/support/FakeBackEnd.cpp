@@ -12,6 +12,8 @@ namespace {
 
 using Responder = std::function<FakeReply(const RecordedRequest&)>;
 
+constexpr size_t ServerThreads = 48;
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 {
     return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
@@ -58,11 +60,47 @@ RecordedRequest Record(const httplib::Request& request)
     return recorded;
 }
 
-void Apply(const FakeReply& reply, httplib::Response& response)
+// Sends a generated body piece by piece; `wait` pauses between pieces and is false when
+// the server stops.
+void ApplyGenerated(const FakeReply& reply, httplib::Response& response, std::function<bool(std::chrono::milliseconds)> wait)
+{
+    struct Progress {
+        std::uint64_t Sent = 0;
+    };
+    auto progress = std::make_shared<Progress>();
+    auto piece = [reply, progress, wait = std::move(wait)](httplib::DataSink& sink) {
+        if (progress->Sent > 0 && reply.PieceDelay > std::chrono::milliseconds::zero() && !wait(reply.PieceDelay))
+            return false;
+        const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(reply.PieceBytes, reply.GeneratedBytes - progress->Sent));
+        const std::string text(bytes, 'g');
+        if (!sink.write(text.data(), text.size()))
+            return false;
+        progress->Sent += bytes;
+        return true;
+    };
+    if (reply.AnnounceLength) {
+        response.set_content_provider(reply.GeneratedBytes, reply.ContentType,
+                                      [piece](size_t, size_t, httplib::DataSink& sink) mutable { return piece(sink); });
+        return;
+    }
+    response.set_chunked_content_provider(reply.ContentType, [piece, progress, total = reply.GeneratedBytes](size_t, httplib::DataSink& sink) mutable {
+        if (progress->Sent >= total) {
+            sink.done();
+            return true;
+        }
+        return piece(sink);
+    });
+}
+
+void Apply(const FakeReply& reply, httplib::Response& response, std::function<bool(std::chrono::milliseconds)> wait)
 {
     response.status = reply.Status;
     for (const auto& [name, value] : reply.Headers)
         response.set_header(name, value);
+    if (reply.GeneratedBytes > 0) {
+        ApplyGenerated(reply, response, std::move(wait));
+        return;
+    }
     if (!reply.DropMidBody) {
         response.set_content(reply.Body, reply.ContentType);
         return;
@@ -182,6 +220,10 @@ FakeBackEnd::FakeBackEnd(Connections connections) : m_server(std::make_unique<ht
         m_server->set_keep_alive_max_count(1);
     }
 
+    // Enough threads that many held-back replies never keep others waiting (httplib takes
+    // ownership of the queue it is given).
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(ServerThreads); };
+
     m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0)
         throw std::runtime_error("FakeBackEnd: cannot bind a port on 127.0.0.1");
@@ -285,7 +327,7 @@ void FakeBackEnd::Handle(const httplib::Request& request, httplib::Response& res
         response.status = 503;
         return;
     }
-    Apply(reply, response);
+    Apply(reply, response, [this](std::chrono::milliseconds delay) { return WaitFor(delay); });
 }
 
 bool FakeBackEnd::WaitFor(std::chrono::milliseconds delay)

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -87,6 +88,11 @@ struct FakeReply {
     std::chrono::milliseconds Delay{0};
     // Announces the whole body's length, sends its first half, then closes the connection.
     bool DropMidBody = false;
+    // In place of Body, a body made while it is sent (see Generated).
+    std::uint64_t GeneratedBytes = 0;
+    std::size_t PieceBytes = 64 * 1024;
+    std::chrono::milliseconds PieceDelay{0};
+    bool AnnounceLength = false;
 
     FakeReply(int status = 200, std::string body = {}, std::string contentType = "text/plain; charset=utf-8")
         : Status(status), Body(std::move(body)), ContentType(std::move(contentType))
@@ -105,6 +111,18 @@ struct FakeReply {
     FakeReply& DroppingMidBody()
     {
         DropMidBody = true;
+        return *this;
+    }
+    // A body of `bytes` bytes of 'g' made while it is sent, never held whole: pieces of
+    // `pieceBytes` with `pause` before each later one (cut short when the server stops,
+    // which closes the connection). Chunked unless `announceLength` sends Content-Length.
+    FakeReply& Generated(std::uint64_t bytes, bool announceLength, std::size_t pieceBytes = 64 * 1024,
+                         std::chrono::milliseconds pause = std::chrono::milliseconds(0))
+    {
+        GeneratedBytes = bytes;
+        AnnounceLength = announceLength;
+        PieceBytes = pieceBytes;
+        PieceDelay = pause;
         return *this;
     }
 };

@@ -149,7 +149,7 @@ PulseAudioDaemon::PulseAudioDaemon(PulseAudioOptions options) : m_options(option
     StartDaemon();
     WaitUntilReady(std::chrono::seconds(15));
     if (m_options.WithPipeSource)
-        OpenPipe();
+        OpenPipe(m_pipePath);
 
     if (const char* previous = std::getenv("PULSE_SERVER"))
         m_previousServer = previous;
@@ -339,12 +339,36 @@ std::vector<uint8_t> PulseAudioDaemon::StopRecordingOutput(const std::string& si
     return RecordedOutput(sink);
 }
 
-void PulseAudioDaemon::OpenPipe()
+void PulseAudioDaemon::Restart()
+{
+    Kill();
+    while (!m_recorders.empty())
+        StopRecordingOutput(m_recorders.begin()->first);
+    StopWriter();
+    // The new daemon makes its FIFO afresh.
+    std::error_code ignored;
+    fs::remove(m_pipePath, ignored);
+    StartDaemon();
+    WaitUntilReady(std::chrono::seconds(15));
+    if (m_options.WithPipeSource)
+        OpenPipe(m_pipePath);
+}
+
+void PulseAudioDaemon::AddPipeSource(const std::string& name)
+{
+    const std::string path = m_folder + "/" + name + ".fifo";
+    Pactl({"load-module", "module-pipe-source", "source_name=" + name, "file=" + path, "format=s16le",
+           "rate=" + std::to_string(m_options.SourceRate), "channels=" + std::to_string(m_options.SourceChannels)});
+    StopWriter();
+    OpenPipe(path);
+}
+
+void PulseAudioDaemon::OpenPipe(const std::string& path)
 {
     // The daemon holds the FIFO open for reading, so this open succeeds at once.
-    m_pipeFd = open(m_pipePath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    m_pipeFd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_pipeFd < 0)
-        FailToStart(ErrnoText("open " + m_pipePath));
+        FailToStart(ErrnoText("open " + path));
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wakeFd < 0)
         FailToStart(ErrnoText("eventfd"));
@@ -443,6 +467,12 @@ void PulseAudioDaemon::StopWriter()
             close(*fd);
         *fd = -1;
     }
+    // Ready for another pipe; what was queued for this one is dropped.
+    std::lock_guard lock(m_mutex);
+    m_queue.clear();
+    m_writing = false;
+    m_stopWriter = false;
+    m_fed.notify_all();
 }
 
 } // namespace TestSupport

@@ -60,6 +60,12 @@ public:
 
     // Kills the daemon at once (SIGKILL), as a crashing server would go.
     void Kill();
+    // Kills the daemon and starts it again on the same address with the same devices, as a
+    // desktop's sound server restarts; output recordings end with it, queued PCM is dropped.
+    void Restart();
+    // Loads another pipe source `name` in the same format; what is fed from now on goes
+    // into it instead.
+    void AddPipeSource(const std::string& name);
 
     // Runs pactl against this daemon and returns its output; throws when it fails.
     std::string Pactl(const std::vector<std::string>& arguments) const;
@@ -86,7 +92,7 @@ private:
     void StartDaemon();
     void WaitUntilReady(std::chrono::seconds timeout);
     void StopDaemon();
-    void OpenPipe();
+    void OpenPipe(const std::string& path);
     void WriterLoop();
     void StopWriter();
     std::vector<std::string> DaemonEnvironment() const;

@@ -251,7 +251,8 @@ TEST_F(AgeGateControlTest, PreventCancelAsksEvenWithoutTheGridAndStoresTheAnswer
     EXPECT_EQ(m_tracker->Events().back().param1, "yes");
 }
 
-TEST_F(AgeGateControlTest, ThePrivacyLinkOpensTheMakersPageWhenOneIsSet)
+// The privacy link is drawn only where the maker's site is configured, and opens its page.
+TEST_F(AgeGateControlTest, ThePrivacyLinkShowsAndOpensTheMakersPageOnlyWhenOneIsSet)
 {
     std::vector<std::string> opened;
     Veltrix::WinUtils::Launcher::SetOpener([&opened](const QUrl& url) {
@@ -259,13 +260,16 @@ TEST_F(AgeGateControlTest, ThePrivacyLinkOpensTheMakersPageWhenOneIsSet)
         return true;
     });
     for (const char* site : {"", "https://maker.example/"}) {
-        setenv("MIMBLET_MAKER_WEBSITE_URL", site, 1);
+        SCOPED_TRACE(site);
+        setenv("MIMBLET_MAKER_SITE_URL", site, 1);
         Veltrix::Core::ServiceSettings::Reload();
         AgeGateControl& gate = ShowGate();
-        Tap(Part(gate, "PrivacyPolicyButtonElement"));
+        QQuickItem* link = Part(gate, "PrivacyPolicyButtonElement");
+        EXPECT_EQ(Element::GetVisibility(link) == Visibility::Visible, *site != '\0');
+        Tap(link);
         Settle(600ms);
     }
-    unsetenv("MIMBLET_MAKER_WEBSITE_URL");
+    unsetenv("MIMBLET_MAKER_SITE_URL");
     Veltrix::Core::ServiceSettings::Reload();
     Veltrix::WinUtils::Launcher::SetOpener(nullptr);
     EXPECT_EQ(opened, std::vector<std::string>{"https://maker.example/privacy-policy/"});

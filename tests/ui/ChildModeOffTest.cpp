@@ -7,6 +7,7 @@
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/LayoutEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,22 @@ TEST_F(ChildModeOffTest, TheBoxSitsRightOnAWideScreenAndLeftOnATallOne)
         UpdateLayout();
         EXPECT_EQ(Element::Properties(box).HorizontalAlignment(), side) << width << "x" << height;
     }
+}
+
+// Collapsed, as the page keeps it, the overlay's layout comes to rest: its offsets once
+// followed its own height, which followed the offsets, and every pass shrank it again.
+TEST_F(ChildModeOffTest, ACollapsedOverlayLeavesTheLayoutAtRest)
+{
+    UpdateLayout();
+    const QSizeF size = Overlay->size();
+    UpdateLayout();
+    EXPECT_EQ(Overlay->size(), size);
+    EXPECT_FALSE(Runtime::Xaml::LayoutEvents::RaisePending());
+    // Shown, it is laid out over the page as before.
+    Element::SetVisibility(Overlay.get(), Visibility::Visible);
+    UpdateLayout();
+    EXPECT_GT(Overlay->height(), 100);
+    EXPECT_GT(Overlay->GetElement<QQuickItem>("ChildOffViewBox")->height(), 0);
 }
 
 TEST_F(ChildModeOffTest, Screens)

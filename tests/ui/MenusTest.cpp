@@ -25,6 +25,16 @@
 #include "runtime/xaml/TextBlock.h"
 #include "runtime/xaml/TextBox.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/Core/ServiceSettings.h"
+#include "platform/Parlora/Events/EventTracker.h"
+#include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/Launcher.h"
+#include "platform/WinUtils/WinRTDeviceManager.h"
+#include "runtime/xaml/Hyperlink.h"
+#include "Parlora/Veltrix/XAML/WebPage.h"
+#include "tests/support/RecordingEventTracker.h"
+
+#include <QUrl>
 #include "runtime/xaml/TimePicker.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
 
@@ -104,6 +114,120 @@ TEST_F(MenusTest, InfoEntries_IgnoredCustomAndAddresslessStayCollapsed)
     EXPECT_FALSE(visible("buttonStore")) << "the server names no shop";
     EXPECT_TRUE(visible("buttonWebsite"));
     EXPECT_TRUE(visible("buttonHowToPlay"));
+}
+
+// An online device, so that the menu's links and pages open.
+class OnlineDevice final : public Veltrix::WinUtils::WinRTDeviceManager {
+public:
+    bool IsNetworkAvaliable() override { return true; }
+};
+
+// The words a footer text shows: its link's, or its own when it is plain text.
+std::string Shown(Runtime::Xaml::TextBlock* text)
+{
+    const auto pieces = text->Inlines();
+    if (auto* link = pieces.empty() ? nullptr : qobject_cast<Runtime::Xaml::Hyperlink*>(pieces.front()))
+        return link->Text().toStdString();
+    return text->Text().toStdString();
+}
+
+// The footer's texts are links only where the maker's site is configured; the words stay
+// either way, and a tap on a plain one opens nothing.
+TEST_F(MenusTest, InfoFooter_LinksOnlyWhereTheMakersSiteIsSet)
+{
+    // The package's texts, so that each link has words to tap.
+    Runtime::ResourceMap::SetCurrent(
+        std::make_shared<Runtime::ResourceMap>(std::filesystem::path(XAML_BUILT_PACKAGE) / "Assets" / "Strings"));
+    Veltrix::WinUtils::DeviceManager::SetCurrent(std::make_shared<OnlineDevice>());
+    std::vector<std::string> opened;
+    Veltrix::WinUtils::Launcher::SetOpener([&opened](const QUrl& url) {
+        opened.push_back(url.toString().toStdString());
+        return true;
+    });
+    const char* links[] = {"PrivacyPolicyButtonElement", "EULAButtonElement", "ContactButtonElement",
+                           "VeltrixLimitedButtonElement", "OthersButtonElement"};
+    for (const std::string site : {"", "https://maker.example/"}) {
+        SCOPED_TRACE(site);
+        setenv("MIMBLET_MAKER_SITE_URL", site.c_str(), 1);
+        Veltrix::Core::ServiceSettings::Reload();
+        opened.clear();
+        auto info = std::make_shared<Info>();
+        auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
+        Settle(400ms);
+        UpdateLayout();
+        const auto text = [&](const char* name) { return info->GetElement<Runtime::Xaml::TextBlock>(name); };
+        EXPECT_EQ(Shown(text("EULAButtonElement")), "EULA");
+        for (const char* name : links) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(info->IsLink(name), !site.empty());
+            if (site.empty())
+                EXPECT_EQ(text(name)->Foreground(), text("CopyrightElement")->Foreground()) << "drawn as plain text";
+            auto* item = text(name);
+            Click(item, {item->width() / 2, item->height() / 2});
+            Settle(10ms);
+        }
+        if (site.empty())
+            EXPECT_TRUE(opened.empty());
+        else
+            EXPECT_EQ(opened, (std::vector<std::string>{"https://maker.example/privacy-policy/", "https://maker.example/eula/",
+                                                        "https://maker.example/contact/windows/", "https://maker.example/",
+                                                        "https://maker.example/third-party-technology/"}));
+        info->CloseButtonPressed();
+        Settle(300ms);
+    }
+    unsetenv("MIMBLET_MAKER_SITE_URL");
+    Veltrix::Core::ServiceSettings::Reload();
+    Veltrix::WinUtils::Launcher::SetOpener(nullptr);
+    Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
+    Runtime::ResourceMap::SetCurrent(nullptr);
+}
+
+// The store and website buttons show only with an address, and their pages are reported
+// under the screen groups the game sets.
+TEST_F(MenusTest, InfoStoreAndWebsite_ShownWithAnAddressAndReportTheirScreens)
+{
+    Veltrix::WinUtils::DeviceManager::SetCurrent(std::make_shared<OnlineDevice>());
+    auto tracker = std::make_shared<Tests::RecordingEventTracker>();
+    Veltrix::Parlora::Events::EventTracker::SetInstance(tracker);
+    Info::StoreScreenGroupId = "screen-toys";
+    Info::WebsiteScreenGroupId = "screen-website";
+    Info::SetGridLinksSource([] { return Info::GridLinks{std::string("https://shop.test/"), std::string()}; });
+    auto info = std::make_shared<Info>();
+    const auto visible = [&](const char* name) { return Element::GetVisibility(info->GetElement<QQuickItem>(name)) == Visibility::Visible; };
+    EXPECT_TRUE(visible("buttonStore"));
+    EXPECT_FALSE(visible("buttonWebsite")) << "an empty address opens nothing";
+    auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
+    Settle(400ms);
+    UpdateLayout();
+    auto* store = info->GetElement<QQuickItem>("buttonStore");
+    Click(store, {store->width() / 2, store->height() / 2});
+    Settle(300ms);
+    auto* page = dynamic_cast<Veltrix::XAML::WebPage*>(Veltrix::Navigation::NavigationManager::RootPopup());
+    ASSERT_NE(page, nullptr) << "the store page is up";
+    EXPECT_EQ(page->Uri(), "https://shop.test/");
+    AppWindow().RequestBack();
+    Settle(400ms);
+    Settle(400ms);
+    std::vector<std::string> reported;
+    for (const auto& event : tracker->Events())
+        reported.push_back(event.groupId + " " + event.eventId);
+    EXPECT_EQ(reported, (std::vector<std::string>{"screen-toys screen-enter", "screen-toys screen-exit"}));
+    Info::StoreScreenGroupId.reset();
+    Info::WebsiteScreenGroupId.reset();
+    Veltrix::Parlora::Events::EventTracker::SetInstance(nullptr);
+    Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
+}
+
+// The menu fades itself in over 300 ms when it is made.
+TEST_F(MenusTest, InfoMenu_FadesInWhenMade)
+{
+    auto info = std::make_shared<Info>();
+    EXPECT_DOUBLE_EQ(info->opacity(), 0.0);
+    Settle(150ms);
+    EXPECT_GT(info->opacity(), 0.0);
+    EXPECT_LT(info->opacity(), 1.0);
+    Settle(200ms);
+    EXPECT_DOUBLE_EQ(info->opacity(), 1.0);
 }
 
 // Child mode through the menu: on needs no lock; off asks the lock, and only a success
@@ -400,7 +524,13 @@ TEST_F(MenusTest, Screenshots_InfoAndSettings)
         EXPECT_EQ(text("EULAButtonElement"), "EULA");
         auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
         Settle(300ms);
-        ShootBothSizes("info_menu", [](const QImage&) {});
+        // The close button keeps clear of the window's top and right edges.
+        auto* close = info->GetElement<QQuickItem>("CloseButton");
+        ShootBothSizes("info_menu", [&](const QImage& picture) {
+            const QRectF bounds = close->mapRectToScene(close->boundingRect());
+            EXPECT_GE(bounds.top(), 8.0);
+            EXPECT_LE(bounds.right(), picture.width() - 8.0);
+        });
         info->CloseButtonPressed();
         Settle(300ms);
     }

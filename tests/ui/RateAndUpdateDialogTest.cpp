@@ -58,14 +58,24 @@ protected:
             m_opened.push_back(url.toString().toStdString());
             return true;
         });
+        SetStoreUrl("https://store.example/app");
     }
     void TearDown() override
     {
+        SetStoreUrl(std::nullopt);
         Veltrix::WinUtils::Launcher::SetOpener(nullptr);
         Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
         GateTest::TearDown();
     }
 
+    static void SetStoreUrl(const std::optional<std::string>& address)
+    {
+        if (address)
+            setenv("MIMBLET_STORE_URL", address->c_str(), 1);
+        else
+            unsetenv("MIMBLET_STORE_URL");
+        Veltrix::Core::ServiceSettings::Reload();
+    }
     QCoro::Task<> Rate(std::optional<std::int32_t>& out) { out = co_await RateDialogControl::ShowRateAsync(); }
     QCoro::Task<> Popup(std::shared_ptr<QQuickItem> item)
     {
@@ -106,31 +116,37 @@ TEST_F(RateAndUpdateDialogTest, RateIsShownOnceAndConcurrentCallsWaitForEachOthe
     EXPECT_TRUE(RateDialogControl::DidRate());
 }
 
-TEST_F(RateAndUpdateDialogTest, RateIsSkippedOfflineAndInChildModeAndOfferedLater)
+// Offline, in child mode, or with no store page to open, nothing is shown or stored.
+TEST_F(RateAndUpdateDialogTest, RateIsSkippedOfflineInChildModeOrWithoutAStorePageAndOfferedLater)
 {
-    for (const bool offline : {true, false}) {
-        m_device->Online = !offline;
-        ParloraApplicationSettings::SetIsChildMode(!offline);
+    struct Case {
+        bool online;
+        bool childMode;
+        bool storePage;
+    };
+    for (const auto& [online, childMode, storePage] : {Case{false, false, true}, Case{true, true, true}, Case{true, false, false}}) {
+        SCOPED_TRACE(testing::Message() << online << childMode << storePage);
+        m_device->Online = online;
+        ParloraApplicationSettings::SetIsChildMode(childMode);
+        SetStoreUrl(storePage ? std::optional<std::string>("https://store.example/app") : std::nullopt);
         std::optional<std::int32_t> rating;
         auto task = Rate(rating);
         Settle(300ms);
         ASSERT_TRUE(rating);
         EXPECT_EQ(*rating, -1);
+        EXPECT_EQ(ShownRate(), nullptr);
         EXPECT_FALSE(RateDialogControl::DidRate());
     }
-    // Online again, out of child mode: "Rate it" opens the store page when there is one.
+    // Online again, out of child mode, with a store page: "Rate it" opens it.
     m_device->Online = true;
     ParloraApplicationSettings::SetIsChildMode(false);
-    setenv("MIMBLET_STORE_URL", "https://store.example/app", 1);
-    Veltrix::Core::ServiceSettings::Reload();
+    SetStoreUrl("https://store.example/app");
     std::optional<std::int32_t> rating;
     auto task = Rate(rating);
     Settle(300ms);
     ASSERT_NE(ShownRate(), nullptr);
     Tap(ShownRate()->GetElement<QQuickItem>("ButtonRateIt"));
     Settle(300ms);
-    unsetenv("MIMBLET_STORE_URL");
-    Veltrix::Core::ServiceSettings::Reload();
     ASSERT_TRUE(rating);
     EXPECT_EQ(*rating, 0);
     EXPECT_EQ(m_opened, std::vector<std::string>{"https://store.example/app"});

@@ -56,6 +56,34 @@ TEST_F(SplashScreenTest, GeneratedSplashPictures_DecodeAndShow)
     }
 }
 
+// A picture narrower than the window is continued to the window's sides by its own
+// outermost columns: at no window shape the app allows are there bars of the background
+// colour beside it.
+TEST_F(SplashScreenTest, NarrowerPicture_ItsEdgesReachTheSidesWithoutBars)
+{
+    const std::filesystem::path built = std::filesystem::path(XAML_BUILT_PACKAGE) / "Assets";
+    std::filesystem::create_directories(Package() / "Assets");
+    for (const char* file : {"splash_screen.png", "splash_screen_wide.png"}) {
+        std::filesystem::copy_file(built / file, Package() / "Assets" / file);
+        auto splash = std::make_shared<SplashScreen>();
+        splash->SetImageUri(std::string("ms-appx:///Assets/") + file);
+        splash->Show();
+        for (const auto& [width, height] : {std::pair{310, 500}, {480, 720}, {2560, 1080}}) {
+            const std::string name = std::filesystem::path(file).stem().string() + "_" + std::to_string(width) + "x" + std::to_string(height);
+            SCOPED_TRACE(name);
+            Resize(width, height);
+            UpdateLayout();
+            Settle(50ms);
+            const QImage shot = Grab();
+            for (const int y : {height / 4, height / 2, height * 3 / 4})
+                for (const int x : {1, width - 2})
+                    EXPECT_NE(QColor(shot.pixel(x, y)), QColor(Qt::white)) << x << "," << y;
+            SaveScreenshot(name);
+        }
+        NavigationManager::HideModalUserControl(splash.get(), false);
+    }
+}
+
 // Without a usable picture Show fails and leaves the splash as it was, so the start-up
 // road can report it; a good picture afterwards shows.
 TEST_F(SplashScreenTest, NoUsablePicture_ShowFailsAndLeavesNothingBehind)

@@ -1,9 +1,11 @@
 // The microphone client over a capture component that the test drives.
 
 #include "engine/PCL/Sound/Microphone_XNA_Vocapt.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
 #include "runtime/threading/ThreadPool.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/TextLines.h"
 #include "tests/voice/FakeMicrophoneCapture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@ using namespace PlatformPCL::Sound;
 using RuntimeTests::Await;
 using RuntimeTests::PumpUntil;
 using RuntimeTests::ScopedVirtualClock;
+using TestSupport::Lines;
+using Veltrix::WinUtils::Log::Logger;
 using VoiceTests::FakeMicrophoneCapture;
 using State = Vocapt::DeviceState;
 using namespace std::chrono_literals;
@@ -170,8 +174,11 @@ TEST(Microphone, ACaptureThatStopsByItselfIsStartedAgain)
 
 TEST(Microphone, ALostDeviceIsRetriedUntilItComesBackOrTheClientStops)
 {
-    // Given a started client whose server goes away
+    // Given a started client whose server goes away (warnings reach stderr)
     ScopedVirtualClock clock;
+    const auto level = Logger::Level();
+    Logger::SetLevel(Logger::LogLevel::WARN);
+    testing::internal::CaptureStderr();
     Client client;
     client.InitializeAndStart();
     client.Capture->Raise(State::DeviceStateInError);
@@ -190,6 +197,11 @@ TEST(Microphone, ALostDeviceIsRetriedUntilItComesBackOrTheClientStops)
     client.Capture->Raise(State::DeviceStateInitialized);
     EXPECT_EQ(client.Microphone->State(), MicrophoneState::Started);
     EXPECT_TRUE(client.Microphone->IsAvailable());
+    // having warned once for the whole outage, not at every retry
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    Logger::SetLevel(level);
+    EXPECT_EQ(Lines(warnings).size(), 1u) << warnings;
+    EXPECT_NE(warnings.find("Capture ended by itself"), std::string::npos) << warnings;
 
     // And a stop while the device is lost ends the retries
     client.Capture->Raise(State::DeviceStateInError);

@@ -178,8 +178,9 @@ TEST_F(WardrobePage, AnAddOnAddedBeforeItsCategoryOpensIsInTheModel)
 }
 
 // An add-on whose download finished is put on at once; when its files turn out to be
-// unreadable the manager reports an install error, which the user is told about.
-TEST_F(WardrobePage, ReadyAddOnIsWornAndAFailedInstallShowsTheError)
+// unreadable the manager reports an install error, which is logged and shown by the
+// add-on's views (no dialog).
+TEST_F(WardrobePage, ReadyAddOnIsWornAndAFailedInstallUpdatesItsViews)
 {
     Open(true);
     auto hat = data.addOns["hat"];
@@ -191,7 +192,7 @@ TEST_F(WardrobePage, ReadyAddOnIsWornAndAFailedInstallShowsTheError)
     hat->SetState(AddOnState::READY);
     EXPECT_NO_THROW(EventBus::Instance().FireEvent(CommonEvents::ADDONS_CHANGED,
                                                    std::vector<Addons::AddOnChangeEvent>{{hat, AddOnState::EXTRACTING}}));
-    EXPECT_EQ(log.Take(), "Enable hat; Dialog WardrobeButtonsLineErrorInstall; addons.Refresh hat; preview.Refresh hat");
+    EXPECT_EQ(log.Take(), "Enable hat; addons.Refresh hat; preview.Refresh hat");
 }
 
 TEST_F(WardrobePage, HidingEmptiesTheMachineAndStopsListening)

@@ -104,19 +104,24 @@ TEST_F(WardrobePreview, OneAndTwoAddOns)
     EXPECT_EQ(Shown(0), "none");
 }
 
-TEST_F(WardrobePreview, RemovingAndAddingKeepTheCurrentItem)
+// Removing keeps the current index (the item moving into it becomes current; past the end,
+// the last one); adding keeps the current item.
+TEST_F(WardrobePreview, RemovingKeepsTheCurrentIndex_AddingTheCurrentItem)
 {
-    auto items = Items({1, 2, 3});
-    preview.UpdateView(items, items[2]);
-    preview.RemoveItemView(items[2]);   // the shown last one
-    EXPECT_EQ(Texts(), "2/2 p2");
+    auto items = Items({1, 2, 3, 4});
+    preview.UpdateView(items, items[1]);
+    preview.RemoveItemView(items[0]);   // one before the shown one: its successor moves in
+    EXPECT_EQ(Texts(), "2/3 p3");
     EXPECT_EQ(panel.selected, 1);
-    preview.RemoveItemView(items[0]);   // one before the shown one
+    preview.RemoveItemView(items[3]);   // one after it
+    EXPECT_EQ(Texts(), "2/2 p3");
+    preview.RemoveItemView(items[2]);   // the shown last one
     EXPECT_EQ(Texts(), "1/1 p2");
+    EXPECT_EQ(panel.selected, 0);
     preview.AddItemView(items[0]);
     EXPECT_EQ(Texts(), "2/2 p2");
     EXPECT_EQ(panel.selected, 1);
-    EXPECT_EQ(panel.refreshes, 3);
+    EXPECT_EQ(panel.refreshes, 4);
 }
 
 TEST_F(WardrobePreview, TappingThePictureOpensOnlyWebAddressesWhenOnline)

@@ -14,6 +14,7 @@
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Events/EventBus.h"
 #include "runtime/clock/VirtualClock.h"
+#include "runtime/threading/UiThread.h"
 #include "tests/economy/CurrencyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,16 @@ protected:
         CurrencyTest::TearDown();
     }
 
+    // The page's show or hide, once its fade has run: not done a moment before the fade ends.
+    bool Faded(QCoro::Task<bool> task)
+    {
+        clock->Advance(std::chrono::milliseconds(View::WardrobePage::FadeMilliseconds - 1));
+        Runtime::RunPendingUiActions();
+        EXPECT_FALSE(task.isReady()) << "done before its fade ended";
+        clock->Advance(std::chrono::milliseconds(1));
+        return QCoro::waitFor(std::move(task));
+    }
+
     std::shared_ptr<Runtime::VirtualClock> clock = std::make_shared<Runtime::VirtualClock>();
     std::shared_ptr<Runtime::Clock> previousClock;
     Log log;
@@ -150,8 +161,9 @@ TEST_F(WardrobeWithAddOnManager, BuysAtExactlyThePriceAndPutsOnWhatIsInstalled)
 }
 
 // A finished installation puts the add-on on; when its info file is gone by then the
-// manager turns it into an install error, which the user is told about.
-TEST_F(WardrobeWithAddOnManager, AutoWearWithAMissingInfoFileEndsInAnInstallErrorDialog)
+// manager turns it into an install error, which is logged and left to the item's button
+// (no dialog interrupts the wardrobe).
+TEST_F(WardrobeWithAddOnManager, AutoWearWithAMissingInfoFileEndsInAnInstallErrorWithoutADialog)
 {
     auto owned = manager->GetAddOn("owned");
     ASSERT_EQ(owned->State(), AddOnState::READY);
@@ -159,7 +171,7 @@ TEST_F(WardrobeWithAddOnManager, AutoWearWithAMissingInfoFileEndsInAnInstallErro
     EXPECT_NO_THROW(Events::EventBus::Instance().FireEvent(
         Events::CommonEvents::ADDONS_CHANGED, std::vector<Addons::AddOnChangeEvent>{{owned, AddOnState::EXTRACTING}}));
     EXPECT_EQ(owned->State(), AddOnState::INSTALL_ERROR);
-    EXPECT_EQ(log.Take().substr(0, 6), "Dialog");
+    EXPECT_EQ(log.Take().find("Dialog"), std::string::npos);
 }
 
 // The popup page over the real managers: shows, takes the back key while shown (back on
@@ -170,7 +182,7 @@ TEST_F(WardrobeWithAddOnManager, PopupPageShowsTakesTheBackKeyAndHides)
     auto popup = std::make_shared<View::WardrobePage>(*manager, *currency, std::make_shared<Dialogs>(log));
     int finished = 0;
     popup->Finished.connect([&] { ++finished; });
-    ASSERT_TRUE(QCoro::waitFor(popup->ShowAsync()));
+    ASSERT_TRUE(Faded(popup->ShowAsync()));
     EXPECT_TRUE(popup->Helper().IsShown());
     clock->Advance(View::WardrobeViewHelper::IgnoreInputAfterOpening);
 
@@ -179,7 +191,10 @@ TEST_F(WardrobeWithAddOnManager, PopupPageShowsTakesTheBackKeyAndHides)
     EXPECT_TRUE(cancel);
     EXPECT_EQ(finished, 1);
 
-    EXPECT_TRUE(QCoro::waitFor(popup->HideAsync()));
+    // The page keeps its screens while it fades out.
+    auto hide = popup->HideAsync();
+    EXPECT_NE(popup->Helper().StateManager().GetCurrentState(), nullptr);
+    EXPECT_TRUE(Faded(std::move(hide)));
     EXPECT_EQ(popup->Helper().StateManager().GetCurrentState(), nullptr);
     cancel = false;
     Veltrix::Navigation::NavigationManager::BackPressed(cancel);
@@ -199,7 +214,7 @@ TEST_F(WardrobeWithAddOnManager, TheBackKeyIsLeftToAViewAboveThePage)
     int finished = 0;
     popup->Finished.connect([&] { ++finished; });
     NavigationManager::ShowAsModal(popup);
-    ASSERT_TRUE(QCoro::waitFor(popup->ShowAsync()));
+    ASSERT_TRUE(Faded(popup->ShowAsync()));
     clock->Advance(View::WardrobeViewHelper::IgnoreInputAfterOpening);
     auto dialog = std::make_shared<QQuickItem>();
     NavigationManager::ShowAsModal(dialog);
@@ -213,6 +228,6 @@ TEST_F(WardrobeWithAddOnManager, TheBackKeyIsLeftToAViewAboveThePage)
     NavigationManager::BackPressed(cancel);
     EXPECT_TRUE(cancel);
     EXPECT_EQ(finished, 1);
-    EXPECT_TRUE(QCoro::waitFor(popup->HideAsync()));
+    EXPECT_TRUE(Faded(popup->HideAsync()));
     NavigationManager::Reset();
 }

@@ -1,13 +1,13 @@
 #include "Parlora/Veltrix/XAML/AgeGateControl.h"
 
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
+#include "Parlora/Veltrix/XAML/MakerSite.h"
 #include "Parlora/Veltrix/XAML/ScreenPresenter.h"
 
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/NinePatchButton.h"
 #include "Parlora/Veltrix/UI/NinePatchImage.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
-#include "platform/Core/ServiceSettings.h"
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/UI/Animations/AnimationHelper.h"
@@ -52,8 +52,6 @@ constexpr double RowTextHeight = 40;   // plus 5 above and below: the markup's 1
 constexpr const char* ArrowUpUri = "ms-appx:///Assets/UI/arrow_up.png";
 constexpr const char* ArrowDownUri = "ms-appx:///Assets/UI/arrow_down.png";
 const QColor FallbackBodyColor(255, 248, 236);   // the body without a background picture
-// The maker's web site (configuration; empty: the link opens nothing).
-constexpr std::string_view MakerWebsiteKey = "MakerWebsiteUrl";
 
 // Made on each use: the settings store it reads may be replaced (tests, a data reset).
 using StoredResult = WinUtils::Storage::IsolatedStorageProperty<std::int32_t>;
@@ -92,9 +90,10 @@ AgeGateControl::AgeGateControl(bool preventCancel, QQuickItem* parent)
 
     m_okButton->Pressed.connect([this](UI::NinePatchButton*, auto&) { OKButtonPressed(); });
     m_closeButton->Pressed.connect([this](UI::ImageButton*, auto&) { CloseButtonPressed(); });
-    Element::Events(GetElement<QQuickItem>("PrivacyPolicyButtonElement")).Tapped.connect([this](QQuickItem*, auto&) {
-        Runtime::Forget(PrivacyPolicyTapped());
-    });
+    auto* privacyLink = GetElement<QQuickItem>("PrivacyPolicyButtonElement");
+    // Without the maker's site there is nothing to open: no link is drawn.
+    Element::SetVisibility(privacyLink, MakerSite::Page(MakerSite::PrivacyPolicyPath) ? Visibility::Visible : Visibility::Collapsed);
+    Element::Events(privacyLink).Tapped.connect([this](QQuickItem*, auto&) { Runtime::Forget(PrivacyPolicyTapped()); });
     for (const bool up : {true, false}) {
         auto* arrow = GetElement<QQuickItem>(up ? "ArrowUp" : "ArrowDown");
         Runtime::Xaml::ImageSource::Set(arrow, up ? ArrowUpUri : ArrowDownUri);
@@ -375,12 +374,11 @@ QCoro::Task<> AgeGateControl::PrivacyPolicyTapped()
 {
     if (m_buttonPressed)
         co_return;
-    const std::string site = Core::ServiceSettings::Get(MakerWebsiteKey);
-    if (site.empty())
+    const auto address = MakerSite::Page(MakerSite::PrivacyPolicyPath);
+    if (!address)
         co_return;
     m_buttonPressed = true;
-    const std::string address = (site.back() == '/' ? site.substr(0, site.size() - 1) : site) + "/privacy-policy/";
-    WinUtils::Launcher::LaunchUri(address);   // the result is of no interest
+    WinUtils::Launcher::LaunchUri(*address);   // the result is of no interest
     m_buttonPressed = false;
 }
 

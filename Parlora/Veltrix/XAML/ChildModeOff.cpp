@@ -145,9 +145,14 @@ QCoro::Task<> ChildModeOff::SwitchButtonChangedState()
 }
 
 // Runs on every layout pass: each change is made only when the value differs, or the
-// change would ask for the next pass.
+// change would ask for the next pass. A collapsed overlay is left alone: the page does
+// not size it then, so its height follows its own rows, and a row made from that height
+// shrank it again on every pass, laying the page out on every frame. Shown, it is
+// stretched over the page and the pass that shows it brings it here.
 void ChildModeOff::UpdateAlignmentAndOffsets()
 {
+    if (Element::GetVisibility(this) != Visibility::Visible)
+        return;
     const double sceneHeight = Utils::ApplicationHelper::BaseSceneHeight();
     if (sceneHeight > 0) {
         const auto row = GridLength::Pixels(height() * SecondTopRowSceneUnits / sceneHeight);

@@ -1,6 +1,7 @@
 #include "Parlora/Veltrix/XAML/IPageWebView.h"
 
 #include "Parlora/Veltrix/XAML/PageWebView.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "runtime/xaml/web/PackageSchemeHandler.h"
 #include "runtime/xaml/web/WebView.h"
 
@@ -27,13 +28,34 @@ bool IPageWebView::IsAllowed(const std::string& uri)
     return scheme == u"http" || scheme == u"https" || scheme == QLatin1String(Runtime::Xaml::PackageSchemeHandler::Scheme);
 }
 
+bool IPageWebView::CanCreate()
+{
+    if (TheFactory())
+        return true;
+    if (!Runtime::Xaml::WebView::IsInitialized())
+        return false;
+    try {
+        Runtime::Xaml::WebView::StartEngine();
+        return true;
+    } catch (const std::exception& e) {
+        WinUtils::Log::Logger::WarnT("PageWebView", e, "The web engine cannot start; no page is shown");
+        return false;
+    }
+}
+
 std::unique_ptr<IPageWebView> IPageWebView::Create()
 {
     if (const auto& factory = TheFactory())
         return factory();
-    if (Runtime::Xaml::WebView::IsInitialized())
+    if (!CanCreate())
+        return nullptr;
+    try {
+        // The first view starts the web engine.
         return std::make_unique<PageWebView>();
-    return nullptr;
+    } catch (const std::exception& e) {
+        WinUtils::Log::Logger::WarnT("PageWebView", e, "The web engine cannot start; no page is shown");
+        return nullptr;
+    }
 }
 
 void IPageWebView::SetFactory(Factory factory) { TheFactory() = std::move(factory); }

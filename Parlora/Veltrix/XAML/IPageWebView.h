@@ -36,8 +36,13 @@ public:
     // Whether pages may load the address: http, https or the package's own pages.
     static bool IsAllowed(const std::string& uri);
     // A new web view: the installed factory's, else the real one once the web engine is
-    // set up (WebView::InitializeBeforeApplication), else none.
+    // set up (WebView::InitializeBeforeApplication; the first one starts the engine), else
+    // none (also when the engine cannot start, which is logged).
     static std::unique_ptr<IPageWebView> Create();
+    // Whether Create can make a view: a factory is installed, or the web engine is set
+    // up and starts (this starts it; a failure is logged). A page made only of a web
+    // view asks before it is offered, so it never opens empty.
+    static bool CanCreate();
     // Replaces how web views are made (tests); an empty factory restores the default.
     static void SetFactory(Factory factory);
 };

@@ -7,6 +7,7 @@
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
 #include "Parlora/Veltrix/XAML/HowToPlayControl.h"
+#include "Parlora/Veltrix/XAML/MakerSite.h"
 #include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
 #include "Parlora/Veltrix/XAML/ScreenPresenter.h"
@@ -20,6 +21,7 @@
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Utils/CommonUtils.h"
+#include "platform/UI/Animations/AnimationHelper.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
@@ -27,6 +29,7 @@
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
+#include "runtime/xaml/Hyperlink.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/StackPanel.h"
 #include "runtime/xaml/TextBlock.h"
@@ -54,11 +57,38 @@ std::optional<std::string> Info::WebsiteScreenGroupId;
 namespace {
 
 constexpr const char* Tag = "Info";
-// Configuration keys: the shop and website used when the server names none, and the
-// maker's web site that the footer links point into. Empty by default.
+// Configuration keys: the shop and website used when the server names none. Empty by
+// default.
 constexpr std::string_view ShopFallbackKey = "InfoShopFallbackUrl";
 constexpr std::string_view WebsiteFallbackKey = "InfoWebsiteFallbackUrl";
-constexpr std::string_view MakerSiteKey = "MakerSiteUrl";
+
+// The footer's links and where each leads (none: not configured).
+struct FooterLink {
+    const char* element;
+    std::optional<std::string> (*address)();
+};
+
+std::optional<std::string> PrivacyPolicyAddress()
+{
+    // The app's own address when it has one, else the maker's policy page.
+    const std::string address = Core::AppConfiguration::PrivacyPolicyUri();
+    return address.empty() ? MakerSite::Page(MakerSite::PrivacyPolicyPath) : std::optional(address);
+}
+
+constexpr FooterLink FooterLinks[] = {
+    {"PrivacyPolicyButtonElement", &PrivacyPolicyAddress},
+    {"EULAButtonElement", [] { return MakerSite::Page("/eula/"); }},
+    {"ContactButtonElement", [] { return MakerSite::Page("/contact/windows/"); }},
+    {"VeltrixLimitedButtonElement", [] { return MakerSite::Page("/"); }},
+    {"OthersButtonElement", [] { return MakerSite::Page("/third-party-technology/"); }},
+};
+
+// The text block's link, when it holds one.
+Runtime::Xaml::Hyperlink* LinkOf(Runtime::Xaml::TextBlock* element)
+{
+    const auto pieces = element->Inlines();
+    return pieces.empty() ? nullptr : qobject_cast<Runtime::Xaml::Hyperlink*>(pieces.front());
+}
 
 ScreenPresenter<QCoro::Task<>()>& ThePresenter()
 {
@@ -132,7 +162,11 @@ Info::Info(QQuickItem* parent)
     ApplyStyles();
     LocalizeComponent();
     m_childModeSwitch->SetState(ParloraApplicationSettings::IsChildMode());
+    ShowFooterLinks();
     GetElement<QQuickItem>("LayoutRoot")->setOpacity(0);
+    // The menu itself fades in once; ShowAsync fades its layout in as well.
+    setOpacity(0);
+    UI::Animations::AnimationHelper::CreateOpacityAnimation(this, 0.0F, 1.0F, ConstructorFadeMilliseconds);
     RefreshItems();
     HideWebItemsIfNoGrid();
     WireEvents();
@@ -204,29 +238,33 @@ void Info::WireEvents()
     GetElement<UI::NinePatchButton>("buttonChildMode")
         ->Pressed.connect(forget([](Info* self) { return self->SwitchButtonChangedState(false); }));
     m_childModeSwitch->StateChanged.connect([this](UI::SwitchButton*) { Runtime::Forget(SwitchButtonChangedState(true)); });
-    const auto link = [this](const char* name, auto open) {
-        Element::Events(GetElement<QQuickItem>(name)).Tapped.connect([this, open](QQuickItem*, auto&) {
-            Runtime::Forget(OpenWebBrowser(open()));
+    // A link without an address is plain text: a tap on it does nothing.
+    for (const auto& link : FooterLinks) {
+        Element::Events(GetElement<QQuickItem>(link.element)).Tapped.connect([this, address = link.address](QQuickItem*, auto&) {
+            if (auto target = address())
+                Runtime::Forget(OpenWebBrowser(std::move(target)));
         });
-    };
-    link("PrivacyPolicyButtonElement", [] {
-        const auto address = Core::AppConfiguration::PrivacyPolicyUri();
-        return address.empty() ? std::nullopt : std::optional(address);
-    });
-    link("EULAButtonElement", [] { return MakerPage("/eula/"); });
-    link("ContactButtonElement", [] { return MakerPage("/contact/windows/"); });
-    link("VeltrixLimitedButtonElement", [] { return MakerPage("/"); });
-    link("OthersButtonElement", [] { return MakerPage("/third-party-technology/"); });
+    }
 }
 
-std::optional<std::string> Info::MakerPage(std::string_view path)
+void Info::ShowFooterLinks()
 {
-    std::string host = Core::ServiceSettings::Get(MakerSiteKey);
-    if (host.empty())
-        return std::nullopt;
-    while (!host.empty() && host.back() == '/')
-        host.pop_back();
-    return host + std::string(path);
+    for (const auto& link : FooterLinks) {
+        auto* text = GetElement<Runtime::Xaml::TextBlock>(link.element);
+        auto* hyperlink = LinkOf(text);
+        if (!hyperlink || link.address())
+            continue;
+        // Not configured: the same words, drawn as the footer's plain text.
+        const QString words = hyperlink->Text();
+        text->ClearInlines();
+        text->SetText(words);
+        text->SetForeground(GetElement<Runtime::Xaml::TextBlock>("CopyrightElement")->Foreground());
+    }
+}
+
+bool Info::IsLink(std::string_view element) const
+{
+    return LinkOf(GetElement<Runtime::Xaml::TextBlock>(element)) != nullptr;
 }
 
 void Info::RefreshItems()
@@ -260,16 +298,20 @@ void Info::RefreshItems()
 
 void Info::HideWebItemsIfNoGrid()
 {
+    // An empty address opens nothing either.
     const GridLinks links = CurrentGridLinks();
-    if (!links.ShopUrl)
+    if (!links.ShopUrl || links.ShopUrl->empty())
         Element::SetVisibility(GetElement<QQuickItem>("buttonStore"), Visibility::Collapsed);
-    if (!links.WebsiteUrl)
+    if (!links.WebsiteUrl || links.WebsiteUrl->empty())
         Element::SetVisibility(GetElement<QQuickItem>("buttonWebsite"), Visibility::Collapsed);
 }
 
 void Info::SetElementText(Runtime::Xaml::TextBlock* element, const std::string& text)
 {
-    element->SetText(QString::fromStdString(text));
+    if (auto* link = LinkOf(element))
+        link->SetText(QString::fromStdString(text));
+    else
+        element->SetText(QString::fromStdString(text));
 }
 
 void Info::LocalizeComponent()

@@ -27,6 +27,7 @@ namespace Veltrix::XAML {
 
 // The info menu behind the game screen's info button: the child-mode switch, the settings
 // row, the store, website and how-to-play buttons, and a footer with the maker's links.
+// A button or link whose address is not configured is not drawn as one.
 // One action at a time: a press while another runs is ignored. UI thread only.
 class Info : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
     static constexpr std::array<std::string_view, 11> SupportedAboutCountryCodes{"ar", "de", "es", "fr", "it", "ja",
                                                                                   "ko", "pt", "ru", "tr", "zh"};
     static constexpr int FadeMilliseconds = 100;
+    // The menu's own fade-in when it is made.
+    static constexpr int ConstructorFadeMilliseconds = 300;
 
     // The shop and website addresses of the server configuration; none hides a button.
     struct GridLinks {
@@ -76,6 +79,10 @@ public:
 
     void RefreshItems();
     void HideWebItemsIfNoGrid();
+    // The footer text is drawn as a link (it has an address to open).
+    bool IsLink(std::string_view element) const;
+    // A text block's text, or the text of its link when it holds one.
+    static void SetElementText(Runtime::Xaml::TextBlock* element, const std::string& text);
 
     // The press handlers, public for the app's own entries and for tests.
     void CloseButtonPressed();
@@ -97,8 +104,8 @@ private:
     QCoro::Task<bool> DelayedHideAndAwaitAsync(QCoro::Task<bool> popup);
     QCoro::Task<> OpenWebPopupAndCheckInternetConnection(std::string title, std::string address);
     static QCoro::Task<bool> OpenWebPopup(std::string title, std::string address);
-    static std::optional<std::string> MakerPage(std::string_view path);
-    static void SetElementText(Runtime::Xaml::TextBlock* element, const std::string& text);
+    // Footer links without an address become plain text.
+    void ShowFooterLinks();
 
     bool m_buttonPressed = false;
     bool m_hidden = true;

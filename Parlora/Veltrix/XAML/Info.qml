@@ -1,5 +1,6 @@
 // The info menu: a full-screen sheet with the child-mode and settings rows, three big
-// buttons (store, website, how to play) and a footer with the maker's links. The body is
+// buttons (store, website, how to play) and a footer with the maker's links (each text
+// holds a hyperlink; the code makes one without an address plain text). The body is
 // laid out at 480 x 760 and scaled to the window by the view box. The buttons are as tall
 // as their pictures (65 px inside the nine-patch border): taller, the big buttons' icons
 // would stretch.
@@ -155,11 +156,11 @@ XGrid {
                                 objectName: "PolicyLinks"
                                 orientation: StackPanel.Horizontal
                                 Xaml.horizontalAlignment: Xaml.Center
-                                TextBlock { objectName: "PrivacyPolicyButtonElement"; fontSize: 15; foreground: "#3a78c2" }
+                                TextBlock { objectName: "PrivacyPolicyButtonElement"; fontSize: 15; foreground: "#3a78c2"; Hyperlink {} }
                                 TextBlock { objectName: "Dot1Element"; text: "\u00B7"; fontSize: 15; foreground: "#5d6673"; Xaml.leftMargin: 6; Xaml.rightMargin: 6 }
-                                TextBlock { objectName: "EULAButtonElement"; fontSize: 15; foreground: "#3a78c2" }
+                                TextBlock { objectName: "EULAButtonElement"; fontSize: 15; foreground: "#3a78c2"; Hyperlink {} }
                                 TextBlock { objectName: "Dot2Element"; text: "\u00B7"; fontSize: 15; foreground: "#5d6673"; Xaml.leftMargin: 6; Xaml.rightMargin: 6 }
-                                TextBlock { objectName: "ContactButtonElement"; fontSize: 15; foreground: "#3a78c2" }
+                                TextBlock { objectName: "ContactButtonElement"; fontSize: 15; foreground: "#3a78c2"; Hyperlink {} }
                             }
                             StackPanel {
                                 objectName: "CompanyLine"
@@ -167,9 +168,9 @@ XGrid {
                                 Xaml.horizontalAlignment: Xaml.Center
                                 Xaml.leftMargin: 8
                                 TextBlock { objectName: "CopyrightElement"; fontSize: 15; foreground: "#5d6673" }
-                                TextBlock { objectName: "VeltrixLimitedButtonElement"; fontSize: 15; foreground: "#3a78c2"; Xaml.leftMargin: 6 }
+                                TextBlock { objectName: "VeltrixLimitedButtonElement"; fontSize: 15; foreground: "#3a78c2"; Xaml.leftMargin: 6; Hyperlink {} }
                                 TextBlock { objectName: "AmpElement"; text: "&"; fontSize: 15; foreground: "#5d6673"; Xaml.leftMargin: 5; Xaml.rightMargin: 5 }
-                                TextBlock { objectName: "OthersButtonElement"; fontSize: 15; foreground: "#3a78c2" }
+                                TextBlock { objectName: "OthersButtonElement"; fontSize: 15; foreground: "#3a78c2"; Hyperlink {} }
                             }
                         }
                     }
@@ -177,13 +178,21 @@ XGrid {
                 }
             }
 
-            ImageButton {
-                objectName: "CloseButton"
+            // The host keeps the close button clear of the window's edge (the button's own
+            // margin is 0).
+            XGrid {
+                objectName: "CloseButtonHost"
                 width: 56
                 height: 56
-                Xaml.margin: 6
+                Xaml.margin: 14
                 Xaml.horizontalAlignment: Xaml.End
                 Xaml.verticalAlignment: Xaml.Start
+
+                ImageButton {
+                    objectName: "CloseButton"
+                    width: 56
+                    height: 56
+                }
             }
         }
     }

@@ -70,7 +70,10 @@ QCoro::Task<std::int32_t> RateDialogControl::ShowRateAsync()
     const std::int32_t stored = StoredRating().Value();
     if (stored >= 0)
         co_return stored;
-    if (!Utils::CommonUtils::IsInternetConnectionAvailable() || Parlora::ParloraApplicationSettings::IsChildMode())
+    // Without the app's store page "Rate it" could open nothing: the question is not
+    // asked, and nothing is stored, so it comes once the page is configured.
+    if (Core::ServiceSettings::Get(StoreUrlKey).empty() || !Utils::CommonUtils::IsInternetConnectionAvailable()
+        || Parlora::ParloraApplicationSettings::IsChildMode())
         co_return -1;
     auto dialog = std::make_shared<RateDialogControl>();
     co_await Utils::FrameworkElementExtensions::ShowAsPopupAsync(dialog, 0, true);

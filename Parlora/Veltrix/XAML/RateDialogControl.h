@@ -19,8 +19,8 @@ class NinePatchButton;
 namespace Veltrix::XAML {
 
 // Asks the user once per installation to rate the app in the store. Whichever way it is
-// closed (a button or the back key) it is not shown again; offline or in child mode it
-// is skipped and offered again later. UI thread only.
+// closed (a button or the back key) it is not shown again; offline, in child mode or
+// while no store page is configured it is skipped and offered again later. UI thread only.
 class RateDialogControl : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ public:
     static constexpr int FadeMs = 300;
     static constexpr const char* RatingKey = "userAppRating";
     static constexpr const char* CommentKey = "userRatingComment";
-    // The configuration key of the app's page in the store (empty: "Rate it" opens nothing).
+    // The configuration key of the app's page in the store (empty: the dialog is not shown).
     static constexpr const char* StoreUrlKey = "StoreUrl";
 
     explicit RateDialogControl(QQuickItem* parent = nullptr);

@@ -12,6 +12,7 @@
 #include "runtime/xaml/Storyboard.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <chrono>
 
@@ -34,6 +35,7 @@ SplashScreen::SplashScreen(QQuickItem* parent)
 {
     InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/SplashScreen.xaml");
     m_splashImage = GetElement<QQuickItem>("SplashImage");
+    m_splashEdges = GetElement<QQuickItem>("SplashEdges");
     UI::Themes::UITheme::AssignBackgroundColor(GetElement<Runtime::Xaml::Grid>("Root"),
                                                UI::Themes::UITheme::Values().SplashBackgroundColor);
     connect(this, &QQuickItem::widthChanged, this, &SplashScreen::OnSizeChanged);
@@ -43,11 +45,26 @@ SplashScreen::SplashScreen(QQuickItem* parent)
 void SplashScreen::LoadSplash(const std::string& uri)
 {
     m_picture = Utils::ImageUtils::GetWriteableBitmap(uri);
-    if (m_picture)
+    if (m_picture) {
         Runtime::Xaml::ImageSource::SetPicture(m_splashImage, m_picture);
-    else
+        Runtime::Xaml::ImageSource::SetPicture(m_splashEdges, std::make_shared<const QImage>(EdgeColumns(*m_picture)));
+    } else {
         Runtime::Xaml::ImageSource::Clear(m_splashImage);
+        Runtime::Xaml::ImageSource::Clear(m_splashEdges);
+    }
     OnSizeChanged();
+}
+
+QImage SplashScreen::EdgeColumns(const QImage& picture)
+{
+    if (picture.width() < 1 || picture.height() < 1)
+        return {};
+    QImage edges(2, picture.height(), QImage::Format_ARGB32_Premultiplied);
+    edges.fill(Qt::transparent);
+    QPainter painter(&edges);
+    painter.drawImage(QRect(0, 0, 1, picture.height()), picture, QRect(0, 0, 1, picture.height()));
+    painter.drawImage(QRect(1, 0, 1, picture.height()), picture, QRect(picture.width() - 1, 0, 1, picture.height()));
+    return edges;
 }
 
 SplashScreen::Stretch SplashScreen::StretchFor(double pictureWidth, double pictureHeight, double width, double height)

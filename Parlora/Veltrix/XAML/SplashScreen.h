@@ -3,6 +3,7 @@
 #include "runtime/xaml/UserControl.h"
 
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <boost/signals2/connection.hpp>
 
 #include <cstdint>
@@ -18,8 +19,9 @@ class Storyboard;
 namespace Veltrix::XAML {
 
 // The start-up splash: the splash picture above everything until the main page has
-// loaded. A picture narrower than the window is shown whole over the background colour;
-// any other fills the window. The back key ends the application while it shows. UI
+// loaded. A picture narrower than the window is shown whole, its outermost columns
+// stretched to the window's sides (no bars of the background colour); any other fills
+// the window. The back key ends the application while it shows. UI
 // thread only.
 class SplashScreen : public Runtime::Xaml::UserControl, public std::enable_shared_from_this<SplashScreen> {
     Q_OBJECT
@@ -54,6 +56,8 @@ public:
     bool IsVisible() const { return m_isVisible; }
 
     static Stretch StretchFor(double pictureWidth, double pictureHeight, double width, double height);
+    // A picture two pixels wide: the picture's left and right columns.
+    static QImage EdgeColumns(const QImage& picture);
     Stretch CurrentStretch() const;
 
 private:
@@ -66,6 +70,7 @@ private:
     std::shared_ptr<Runtime::Xaml::Storyboard> m_pictureFade;
     std::shared_ptr<Runtime::Xaml::Storyboard> m_wholeFade;
     QQuickItem* m_splashImage;
+    QQuickItem* m_splashEdges;
     boost::signals2::scoped_connection m_backPressed;
 };
 

@@ -11,9 +11,10 @@ struct Plane {
 };
 
 // Converts a 4:2:0 picture (BT.601, studio range, as VP8 defines its colour space) to
-// 32-bit pixels 0xFFRRGGBB, `width` x `height`, rows of `width` pixels without padding.
+// 32-bit pixels 0xFFRRGGBB (bytes B, G, R, A), `width` x `height`, rows of `width`
+// pixels without padding; `destination` needs no particular alignment.
 // Odd sizes: the last column and row use the last chroma sample. Done by libyuv;
 // PlatformException(Fail) when it refuses the arguments.
-void I420ToBgra(Plane y, Plane u, Plane v, int width, int height, uint32_t* destination);
+void I420ToBgra(Plane y, Plane u, Plane v, int width, int height, uint8_t* destination);
 
 } // namespace Libvpx

@@ -7,7 +7,6 @@
 #include <vpx/vpx_decoder.h>
 
 #include <climits>
-#include <cstring>
 
 namespace Libvpx {
 
@@ -52,12 +51,21 @@ VP8Decoder::~VP8Decoder() = default;
 
 void VP8Decoder::SetVP8Data(std::vector<uint8_t> data)
 {
+    auto owned = std::make_shared<const std::vector<uint8_t>>(std::move(data));
+    const std::span<const uint8_t> bytes(*owned);
+    SetVP8Data(bytes, std::move(owned));
+}
+
+void VP8Decoder::SetVP8Data(std::span<const uint8_t> data, std::shared_ptr<const void> owner)
+{
     m_codec.reset();
     m_stream.reset();
     m_decodedPacket = -1;
-    m_frame.clear();
+    m_framePixels = 0;
+    m_picture = nullptr;
     m_frameIndex = -1;
-    m_data = std::move(data);
+    m_data = data;
+    m_dataOwner = std::move(owner);
 }
 
 void VP8Decoder::UpdateIndex(const std::string& animationName, int32_t frameCount)
@@ -76,9 +84,10 @@ void VP8Decoder::InitDecoder()
     m_stream.reset();
     m_stream = IvfStream::Parse(m_data);
     m_decodedPacket = -1;
+    m_picture = nullptr;
     m_frameIndex = -1;
-    if (m_frame.size() != static_cast<size_t>(m_stream->Width()) * static_cast<size_t>(m_stream->Height()))
-        m_frame.clear();
+    if (m_framePixels != int64_t{m_stream->Width()} * m_stream->Height())
+        m_framePixels = 0;
     m_codec = std::make_unique<Codec>(m_stream->Width(), m_stream->Height());
 }
 
@@ -100,54 +109,60 @@ void VP8Decoder::CreateBGRA32Buffer(int32_t pixelCount)
     if (pixelCount != framePixels)
         throw Runtime::ArgumentOutOfRangeException(
             "pixelCount", "The buffer must hold one frame of " + std::to_string(framePixels) + " pixels.");
-    m_frame.assign(static_cast<size_t>(pixelCount), 0xff000000u);
-    m_frameIndex = -1;
+    m_framePixels = pixelCount;
 }
 
-size_t VP8Decoder::FrameBytes() const { return m_frame.size() * sizeof(uint32_t); }
+size_t VP8Decoder::FrameBytes() const { return static_cast<size_t>(m_framePixels) * sizeof(uint32_t); }
 
 void VP8Decoder::DecodeFrameAndGetBGRA8x4Buffer(const std::string& animationName, int32_t frameIndex,
                                                 std::span<uint8_t> destination)
 {
-    const auto& frame = FrameBuffer(animationName, frameIndex);
-    if (destination.size() < FrameBytes())
+    Stream();
+    if (m_framePixels > 0 && destination.size() < FrameBytes())
         throw Runtime::ArgumentException("The destination holds fewer bytes than a frame.", "destination");
-    std::memcpy(destination.data(), frame.data(), FrameBytes());
+    ConvertFrame(animationName, frameIndex, destination.data());
 }
 
 std::vector<uint8_t> VP8Decoder::DecodeFrameAndGetBGRA8x4Buffer(const std::string& animationName, int32_t frameIndex)
 {
-    const auto& frame = FrameBuffer(animationName, frameIndex);
+    Stream();
     std::vector<uint8_t> bytes(FrameBytes());
-    std::memcpy(bytes.data(), frame.data(), bytes.size());
+    ConvertFrame(animationName, frameIndex, bytes.data());
     return bytes;
 }
 
 void VP8Decoder::DecodeFrameAndUpdateBGRA32Buffer(const std::string& animationName, int32_t frameIndex,
                                                   std::span<uint32_t> destination)
 {
-    const auto& frame = FrameBuffer(animationName, frameIndex);
-    if (destination.size() < frame.size())
+    Stream();
+    if (m_framePixels > 0 && destination.size() < static_cast<size_t>(m_framePixels))
         throw Runtime::ArgumentException("The destination holds fewer pixels than a frame.", "destination");
-    std::memcpy(destination.data(), frame.data(), FrameBytes());
+    ConvertFrame(animationName, frameIndex, reinterpret_cast<uint8_t*>(destination.data()));
 }
 
-const std::vector<uint32_t>& VP8Decoder::FrameBuffer(const std::string& animationName, int32_t frameIndex)
+void VP8Decoder::ConvertFrame(const std::string& animationName, int32_t frameIndex, uint8_t* destination)
 {
     const auto& stream = Stream();
-    if (m_frame.empty())
+    if (m_framePixels == 0)
         throw Runtime::InvalidOperationException("The VP8 decoder has no frame buffer: call CreateBGRA32Buffer first.");
     CheckFrame(animationName, frameIndex);
-    if (frameIndex == m_frameIndex)
-        return m_frame;
-    if (frameIndex >= stream.FrameCount())
-        throw Runtime::PlatformException(Runtime::HResults::InvalidData,
-                                         "VP8 stream: frame " + std::to_string(frameIndex) + " of " + Quoted(animationName) +
-                                             " lies beyond the stream's " + std::to_string(stream.FrameCount()) + " frames");
-    DecodeUpTo(stream.PacketOfFrame(frameIndex));
-    ConvertDecodedFrame();
-    m_frameIndex = frameIndex;
-    return m_frame;
+    if (frameIndex != m_frameIndex || !m_picture) {
+        if (frameIndex >= stream.FrameCount())
+            throw Runtime::PlatformException(Runtime::HResults::InvalidData,
+                                             "VP8 stream: frame " + std::to_string(frameIndex) + " of " +
+                                                 Quoted(animationName) + " lies beyond the stream's " +
+                                                 std::to_string(stream.FrameCount()) + " frames");
+        // Until the new picture is in: a failure leaves no picture to convert again.
+        m_picture = nullptr;
+        m_frameIndex = -1;
+        DecodeUpTo(stream.PacketOfFrame(frameIndex));
+        m_picture = &TakeDecodedPicture();
+        m_frameIndex = frameIndex;
+    }
+    I420ToBgra({m_picture->planes[VPX_PLANE_Y], m_picture->stride[VPX_PLANE_Y]},
+               {m_picture->planes[VPX_PLANE_U], m_picture->stride[VPX_PLANE_U]},
+               {m_picture->planes[VPX_PLANE_V], m_picture->stride[VPX_PLANE_V]}, stream.Width(), stream.Height(),
+               destination);
 }
 
 void VP8Decoder::CheckFrame(const std::string& animationName, int32_t frameIndex) const
@@ -184,7 +199,7 @@ void VP8Decoder::DecodePacket(uint32_t packet)
         ThrowCodecError(&m_codec->Context, error, "vpx_codec_decode of packet " + std::to_string(packet));
 }
 
-void VP8Decoder::ConvertDecodedFrame()
+const vpx_image_t& VP8Decoder::TakeDecodedPicture()
 {
     vpx_codec_iter_t iterator = nullptr;
     const vpx_image_t* image = vpx_codec_get_frame(&m_codec->Context, &iterator);
@@ -198,10 +213,7 @@ void VP8Decoder::ConvertDecodedFrame()
                                          usable ? "VP8 stream: the decoded frame is corrupted"
                                                 : "VP8 stream: the decoder gave no picture of the stream's size");
     }
-    I420ToBgra({image->planes[VPX_PLANE_Y], image->stride[VPX_PLANE_Y]},
-               {image->planes[VPX_PLANE_U], image->stride[VPX_PLANE_U]},
-               {image->planes[VPX_PLANE_V], image->stride[VPX_PLANE_V]}, m_stream->Width(), m_stream->Height(),
-               m_frame.data());
+    return *image;
 }
 
 } // namespace Libvpx

@@ -79,7 +79,6 @@ void WardrobeAddOnPreviewLogic::RemoveItemView(const AddOnItemPtr& item)
     const auto found = std::ranges::find(m_items, item);
     if (found == m_items.end())
         return;
-    const int removedAt = static_cast<int>(found - m_items.begin());
     m_items.erase(found);
     if (m_pages.erase(item))
         m_recentlyUsed.remove(item);
@@ -88,11 +87,9 @@ void WardrobeAddOnPreviewLogic::RemoveItemView(const AddOnItemPtr& item)
         m_index = 0;
         UpdateTexts();
     } else {
-        // The current item keeps its place; when it was the one removed, the item now at
-        // its index (the new last one when it was last) becomes current.
-        int index = item == m_current ? removedAt : static_cast<int>(std::ranges::find(m_items, m_current) - m_items.begin());
-        index = std::min(index, static_cast<int>(m_items.size()) - 1);
-        Select(index);
+        // The current index stays (the last one when it is now past the end): the item
+        // that moved into it becomes current.
+        Select(std::min(m_index, static_cast<int>(m_items.size()) - 1));
     }
     m_panel.Refresh();
 }

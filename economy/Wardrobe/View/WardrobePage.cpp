@@ -5,9 +5,18 @@
 #include "economy/Wardrobe/View/WardrobeScreens.h"
 #include "economy/Wardrobe/View/WardrobeShop.h"
 #include "economy/Wardrobe/View/WardrobeViewHelper.h"
+#include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "platform/Navigation/NavigationManager.h"
 
+#include <QPointer>
+
 namespace Veltrix::Parlora::Wardrobe::View {
+
+namespace {
+
+constexpr auto FadeEasing = Veltrix::UI::Animations::EasingFunction::SineEaseInOut;
+
+} // namespace
 
 WardrobePage::WardrobePage(Addons::AddOnManager& addOns, VirtualCurrency::VcaManager& goldCoins,
                            std::shared_ptr<IWardrobeDialogs> dialogs, QQuickItem* parent)
@@ -34,6 +43,7 @@ QCoro::Task<bool> WardrobePage::ShowAsync()
 {
     if (!m_helper->Show())
         co_return false;
+    setOpacity(0);
     m_backKey = Navigation::NavigationManager::BackPressed.connect([this](bool& cancel) {
         // A view above the page (one of its dialogs) takes the key itself.
         if (auto* top = Navigation::NavigationManager::RootPopup(); top && top != this)
@@ -41,13 +51,17 @@ QCoro::Task<bool> WardrobePage::ShowAsync()
         cancel = true;
         m_helper->OnBackButtonPressed();
     });
-    co_return true;
+    co_return co_await Veltrix::XAML::PopupFade::Run(this, 0.0F, 1.0F, FadeMilliseconds, FadeEasing);
 }
 
 QCoro::Task<bool> WardrobePage::HideAsync()
 {
     m_backKey.disconnect();
-    m_helper->Hide();
+    const QPointer<WardrobePage> self(this);
+    co_await Veltrix::XAML::PopupFade::Run(this, 1.0F, 0.0F, FadeMilliseconds, FadeEasing);
+    // A page dropped meanwhile emptied its machine as it went.
+    if (self)
+        m_helper->Hide();
     co_return true;
 }
 

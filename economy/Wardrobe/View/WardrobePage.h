@@ -23,16 +23,20 @@ class WardrobeViewHelper;
 
 // The wardrobe as a popup over the main page: the page's panel with its screens, the
 // page logic over the gold-coin currency and the add-on manager, and the back key while
-// it shows (unless a view above it, such as one of its dialogs, is on top). UI thread.
+// it shows (unless a view above it, such as one of its dialogs, is on top). It fades in
+// and out as the other popups do. UI thread.
 class WardrobePage : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
 public:
+    static constexpr int FadeMilliseconds = 300;
+
     // `dialogs` null: the app's own.
     WardrobePage(Addons::AddOnManager& addOns, VirtualCurrency::VcaManager& goldCoins,
                  std::shared_ptr<IWardrobeDialogs> dialogs = nullptr, QQuickItem* parent = nullptr);
     ~WardrobePage() override;
 
-    // False (and Finished) when the managers are not ready.
+    // False (and Finished) when the managers are not ready; otherwise true once faded in.
     QCoro::Task<bool> ShowAsync() override;
+    // Fades out, then empties the page.
     QCoro::Task<bool> HideAsync() override;
 
     WardrobeViewHelper& Helper() { return *m_helper; }

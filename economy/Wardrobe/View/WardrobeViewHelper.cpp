@@ -231,9 +231,8 @@ bool WardrobeViewHelper::OnAddOnsChanged(const Events::EventData& data)
 
 void WardrobeViewHelper::ShowInstallErrorDialog(const Addons::AddOn& addOn)
 {
+    // Only logged: the add-on's item button shows the failed install and offers it again.
     Logger::ErrorT(Tag, "Add-on {0} could not be installed", addOn.Id());
-    m_dialogs.ShowSystemDialog(Localization::LocalizationManager::GetString("WardrobeButtonsLineErrorInstall"),
-                               {Localization::LocalizationManager::GetString("Ok")}, [](std::int32_t) {});
 }
 
 } // namespace Veltrix::Parlora::Wardrobe::View

@@ -195,6 +195,8 @@ void Microphone_XNA_Vocapt::OnRunningStateChanged(DeviceState state)
         if (capture)
             ReadWaveFormat(*capture);
         SetState(wants ? MicrophoneState::Started : MicrophoneState::Ready);
+        if (ForgetRecovery())
+            Logger::InfoT("Microphone", "Capture is back");
         break;
     case DeviceState::DeviceStateStarting:
         // A start that was pending in the component (it opens the device first) when Stop
@@ -231,12 +233,15 @@ void Microphone_XNA_Vocapt::ReadWaveFormat(const Vocapt::IMicrophoneCapture& cap
 
 void Microphone_XNA_Vocapt::ScheduleRecovery(std::chrono::milliseconds delay)
 {
+    bool logged = false;
     {
         std::lock_guard lock(mutex);
         if (std::exchange(recoveryScheduled, true))
             return;
+        logged = std::exchange(recoveryLogged, true);
     }
-    Logger::WarnT("Microphone", "Capture ended by itself; starting it again");
+    if (!logged)
+        Logger::WarnT("Microphone", "Capture ended by itself; starting it again until it runs");
     std::weak_ptr<Microphone_XNA_Vocapt> weak = weak_from_this();
     // The clock's thread only hands over: starting the component may take a moment.
     Runtime::Clock::Current()->ScheduleAfter(delay, [weak] {
@@ -245,6 +250,13 @@ void Microphone_XNA_Vocapt::ScheduleRecovery(std::chrono::milliseconds delay)
                 self->Recover();
         });
     });
+}
+
+// Whether a recovery was logged; the next outage is logged again.
+bool Microphone_XNA_Vocapt::ForgetRecovery()
+{
+    std::lock_guard lock(mutex);
+    return std::exchange(recoveryLogged, false);
 }
 
 // Pool thread.

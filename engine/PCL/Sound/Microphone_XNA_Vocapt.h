@@ -59,6 +59,7 @@ private:
     void ReadWaveFormat(const Vocapt::IMicrophoneCapture& capture);
     void ScheduleRecovery(std::chrono::milliseconds delay);
     void Recover();
+    bool ForgetRecovery();
 
     CaptureFactory factory;
     std::atomic<bool> isAvailable = false;
@@ -71,6 +72,9 @@ private:
     WaveSoundFormat waveFormat;
     bool wantsCapture = false;        // Start was called and Stop was not
     bool recoveryScheduled = false;
+    // A recovery was logged and capture has not run since: later attempts of the same
+    // outage (every RecoveryDelay while the server is away) are not logged again.
+    bool recoveryLogged = false;
     boost::signals2::scoped_connection stateConnection;
     boost::signals2::scoped_connection dataConnection;
 };

@@ -94,6 +94,11 @@ void BigQueryWorker::PostSendEvents(const std::string& reportingId)
         PostStoreStep();
     }
     const std::string serverBaseUrl = m_gridManager ? m_gridManager->ServerBaseUrl() : std::string();
+    if (serverBaseUrl.empty() || Core::ServiceSettings::Get(Core::ServiceSettings::EventSignatureKey).empty()) {
+        // A plain install has no back end: the events stay queued on disk.
+        Logger::DebugT(Tag, "Not sending events; no back end is configured");
+        return;
+    }
     std::stop_token token;
     {
         std::lock_guard lock(m_cancelMutex);

@@ -6,6 +6,8 @@
 #include "network/Data/EventingAppSession.h"
 #include "platform/WinUtils/Log/Logger.h"
 
+#include <utility>
+
 namespace Veltrix::Parlora::Events {
 
 using Gleamnet::Analytics::BigQuery::BigQueryTracker;
@@ -39,15 +41,43 @@ void WinRTEventTracker::Init(Core::AppContext& appContext)
     if (tracker)
         tracker->Init();
     std::lock_guard lock(m_mutex);
+    m_initialized = true;
     m_eventTracker = std::move(tracker);
+    // Stored under the lock, so that a report made meanwhile comes after them. A tracker
+    // only posts its storage: nothing here waits for the database.
+    std::vector<Report> early = std::exchange(m_earlyReports, {});
+    if (m_eventTracker) {
+        for (const Report& report : early)
+            report(*m_eventTracker);
+    }
 }
 
 std::shared_ptr<BigQueryTracker> WinRTEventTracker::EventTrackerOrLog() const
 {
     std::lock_guard lock(m_mutex);
     if (!m_eventTracker)
-        Logger::WarnT(Tag, "Dropping a report made before Init");
+        Logger::WarnT(Tag, "No analytics tracker: Init has not run or had none");
     return m_eventTracker;
+}
+
+void WinRTEventTracker::Submit(Report report)
+{
+    std::shared_ptr<BigQueryTracker> tracker;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_initialized) {
+            if (m_earlyReports.size() < MaxEarlyReports)
+                m_earlyReports.push_back(std::move(report));
+            else
+                Logger::WarnT(Tag, "Dropping a report made before Init: {0} are waiting already", MaxEarlyReports);
+            return;
+        }
+        tracker = m_eventTracker;
+    }
+    if (tracker)
+        report(*tracker);
+    else
+        Logger::WarnT(Tag, "Dropping a report: no analytics tracker");
 }
 
 void WinRTEventTracker::OnAppStart()
@@ -73,8 +103,7 @@ void WinRTEventTracker::OnAppSuspend()
 void WinRTEventTracker::AddCurrencyEvent(const std::string& eventId, const std::string& itemId,
                                          const std::string& currencyId, std::int32_t amount, std::int32_t balance)
 {
-    if (const auto tracker = EventTrackerOrLog())
-        tracker->AddCurrencyEvent(eventId, itemId, currencyId, amount, balance);
+    Submit([=](BigQueryTracker& tracker) { tracker.AddCurrencyEvent(eventId, itemId, currencyId, amount, balance); });
 }
 
 void WinRTEventTracker::AddEvent(const std::string& groupId, const std::string& eventId, const std::string& param1,
@@ -82,8 +111,9 @@ void WinRTEventTracker::AddEvent(const std::string& groupId, const std::string& 
                                  std::optional<std::int64_t> param4, const std::string& param5,
                                  const std::string& customData, bool forceActive)
 {
-    if (const auto tracker = EventTrackerOrLog())
-        tracker->AddEvent(groupId, eventId, param1, param2, param3, param4, param5, customData, forceActive);
+    Submit([=](BigQueryTracker& tracker) {
+        tracker.AddEvent(groupId, eventId, param1, param2, param3, param4, param5, customData, forceActive);
+    });
 }
 
 void WinRTEventTracker::AddEvent(const std::string& groupId, const std::string& eventId,
@@ -92,12 +122,13 @@ void WinRTEventTracker::AddEvent(const std::string& groupId, const std::string& 
                                  std::optional<std::int64_t> param4, const std::string& param5,
                                  const std::string& customData, bool forceActive)
 {
-    const auto tracker = EventTrackerOrLog();
-    if (!tracker)
-        return;
+    // The session the report was made in, also when it is stored later.
     const auto session = AppSession();
-    tracker->AddEvent(groupId, eventId, session ? session->SessionId() : 0, BigQueryTracker::ElapsedMs(elapsedTime),
-                      param1, param2, param3, param4, param5, customData, forceActive);
+    const auto sessionId = session ? session->SessionId() : 0;
+    Submit([=](BigQueryTracker& tracker) {
+        tracker.AddEvent(groupId, eventId, sessionId, BigQueryTracker::ElapsedMs(elapsedTime), param1, param2, param3, param4,
+                         param5, customData, forceActive);
+    });
 }
 
 } // namespace Veltrix::Parlora::Events

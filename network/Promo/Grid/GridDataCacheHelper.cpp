@@ -13,6 +13,16 @@ namespace {
 
 std::filesystem::path CacheFile() { return Runtime::StorageRoots::LocalFolder() / std::string(GridDataCacheHelper::GridFileName); }
 
+std::optional<std::string> ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return std::nullopt;
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
 } // namespace
 
 void GridDataCacheHelper::SaveGridCache(std::string_view gridData)
@@ -20,14 +30,11 @@ void GridDataCacheHelper::SaveGridCache(std::string_view gridData)
     Utils::FileUtils::ReplaceFileContents(CacheFile(), gridData);
 }
 
-std::optional<std::string> GridDataCacheHelper::LoadGridCache()
+std::optional<std::string> GridDataCacheHelper::LoadGridCache() { return ReadFile(CacheFile()); }
+
+std::optional<std::string> GridDataCacheHelper::LoadPackagedGrid()
 {
-    std::ifstream stream(CacheFile(), std::ios::binary);
-    if (!stream)
-        return std::nullopt;
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
+    return ReadFile(Runtime::StorageRoots::PackageFolder() / std::string(PackagedGridPath));
 }
 
 void GridDataCacheHelper::DeleteGridCache()

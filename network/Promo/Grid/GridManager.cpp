@@ -86,8 +86,9 @@ void GridManager::LoadGridData()
     const auto appData = AppData();
     if (appData && appData->IsUpdateState())
         DeleteGridData();
-    else
-        LoadGridDataInternal();
+    else if (LoadGridDataInternal())
+        return;
+    LoadPackagedGrid();
 }
 
 void GridManager::DeleteGridData()
@@ -100,24 +101,44 @@ void GridManager::DeleteGridData()
     Logger::DebugT(Tag, "Grid data cache cleared");
 }
 
-void GridManager::LoadGridDataInternal()
+bool GridManager::LoadGridDataInternal()
 {
     Logger::DebugT(Tag, "LoadGridDataInternal()");
     const std::optional<std::string> text = GridDataCacheHelper::LoadGridCache();
     if (!text || text->empty()) {
         Logger::DebugT(Tag, "Missing grid data cache");
-        return;
+        return false;
     }
     auto grid = ParseGrid(*text);
     if (!grid) {
         // Nothing to keep: drop the cache and its times, so the next check downloads a grid.
         Logger::ErrorT(Tag, "The grid data cache cannot be used; discarded");
         DeleteGridData();
-        return;
+        return false;
     }
     SetGridJson(grid);
     if (!OnGridDataLoad.empty())
         OnGridDataLoad(*grid, ToTimePoint(m_lastGridRefreshTime.Value()));
+    return true;
+}
+
+// Pool thread.
+void GridManager::LoadPackagedGrid()
+{
+    if (!ServerBaseUrl().empty())
+        return;
+    const std::optional<std::string> text = GridDataCacheHelper::LoadPackagedGrid();
+    if (!text || text->empty()) {
+        Logger::WarnT(Tag, "No grid server is configured and the package holds no grid");
+        return;
+    }
+    auto grid = ParseGrid(*text);
+    if (!grid)
+        return;
+    SetGridJson(grid, true);
+    Logger::DebugT(Tag, "No grid server configured: the packaged grid is used");
+    if (!OnGridDataLoad.empty())
+        OnGridDataLoad(*grid, TimePoint {});
 }
 
 bool GridManager::CheckAndReloadGridData(const PushData* pushData)
@@ -414,10 +435,17 @@ std::shared_ptr<const nlohmann::json> GridManager::GridJson() const
     return m_gridJson;
 }
 
-void GridManager::SetGridJson(std::shared_ptr<const nlohmann::json> grid)
+bool GridManager::IsPackagedGrid() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_isPackagedGrid;
+}
+
+void GridManager::SetGridJson(std::shared_ptr<const nlohmann::json> grid, bool packaged)
 {
     std::lock_guard lock(m_stateMutex);
     m_gridJson = std::move(grid);
+    m_isPackagedGrid = packaged && m_gridJson;
 }
 
 bool GridManager::IsGridReloading() const

@@ -42,6 +42,10 @@ namespace Veltrix::Gleamnet::Promo::Grid {
 // larger or nested deeper than a grid can be (checked before it is parsed), keeps the
 // previous grid, cache and refresh times and is logged. A cache like that is discarded
 // with its refresh times, so the next check downloads a grid.
+//
+// With no grid server configured and no cache, Init loads the package's grid (the grid a
+// new player gets) as it would load a cache: it raises OnGridDataLoad, is never cached
+// or sent anywhere, and a downloaded grid replaces it.
 class GridManager : public std::enable_shared_from_this<GridManager> {
 public:
     using PushData = std::map<std::string, std::string>;
@@ -94,6 +98,8 @@ public:
 
     // The current grid (a JSON object), or null.
     std::shared_ptr<const nlohmann::json> GridJson() const;
+    // Whether the current grid is the package's (no server, nothing downloaded yet).
+    bool IsPackagedGrid() const;
     bool IsGridReloading() const;
     void SetIsGridReloading(bool value);
     // Whether requests go to the development back end ("IsDevelModeActive").
@@ -127,9 +133,12 @@ private:
     void PingResponseReady(const WinUtils::Web::RestResponse& response);
     bool IsGridRefreshTime(std::int64_t lastGridTimeMs, std::optional<std::int64_t> nextGridTimeMs) const;
     void LoadGridData();
-    void LoadGridDataInternal();
+    // True when a cached grid was loaded.
+    bool LoadGridDataInternal();
+    // Without a grid server: the package's grid becomes the grid.
+    void LoadPackagedGrid();
     void DeleteGridData();
-    void SetGridJson(std::shared_ptr<const nlohmann::json> grid);
+    void SetGridJson(std::shared_ptr<const nlohmann::json> grid, bool packaged = false);
     // The grid text parsed, or null (logged) when it is beyond the document limits or not
     // a JSON object.
     static std::shared_ptr<const nlohmann::json> ParseGrid(std::string_view text);
@@ -141,6 +150,7 @@ private:
     // Guards the members below that other threads read without taking GridLock.
     mutable std::mutex m_stateMutex;
     std::shared_ptr<const nlohmann::json> m_gridJson;
+    bool m_isPackagedGrid = false;
     std::shared_ptr<Data::AppData> m_appData;
     std::shared_ptr<Data::UserData> m_userData;
     bool m_isGridReloading = false;

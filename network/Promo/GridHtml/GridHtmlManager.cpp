@@ -58,6 +58,11 @@ std::optional<std::string> GridHtmlManager::GridButtonUri() const
 void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, bool fromCache)
 {
     Logger::InfoT(Tag, "InitGridViewData(fromCache={0})", fromCache);
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(m_lock);
+        generation = ++m_generation;
+    }
     const auto member = grid.is_object() ? grid.find("grid") : grid.end();
     if (!grid.is_object() || member == grid.end() || !member->is_object()) {
         Logger::WarnT(Tag, "Missing grid HTML data");
@@ -107,13 +112,13 @@ void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, bool fromCach
         return;
     }
     // Grid events hold the grid manager's lock: the download runs on its own.
-    Runtime::ThreadPool::Post([self = shared_from_this(), pageUri, imageUrl = ReplaceAll(firstUrl, "60.png", "120.png")] {
-        self->DownloadButton(pageUri, imageUrl);
+    Runtime::ThreadPool::Post([self = shared_from_this(), pageUri, imageUrl = ReplaceAll(firstUrl, "60.png", "120.png"), generation] {
+        self->DownloadButton(pageUri, imageUrl, generation);
     });
 }
 
 // Pool thread.
-void GridHtmlManager::DownloadButton(const std::string& page, const std::string& imageUrl)
+void GridHtmlManager::DownloadButton(const std::string& page, const std::string& imageUrl, std::uint64_t generation)
 {
     Logger::InfoT(Tag, "Downloading grid button image from {0}...", imageUrl);
     // Capped while it arrives: a larger reply is not read further.
@@ -121,30 +126,38 @@ void GridHtmlManager::DownloadButton(const std::string& page, const std::string&
         RestCall::GetStream(Url("{0}", imageUrl), m_appData ? m_appData->UserAgent() : std::string(), MaxButtonImageBytes);
     const bool success = !response.Exception && response.StatusCode && *response.StatusCode >= 200 && *response.StatusCode < 300
                          && response.ResponseStream && response.ResponseStream->Size() > 0;
-    if (!success) {
-        Logger::ErrorT(Tag, "Error while loading grid button {0}", response.Exception ? response.ExceptionText() : std::to_string(response.StatusCode.value_or(0)));
-        DeleteCache();
-        return;
-    }
     std::optional<std::string> path;
     {
+        // A grid read while the image arrived decided anew (and may have deleted the
+        // cache): this download no longer speaks for the current grid.
         std::lock_guard lock(m_lock);
-        path = GridButtonCacheHelper::SaveGridButton(*response.ResponseStream);
+        if (generation != m_generation) {
+            Logger::InfoT(Tag, "A newer grid arrived; the grid button image from {0} is dropped", imageUrl);
+            return;
+        }
+        if (success)
+            path = GridButtonCacheHelper::SaveGridButton(*response.ResponseStream);
+    }
+    if (!success) {
+        Logger::ErrorT(Tag, "Error while loading grid button {0}", response.Exception ? response.ExceptionText() : std::to_string(response.StatusCode.value_or(0)));
+        DeleteCache(generation);
+        return;
     }
     if (!path) {
         Logger::ErrorT(Tag, "Error while reading grid button from download stream");
-        DeleteCache();
+        DeleteCache(generation);
         return;
     }
-    Publish(page, path);
+    Publish(page, path, generation);
     Logger::InfoT(Tag, "Grid button downloaded and cached to: {0}", *path);
 }
 
-void GridHtmlManager::Publish(const std::optional<std::string>& page, const std::optional<std::string>& button)
+void GridHtmlManager::Publish(const std::optional<std::string>& page, const std::optional<std::string>& button,
+                              std::optional<std::uint64_t> generation)
 {
     {
         std::lock_guard lock(m_lock);
-        if (page == m_gridHtmlUri && button == m_gridButtonUri)
+        if ((generation && *generation != m_generation) || (page == m_gridHtmlUri && button == m_gridButtonUri))
             return;
         m_gridHtmlUri = page;
         m_gridButtonUri = button;
@@ -152,13 +165,15 @@ void GridHtmlManager::Publish(const std::optional<std::string>& page, const std:
     OnGridHtmlReady(page.value_or(""), button);
 }
 
-void GridHtmlManager::DeleteCache()
+void GridHtmlManager::DeleteCache(std::optional<std::uint64_t> generation)
 {
     {
         std::lock_guard lock(m_lock);
+        if (generation && *generation != m_generation)
+            return;
         GridButtonCacheHelper::DeleteGridButton();
     }
-    Publish(std::nullopt, std::nullopt);
+    Publish(std::nullopt, std::nullopt, generation);
 }
 
 } // namespace Veltrix::Gleamnet::Promo::GridHtml

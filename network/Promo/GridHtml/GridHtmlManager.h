@@ -54,9 +54,12 @@ public:
     void InitGridViewData(const nlohmann::json& grid, bool fromCache);
 
 private:
-    void DownloadButton(const std::string& page, const std::string& imageUrl);
-    void Publish(const std::optional<std::string>& page, const std::optional<std::string>& button);
-    void DeleteCache();
+    // `generation`: that of the grid that asked for the image.
+    void DownloadButton(const std::string& page, const std::string& imageUrl, std::uint64_t generation);
+    // With a generation, only while no later grid was read.
+    void Publish(const std::optional<std::string>& page, const std::optional<std::string>& button,
+                 std::optional<std::uint64_t> generation = std::nullopt);
+    void DeleteCache(std::optional<std::uint64_t> generation = std::nullopt);
 
     std::shared_ptr<Data::AppData> m_appData;
     std::shared_ptr<Grid::GridManager> m_gridManager;
@@ -64,6 +67,8 @@ private:
     mutable std::recursive_mutex m_lock;
     std::optional<std::string> m_gridHtmlUri;
     std::optional<std::string> m_gridButtonUri;
+    // Counts the grids read: a download that a later grid overtook is dropped.
+    std::uint64_t m_generation = 0;
     boost::signals2::scoped_connection m_gridLoadConnection;
     boost::signals2::scoped_connection m_freshGridConnection;
 };

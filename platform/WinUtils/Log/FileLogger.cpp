@@ -112,7 +112,7 @@ void FileLogger::Clear() noexcept
     Stop();
     try {
         try {
-            LocalFolder()->GetFile(FileName)->Delete();
+            LocalFolder()->GetFile(FileName)->Rename(PreviousFileName, Storage::NameCollisionOption::ReplaceExisting);
         } catch (const Runtime::PlatformException& e) {
             if (e.HResult() != Runtime::HResults::FileNotFound)
                 throw;

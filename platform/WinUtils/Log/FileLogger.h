@@ -9,14 +9,16 @@ namespace Veltrix::WinUtils::Log {
 //
 // The writer starts with the first line (or Clear) and writes the header line each time
 // it starts; it appends, and hands every line to the system as one write, so a line is
-// in the file when Log returns and survives the process being killed. No rotation, no
-// size limit: the app empties the file at every start.
+// in the file when Log returns and survives the process being killed. No size limit: the
+// app starts a new file at every start and keeps the last one beside it
+// ("VxNativeLog.previous.txt"), so the run before a problem can still be read.
 //
 // Any thread: every operation holds one re-entrant lock, so lines never interleave and
 // keep the order in which their threads took the lock.
 class FileLogger {
 public:
     static constexpr std::string_view FileName = "VxNativeLog.txt";
+    static constexpr std::string_view PreviousFileName = "VxNativeLog.previous.txt";
     static constexpr std::string_view Header = "################### STARTED NEW LOG SESSION ###################";
 
     FileLogger() = delete;
@@ -32,9 +34,9 @@ public:
     static void Start();
     // Closes the file, making what was written durable. Nothing when stopped.
     static void Stop() noexcept;
-    // Stops, deletes the file and starts again, so the file holds only the header. A
-    // missing file counts as deleted; a failure is reported on stderr, and the next line
-    // tries again.
+    // Stops, moves the file to PreviousFileName (replacing the one there) and starts
+    // again, so the file holds only the header. A missing file counts as moved; a failure
+    // is reported on stderr, and the next line tries again.
     static void Clear() noexcept;
 
     // Appends msg and a line break, starting the writer when stopped. A line that cannot

@@ -6,10 +6,12 @@
 #include "platform/WinUtils/WinUtilsBuildConfig.h"
 #include "runtime/diagnostics/ExceptionTrace.h"
 #include "runtime/tasks/TaskPolicies.h"
+#include "runtime/threading/UiThread.h"
 
 #include <cxxabi.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,16 +61,28 @@ void CollectChain(const std::exception& e, std::vector<ChainLink>& chain)
     }
 }
 
-// The stack of the code that logs, without the logger's own frames.
-std::string LoggingTrace(const Runtime::StackTrace& here)
+std::atomic<bool> symbolsOnUiThread {false};
+
+// Whether this thread's lines name the functions of their traces: never on the UI thread
+// (unless a crash report asked for them), which cannot wait while the debug information
+// is read.
+bool SymbolsHere() { return symbolsOnUiThread.load(std::memory_order_relaxed) || !Runtime::IsUiThread(); }
+
+std::string TraceText(const Runtime::StackTrace& trace, bool symbols, std::initializer_list<std::string_view> hidden = {})
 {
-    return "   --- logged from ---\n" + here.ToString({"Veltrix::WinUtils::Log::Logger::"});
+    return symbols ? trace.ToString(hidden) : trace.ToAddressString();
+}
+
+// The stack of the code that logs, without the logger's own frames (with symbols).
+std::string LoggingTrace(const Runtime::StackTrace& here, bool symbols)
+{
+    return "   --- logged from ---\n" + TraceText(here, symbols, {"Veltrix::WinUtils::Log::Logger::"});
 }
 
 // "<type>: <what>", each nested exception after " ---> ", then the stack traces as the
 // exceptions carry them, innermost first, each on lines of its own. An exception that
 // carries none (a std:: or library one) shows the stack of the code that logs it instead.
-std::string Describe(const std::vector<ChainLink>& chain, const Runtime::StackTrace& here)
+std::string Describe(const std::vector<ChainLink>& chain, const Runtime::StackTrace& here, bool symbols)
 {
     std::string text;
     for (const ChainLink& link : chain) {
@@ -78,7 +92,7 @@ std::string Describe(const std::vector<ChainLink>& chain, const Runtime::StackTr
     }
     bool traced = false;
     for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
-        const std::string trace = link->trace.ToString();
+        const std::string trace = TraceText(link->trace, symbols);
         if (trace.empty())
             continue;
         if (traced)
@@ -87,15 +101,15 @@ std::string Describe(const std::vector<ChainLink>& chain, const Runtime::StackTr
         traced = true;
     }
     if (!traced)
-        text += '\n' + LoggingTrace(here);
+        text += '\n' + LoggingTrace(here, symbols);
     return text;
 }
 
-std::string Describe(const std::exception& e, const Runtime::StackTrace& here)
+std::string Describe(const std::exception& e, const Runtime::StackTrace& here, bool symbols)
 {
     std::vector<ChainLink> chain;
     CollectChain(e, chain);
-    return Describe(chain, here);
+    return Describe(chain, here, symbols);
 }
 
 // The calling thread's kernel id, as tools such as top and gdb show it.
@@ -158,18 +172,21 @@ std::string Logger::ExceptionArg::Text() const
     // Taken here, in a member of the logger, so that the logger's frames can be told
     // from the caller's by name.
     const Runtime::StackTrace here = Runtime::StackTrace::Capture();
+    const bool symbols = SymbolsHere();
     if (m_exception)
-        return Describe(*m_exception, here);
+        return Describe(*m_exception, here, symbols);
     if (!m_pointer || !*m_pointer)
         return {};
     try {
         std::rethrow_exception(*m_pointer);
     } catch (const std::exception& e) {
-        return Describe(e, here);
+        return Describe(e, here, symbols);
     } catch (...) {
-        return "unknown exception\n" + LoggingTrace(here);
+        return "unknown exception\n" + LoggingTrace(here, symbols);
     }
 }
+
+void Logger::SetSymbolsOnUiThread(bool on) noexcept { symbolsOnUiThread.store(on, std::memory_order_relaxed); }
 
 std::string_view Logger::LevelName(LogLevel level) noexcept
 {
@@ -226,6 +243,11 @@ void Logger::Log(LogLevel level, std::optional<std::string_view> tag, std::strin
             line += '>';
         }
         FileLogger::Log(line, level == LogLevel::ERROR);
+        // Warnings and errors also reach a terminal and the desktop's journal.
+        if (level >= LogLevel::WARN) {
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        }
     } catch (...) {
         // Out of memory while building the line: the line is lost, the caller goes on.
     }

@@ -22,7 +22,10 @@ namespace Veltrix::WinUtils::Log {
 // the level, the local time, the id of the calling thread, the memory figures of the
 // process, the tag when there is one, the message, and the exception when there is one,
 // with its stack trace on the lines that follow (Runtime::StackTrace): where it was thrown
-// for our own exception kinds (Runtime::ExceptionTrace), else where it was logged.
+// for our own exception kinds (Runtime::ExceptionTrace), else where it was logged. Lines
+// logged on the UI thread show the trace's frames as module offsets
+// (StackTrace::ToAddressString): naming them reads the program's debug information, which
+// the UI thread cannot wait for; lines of other threads name them.
 // A message with arguments is a "{0}"-style template (Runtime::Format); one without is
 // written as it is, braces and all.
 //
@@ -71,6 +74,10 @@ public:
     // The level's name as lines print it ("ERROR").
     static std::string_view LevelName(LogLevel level) noexcept;
 
+    // Whether lines logged on the UI thread name their traces' frames too (off unless
+    // set): the crash report sets it, since the process ends anyway and people read it.
+    static void SetSymbolsOnUiThread(bool on) noexcept;
+
     // The app's name and version for crash reports (LoggerDispatcher).
     static void Initialize(std::optional<std::string> appName, std::optional<std::string> appVersion);
     // The crash-report recipient (LoggerDispatcher).
@@ -111,8 +118,9 @@ public:
     VELTRIX_LOGGER_WRITERS(Error, ERROR)
 #undef VELTRIX_LOGGER_WRITERS
 
-    // Formats and writes one line; nothing when level is below Level(). args null: the
-    // format is written as it is; otherwise it is a template over args. Never throws.
+    // Formats and writes one line; nothing when level is below Level(). A warning or an
+    // error also goes to stderr. args null: the format is written as it is; otherwise it is
+    // a template over args. Never throws.
     static void Log(LogLevel level, std::optional<std::string_view> tag, std::string_view format,
                     const ExceptionArg* e = nullptr, const std::vector<std::string>* args = nullptr) noexcept;
 

@@ -46,6 +46,9 @@ void QtMessageRouter::Handle(QtMsgType type, const QMessageLogContext& context, 
         const bool named = context.category && std::strcmp(context.category, "default") != 0;
         Logger::Log(level, named ? std::string_view(context.category) : std::string_view("Qt"), message.toStdString());
         t_routing = false;
+        // In the log, and on stderr from there when it is a warning or worse: the rest of
+        // Qt's chatter stays out of the terminal.
+        return;
     }
     if (const QtMessageHandler previous = s_previous.load())
         previous(type, context, message);

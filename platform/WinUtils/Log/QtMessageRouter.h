@@ -8,10 +8,11 @@ namespace Veltrix::WinUtils::Log {
 
 // Sends Qt's own messages (qDebug to qFatal, QML and JavaScript warnings) into the app's
 // log as well: debug -> DEBUG, info -> INFO, warning -> WARN, critical and fatal ->
-// ERROR, tagged with the message's logging category ("Qt" for the default one). Each
-// message still goes on to the handler that was installed before (Qt's prints it on
-// stderr). FileLogger installs it when the log starts. A message that Qt raises while the
-// logger itself is writing only goes on to the earlier handler. Any thread.
+// ERROR, tagged with the message's logging category ("Qt" for the default one). A message
+// the log takes reaches stderr only through the log (warnings and errors); one below the
+// log's level, or one that Qt raises while the logger itself is writing, goes on to the
+// handler that was installed before (Qt's prints it on stderr). FileLogger installs it
+// when the log starts. Any thread.
 class QtMessageRouter {
 public:
     QtMessageRouter() = delete;

@@ -2,11 +2,14 @@
 
 #include "platform/WinUtils/Web/DownloadOperation.h"
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Veltrix::WinUtils::Web {
@@ -21,13 +24,27 @@ class TransferWorker;
 // next run finds it with GetCurrentDownloads and attaching continues it from its partial
 // file with a range request. One worker thread runs every transfer. Only http and https
 // are fetched, redirects included; TLS certificates and host names are verified.
+// A transfer that carries nothing for a minute, or runs past its Limits, ends as a
+// time-out (kept for a later attempt); a file larger than its Limits fails and is deleted.
 // Any thread.
 class BackgroundDownloader {
 public:
     static constexpr const char* JournalFileName = "BackgroundTransfers.json";
 
+    struct Limits {
+        // The largest file written.
+        std::uint64_t MaxBytes = 256ull * 1024 * 1024;
+        // The longest one attempt may take, on the process clock (Runtime::Clock).
+        std::chrono::seconds MaxDuration = std::chrono::hours(1);
+    };
+    // Configuration keys of the limits (ServiceSettings: a whole number of bytes, of seconds).
+    static constexpr std::string_view MaxBytesKey = "BackgroundDownloadMaxBytes";
+    static constexpr std::string_view MaxSecondsKey = "BackgroundDownloadMaxSeconds";
+    // The limits the configuration sets; a missing or unreadable value keeps its default.
+    static Limits ConfiguredLimits();
+
     // Journal in `journalFolder` (the local folder for the app's downloader).
-    explicit BackgroundDownloader(std::filesystem::path journalFolder);
+    explicit BackgroundDownloader(std::filesystem::path journalFolder, Limits limits = ConfiguredLimits());
     // Stops the worker: transfers under way end for this run (their waiters get
     // HttpRequestException) and stay in the journal.
     ~BackgroundDownloader();

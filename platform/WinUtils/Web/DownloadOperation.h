@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,6 +42,9 @@ public:
 
     // Called on the downloader's worker thread: keep it short.
     using ProgressHandler = std::function<void(const DownloadOperation&, const Progress&)>;
+    // How a transfer ended: null for success, else what StartAndWait would throw. Called
+    // on the downloader's worker thread: keep it short (hand real work to the pool).
+    using Completion = std::function<void(std::exception_ptr)>;
 
     DownloadOperation(std::weak_ptr<Internal::TransferWorker> worker, std::string guid, std::string requestedUri,
                       std::filesystem::path resultFile);
@@ -64,6 +68,10 @@ public:
     void StartAndWait(const ProgressHandler& progress, std::stop_token stop);
     // The same for an operation of an earlier run (from GetCurrentDownloads).
     void AttachAndWait(const ProgressHandler& progress, std::stop_token stop) { StartAndWait(progress, std::move(stop)); }
+    // The same without waiting: `completed` runs once the transfer has ended, so no thread
+    // is held meanwhile. Throws (and never calls `completed`) when the operation was
+    // started before or its downloader is gone. Any thread.
+    void Start(ProgressHandler progress, std::stop_token stop, Completion completed);
 
     // Worker side.
     void SetProgress(const Progress& progress);

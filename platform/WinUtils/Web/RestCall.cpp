@@ -5,6 +5,7 @@
 #include "platform/WinUtils/Web/CurlSupport.h"
 #include "platform/WinUtils/Web/HttpRequestException.h"
 #include "runtime/Ascii.h"
+#include "runtime/Exceptions.h"
 #include "runtime/storage/InMemoryRandomAccessStream.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/threading/UnhandledException.h"
@@ -48,6 +49,12 @@ struct BodySink {
     bool Overflowed = false;
 };
 
+// On the transfer's thread: a requested stop ends the transfer.
+int AbortOnStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+}
+
 // On the transfer's thread. A body growing past its limit ends the transfer there.
 size_t AppendBody(char* data, size_t size, size_t count, void* sink)
 {
@@ -72,7 +79,7 @@ bool HasControlCharacters(std::string_view text)
 // Blocks until the whole response has arrived; throws HttpRequestException otherwise.
 // postData: none for GET.
 Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::optional<std::string_view>& postData,
-                 const RestCall::HeaderList& extraHeaders, size_t maxBodyBytes)
+                 const RestCall::HeaderList& extraHeaders, size_t maxBodyBytes, const std::stop_token& stop)
 {
     if (HasControlCharacters(userAgent))
         throw HttpRequestException(Reason::InvalidRequest, "The User-Agent value holds a control character");
@@ -125,7 +132,15 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
         CurlSupport::SetOption(easy, CURLOPT_POSTFIELDS, postData->empty() ? "" : postData->data());
     }
 
+    if (stop.stop_possible()) {
+        CurlSupport::SetOption(easy, CURLOPT_NOPROGRESS, 0L);
+        CurlSupport::SetOption(easy, CURLOPT_XFERINFOFUNCTION, &AbortOnStop);
+        CurlSupport::SetOption(easy, CURLOPT_XFERINFODATA, &stop);
+    }
+
     const CURLcode result = curl_easy_perform(easy);
+    if (stop.stop_requested())
+        throw Runtime::OperationCanceledException("The request was stopped");
     if (sink.Overflowed || result == CURLE_FILESIZE_EXCEEDED)
         throw HttpRequestException(Reason::ResponseTooLarge,
                                    "The response is larger than " + std::to_string(maxBodyBytes) + " bytes");
@@ -180,7 +195,7 @@ std::string UriText(const Url& url)
 
 RestResponse Send(const Url& url, std::string_view userAgent, const std::optional<std::string_view>& postData,
                   BodyKind kind, const RestCall::HeaderList& headers = {},
-                  size_t maxBodyBytes = std::numeric_limits<size_t>::max())
+                  size_t maxBodyBytes = RestCall::DefaultMaxBodyBytes, const std::stop_token& stop = {})
 {
     const std::string uriText = UriText(url);
     constexpr std::string_view hidden = "(confidential)";
@@ -191,7 +206,7 @@ RestResponse Send(const Url& url, std::string_view userAgent, const std::optiona
 
     RestResponse response(url);
     try {
-        Outcome outcome = Transfer(url.GetUri(), userAgent, postData, headers, maxBodyBytes);
+        Outcome outcome = Transfer(url.GetUri(), userAgent, postData, headers, maxBodyBytes, stop);
         response.StatusCode = outcome.Status;
         if (kind == BodyKind::Stream)
             response.ResponseStream = std::make_shared<Runtime::InMemoryRandomAccessStream>(outcome.Body);
@@ -241,6 +256,11 @@ RestResponse RestCall::GetString(const Url& requestUrl, std::string_view userAge
 RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAgent, size_t maxBodyBytes)
 {
     return Send(requestUrl, userAgent, std::nullopt, BodyKind::Stream, {}, maxBodyBytes);
+}
+
+RestResponse RestCall::GetStream(const Url& requestUrl, std::string_view userAgent, size_t maxBodyBytes, std::stop_token stop)
+{
+    return Send(requestUrl, userAgent, std::nullopt, BodyKind::Stream, {}, maxBodyBytes, stop);
 }
 
 RestResponse RestCall::Post(const Url& requestUrl, std::string_view userAgent, std::string_view postData)

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +24,8 @@ namespace Veltrix::WinUtils::Web {
 // host names are verified; compressed responses (gzip, deflate) are accepted and
 // decoded; a request that has not completed within Timeout() fails. A user agent holding
 // control characters (which would end the header) fails the request before anything is
-// sent.
+// sent. Every response body is limited while it arrives: to DefaultMaxBodyBytes unless the
+// caller names another limit; a larger one fails with ResponseTooLarge and is not kept.
 //
 // The blocking forms run on any thread but the UI thread (the analytics queue calls them
 // on its pool thread). The ...Async forms run the request on the pool and complete on the
@@ -32,6 +34,8 @@ class RestCall {
 public:
     static constexpr std::string_view Tag = "RestCall";
     static constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(100);
+    // The largest body (after decoding) a call takes when its caller names no limit.
+    static constexpr size_t DefaultMaxBodyBytes = 8 * 1024 * 1024;
 
     // Request headers beyond the user agent: (name, value). A name or value holding a
     // control character (or a name holding ":") fails the request before anything is sent.
@@ -47,6 +51,10 @@ public:
     // with ResponseTooLarge as soon as it grows past the limit, and is not kept.
     static RestResponse GetString(const Url& requestUrl, std::string_view userAgent, size_t maxBodyBytes);
     static RestResponse GetStream(const Url& requestUrl, std::string_view userAgent, size_t maxBodyBytes);
+    // The same, ended early (OperationCanceledException) once `stop` is requested; curl
+    // notices within about a second while the server sends nothing.
+    static RestResponse GetStream(const Url& requestUrl, std::string_view userAgent, size_t maxBodyBytes,
+                                  std::stop_token stop);
     // POST of `postData` as "application/json" UTF-8 text; an empty postData sends no body.
     // The response body as text in ResponseData.
     static RestResponse Post(const Url& requestUrl, std::string_view userAgent, std::string_view postData);

@@ -120,9 +120,15 @@ std::string Url::HostOnly(std::string_view address)
     const size_t scheme = address.find("://");
     const size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
     const size_t pathStart = address.find_first_of("/?#", hostStart);
-    if (pathStart == std::string_view::npos)
-        return std::string(address);
-    return std::string(address.substr(0, pathStart)) + "/...";
+    std::string_view authority = address.substr(hostStart, pathStart == std::string_view::npos ? pathStart : pathStart - hostStart);
+    // The user information ("user:password@") before the host is a secret.
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    std::string shown(address.substr(0, hostStart));
+    shown += authority;
+    if (pathStart != std::string_view::npos)
+        shown += "/...";
+    return shown;
 }
 
 bool Url::IsWebPageAddress(std::string_view text)

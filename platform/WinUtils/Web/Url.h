@@ -75,7 +75,8 @@ public:
         return *this;
     }
     bool IsConfidential() const { return m_confidential; }
-    // The address with everything after its host replaced by "/...".
+    // The address with everything after its host replaced by "/..." and without the user
+    // information before the host.
     static std::string HostOnly(std::string_view address);
     // True for an absolute http or https address with a host: one a web view may be
     // pointed at (never a local file or a script address).

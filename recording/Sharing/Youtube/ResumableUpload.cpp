@@ -5,6 +5,8 @@
 #include "platform/WinUtils/Web/HttpRequestException.h"
 #include "runtime/Exceptions.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -31,6 +33,30 @@ std::int64_t HeldBy(const HttpExchange::Response& response, std::int64_t length)
 }
 
 bool Finished(int status) { return status == 200 || status == 201; }
+
+// The scheme, host and port of an absolute http(s) address, lower case, the port made
+// explicit; none for anything else.
+std::optional<std::string> OriginOf(const QUrl& address)
+{
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != "http" && scheme != "https") || address.host().isEmpty())
+        return std::nullopt;
+    const int port = address.port(scheme == "https" ? 443 : 80);
+    return (scheme + "://" + address.host().toLower() + ":" + QString::number(port)).toStdString();
+}
+
+// The session address a reply's Location names, resolved against the address that opened
+// it. It carries the access token, so it must be on the upload service's own scheme, host
+// and port; anything else fails the upload before a token is sent there.
+std::string SessionAddress(const std::string& initiateUri, const std::string& location)
+{
+    const QUrl base(QString::fromStdString(initiateUri));
+    const QUrl session = base.resolved(QUrl(QString::fromStdString(location)));
+    const auto expected = OriginOf(base);
+    if (!expected || OriginOf(session) != expected)
+        throw std::runtime_error("The upload session is not on the upload service's address");
+    return session.toString(QUrl::FullyEncoded).toStdString();
+}
 
 } // namespace
 
@@ -84,7 +110,7 @@ private:
         const auto location = response.Header("Location");
         if (response.StatusCode != 200 || !location || location->empty())
             throw std::runtime_error("The upload session was not opened (status " + std::to_string(response.StatusCode) + ")");
-        m_sessionUri = *location;
+        m_sessionUri = SessionAddress(m_owner.m_options.InitiateUri, *location);
     }
 
     Progress SendChunks()

@@ -1,15 +1,14 @@
 #include "recording/Sharing/Youtube/TokenStore.h"
 
+#include "network/Utils/JsonUtils.h"
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/storage/SecretFiles.h"
 #include "runtime/storage/StorageRoots.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -24,9 +23,16 @@ nlohmann::json ReadAll(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return nlohmann::json::object();
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
+    // Nested too deep, a damaged file would overflow the stack of whatever copies or
+    // writes it (the next Save writes it out again).
+    if (const auto beyond = Gleamnet::Utils::JsonUtils::CheckLimits(text)) {
+        WinUtils::Log::Logger::WarnT(Tag, "The token file is not valid and is ignored: {0}", *beyond);
+        return nlohmann::json::object();
+    }
+    auto json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) {
         WinUtils::Log::Logger::WarnT(Tag, "The token file is not valid and is ignored");
         return nlohmann::json::object();
@@ -34,23 +40,9 @@ nlohmann::json ReadAll(const std::filesystem::path& file)
     return json;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return ::fsync(fd) == 0;
-}
-
 } // namespace
 
-std::filesystem::path TokenStore::DefaultFile() { return Runtime::StorageRoots::LocalFolder() / "youtube_tokens.json"; }
+std::filesystem::path TokenStore::DefaultFile() { return Runtime::StorageRoots::LocalFolder() / Runtime::SecretFiles::YoutubeTokens; }
 
 std::optional<StoredToken> TokenStore::Load(const std::string& userKey) const
 {
@@ -105,24 +97,14 @@ void TokenStore::Erase(const std::string& userKey)
 
 bool TokenStore::Replace(const std::string& text)
 {
-    std::error_code error;
-    std::filesystem::create_directories(m_file.parent_path(), error);
-    const std::filesystem::path temporary = m_file.string() + ".new";
-    std::filesystem::remove(temporary, error);
-    // Created readable by the user alone, before a byte is in it.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        WinUtils::Log::Logger::ErrorT(Tag, "open of the token file failed: {0}", std::strerror(errno));
+    try {
+        std::filesystem::create_directories(m_file.parent_path());
+        Veltrix::Utils::FileUtils::ReplaceFileContents(m_file, text, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        return true;
+    } catch (const std::exception& e) {
+        WinUtils::Log::Logger::ErrorT(Tag, "The token file could not be written: {0}", e.what());
         return false;
     }
-    const bool written = WriteAll(fd, text);
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), m_file.c_str()) != 0) {
-        WinUtils::Log::Logger::ErrorT(Tag, "The token file could not be written: {0}", std::strerror(errno));
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
 }
 
 } // namespace Veltrix::Sharing::Youtube

@@ -19,8 +19,10 @@ struct StoredToken {
 };
 
 // The granted tokens of each user key, in a JSON file of their own that only the user
-// may read or write (0600, also while it is being replaced). A change writes a new file
-// beside the old one and renames it into place. Tokens are never logged. Any thread.
+// may read or write (0600, also while it is being replaced). A change replaces the file
+// durably (Utils::FileUtils::ReplaceFileContents). A file nested beyond the JSON limits
+// of server documents counts as damaged, as does one that is not JSON: it holds nothing.
+// Tokens are never logged. Any thread.
 class TokenStore {
 public:
     explicit TokenStore(std::filesystem::path file) : m_file(std::move(file)) {}

@@ -3,6 +3,8 @@
 #include "runtime/Exceptions.h"
 #include "runtime/audio/SourceVoice.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <chrono>
 
@@ -41,12 +43,36 @@ ALenum AlFormatOf(const WaveFormat& format)
 
 AudioDevice::AudioDevice(Private, ALCdevice* device, bool loopback) : m_device(device), m_loopback(loopback) {}
 
-std::shared_ptr<AudioDevice> AudioDevice::OpenDefault(std::uint32_t sampleRate)
+std::vector<ALCint> AudioDevice::OutputAttributes(std::uint32_t sampleRate)
 {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    return {ALC_FREQUENCY, static_cast<ALCint>(sampleRate), 0};
+}
+
+std::shared_ptr<AudioDevice> AudioDevice::OpenDefault(std::uint32_t sampleRate, std::uint16_t channels)
+{
+    std::shared_ptr<AudioDevice> result;
+    if (ALCdevice* device = alcOpenDevice(nullptr)) {
+        result = Open(device, false, OutputAttributes(sampleRate));
+    } else {
+        qWarning("No sound output could be opened: the app plays silently and keeps trying");
+        result = OpenStandIn(sampleRate, channels);
+    }
+    result->m_sampleRate = sampleRate;
+    result->m_nextCheck = std::chrono::steady_clock::now() + CheckInterval;
+    return result;
+}
+
+std::shared_ptr<AudioDevice> AudioDevice::OpenStandIn(std::uint32_t sampleRate, std::uint16_t channels)
+{
+    ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (!device)
-        throw PlatformException(HResults::Fail, "alcOpenDevice: no audio output device could be opened");
-    return Open(device, false, {ALC_FREQUENCY, static_cast<ALCint>(sampleRate), 0});
+        throw PlatformException(HResults::Fail, "alcLoopbackOpenDeviceSOFT: " + AlcErrorText(nullptr));
+    auto result = Open(device, false,
+                       {ALC_FORMAT_CHANNELS_SOFT, channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                        ALC_FLOAT_SOFT, ALC_FREQUENCY, static_cast<ALCint>(sampleRate), 0});
+    result->m_standIn = true;
+    result->m_rendered = std::chrono::steady_clock::now();
+    return result;
 }
 
 std::shared_ptr<AudioDevice> AudioDevice::OpenLoopback(std::uint32_t sampleRate, std::uint16_t channels)
@@ -95,6 +121,26 @@ AudioDevice::Lock::Lock(AudioDevice& device) : m_lock(device.m_mutex)
 AudioDevice::Lock::~Lock()
 {
     alcSetThreadContext(nullptr);
+}
+
+ALuint AudioDevice::NewSource()
+{
+    ALuint source = 0;
+    alGenSources(1, &source);
+    Check("alGenSources");
+    // Played as they are: no position, distance or panning of mono sources, and stereo
+    // channels straight to the output's left and right.
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, AL_FALSE);
+    alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    alSourcef(source, AL_MAX_GAIN, SourceVoice::MaxVolume);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteSources(1, &source);
+        throw PlatformException(HResults::Fail, "alSourcei: the new voice could not be set up");
+    }
+    return source;
 }
 
 void AudioDevice::Check(const char* call)
@@ -149,9 +195,8 @@ void AudioDevice::DropUnusedBuffers()
     });
 }
 
-void AudioDevice::Register(const std::shared_ptr<SourceVoice>& voice)
+void AudioDevice::RegisterLocked(const std::shared_ptr<SourceVoice>& voice)
 {
-    std::lock_guard lock(m_mutex);
     std::erase_if(m_voices, [](const auto& weak) { return weak.expired(); });
     m_voices.push_back(voice);
 }
@@ -163,8 +208,102 @@ void AudioDevice::SetListenerGain(float gain)
     m_listenerGain = gain;
 }
 
+bool AudioDevice::NeedsOutputLocked()
+{
+    if (m_loopback)
+        return false;
+    if (m_standIn || m_lost)
+        return true;
+    // ALC_EXT_disconnect: a device whose server went away stays disconnected for good;
+    // its playing sources have stopped.
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(m_device, ALC_CONNECTED, 1, &connected);
+    if (connected == ALC_FALSE) {
+        m_lost = true;
+        qWarning("The sound output was lost: the app plays silently until it comes back");
+    }
+    return m_lost;
+}
+
+void AudioDevice::RenderStandInLocked(std::chrono::steady_clock::time_point now)
+{
+    // At most a tenth of a second at once: after an idle wait, a voice that just started
+    // does not skip ahead.
+    const auto elapsed = std::min<std::chrono::steady_clock::duration>(now - m_rendered, std::chrono::milliseconds(100));
+    m_rendered = now;
+    const auto frames = static_cast<std::uint32_t>(std::chrono::duration<double>(elapsed).count() * m_sampleRate);
+    if (frames == 0)
+        return;
+    m_standInSamples.resize(std::size_t{frames} * 2);
+    alcRenderSamplesSOFT(m_device, m_standInSamples.data(), static_cast<ALCsizei>(frames));
+}
+
+void AudioDevice::KeepOutput()
+{
+    const auto now = std::chrono::steady_clock::now();
+    {
+        Lock lock(*this);
+        if (m_standIn)
+            RenderStandInLocked(now);
+        if (now < m_nextCheck)
+            return;
+        m_nextCheck = now + CheckInterval;
+        if (!NeedsOutputLocked())
+            return;
+    }
+    // Opened outside the lock (the server may take a moment to answer); only this thread
+    // replaces the device, so nothing else changes it meanwhile.
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device)
+        return;
+    const std::vector<ALCint> attributes = OutputAttributes(m_sampleRate);
+    ALCcontext* context = alcCreateContext(device, attributes.data());
+    if (!context) {
+        alcCloseDevice(device);
+        return;
+    }
+    // Voices whose last owner lets go meanwhile die after the lock is released.
+    std::vector<std::shared_ptr<SourceVoice>> voices;
+    {
+        Lock lock(*this);
+        for (const auto& weak : m_voices)
+            if (auto voice = weak.lock())
+                voices.push_back(std::move(voice));
+        MoveToLocked(device, context, voices);
+    }
+    qInfo("The sound output is back");
+}
+
+void AudioDevice::MoveToLocked(ALCdevice* device, ALCcontext* context, const std::vector<std::shared_ptr<SourceVoice>>& voices)
+{
+    // What the old device played to its end (a lost device stopped every playing source)
+    // is noted first, so that those voices end as they would have.
+    for (const auto& voice : voices) {
+        voice->UpdateLocked();
+        voice->ReleaseSourceLocked();
+    }
+    for (auto& [key, cached] : m_buffers)
+        alDeleteBuffers(1, &cached.Buffer);
+    m_buffers.clear();
+    alcSetThreadContext(nullptr);
+    alcDestroyContext(m_context);
+    alcCloseDevice(m_device);
+
+    m_device = device;
+    m_context = context;
+    ++m_outputGeneration;
+    m_standIn = false;
+    m_lost = false;
+    alcSetThreadContext(m_context);
+    alListenerf(AL_GAIN, m_listenerGain);
+    for (const auto& voice : voices)
+        voice->RebuildLocked();
+}
+
 bool AudioDevice::Service()
 {
+    if (!m_loopback)
+        KeepOutput();
     // The voices are held until the lock is released: a voice whose last owner let go
     // meanwhile is destroyed here, and its destructor takes the lock.
     std::vector<std::shared_ptr<SourceVoice>> voices;
@@ -201,8 +340,8 @@ void AudioDevice::WaitForWork(bool anyPlaying)
     std::unique_lock lock(m_mutex);
     if (anyPlaying)
         m_wake.wait_for(lock, ServiceInterval, [this] { return m_interrupted; });
-    else
-        m_wake.wait(lock, [this] { return m_woken || m_interrupted; });
+    else   // also looks at the output now and then: the server may go or come back
+        m_wake.wait_for(lock, CheckInterval, [this] { return m_woken || m_interrupted; });
     m_woken = false;
 }
 

@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -29,9 +30,19 @@ namespace Runtime::Audio::Internal {
 // The device keeps the voices made on it, so that one service pass can bring their
 // counters up to date and raise the buffer ends they noticed, and the AL buffers made
 // from shared sample data, so that data played again is not copied again.
+//
+// An output device keeps playing through the sound server's comings and goings. Without
+// any output at the start it plays into a stand-in (a loopback device that the service
+// pass renders in real time, so voices play out and end as they would), and when the
+// output reports that it was disconnected (the server went away) the old device stays
+// silent. In both cases the service pass opens the default output again every
+// CheckInterval and moves every voice onto it; the first loss and the return are logged
+// once each.
 class AudioDevice {
 public:
-    static std::shared_ptr<AudioDevice> OpenDefault(std::uint32_t sampleRate);
+    static constexpr auto CheckInterval = std::chrono::seconds(1);
+
+    static std::shared_ptr<AudioDevice> OpenDefault(std::uint32_t sampleRate, std::uint16_t channels);
     static std::shared_ptr<AudioDevice> OpenLoopback(std::uint32_t sampleRate, std::uint16_t channels);
     ~AudioDevice();
 
@@ -53,11 +64,20 @@ public:
     // Throws PlatformException naming `call` when the last AL call failed. Under a Lock.
     static void Check(const char* call);
 
+    // A new AL source set up to play its buffer as it is (no position, distance or
+    // panning). PlatformException when none can be made. Under a Lock.
+    ALuint NewSource();
+
     // The AL buffer holding `data` in `format` with the loop points [loopBegin, loopEnd)
     // (0, 0 for none); made on first use. Under a Lock.
     ALuint BufferFor(const SampleData& data, const WaveFormat& format, std::uint32_t loopBegin, std::uint32_t loopEnd);
 
-    void Register(const std::shared_ptr<SourceVoice>& voice);
+    // Under the Lock that made the voice's source, so that a move to another output
+    // (MoveToLocked) takes the voice along.
+    void RegisterLocked(const std::shared_ptr<SourceVoice>& voice);
+    // Which output the sources made now belong to: it changes with every move to another
+    // output, whose context took the older sources with it. Under a Lock.
+    std::uint64_t OutputGenerationLocked() const { return m_outputGeneration; }
     // Under a Lock.
     void SetListenerGain(float gain);
     float ListenerGain() const { return m_listenerGain; }
@@ -83,6 +103,17 @@ public:
 
 private:
     static std::shared_ptr<AudioDevice> Open(ALCdevice* device, bool loopback, const std::vector<ALCint>& attributes);
+    static std::shared_ptr<AudioDevice> OpenStandIn(std::uint32_t sampleRate, std::uint16_t channels);
+    static std::vector<ALCint> OutputAttributes(std::uint32_t sampleRate);
+
+    // Service thread: renders the stand-in up to now, and opens the output again when it is
+    // missing and the time for a check has come.
+    void KeepOutput();
+    bool NeedsOutputLocked();
+    void RenderStandInLocked(std::chrono::steady_clock::time_point now);
+    // Under a Lock: puts `voices` (every live voice) on `device` with `context` in place of
+    // the old ones.
+    void MoveToLocked(ALCdevice* device, ALCcontext* context, const std::vector<std::shared_ptr<SourceVoice>>& voices);
 
     struct CachedBuffer {
         ALuint Buffer = 0;
@@ -99,6 +130,14 @@ private:
     ALCcontext* m_context = nullptr;
     bool m_loopback = false;
     float m_listenerGain = 1.0f;
+    // Output devices only: the sample rate the output is opened with.
+    std::uint32_t m_sampleRate = 0;
+    bool m_standIn = false;            // playing into the stand-in
+    bool m_lost = false;               // the output reported it was disconnected
+    std::uint64_t m_outputGeneration = 0;
+    std::chrono::steady_clock::time_point m_nextCheck;
+    std::chrono::steady_clock::time_point m_rendered;   // the stand-in's rendered time
+    std::vector<float> m_standInSamples;
     std::map<BufferKey, CachedBuffer> m_buffers;
     std::vector<std::weak_ptr<SourceVoice>> m_voices;
 };

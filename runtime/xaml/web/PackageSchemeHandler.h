@@ -1,28 +1,21 @@
 #pragma once
 
-#include <QWebEngineUrlSchemeHandler>
+#include "runtime/xaml/web/IWebEngineHost.h"
 
 namespace Runtime::Xaml {
 
 // Serves the package's own web pages to the web view: "ms-appx-web:///<path>" is the
 // file <path> of the package folder, resolved as StorageAddress resolves "ms-appx:///"
 // (so no address leaves the package). A path that resolution refuses fails as invalid, a
-// missing file as not found.
-// UI thread (the web engine calls it there).
-class PackageSchemeHandler : public QWebEngineUrlSchemeHandler {
-    Q_OBJECT
-
+// missing file as not found. The web engine host asks it for each request (UI thread).
+class PackageSchemeHandler {
 public:
     static constexpr const char* Scheme = "ms-appx-web";
 
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    PackageSchemeHandler() = delete;
 
-    // Declares the scheme to the web engine; before the application object exists.
-    static void RegisterScheme();
-    // Installs one handler on the web views' default profile; later calls do nothing.
-    static void InstallOnce();
-
-    void requestStarted(QWebEngineUrlRequestJob* job) override;
+    // The answer to a request for `url`.
+    static IWebEngineHost::PackageReply Answer(const QUrl& url);
 };
 
 } // namespace Runtime::Xaml

@@ -1,12 +1,11 @@
 #include "runtime/xaml/web/WebView.h"
 
+#include "runtime/activation/Activator.h"
+#include "runtime/xaml/web/IWebEngineHost.h"
 #include "runtime/xaml/web/PackageSchemeHandler.h"
 
 #include <QCoreApplication>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNavigationRequest>
-#include <QWebEngineScript>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QQuickWindow>
 
 #include <unistd.h>
 
@@ -17,16 +16,39 @@ namespace Runtime::Xaml {
 namespace {
 
 // The view forwards the console lines that the notify script writes, marked with a
-// prefix, as its own signal.
+// prefix, as its own signal. The web engine's own types stay in the markup: the
+// navigation request reaches the code as an object (its url, isMainFrame, accept and
+// reject are read by name), a load's outcome as plain values, and user scripts are
+// made here. So the program links no part of the web engine, whose library the markup's
+// import loads with the first view.
 constexpr const char* InnerQml = R"(import QtQuick
 import QtWebEngine
 WebEngineView {
     signal scriptNotified(string value)
+    signal navigationRequestReceived(QtObject request)
+    signal loadSucceeded(url address)
+    signal loadFailed(url address, int code, string text)
     // Pages never read the user's files, even a page that came from the package.
     settings.localContentCanAccessFileUrls: false
     onJavaScriptConsoleMessage: (level, message, lineNumber, sourceId) => {
         if (message.startsWith("\u0001notify\u0001"))
             scriptNotified(message.substring(8))
+    }
+    onNavigationRequested: (request) => navigationRequestReceived(request)
+    onLoadingChanged: (info) => {
+        if (info.status === WebEngineView.LoadSucceededStatus)
+            loadSucceeded(info.url)
+        else if (info.status === WebEngineView.LoadFailedStatus)
+            loadFailed(info.url, info.errorCode, info.errorString)
+    }
+    function addUserScript(name, source) {
+        const script = WebEngine.script()
+        script.name = name
+        script.sourceCode = source
+        script.injectionPoint = WebEngineScript.DocumentCreation
+        script.worldId = WebEngineScript.MainWorld
+        script.runsOnSubFrames = true
+        userScripts.insert(script)
     }
 }
 )";
@@ -39,11 +61,14 @@ constexpr const char* NotifyScript = R"(
 })();
 )";
 
-} // namespace
-
-namespace {
-
 std::atomic<bool> webEngineInitialized{false};
+
+// The started host, kept for the process (the web engine cannot be stopped). UI thread only.
+std::shared_ptr<IWebEngineHost>& StartedHost()
+{
+    static std::shared_ptr<IWebEngineHost> host;
+    return host;
+}
 
 } // namespace
 
@@ -51,38 +76,45 @@ void WebView::InitializeBeforeApplication()
 {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Chromium draws in software (no GPU process, no graphics context shared with the
+    // window), so the engine can start late, after the window exists.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
-    PackageSchemeHandler::RegisterScheme();
-    QtWebEngineQuick::initialize();
     webEngineInitialized = true;
 }
 
 bool WebView::IsInitialized() { return webEngineInitialized; }
 
+void WebView::StartEngine()
+{
+    if (StartedHost())
+        return;
+    if (!webEngineInitialized)
+        throw InvalidOperationException("The web view needs WebView::InitializeBeforeApplication before the application object.");
+    // The engine's library checks, as it loads, that contexts may be shared with the
+    // window's OpenGL scene graph; it draws in software either way.
+    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGLRhi)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto host = Activator::Current().Activate<IWebEngineHost>("Runtime.Xaml.WebEngineHost");
+    host->Start(PackageSchemeHandler::Scheme, &PackageSchemeHandler::Answer);
+    StartedHost() = std::move(host);
+}
+
 WebView::WebView(QQuickItem* parent) : QuickControl(parent)
 {
-    PackageSchemeHandler::InstallOnce();
+    StartEngine();
     Host(InnerQml);
-    connect(Inner(), SIGNAL(navigationRequested(QWebEngineNavigationRequest*)), this,
-            SLOT(OnNavigationRequested(QWebEngineNavigationRequest*)));
-    connect(Inner(), SIGNAL(loadingChanged(QWebEngineLoadingInfo)), this, SLOT(OnLoadingChanged(QWebEngineLoadingInfo)));
+    connect(Inner(), SIGNAL(navigationRequestReceived(QObject*)), this, SLOT(OnNavigationRequested(QObject*)));
+    connect(Inner(), SIGNAL(loadSucceeded(QUrl)), this, SLOT(OnLoadSucceeded(QUrl)));
+    connect(Inner(), SIGNAL(loadFailed(QUrl,int,QString)), this, SLOT(OnLoadFailed(QUrl,int,QString)));
     connect(Inner(), SIGNAL(scriptNotified(QString)), this, SLOT(OnScriptNotified(QString)));
     InstallNotifyScript();
 }
 
 void WebView::InstallNotifyScript()
 {
-    auto* scripts = qvariant_cast<QObject*>(InnerValue("userScripts"));
-    if (!scripts)
-        return;
-    QWebEngineScript script;
-    script.setName(QStringLiteral("external.notify"));
-    script.setSourceCode(QString::fromLatin1(NotifyScript));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(true);
-    QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script));
+    QMetaObject::invokeMethod(Inner(), "addUserScript", Q_ARG(QVariant, QStringLiteral("external.notify")),
+                              Q_ARG(QVariant, QString::fromLatin1(NotifyScript)));
 }
 
 bool WebView::IsSupportedScheme(const QUrl& uri)
@@ -132,36 +164,35 @@ void WebView::Stop() { QMetaObject::invokeMethod(Inner(), "stop"); }
 
 QUrl WebView::Source() const { return InnerValue("url").toUrl(); }
 
-void WebView::OnNavigationRequested(QWebEngineNavigationRequest* request)
+void WebView::OnNavigationRequested(QObject* request)
 {
-    const QUrl uri = request->url();
+    const QUrl uri = request->property("url").toUrl();
+    const auto decide = [request](bool accept) { QMetaObject::invokeMethod(request, accept ? "accept" : "reject"); };
     if (!IsSupportedScheme(uri)) {
-        request->reject();
+        decide(false);
         RaiseUnsupported(uri);
         return;
     }
-    if (!request->isMainFrame()) {
-        request->accept();
+    if (!request->property("isMainFrame").toBool()) {
+        decide(true);
         return;
     }
     WebViewNavigationStartingEventArgs args{uri, false};
     Raise([this, &args] { NavigationStarting(*this, args); });
-    if (args.Cancel)
-        request->reject();
-    else
-        request->accept();
+    decide(!args.Cancel);
 }
 
-void WebView::OnLoadingChanged(const QWebEngineLoadingInfo& info)
+void WebView::OnLoadSucceeded(const QUrl& uri)
 {
-    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
-        const WebViewNavigationCompletedEventArgs args{info.url(), true, 0, {}};
-        Raise([this, &args] { NavigationCompleted(*this, args); });
-    } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
-        const WebViewNavigationCompletedEventArgs args{info.url(), false, info.errorCode(), info.errorString()};
-        Raise([this, &args] { NavigationFailed(*this, args); });
-        Raise([this, &args] { NavigationCompleted(*this, args); });
-    }
+    const WebViewNavigationCompletedEventArgs args{uri, true, 0, {}};
+    Raise([this, &args] { NavigationCompleted(*this, args); });
+}
+
+void WebView::OnLoadFailed(const QUrl& uri, int errorCode, const QString& errorText)
+{
+    const WebViewNavigationCompletedEventArgs args{uri, false, errorCode, errorText};
+    Raise([this, &args] { NavigationFailed(*this, args); });
+    Raise([this, &args] { NavigationCompleted(*this, args); });
 }
 
 void WebView::OnScriptNotified(const QString& value)

@@ -6,9 +6,6 @@
 #include <QUrl>
 #include <boost/signals2/signal.hpp>
 
-class QWebEngineLoadingInfo;
-class QWebEngineNavigationRequest;
-
 namespace Runtime::Xaml {
 
 struct WebViewNavigationStartingEventArgs {
@@ -46,17 +43,22 @@ struct WebViewScriptNotifyEventArgs {
 // to raise ScriptNotify. What a handler throws goes to the unhandled-exception handler.
 //
 // The process must call InitializeBeforeApplication before it creates its application
-// object. UI thread only.
+// object; the web engine itself starts with the first view (StartEngine), from the
+// web engine host library (IWebEngineHost). UI thread only.
 class WebView : public QuickControl {
     Q_OBJECT
 
 public:
-    // Sets up the web engine: shared graphics contexts and, for a process run as root
+    // Sets up the web engine's options: software drawing and, for a process run as root
     // (containers, CI), Chromium without its sandbox, which refuses to run as root.
     // Call before the application object exists.
     static void InitializeBeforeApplication();
     // Whether InitializeBeforeApplication ran: only then may a WebView be created.
     static bool IsInitialized();
+    // Starts the web engine (loads the host library) unless it runs; the first view
+    // calls it. InvalidOperationException before InitializeBeforeApplication; the
+    // activation layer's PlatformException when the host library cannot be loaded.
+    static void StartEngine();
 
     explicit WebView(QQuickItem* parent = nullptr);
 
@@ -78,8 +80,10 @@ public:
     boost::signals2::signal<void(WebView& sender, const WebViewScriptNotifyEventArgs& e)> ScriptNotify;
 
 private slots:
-    void OnNavigationRequested(QWebEngineNavigationRequest* request);
-    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+    // The web engine's navigation request (accept or reject it before returning).
+    void OnNavigationRequested(QObject* request);
+    void OnLoadSucceeded(const QUrl& uri);
+    void OnLoadFailed(const QUrl& uri, int errorCode, const QString& errorText);
     void OnScriptNotified(const QString& value);
 
 private:

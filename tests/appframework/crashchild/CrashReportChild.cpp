@@ -3,7 +3,10 @@
 // or "thread" (a thread's function throws, which ends in std::terminate), or "ours" (a
 // posted event's handler throws one of the app's own exceptions, which keep their stack),
 // or "two" (while the report of a posted event's failure is being written, a thread's
-// function throws as well).
+// function throws as well), or "locked" (a thread's function fails while it holds the
+// settings store's lock: reading a stored value that cannot be read, planted beforehand),
+// or "unwritable" (the data folder, given below a file, cannot be made, and a thread asks
+// for the settings store).
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
@@ -11,11 +14,14 @@
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -73,9 +79,27 @@ int main(int argc, char** argv)
     const std::string failure = argv[2];
     Veltrix::Core::CrashReportingApplication app(argc, argv);
     Runtime::StorageRoots::SetAppDataFolder(argv[1]);
+    if (failure == "unwritable") {
+        // The data folder cannot be made: opening the store fails, and nothing catches it.
+        Veltrix::Core::CrashReports::InstallHandler();
+        std::thread([] { Runtime::SettingsStore::Current(); }).join();
+        return 0;
+    }
     Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open(Runtime::StorageRoots::SettingsFile()));
     Veltrix::Core::CrashReports::InstallHandler();
 
+    if (failure == "locked") {
+        const auto store = Runtime::SettingsStore::Current();
+        store->LocalSettings().Values().Insert("damaged", Runtime::SettingValue(std::int32_t {1}));
+        sqlite3* raw = nullptr;
+        sqlite3_open(Runtime::StorageRoots::SettingsFile().c_str(), &raw);
+        sqlite3_exec(raw, "UPDATE setting_values SET type = 999 WHERE key = 'damaged'", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        // Nothing catches it: the thread ends in std::terminate with its frames, and the
+        // store's lock in them, never unwound.
+        std::thread([store] { store->LocalSettings().Values().Lookup("damaged"); }).join();
+        return 0;
+    }
     if (failure == "thread") {
         std::thread([] { throw std::runtime_error("boom from a thread"); }).join();
         return 0;

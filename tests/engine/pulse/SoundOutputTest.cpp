@@ -4,59 +4,175 @@
 #include "engine/Sound/SoundEffect.h"
 #include "engine/Sound/SoundEffectInstance.h"
 #include "engine/Sound/SoundManager.h"
+#include "runtime/audio/AudioEngine.h"
+#include "runtime/audio/SourceVoice.h"
+#include "runtime/audio/internal/AudioDevice.h"
+#include "tests/engine/SoundTestSupport.h"
 #include "tests/support/PulseAudioDaemon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <numbers>
 #include <thread>
+#include <string>
+#include <vector>
 
 using namespace Veltrix::Core::Sound;
+
+namespace {
+
+// A new output engine for the next test: the pool's voices of an earlier one play on its
+// device (which had its own daemon), not on this one.
+void FreshOutput()
+{
+    SoundManager::SetInstance(nullptr);
+    SoundVoicePoolTestAccess::Clear();
+}
+
+// A tone of 1 kHz at half scale, mono at 48 kHz.
+std::shared_ptr<SoundEffectInstance> Tone(double seconds)
+{
+    const auto frames = static_cast<std::size_t>(seconds * 48000);
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<std::int16_t>(16384 * std::sin(2 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 48000.0));
+        (*bytes)[2 * i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) & 0xFF);
+        (*bytes)[2 * i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
+    }
+    return SoundEffect::Create(bytes, 48000, 1, 16)->CreateInstance();
+}
+
+// Plays `instance` and waits (real playback takes real time) for the end the engine
+// reports; false when it did not end within 20 s.
+bool PlayToItsEnd(SoundEffectInstance& instance)
+{
+    std::atomic<bool> stopped = false;
+    const boost::signals2::scoped_connection connection = instance.OnStop.connect([&](SoundEffectInstance&) { stopped = true; });
+    if (!instance.Play())
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!stopped && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return stopped;
+}
+
+std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& recorded)
+{
+    std::vector<std::int16_t> samples(recorded.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(recorded[2 * i] | (recorded[2 * i + 1] << 8));
+    return samples;
+}
+
+std::size_t LoudSamples(const std::vector<std::int16_t>& samples)
+{
+    return static_cast<std::size_t>(std::count_if(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) > 4000; }));
+}
+
+} // namespace
 
 TEST(SoundOutput, AnEffectReachesThePulseAudioOutput)
 {
     // Given a private daemon and the app's output engine on it
     TestSupport::PulseAudioDaemon daemon;
-    SoundManager::SetInstance(nullptr);
-
-    // A 0.6 s tone of 1 kHz at half scale
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(28800 * 2);
-    for (std::size_t i = 0; i < 28800; ++i) {
-        const auto v = static_cast<std::int16_t>(16384 * std::sin(2 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 48000.0));
-        (*bytes)[2 * i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) & 0xFF);
-        (*bytes)[2 * i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
-    }
-    auto instance = SoundEffect::Create(bytes, 48000, 1, 16)->CreateInstance();
-    std::atomic<bool> stopped = false;
-    instance->OnStop.connect([&](SoundEffectInstance&) { stopped = true; });
+    FreshOutput();
+    auto instance = Tone(0.6);
 
     // When it plays while the sink's monitor is recorded
     daemon.StartRecordingOutput();
-    ASSERT_TRUE(instance->Play());
-    // Real playback takes real time: wait for the end the engine reports.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!stopped && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool ended = PlayToItsEnd(*instance);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the monitor's latency
-    const auto recorded = daemon.StopRecordingOutput();
-    SoundManager::SetInstance(nullptr);
+    const auto samples = Samples(daemon.StopRecordingOutput());
+    FreshOutput();
 
     // Then it ended, and a loud 1 kHz tone arrived: about 2000 zero crossings per second
-    ASSERT_TRUE(stopped);
-    std::vector<std::int16_t> samples(recorded.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(recorded[2 * i] | (recorded[2 * i + 1] << 8));
-    std::size_t loud = 0;
+    ASSERT_TRUE(ended);
     std::size_t crossings = 0;
     for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) > 4000)
-            ++loud;
         if ((samples[i - 1] < 0) != (samples[i] < 0) && std::abs(samples[i] - samples[i - 1]) > 2000)
             ++crossings;
     }
-    EXPECT_GT(loud, 9600u) << "recorded " << samples.size() << " samples";
+    EXPECT_GT(LoudSamples(samples), 9600u) << "recorded " << samples.size() << " samples";
     EXPECT_NEAR(static_cast<double>(crossings), 1200.0, 250.0);
+}
+
+TEST(SoundOutput, TheOutputComesBackAfterTheServerRestarts)
+{
+    // Given the output engine playing on a daemon
+    TestSupport::PulseAudioDaemon daemon;
+    FreshOutput();
+    ASSERT_TRUE(PlayToItsEnd(*Tone(0.1)));
+
+    // When the server is killed and started again
+    daemon.Restart();
+    daemon.StartRecordingOutput();
+
+    // Then, once the engine has noticed (within a few checks), what plays is heard again;
+    // sounds played meanwhile still end
+    bool heard = false;
+    for (int attempt = 0; attempt < 10 && !heard; ++attempt) {
+        ASSERT_TRUE(PlayToItsEnd(*Tone(0.3)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the monitor's latency
+        heard = LoudSamples(Samples(daemon.RecordedOutput())) > 4800;
+    }
+    daemon.StopRecordingOutput();
+    FreshOutput();
+    EXPECT_TRUE(heard) << "nothing was heard after the server restarted";
+}
+
+TEST(SoundOutput, VoicesMadeWhileTheOutputIsReplaced_MoveWithIt)
+{
+    // Given an output engine on a daemon, and a thread that keeps making voices and giving
+    // each a buffer, as the app does while it plays
+    TestSupport::PulseAudioDaemon daemon;
+    auto engine = Runtime::Audio::AudioEngine::Create(2, 48000);
+    const auto format = Runtime::Audio::WaveFormat::Pcm(48000, 1, 16);
+    Runtime::Audio::AudioBuffer buffer;
+    buffer.Data = std::make_shared<const std::vector<std::uint8_t>>(960, std::uint8_t{0});
+    std::atomic<bool> stop = false;
+    std::atomic<int> made = 0;
+    std::vector<std::string> failures;
+    std::thread maker([&] {
+        while (!stop) {
+            try {
+                engine->CreateSourceVoice(format)->SubmitSourceBuffer(buffer);
+                ++made;
+            } catch (const std::exception& e) {
+                if (failures.size() < 5)
+                    failures.emplace_back(e.what());
+            }
+        }
+    });
+
+    // When the server restarts a few times, so that the engine moves to a new output each time
+    for (int restart = 0; restart < 3; ++restart) {
+        daemon.Restart();
+        std::this_thread::sleep_for(Runtime::Audio::Internal::AudioDevice::CheckInterval * 2.5);
+    }
+    stop = true;
+    maker.join();
+
+    // Then every voice made meanwhile took its buffer: none kept a source of the old output
+    EXPECT_GT(made, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// Last in the program: OpenAL's pulse backend stays off for a process that starts it with no server.
+TEST(SoundOutput, WithoutAServer_EffectsPlaySilentlyAndEnd)
+{
+    // Given no sound server at all
+    setenv("PULSE_SERVER", "unix:/nonexistent/mimblet-no-server", 1);
+    FreshOutput();
+
+    // When the engine is made and an effect plays, then both work and the effect ends in its time
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(SoundManager::Instance());
+    EXPECT_TRUE(PlayToItsEnd(*Tone(0.3)));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
+    FreshOutput();
+    unsetenv("PULSE_SERVER");
 }

@@ -89,16 +89,23 @@ const QObject& UITheme::CommonStylesResources()
 
 bool UITheme::AssignCommonStyle(QQuickItem* target, std::string_view key)
 {
-    if (key.empty())
+    const Runtime::Xaml::Style* style = GetResource(CommonStylesResources(), key);
+    if (!style)
         return false;
+    Runtime::Xaml::Style::Apply(target, style);
+    return true;
+}
+
+const Runtime::Xaml::Style* UITheme::GetResource(const QObject& dictionary, std::string_view key)
+{
+    if (key.empty())
+        return nullptr;
     const QString wanted = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-    for (auto* style : CommonStylesResources().findChildren<Runtime::Xaml::Style*>()) {
-        if (style->Key() == wanted) {
-            Runtime::Xaml::Style::Apply(target, style);
-            return true;
-        }
+    for (const auto* style : dictionary.findChildren<Runtime::Xaml::Style*>()) {
+        if (style->Key() == wanted)
+            return style;
     }
-    return false;
+    return nullptr;
 }
 
 void UITheme::AssignStyle(QQuickItem* target, const Runtime::Xaml::Style* style)

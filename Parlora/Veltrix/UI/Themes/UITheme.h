@@ -180,6 +180,9 @@ public:
     static bool AssignApplicationStyle(QQuickItem* target, std::string_view key);
     // The same from the framework's common styles.
     static bool AssignCommonStyle(QQuickItem* target, std::string_view key);
+    // The style of the resource dictionary (an object holding keyed styles, as
+    // CommonStylesResources does) under the key; null for an empty key or none there.
+    static const Runtime::Xaml::Style* GetResource(const QObject& dictionary, std::string_view key);
     static void AssignStyle(QQuickItem* target, const Runtime::Xaml::Style* style);
     static void AssignMargin(QQuickItem* target, const std::optional<Runtime::Xaml::Thickness>& value);
     static void AssignWidth(QQuickItem* target, const std::optional<std::int32_t>& value);
@@ -192,6 +195,8 @@ public:
     static void AssignIconSource(NinePatchButton* target, const std::string& value);
     static void AssignOverlay(MaskedProgressBar* target, const std::string& value);
     static void AssignProgress(MaskedProgressBar* target, const std::string& value);
+    // The text block overloads serve rich text too: a text block holding runs, links and
+    // inline pictures is this UI's rich text block.
     static void AssignForegroundColor(Runtime::Xaml::TextBlock* target, const std::optional<QColor>& value);
     static void AssignForegroundColor(Runtime::Xaml::Control* target, const std::optional<QColor>& value);
     static void AssignBackgroundColor(Runtime::Xaml::Panel* target, const std::optional<QColor>& value);

@@ -6,9 +6,12 @@
 #include "runtime/Ascii.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Format.h"
+#include "runtime/clock/Clock.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
+#include <limits>
 #include <optional>
 
 namespace Veltrix::WinUtils::Web::Internal {
@@ -24,6 +27,29 @@ constexpr const char* Tag = "BackgroundDownloader";
 struct EasyCleanup {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
+
+struct ListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+std::optional<std::string> HeaderValue(const std::vector<std::pair<std::string, std::string>>& headers, std::string_view name)
+{
+    for (const auto& [key, value] : headers) {
+        if (Runtime::Ascii::EqualsIgnoreCase(key, name))
+            return value;
+    }
+    return std::nullopt;
+}
+
+// What an If-Range can name the reply's version by: its strong ETag, else its
+// Last-Modified date (a weak ETag cannot be used there); empty when neither.
+std::string ValidatorOf(const std::vector<std::pair<std::string, std::string>>& headers)
+{
+    const auto etag = HeaderValue(headers, "ETag");
+    if (etag && etag->size() >= 2 && etag->front() == '"')
+        return *etag;
+    return HeaderValue(headers, "Last-Modified").value_or("");
+}
 
 std::optional<std::uint64_t> ParseNumber(std::string_view text)
 {
@@ -67,9 +93,30 @@ struct TransferWorker::Transfer {
     DownloadOperation::ProgressHandler Handler;
     std::stop_token Stop;
     std::optional<std::stop_callback<std::function<void()>>> WakeOnStop;
-    std::promise<void> Done;
+    DownloadOperation::Completion Done;
+
+    // Tells the waiter how the transfer ended; a waiter's failure is only logged.
+    static void Complete(DownloadOperation::Completion done, std::exception_ptr error)
+    {
+        if (!done)
+            return;
+        try {
+            done(std::move(error));
+        } catch (const std::exception& e) {
+            Log::Logger::ErrorT(Tag, e, "A download's completion handler failed");
+        }
+    }
     std::unique_ptr<CURL, EasyCleanup> Easy;
+    std::unique_ptr<curl_slist, ListFree> Headers;
     char ErrorText[CURL_ERROR_SIZE] = {};
+    BackgroundDownloader::Limits Limits;
+    DownloadJournal* Journal = nullptr;
+    // The attempt's deadline on `Clock`, and the timer that wakes the worker then.
+    std::shared_ptr<Runtime::Clock> Clock;
+    Runtime::Clock::Duration Deadline{};
+    std::optional<Runtime::Clock::TimerId> DeadlineTimer;
+    // The version the partial file holds (see DownloadJournal::Entry).
+    std::string Validator;
 
     // The partial file's size when the request went out (the range asked for).
     std::uint64_t Offset = 0;
@@ -101,12 +148,28 @@ struct TransferWorker::Transfer {
         }
     }
 
+    void CancelDeadline()
+    {
+        if (DeadlineTimer)
+            Clock->Cancel(*DeadlineTimer);
+        DeadlineTimer.reset();
+    }
+
+    // A refusal when the file would be larger than the limit.
+    void CheckSize(std::uint64_t bytes)
+    {
+        if (bytes > Limits.MaxBytes && !Refusal)
+            Refusal = Runtime::Format("The file is larger than the {0} bytes allowed", Limits.MaxBytes);
+    }
+
     // Chooses, at the first body byte of the final response, what to do with the body.
-    void StartBody()
+    void StartBody(DownloadJournal& journal)
     {
         long status = 0;
         curl_easy_getinfo(Easy.get(), CURLINFO_RESPONSE_CODE, &status);
         const fs::path partial = Operation->PartialFile();
+        curl_off_t length = -1;
+        curl_easy_getinfo(Easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (status == 206) {
             const auto first = ContentRangePart(Response.Headers, false);
             if (first != Offset) {
@@ -114,26 +177,47 @@ struct TransferWorker::Transfer {
                 Discarding = true;
                 return;
             }
+            CheckSize(ContentRangePart(Response.Headers, true).value_or(0));
             File.open(partial, std::ios::binary | std::ios::app);
         } else if (status >= 200 && status < 300) {
+            // The whole file (the first request, or a server whose file changed since the
+            // partial one began): it starts over, tied to this version.
             Offset = 0;
+            CheckSize(length > 0 ? static_cast<std::uint64_t>(length) : 0);
+            Validator = ValidatorOf(Response.Headers);
+            try {
+                journal.SetValidator(Operation->Guid(), Validator);
+            } catch (const std::exception& e) {
+                // Within a curl callback: nothing may escape. A stale validator only makes
+                // the next attempt start over.
+                Log::Logger::WarnT(Tag, e, "The download journal could not record the file's version");
+            }
             File.open(partial, std::ios::binary | std::ios::trunc);
         } else {
             Discarding = true; // an error page is never a file
             return;
         }
         Writing = true;
-        if (!File)
+        if (!File && !Refusal)
             Refusal = "Cannot write " + partial.string();
     }
 };
 
-TransferWorker::TransferWorker(std::shared_ptr<DownloadJournal> journal) : m_journal(std::move(journal))
+void TransferWorker::Waker::Wake()
+{
+    std::lock_guard lock(Mutex);
+    if (Multi)
+        curl_multi_wakeup(Multi);
+}
+
+TransferWorker::TransferWorker(std::shared_ptr<DownloadJournal> journal, BackgroundDownloader::Limits limits)
+    : m_journal(std::move(journal)), m_limits(limits)
 {
     CurlSupport::EnsureInitialised();
     m_multi = curl_multi_init();
     if (!m_multi)
         throw HttpRequestException(Reason::Other, "curl_multi_init failed");
+    m_waker->Multi = m_multi;
     m_thread = std::thread([this] { Loop(); });
 }
 
@@ -145,22 +229,26 @@ TransferWorker::~TransferWorker()
     }
     Wake();
     m_thread.join();
+    {
+        std::lock_guard lock(m_waker->Mutex);
+        m_waker->Multi = nullptr;
+    }
     curl_multi_cleanup(m_multi);
 }
 
 void TransferWorker::Wake()
 {
-    curl_multi_wakeup(m_multi);
+    m_waker->Wake();
 }
 
-std::future<void> TransferWorker::Submit(std::shared_ptr<DownloadOperation> operation,
-                                         DownloadOperation::ProgressHandler progress, std::stop_token stop)
+void TransferWorker::Submit(std::shared_ptr<DownloadOperation> operation, DownloadOperation::ProgressHandler progress,
+                            std::stop_token stop, DownloadOperation::Completion completed)
 {
     auto transfer = std::make_unique<Transfer>();
     transfer->Operation = std::move(operation);
     transfer->Handler = std::move(progress);
     transfer->Stop = std::move(stop);
-    auto done = transfer->Done.get_future();
+    transfer->Done = std::move(completed);
     {
         std::lock_guard lock(m_mutex);
         if (m_stopping)
@@ -168,7 +256,6 @@ std::future<void> TransferWorker::Submit(std::shared_ptr<DownloadOperation> oper
         m_pending.push_back(std::move(transfer));
     }
     Wake();
-    return done;
 }
 
 // Worker thread.
@@ -185,6 +272,7 @@ void TransferWorker::Loop()
         for (auto& transfer : starting)
             Begin(std::move(transfer));
         CancelStopped();
+        EndOverdue();
         int running = 0;
         curl_multi_perform(m_multi, &running);
         int left = 0;
@@ -205,9 +293,10 @@ void TransferWorker::Loop()
     }
     m_active.clear();
     for (auto& transfer : unfinished) {
+        transfer->CancelDeadline();
         transfer->File.close();
-        transfer->Done.set_exception(
-            std::make_exception_ptr(HttpRequestException(Reason::Other, "The downloader stopped")));
+        Transfer::Complete(std::exchange(transfer->Done, nullptr),
+                           std::make_exception_ptr(HttpRequestException(Reason::Other, "The downloader stopped")));
     }
 }
 
@@ -224,7 +313,7 @@ void TransferWorker::Begin(std::unique_ptr<Transfer> transfer)
             // running one, or a later run would resume the refused one instead.
             const DownloadOperation& running = *active->Operation;
             if (running.PartialFile() == partial) {
-                m_journal->Add({running.Guid(), running.RequestedUri(), running.ResultFile()});
+                m_journal->Add({running.Guid(), running.RequestedUri(), running.ResultFile(), active->Validator});
                 throw HttpRequestException(Reason::Other, partial.string() + " is already being downloaded");
             }
         }
@@ -250,15 +339,37 @@ void TransferWorker::Begin(std::unique_ptr<Transfer> transfer)
         CurlSupport::SetOption(easy, CURLOPT_XFERINFOFUNCTION, &TransferWorker::OnProgress);
         CurlSupport::SetOption(easy, CURLOPT_XFERINFODATA, self);
         const std::string range = std::to_string(transfer->Offset) + "-";
-        if (transfer->Offset > 0)
+        if (transfer->Offset > 0) {
             CurlSupport::SetOption(easy, CURLOPT_RANGE, range.c_str()); // curl copies the text
+            // Only the version the partial file holds is continued; a changed file comes
+            // back whole (200) and starts over.
+            const auto entry = m_journal->Find(transfer->Operation->Guid());
+            transfer->Validator = entry ? entry->Validator : std::string();
+            if (!transfer->Validator.empty()) {
+                transfer->Headers.reset(curl_slist_append(nullptr, ("If-Range: " + transfer->Validator).c_str()));
+                if (!transfer->Headers)
+                    throw HttpRequestException(Reason::Other, "curl_slist_append failed");
+                CurlSupport::SetOption(easy, CURLOPT_HTTPHEADER, transfer->Headers.get());
+            }
+        }
+        transfer->Limits = m_limits;
+        transfer->Journal = m_journal.get();
+        // Announced sizes past the limit are refused before the body; others as it arrives.
+        CurlSupport::SetOption(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::uint64_t>(
+                                                                    m_limits.MaxBytes, std::numeric_limits<curl_off_t>::max())));
         if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
             throw HttpRequestException(Reason::Other, "curl_multi_add_handle failed");
         transfer->WakeOnStop.emplace(transfer->Stop, [this] { Wake(); });
+        transfer->Clock = Runtime::Clock::Current();
+        transfer->Deadline = transfer->Clock->SteadyTime() + m_limits.MaxDuration;
+        transfer->DeadlineTimer = transfer->Clock->ScheduleAt(transfer->Deadline, [waker = m_waker] { waker->Wake(); });
         transfer->Report(Status::Running);
         m_active.emplace(easy, std::move(transfer));
     } catch (...) {
-        transfer->Done.set_exception(std::current_exception());
+        transfer->CancelDeadline();
+        auto done = std::exchange(transfer->Done, nullptr);
+        transfer.reset();
+        Transfer::Complete(std::move(done), std::current_exception());
     }
 }
 
@@ -276,6 +387,21 @@ void TransferWorker::CancelStopped()
     }
 }
 
+// Worker thread. A transfer past its deadline ends as a time-out.
+void TransferWorker::EndOverdue()
+{
+    for (auto it = m_active.begin(); it != m_active.end();) {
+        Transfer& transfer = *it->second;
+        CURL* easy = it->first;
+        ++it;
+        if (transfer.Clock->SteadyTime() < transfer.Deadline)
+            continue;
+        std::snprintf(transfer.ErrorText, sizeof transfer.ErrorText, "the download took longer than the %lld s allowed",
+                      static_cast<long long>(transfer.Limits.MaxDuration.count()));
+        Finish(easy, CURLE_OPERATION_TIMEDOUT);
+    }
+}
+
 // Worker thread.
 void TransferWorker::Finish(CURL* easy, CURLcode code)
 {
@@ -285,6 +411,7 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
     std::unique_ptr<Transfer> transfer = std::move(found->second);
     m_active.erase(found);
     curl_multi_remove_handle(m_multi, easy);
+    transfer->CancelDeadline();
     transfer->File.close();
 
     DownloadOperation& operation = *transfer->Operation;
@@ -295,12 +422,9 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
     // The worker lets go of the operation before the waiter wakes: a waiter that drops it
     // and asks for the current downloads gets a new one it can attach to.
     auto complete = [&](std::exception_ptr error) {
-        std::promise<void> done = std::move(transfer->Done);
+        auto done = std::exchange(transfer->Done, nullptr);
         transfer.reset();
-        if (error)
-            done.set_exception(std::move(error));
-        else
-            done.set_value();
+        Transfer::Complete(std::move(done), std::move(error));
     };
     auto fail = [&](std::exception_ptr error, Status state, bool keepForLater) {
         if (!keepForLater) {
@@ -396,11 +520,12 @@ std::size_t TransferWorker::OnBody(char* data, std::size_t size, std::size_t cou
     auto* transfer = static_cast<Transfer*>(pointer);
     const std::size_t bytes = size * count;
     if (!transfer->Writing && !transfer->Discarding)
-        transfer->StartBody();
+        transfer->StartBody(*transfer->Journal);
+    if (transfer->Discarding && !transfer->Refusal)
+        return bytes;
+    transfer->CheckSize(transfer->Offset + transfer->Written + bytes);
     if (transfer->Refusal)
         return 0; // ends the transfer with a write error
-    if (transfer->Discarding)
-        return bytes;
     transfer->File.write(data, static_cast<std::streamsize>(bytes));
     if (!transfer->File) {
         transfer->Refusal = "Cannot write " + transfer->Operation->PartialFile().string();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/WinUtils/Web/BackgroundDownloader.h"
 #include "platform/WinUtils/Web/DownloadOperation.h"
 #include "platform/WinUtils/Web/internal/DownloadJournal.h"
 
 #include <curl/curl.h>
 
 #include <atomic>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,7 +20,7 @@ namespace Veltrix::WinUtils::Web::Internal {
 // interface), writing the partial files and finishing each operation.
 class TransferWorker {
 public:
-    explicit TransferWorker(std::shared_ptr<DownloadJournal> journal);
+    TransferWorker(std::shared_ptr<DownloadJournal> journal, BackgroundDownloader::Limits limits);
     // Stops the thread. Transfers under way end with HttpRequestException ("stopped");
     // their partial files and journal entries stay for a later run.
     ~TransferWorker();
@@ -29,18 +29,27 @@ public:
 
     DownloadJournal& Journal() { return *m_journal; }
 
-    // Queues the operation's transfer; the future ends with it. Any thread.
-    std::future<void> Submit(std::shared_ptr<DownloadOperation> operation, DownloadOperation::ProgressHandler progress,
-                             std::stop_token stop);
+    // Queues the operation's transfer; `completed` runs once it has ended, on the worker
+    // thread (see DownloadOperation::Start). Throws HttpRequestException when the worker
+    // stops. Any thread.
+    void Submit(std::shared_ptr<DownloadOperation> operation, DownloadOperation::ProgressHandler progress,
+                std::stop_token stop, DownloadOperation::Completion completed);
 
 private:
     struct Transfer;
+    // Wakes the thread from a clock timer, which may run after the worker is gone.
+    struct Waker {
+        std::mutex Mutex;
+        CURLM* Multi = nullptr;
+        void Wake();
+    };
 
     // The worker thread's loop and its steps.
     void Loop();
     void Begin(std::unique_ptr<Transfer> transfer);
     void Finish(CURL* easy, CURLcode code);
     void CancelStopped();
+    void EndOverdue();
     void Wake();
 
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* transfer);
@@ -48,7 +57,9 @@ private:
     static int OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     std::shared_ptr<DownloadJournal> m_journal;
+    const BackgroundDownloader::Limits m_limits;
     CURLM* m_multi = nullptr;
+    std::shared_ptr<Waker> m_waker = std::make_shared<Waker>();
 
     std::mutex m_mutex;
     bool m_stopping = false;

@@ -1,0 +1,28 @@
+#include "runtime/webhost/WebEngineHost.h"
+
+#include "runtime/webhost/PackageRequestHandler.h"
+
+#include <QWebEngineUrlScheme>
+#include <QtWebEngineQuick/QQuickWebEngineProfile>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+namespace Runtime::Xaml {
+
+void WebEngineHost::Start(const QByteArray& scheme, PackageReader reader)
+{
+    if (m_started)
+        return;
+    // The scheme is declared before the engine's first profile exists.
+    QWebEngineUrlScheme declared(scheme);
+    declared.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // Secure like https; no local access: the pages reach no file outside this scheme.
+    declared.setFlags(QWebEngineUrlScheme::SecureScheme);
+    QWebEngineUrlScheme::registerScheme(declared);
+    QtWebEngineQuick::initialize();
+    auto* profile = QQuickWebEngineProfile::defaultProfile();
+    if (!profile->urlSchemeHandler(scheme))
+        profile->installUrlSchemeHandler(scheme, new PackageRequestHandler(std::move(reader), profile));   // the profile owns it
+    m_started = true;
+}
+
+} // namespace Runtime::Xaml

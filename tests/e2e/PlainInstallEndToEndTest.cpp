@@ -1,0 +1,230 @@
+// The app as the README installs it: no server address configured at all. The package's
+// grid gives a new player food at once and a first-install pack, feeding works from the
+// first minute, the count survives a restart, the daily reward comes once a day, and the
+// keys behave as on a desktop (the back key never ends the app, Ctrl+Q does). The tests
+// run in order and share one data folder.
+
+#include "tests/e2e/AppFixture.h"
+
+#include "platform/WinUtils/StorageManager.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <fstream>
+#include <iterator>
+#include <tuple>
+
+namespace {
+
+using namespace E2E;
+
+class PlainInstallEndToEndTest : public AppEndToEndTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        AppEndToEndTest::SetUpTestSuite();
+        Server.reset();
+    }
+
+    // The food the package's grid gives for a pack.
+    static int PackagedAmount(const QString& packId)
+    {
+        QFile file(QCoreApplication::applicationDirPath() + "/Assets/DefaultGrid.json");
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QJsonArray packs = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("iapuPacks")).toArray();
+        for (const QJsonValue& pack : packs) {
+            if (pack.toObject().value(QStringLiteral("id")).toString() != packId)
+                continue;
+            for (const QJsonValue& item : pack.toObject().value(QStringLiteral("items")).toArray())
+                if (item.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("food"))
+                    return item.toObject().value(QStringLiteral("amount")).toInt();
+        }
+        return -1;
+    }
+
+    void PressKey(const char* key)
+    {
+        RunTool("xdotool", {"windowfocus", "--sync", QString::number(FindWindow()), "key", key});
+    }
+    bool PopupShown(int amount)
+    {
+        return Log().find("The reward pop-up shows " + std::to_string(amount) + " awarded") != std::string::npos;
+    }
+    void Feed()
+    {
+        Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
+        Pause(400ms);
+        Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
+    }
+    static void StartWithANewLog()
+    {
+        QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
+    }
+    // Moves the stored start of the daily reward's period back, as a day passing would
+    // (the app is not running).
+    static void MoveDailyPeriodBack(std::chrono::hours hours)
+    {
+        Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open((Root->path() + "/data/settings.db").toStdString()));
+        Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+        {
+            // The daily reward's time in ticks (100 ns), shared by the currencies.
+            Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int64_t> last("lastDailyGcRewardUtcTicks", 0);
+            ASSERT_NE(last.Value(), 0) << "no daily period was started";
+            last.SetValue(last.Value() - std::chrono::duration_cast<std::chrono::milliseconds>(hours).count() * 10'000);
+        }
+        Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+        Runtime::SettingsStore::SetCurrent(nullptr);
+    }
+
+    // Sets the stored food balance (the app is not running).
+    static void SetStoredBalance(int balance)
+    {
+        Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open((Root->path() + "/data/settings.db").toStdString()));
+        Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+        {
+            // The food account, JSON text under the currency store's key.
+            Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::string> account("vcaAccount", "");
+            QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(account.Value())).object();
+            ASSERT_TRUE(json.contains(QStringLiteral("Balance"))) << account.Value();
+            json[QStringLiteral("Balance")] = balance;
+            account.SetValue(QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString());
+        }
+        Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+        Runtime::SettingsStore::SetCurrent(nullptr);
+    }
+
+    static constexpr int NewAccount = 6;
+    static inline std::optional<int> Balance;
+};
+
+TEST_F(PlainInstallEndToEndTest, FirstStart_FoodAndTheFirstInstallPack_FeedingWorks_BackKeyKeepsTheApp)
+{
+    const int firstInstall = PackagedAmount("firstInstallPack");
+    ASSERT_GT(firstInstall, 0) << "the package's grid has no first-install pack";
+    StartAndWaitForCharacter(0);
+
+    // The bowl shows the new player's food with the first-install pack, and its pop-up.
+    ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == NewAccount + firstInstall; }, 20s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return PopupShown(firstInstall); }, 20s)) << Log();
+    Pause(2s);   // it shows once the splash has faded
+    SaveScreenshot(TheDisplay->Grab(Area), "e2e_plain_first_install_popup");
+
+    // The back key closes the pop-up; on the bare main page it does nothing, as Backspace
+    // and the mouse's back button do not either.
+    const std::size_t beforeKeys = Log().size();
+    PressKey("Escape");
+    Pause(800ms);
+    PressKey("Escape");
+    PressKey("BackSpace");
+    RunTool("xdotool", {"click", "8"});
+    Pause(1500ms);
+    ASSERT_EQ(App->state(), QProcess::Running) << LogSince(beforeKeys);
+    EXPECT_EQ(LogSince(beforeKeys).find("The window closes"), std::string::npos);
+    EXPECT_GT(FurPixels(TheDisplay->Grab(Area)), 2000) << "the game is not shown";
+
+    // The main page at four window shapes, the tray closed and open.
+    const unsigned long window = FindWindow();
+    for (const auto& [width, height] : {std::pair{310, 500}, {480, 720}, {1280, 800}, {2560, 1080}}) {
+        RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(width), QString::number(height)});
+        const QRect area = Geometry(window);
+        Pause(700ms);
+        const std::string name = "e2e_plain_" + std::to_string(width) + "x" + std::to_string(height);
+        SaveScreenshot(TheDisplay->Grab(area), name + "_tray_closed");
+        // Two points: xdotool's synchronous move waits for the pointer to move.
+        Click(area.topLeft() + ScenePoint(area.size(), 289, 449));
+        Pause(500ms);
+        SaveScreenshot(TheDisplay->Grab(area), name + "_tray_open");
+        Click(area.topLeft() + ScenePoint(area.size(), 284, 444));
+        Pause(300ms);
+    }
+    RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(Area.width()), QString::number(Area.height())});
+    Pause(700ms);
+
+    // A food is eaten: the count drops by one.
+    Feed();
+    EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == NewAccount + firstInstall - 1; }, 5s)) << Log();
+    Balance = LastFoodBalance(Log());
+    Pause(3s);
+    CloseCleanly();
+}
+
+TEST_F(PlainInstallEndToEndTest, Restart_KeepsTheCount_AndGrantsNoSecondFirstInstallPack)
+{
+    ASSERT_TRUE(Balance.has_value());
+    StartWithANewLog();
+    StartAndWaitForCharacter(0);
+    ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()).has_value(); }, 10s)) << Log();
+    Pause(4s);
+    EXPECT_EQ(LastFoodBalance(Log()), Balance) << Log();
+    EXPECT_EQ(Log().find("The reward pop-up shows"), std::string::npos) << Log();
+    CloseCleanly();
+}
+
+TEST_F(PlainInstallEndToEndTest, ADayLater_TheDailyRewardArrivesOnce_CtrlQQuits)
+{
+    ASSERT_TRUE(Balance.has_value());
+    const int daily = PackagedAmount("daily");
+    ASSERT_GT(daily, 0) << "the package's grid has no daily pack";
+    MoveDailyPeriodBack(std::chrono::hours(19));
+
+    StartWithANewLog();
+    StartAndWaitForCharacter(0);
+    EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == *Balance + daily; }, 20s)) << Log();
+    EXPECT_TRUE(WaitFor([&] { return PopupShown(daily); }, 20s)) << Log();
+    Pause(2s);   // it shows once the splash has faded
+    SaveScreenshot(TheDisplay->Grab(Area), "e2e_plain_daily_popup");
+    CloseCleanly();
+
+    // Started again the same day: no second reward.
+    StartWithANewLog();
+    StartAndWaitForCharacter(0);
+    ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()).has_value(); }, 10s)) << Log();
+    Pause(4s);
+    EXPECT_EQ(LastFoodBalance(Log()), *Balance + daily) << Log();
+    EXPECT_EQ(Log().find("The reward pop-up shows"), std::string::npos) << Log();
+
+    // Ctrl+Q ends the app as closing its window does.
+    PressKey("ctrl+q");
+    ASSERT_TRUE(App->waitForFinished(15000)) << "Ctrl+Q did not end the app";
+    EXPECT_EQ(App->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(App->exitCode(), 0);
+    const std::string log = Log();
+    EXPECT_NE(log.rfind("The app ends (0)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+}
+
+// With the bowl empty and no clip to offer, "More food" opens the offer with its one line
+// (when the next free food comes), never an empty panel.
+TEST_F(PlainInstallEndToEndTest, EmptyBowl_TheFoodOfferSaysWhenFreeFoodComes)
+{
+    std::ifstream routes("/proc/net/route");
+    if (std::string(std::istreambuf_iterator<char>(routes), {}).find("\t00000000\t") == std::string::npos)
+        GTEST_SKIP() << "no default route: the app counts itself offline and says so instead of the offer";
+    SetStoredBalance(0);
+    StartWithANewLog();
+    const unsigned long window = StartAndWaitForCharacter(0);
+    ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == 0; }, 10s)) << Log();
+    const QImage before = TheDisplay->Grab(Area);
+    Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
+    EXPECT_TRUE(WaitFor([&] { return ChangedShare(before, TheDisplay->Grab(Area)) > 0.5; }, 5s)) << "no offer over the page";
+    for (const auto& [width, height] : {std::pair{310, 500}, {480, 720}, {1280, 800}, {2560, 1080}}) {
+        RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(width), QString::number(height)});
+        const QRect area = Geometry(window);
+        Pause(700ms);
+        SaveScreenshot(TheDisplay->Grab(area), "e2e_plain_offer_" + std::to_string(width) + "x" + std::to_string(height));
+    }
+    RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(Area.width()), QString::number(Area.height())});
+    // The back key closes the offer; the game stays.
+    Pause(500ms);
+    PressKey("Escape");
+    EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000 && ChangedShare(before, TheDisplay->Grab(Area)) < 0.3; }, 5s))
+        << "the offer did not close";
+    EXPECT_EQ(App->state(), QProcess::Running);
+    CloseCleanly();
+}
+
+} // namespace
