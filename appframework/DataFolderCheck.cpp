@@ -33,8 +33,14 @@ void WriteProbe(const fs::path& folder)
     if (fd < 0)
         throw std::runtime_error(folder.string() + ": " + std::strerror(errno));
     const std::string block(DataFolderCheck::ProbeBytes, '\0');
-    const bool written = ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()) && ::fsync(fd) == 0;
-    const int error = errno;
+    const ssize_t count = ::write(fd, block.data(), block.size());
+    // A short write is a disk that filled up meanwhile.
+    int error = count < 0 ? errno : ENOSPC;
+    bool written = count == static_cast<ssize_t>(block.size());
+    if (written && ::fsync(fd) != 0) {
+        written = false;
+        error = errno;
+    }
     ::close(fd);
     ::unlink(path.c_str());
     if (!written)
