@@ -376,6 +376,9 @@ TEST_F(BackgroundDownloaderTest, JournalThatCannotBeWritten_TransfersStillEnd)
     } catch (const HttpRequestException& e) {
         EXPECT_NE(std::string(e.what()).find("404"), std::string::npos) << e.what();
     }
+    // The journal's failed replacements leave no temporary file behind.
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".BackgroundTransfers.json")) << entry.path();
 }
 
 } // namespace
