@@ -11,8 +11,8 @@ namespace Veltrix::Core {
 // folders are made (user-only, existing ones tightened: Runtime::StorageRoots::
 // RestrictFolders), a block is written to each once, and the settings store is opened. A
 // data folder on a read-only or full disk, or one the user may not write, ends the start
-// with a message instead of a window that never comes (or a crash at the first save). UI thread, before the app's services
-// start.
+// with a message instead of a window that never comes (or a crash at the first save).
+// UI thread, before the app's services start.
 class DataFolderCheck {
 public:
     // The longest the desktop notification may hold the start: the whole check ends

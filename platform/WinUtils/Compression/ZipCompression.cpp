@@ -1,7 +1,6 @@
 #include "platform/WinUtils/Compression/ZipCompression.h"
 
 #include "platform/Utils/FileUtils.h"
-
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/internal/StorageOps.h"
 #include "runtime/storage/StorageAddress.h"
