@@ -12,7 +12,11 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace Veltrix::Core {
 
@@ -20,15 +24,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Creates and removes a file in the folder; throws why that failed.
+// Writes a block to a new file in the folder and removes it; throws why that failed. An
+// empty file takes no space: only written bytes show a disk that is full.
 void WriteProbe(const fs::path& folder)
 {
     std::string path = (folder / ".write-check-XXXXXX").string();
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error(folder.string() + ": " + std::strerror(errno));
+    const std::string block(DataFolderCheck::ProbeBytes, '\0');
+    const ssize_t count = ::write(fd, block.data(), block.size());
+    // A short write is a disk that filled up meanwhile.
+    int error = count < 0 ? errno : ENOSPC;
+    bool written = count == static_cast<ssize_t>(block.size());
+    if (written && ::fsync(fd) != 0) {
+        written = false;
+        error = errno;
+    }
     ::close(fd);
     ::unlink(path.c_str());
+    if (!written)
+        throw std::runtime_error(folder.string() + ": " + std::strerror(error));
 }
 
 std::string UserMessage(const std::string& reason)
@@ -63,9 +79,26 @@ void DataFolderCheck::Report(const std::string& message)
 {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
-    const auto notifier = Runtime::DBusToastNotifier::Create();
-    notifier->SetNotifyTimeout(NotificationTimeout);
-    notifier->ShowAndWait({"Mimblet cannot start", message, {}});
+    // Shown from a thread of its own, waited for at most NotificationTimeout: connecting to
+    // a session bus whose daemon hangs waits for ever (its handshake has no time limit).
+    // A thread still waiting then ends with the process.
+    auto shown = std::make_shared<std::promise<void>>();
+    std::future<void> done = shown->get_future();
+    try {
+        std::thread([message, shown] {
+            try {
+                const auto notifier = Runtime::DBusToastNotifier::Create();
+                notifier->SetNotifyTimeout(NotificationTimeout);
+                notifier->ShowAndWait({"Mimblet cannot start", message, {}});
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "The message could not be shown as a notification: %s\n", e.what());
+            }
+            shown->set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        return; // no thread to show it from: stderr has it
+    }
+    done.wait_for(NotificationTimeout);
 }
 
 } // namespace Veltrix::Core

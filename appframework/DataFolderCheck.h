@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -8,15 +9,17 @@ namespace Veltrix::Core {
 
 // The start-up check of the app's data folders: before anything else uses them, the
 // folders are made (user-only, existing ones tightened: Runtime::StorageRoots::
-// RestrictFolders), each is written to once, and the settings store is opened. A data
-// folder on a read-only disk, or one the user may not write, ends the start with a
-// message instead of a window that never comes. UI thread, before the app's services
-// start.
+// RestrictFolders), a block is written to each once, and the settings store is opened. A
+// data folder on a read-only or full disk, or one the user may not write, ends the start
+// with a message instead of a window that never comes (or a crash at the first save).
+// UI thread, before the app's services start.
 class DataFolderCheck {
 public:
     // The longest the desktop notification may hold the start: the whole check ends
     // well within two seconds also when a notification service does not answer.
     static constexpr std::chrono::milliseconds NotificationTimeout {800};
+    // What each folder is written to once: enough that a disk with no space left fails.
+    static constexpr std::size_t ProbeBytes = 4096;
 
     DataFolderCheck() = delete;
 
@@ -24,7 +27,8 @@ public:
     static std::optional<std::string> Problem();
 
     // Writes `message` to stderr and shows it as a desktop notification where the
-    // session has a notification service. Needs the application object.
+    // session has a notification service; returns after NotificationTimeout at the
+    // latest, whatever the session bus does. Needs the application object.
     static void Report(const std::string& message);
 };
 

@@ -117,12 +117,11 @@ struct TemporaryFile {
 };
 
 // Removes the temporary files of the file's earlier replacements whose writers died.
-void RemoveAbandonedTemporaries(const fs::path& folder, const std::string& prefix)
+void RemoveAbandonedTemporaries(const fs::path& folder, const fs::path& file)
 {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + TemporarySuffixLength || !name.starts_with(prefix))
+        if (!FileUtils::IsTemporaryOf(it->path().filename(), file.filename()))
             continue;
         const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -315,7 +314,7 @@ void FileUtils::ReplaceFileContents(const fs::path& file, std::string_view conte
 {
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     const std::string prefix = TemporaryPrefix(file);
-    RemoveAbandonedTemporaries(folder, prefix);
+    RemoveAbandonedTemporaries(folder, file);
     TemporaryFile temporary = WriteTemporary(folder, prefix, contents, static_cast<mode_t>(mode & fs::perms::mask));
     if (::rename(temporary.path.c_str(), file.c_str()) != 0) {
         const int error = errno;
@@ -330,6 +329,14 @@ void FileUtils::ReplaceFileContents(const fs::path& file, std::string_view conte
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+bool FileUtils::IsTemporaryOf(const fs::path& candidate, const fs::path& file)
+{
+    const std::string prefix = TemporaryPrefix(file);
+    const std::string name = candidate.filename().string();
+    return candidate.parent_path() == file.parent_path() && name.size() == prefix.size() + TemporarySuffixLength
+           && name.starts_with(prefix);
 }
 
 QCoro::Task<std::unique_ptr<Runtime::IRandomAccessStream>> FileUtils::GetFileStreamAsync(std::string fileUri)

@@ -84,6 +84,9 @@ public:
                                                               | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
     static void ReplaceFileContents(const std::filesystem::path& file, std::string_view contents,
                                     std::filesystem::perms mode = DefaultFileMode);
+    // Whether `candidate` is a temporary file of ReplaceFileContents for `file` (in the same
+    // folder; they hold the file's new contents, or a dead writer's).
+    static bool IsTemporaryOf(const std::filesystem::path& candidate, const std::filesystem::path& file);
 
     // The operations above that the app awaits, on the pool.
     static QCoro::Task<std::unique_ptr<Runtime::IRandomAccessStream>> GetFileStreamAsync(std::string fileUri);

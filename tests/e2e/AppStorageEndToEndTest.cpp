@@ -10,7 +10,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,9 +45,14 @@ struct Outcome {
     std::chrono::milliseconds took {};
 };
 
-// Runs the program with `dataFolder` as its data folder; read-only through a bind mount
-// in a private mount namespace when `readOnlyMount`.
-Outcome StartProgram(const QTemporaryDir& root, const QString& dataFolder, bool readOnlyMount)
+// How the data folder is laid under the program: as it is, read-only, or on a disk of its
+// own that is full (a small memory file system holding a copy of `seed` and filled up).
+enum class Disk { AsItIs, ReadOnly, Full };
+
+// Runs the program with `dataFolder` as its data folder, laid as `disk` says in a private
+// mount namespace, and `busAddress` as its session bus.
+Outcome StartProgram(const QTemporaryDir& root, const QString& dataFolder, Disk disk, const QString& seed = {},
+                     const QString& busAddress = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QDir().mkpath(root.path() + "/runtime");
@@ -51,8 +62,8 @@ Outcome StartProgram(const QTemporaryDir& root, const QString& dataFolder, bool 
     env.insert("XDG_CACHE_HOME", root.path() + "/cache");
     env.insert("XDG_CONFIG_HOME", root.path() + "/config");
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    // No notification service: the message goes to stderr alone.
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + root.path() + "/no-bus");
+    // No notification service unless given one: the message goes to stderr alone.
+    env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress.isEmpty() ? "unix:path=" + root.path() + "/no-bus" : busAddress);
     env.remove("DISPLAY");
     const QString program = QCoreApplication::applicationDirPath() + "/mimblet";
 
@@ -60,11 +71,20 @@ Outcome StartProgram(const QTemporaryDir& root, const QString& dataFolder, bool 
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     const auto started = std::chrono::steady_clock::now();
-    if (readOnlyMount)
+    switch (disk) {
+    case Disk::AsItIs:
+        process.start(program, {});
+        break;
+    case Disk::ReadOnly:
         process.start("unshare", {"-rm", "sh", "-c", R"(mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$1")",
                                   dataFolder, program});
-    else
-        process.start(program, {});
+        break;
+    case Disk::Full:
+        process.start("unshare", {"-rm", "sh", "-c",
+                                  R"(mount -t tmpfs -o size=1m tmpfs "$0" && cp -a "$2/." "$0/" && { cat /dev/zero > "$0/.filler"; exec "$1"; })",
+                                  dataFolder, program, seed});
+        break;
+    }
     Outcome outcome;
     outcome.finished = process.waitForFinished(static_cast<int>(std::chrono::milliseconds(ExitLimit).count()));
     outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
@@ -101,7 +121,7 @@ TEST(AppStorageEndToEndTest, ReadOnlyDataFolder_EndsAtOnceWithAMessage)
             }
             Runtime::SettingsStore::Open((data + "/settings.db").toStdString());
         }
-        ExpectMessageAndFailure(StartProgram(root, data, true));
+        ExpectMessageAndFailure(StartProgram(root, data, Disk::ReadOnly));
     }
 }
 
@@ -109,7 +129,48 @@ TEST(AppStorageEndToEndTest, DataFolderBelowAFile_EndsAtOnceWithAMessage)
 {
     QTemporaryDir root;
     std::ofstream(root.filePath("file").toStdString()) << "not a folder";
-    ExpectMessageAndFailure(StartProgram(root, root.filePath("file") + "/data", false));
+    ExpectMessageAndFailure(StartProgram(root, root.filePath("file") + "/data", Disk::AsItIs));
+}
+
+// A folder an earlier run left (its settings store open, as the app leaves it) on a disk
+// with no space left: opening it writes nothing, but nothing after could be stored.
+TEST(AppStorageEndToEndTest, FullDisk_EndsAtOnceWithAMessage)
+{
+    if (!CanMountPrivately())
+        GTEST_SKIP() << "no private mount namespace here";
+    QTemporaryDir root;
+    const QString seed = root.path() + "/seed";
+    for (const char* folder : {"", "/LocalState", "/RoamingState", "/TempState"}) {
+        QDir().mkpath(seed + folder);
+        std::filesystem::permissions((seed + folder).toStdString(), std::filesystem::perms::owner_all);
+    }
+    const auto store = Runtime::SettingsStore::Open((seed + "/settings.db").toStdString());
+    store->LocalSettings().Values().Insert("played", Runtime::SettingValue(std::int32_t {1}));
+    const QString data = root.path() + "/data";
+    QDir().mkpath(data);
+    ExpectMessageAndFailure(StartProgram(root, data, Disk::Full, seed));
+}
+
+// A session bus that takes the connection and never answers (its daemon hangs): the
+// desktop notification is given up, the start still ends at once.
+TEST(AppStorageEndToEndTest, SessionBusThatNeverAnswers_TheStartStillEndsAtOnce)
+{
+    QTemporaryDir root;
+    const std::string socketPath = root.filePath("silent-bus").toStdString();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0); // connections wait in the queue, never accepted
+
+    std::ofstream(root.filePath("file").toStdString()) << "not a folder";
+    const Outcome outcome = StartProgram(root, root.filePath("file") + "/data", Disk::AsItIs, {},
+                                         "unix:path=" + QString::fromStdString(socketPath));
+    ::close(listener);
+    ExpectMessageAndFailure(outcome);
 }
 
 } // namespace

@@ -258,6 +258,9 @@ TEST_F(NetworkPagesTest, Settings_ButtonsMailTheirArchive)
     std::ofstream(Runtime::StorageRoots::LocalFolder() / "state.json") << "{}";
     std::ofstream(Runtime::StorageRoots::LocalFolder() / "facebook_token.json") << R"({"access_token":"tok-9"})";
     std::ofstream(Runtime::StorageRoots::LocalFolder() / "youtube_tokens.json") << R"({"user":{"refresh_token":"tok-8"}})";
+    // Temporary copies that writers killed while replacing the token files left behind.
+    std::ofstream(Runtime::StorageRoots::LocalFolder() / ".youtube_tokens.json.Ab12Cd") << R"({"user":{"refresh_token":"tok-7"}})";
+    std::ofstream(Runtime::StorageRoots::LocalFolder() / ".facebook_token.json.Xy34Zw") << R"({"access_token":"tok-6"})";
     auto manager = MakeManager();
     manager->InitEssentialSettings();
     QQuickItem* panel = manager->SettingsPanel().get();
@@ -284,7 +287,8 @@ TEST_F(NetworkPagesTest, Settings_ButtonsMailTheirArchive)
                                 "Gleamnet version: 2.8.2.0\nDevel platform: True\nUID: uid-7f3e");
         ASSERT_EQ(message.Attachments.size(), 1u);
         EXPECT_EQ(fs::path(message.Attachments[0]).filename(), c.archive);
-        // Entry names stand uncompressed in the archive: no sign-in token file is among them.
+        // Entry names stand uncompressed in the archive: no sign-in token file, nor a
+        // temporary copy of one, is among them.
         std::ifstream archive(message.Attachments[0], std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(archive)), std::istreambuf_iterator<char>());
         EXPECT_NE(bytes.find(c.archive == std::string("VxNativeLog.zip") ? "VxNativeLog.txt" : "state.json"), std::string::npos);

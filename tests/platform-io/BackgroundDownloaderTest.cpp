@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -41,6 +46,39 @@ std::string ReadFile(const fs::path& path)
     bytes << file.rdbuf();
     return bytes.str();
 }
+
+// Makes a file immutable while it lives: nobody, root included, may replace it, as on a
+// disk that went read-only. Set() is false where the file system or the process cannot.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(fs::path file) : m_file(std::move(file)) {}
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    ~ImmutableFile()
+    {
+        if (m_set)
+            Change(false);
+    }
+
+    bool Set() { return m_set = Change(true); }
+
+private:
+    bool Change(bool immutable) const
+    {
+        const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool changed = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        changed = changed && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return changed;
+    }
+
+    fs::path m_file;
+    bool m_set = false;
+};
 
 class BackgroundDownloaderTest : public ::testing::Test {
 protected:
@@ -315,6 +353,32 @@ TEST_F(BackgroundDownloaderTest, ResumeAfterTheFileChanged_StartsOverWithTheNewF
     EXPECT_EQ(m_server.Requests().back().Header("If-Range"), "\"v1\"");
     EXPECT_EQ(current[0]->GetResponseInformation().StatusCode, 200);
     EXPECT_TRUE(ReadFile(Result()) == after) << "the new file was spliced onto the old one's start";
+}
+
+// The journal cannot be written while transfers end (the disk went read-only): each
+// download still ends as its transfer did, and the worker goes on with the next.
+TEST_F(BackgroundDownloaderTest, JournalThatCannotBeWritten_TransfersStillEnd)
+{
+    m_server.On("GET", "/a.zip").Reply(FakeReply(200, "whole", "application/zip"));
+    m_server.On("GET", "/missing.zip").Reply(FakeReply(404, "not here"));
+    BackgroundDownloader downloader(Folder());
+    auto whole = downloader.CreateDownload(m_server.Url("/a.zip"), Result());
+    auto missing = downloader.CreateDownload(m_server.Url("/missing.zip"), Folder() / "archives" / "other.zip");
+    ImmutableFile journal(Folder() / BackgroundDownloader::JournalFileName);
+    if (!journal.Set())
+        GTEST_SKIP() << "this file system or process cannot make a file immutable";
+
+    whole->StartAndWait(nullptr, {});
+    EXPECT_EQ(ReadFile(Result()), "whole");
+    try {
+        missing->StartAndWait(nullptr, {});
+        ADD_FAILURE() << "a missing file completed";
+    } catch (const HttpRequestException& e) {
+        EXPECT_NE(std::string(e.what()).find("404"), std::string::npos) << e.what();
+    }
+    // The journal's failed replacements leave no temporary file behind.
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".BackgroundTransfers.json")) << entry.path();
 }
 
 } // namespace

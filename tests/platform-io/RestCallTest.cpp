@@ -1,9 +1,13 @@
+#include "platform/WinUtils/Log/FileLogger.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/HttpRequestException.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/Exceptions.h"
+#include "runtime/storage/StorageRoots.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -396,4 +400,33 @@ TEST(RestCallConnectionTest, LaterCalls_ReuseTheOpenConnection)
     for (const auto& request : requests)
         ports.insert(request.RemotePort);
     EXPECT_LE(ports.size(), 4u);
+}
+
+// The request log shows the address of a call that is not confidential, but never the
+// user information before its host.
+TEST_F(RestCallTest, RequestLog_LeavesOutTheUserInformation)
+{
+    using Veltrix::WinUtils::Log::FileLogger;
+    using Veltrix::WinUtils::Log::Logger;
+    QTemporaryDir data;
+    Runtime::StorageRoots::SetAppDataFolder(data.path().toStdString());
+    const auto savedLevel = Logger::Level();
+    const std::string savedPath = FileLogger::LogPath();
+    FileLogger::SetLogPath((Runtime::StorageRoots::LocalFolder() / "VxNativeLog.txt").string());
+    Logger::SetLevel(Logger::LogLevel::VERBOSE);
+    FileLogger::Clear();
+    m_server.On("GET", "/grid").Reply(FakeReply(200, "{}"));
+    std::string address = m_server.Url("/grid");
+    address.insert(address.find("://") + 3, "player:hunter2@");
+
+    const RestResponse response = RestCall::GetString(Url(address), Agent);
+    const std::string log = FileLogger::ReadLog();
+    Logger::SetLevel(savedLevel);
+    FileLogger::Stop();
+    FileLogger::SetLogPath(savedPath);
+    Runtime::StorageRoots::SetAppDataFolder({});
+
+    EXPECT_EQ(response.StatusCode, 200);
+    EXPECT_NE(log.find("/grid"), std::string::npos) << log;
+    EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
 }

@@ -129,6 +129,10 @@ TEST(UrlTest, HostOnly_KeepsSchemeAndHostAlone)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Url::HostOnly(c.address), c.shown) << c.address;
+    // Addresses that are not confidential keep all but the user information.
+    EXPECT_EQ(Url::WithoutUserInfo("user:secret@h.test/path"), "h.test/path");
+    EXPECT_EQ(Url::WithoutUserInfo("https://a@b:c@h.test:8443/p@th?q=@#f"), "https://h.test:8443/p@th?q=@#f");
+    EXPECT_EQ(Url::WithoutUserInfo("https://h.test/p@th"), "https://h.test/p@th");
 }
 
 TEST(UriExtensionsTest, QueryAndFragment_ParseWithOrWithoutTheirMark)

@@ -1,5 +1,6 @@
 #include "platform/WinUtils/Compression/ZipCompression.h"
 
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/internal/StorageOps.h"
 #include "runtime/storage/StorageAddress.h"
@@ -143,7 +144,8 @@ private:
 };
 
 // Files in name order, then each subfolder in name order; entry names relative to base.
-// Files whose entry name is in leftOut are skipped, and so are symbolic links.
+// Files whose entry name is in leftOut are skipped, with the temporary copies their
+// replacement makes (they hold the same contents), and so are symbolic links.
 void AddFolder(ArchiveWriter& writer, const fs::path& folder, const fs::path& base, const std::vector<std::string>& leftOut)
 {
     std::vector<fs::path> files;
@@ -162,7 +164,10 @@ void AddFolder(ArchiveWriter& writer, const fs::path& folder, const fs::path& ba
     std::ranges::sort(subfolders);
     for (const fs::path& file : files) {
         const std::string name = file.lexically_relative(base).generic_string();
-        if (std::ranges::find(leftOut, name) == leftOut.end())
+        const bool left = std::ranges::any_of(leftOut, [&](const std::string& out) {
+            return name == out || Veltrix::Utils::FileUtils::IsTemporaryOf(name, out);
+        });
+        if (!left)
             writer.Add(file, name);
     }
     for (const fs::path& subfolder : subfolders)

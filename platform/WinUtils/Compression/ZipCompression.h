@@ -39,7 +39,8 @@ public:
     // relative to the folder with "/" between folder names (the zip format's separator).
     // Files come before subfolders, each in name order. Symbolic links are left out, to
     // files as to folders (they could point out of the folder, or loop). No folder: no archive, nothing created. Files named in
-    // `leftOut` (paths relative to the folder, "/" between names) are not archived.
+    // `leftOut` (paths relative to the folder, "/" between names) are not archived, nor are
+    // the temporary copies that replacing them makes (Utils::FileUtils::IsTemporaryOf).
     static std::optional<std::filesystem::path> CompressFolder(const std::optional<std::filesystem::path>& inputFolder,
                                                                std::string_view outputFileName,
                                                                const std::vector<std::string>& leftOut = {});

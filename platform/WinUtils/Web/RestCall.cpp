@@ -187,9 +187,9 @@ std::string UriText(const Url& url)
     if (url.IsConfidential())
         return Url::HostOnly(url.UrlString());
     try {
-        return url.GetUri();
+        return Url::WithoutUserInfo(url.GetUri());
     } catch (const std::exception&) {
-        return url.UrlString();
+        return Url::WithoutUserInfo(url.UrlString());
     }
 }
 

@@ -115,19 +115,25 @@ std::string Url::GetUri() const
     return uri;
 }
 
-std::string Url::HostOnly(std::string_view address)
+std::string Url::WithoutUserInfo(std::string_view address)
 {
     const size_t scheme = address.find("://");
     const size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
-    const size_t pathStart = address.find_first_of("/?#", hostStart);
-    std::string_view authority = address.substr(hostStart, pathStart == std::string_view::npos ? pathStart : pathStart - hostStart);
+    const size_t pathStart = std::min(address.find_first_of("/?#", hostStart), address.size());
     // The user information ("user:password@") before the host is a secret.
-    if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
-        authority.remove_prefix(at + 1);
-    std::string shown(address.substr(0, hostStart));
-    shown += authority;
-    if (pathStart != std::string_view::npos)
-        shown += "/...";
+    const size_t at = address.substr(hostStart, pathStart - hostStart).rfind('@');
+    if (at == std::string_view::npos)
+        return std::string(address);
+    return std::string(address.substr(0, hostStart)) + std::string(address.substr(hostStart + at + 1));
+}
+
+std::string Url::HostOnly(std::string_view address)
+{
+    std::string shown = WithoutUserInfo(address);
+    const size_t scheme = shown.find("://");
+    const size_t pathStart = shown.find_first_of("/?#", scheme == std::string::npos ? 0 : scheme + 3);
+    if (pathStart != std::string::npos)
+        shown.replace(pathStart, std::string::npos, "/...");
     return shown;
 }
 

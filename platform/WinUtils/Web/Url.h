@@ -78,6 +78,9 @@ public:
     // The address with everything after its host replaced by "/..." and without the user
     // information before the host.
     static std::string HostOnly(std::string_view address);
+    // The address without the user information before the host: what request logs show of
+    // an address that is not confidential.
+    static std::string WithoutUserInfo(std::string_view address);
     // True for an absolute http or https address with a host: one a web view may be
     // pointed at (never a local file or a script address).
     static bool IsWebPageAddress(std::string_view text);

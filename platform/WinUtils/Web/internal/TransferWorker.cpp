@@ -426,10 +426,20 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
         transfer.reset();
         Transfer::Complete(std::move(done), std::move(error));
     };
+    // The journal forgets the download. One that cannot be written (a disk gone full or
+    // read-only) keeps the entry, and a later run starts the download again: nothing may
+    // escape the worker's loop, and the transfer still ends as it did.
+    auto forget = [&] {
+        try {
+            m_journal->Remove(operation.Guid());
+        } catch (const std::exception& e) {
+            Log::Logger::WarnT(Tag, e, "The download journal could not forget {0}", operation.RequestedUri());
+        }
+    };
     auto fail = [&](std::exception_ptr error, Status state, bool keepForLater) {
         if (!keepForLater) {
             RemoveQuietly(partial);
-            m_journal->Remove(operation.Guid());
+            forget();
         }
         transfer->Report(state);
         complete(std::move(error));
@@ -487,7 +497,7 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
         if (success && !transfer->Writing && status != 206)
             std::ofstream(partial, std::ios::binary | std::ios::trunc); // an empty body
         fs::rename(partial, operation.ResultFile());
-        m_journal->Remove(operation.Guid());
+        forget();
         transfer->Report(Status::Completed);
         complete(nullptr);
     } catch (...) {
