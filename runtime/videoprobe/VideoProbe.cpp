@@ -1,4 +1,4 @@
-#include "runtime/media/VideoFileProbe.h"
+#include "runtime/videoprobe/VideoProbe.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -7,7 +7,7 @@ extern "C" {
 }
 
 #include <memory>
-#include <system_error>
+#include <string>
 
 namespace Runtime::Media {
 
@@ -35,13 +35,8 @@ bool HasDecodableVideo(AVFormatContext& input)
 } // namespace
 
 // A pool thread.
-bool VideoFileProbe::IsVideo(const std::filesystem::path& file)
+bool VideoProbe::IsVideo(const std::filesystem::path& file)
 {
-    // Opening a pipe or device would wait for a writer for good: only a non-empty regular
-    // file is read.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) == 0 || error)
-        return false;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", AllowedFormats, 0);
     av_dict_set(&options, "protocol_whitelist", AllowedProtocols, 0);

@@ -1,0 +1,44 @@
+#include "runtime/media/VideoFileProbe.h"
+
+#include "runtime/activation/Activator.h"
+#include "runtime/media/IVideoProbe.h"
+
+#include <QtGlobal>
+
+#include <memory>
+#include <system_error>
+
+namespace Runtime::Media {
+
+namespace {
+
+// Loaded with the first file checked and kept for the process (components are never
+// unloaded); null when the library cannot be loaded.
+IVideoProbe* LoadedProbe()
+{
+    static const std::shared_ptr<IVideoProbe> probe = []() -> std::shared_ptr<IVideoProbe> {
+        try {
+            return Activator::Current().Activate<IVideoProbe>("Runtime.Media.VideoProbe");
+        } catch (const std::exception& e) {
+            qWarning("Video files cannot be checked, so none is taken: %s", e.what());
+            return nullptr;
+        }
+    }();
+    return probe.get();
+}
+
+} // namespace
+
+// A pool thread.
+bool VideoFileProbe::IsVideo(const std::filesystem::path& file)
+{
+    // Opening a pipe or device would wait for a writer for good: only a non-empty regular
+    // file is read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) == 0 || error)
+        return false;
+    IVideoProbe* probe = LoadedProbe();
+    return probe && probe->IsVideo(file);
+}
+
+} // namespace Runtime::Media
