@@ -364,9 +364,12 @@ QCoro::Task<> MainPage::LoadStepsAsync()
     Core::AppManager::AfterMainLoaded();
     if (m_splash) {
         auto splash = m_splash;
-        co_await splash->Hide();
+        const bool hidden = co_await splash->Hide();
         if (!self)
             co_return;
+        // Shown once per process: its full-window picture need not stay in memory.
+        if (hidden && m_splash == splash)
+            m_splash.reset();
     }
     Core::AppManager::EnterGameScreen(Reason);
     Logger::InfoT(TAG, "The main page is loaded");

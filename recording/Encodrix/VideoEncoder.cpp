@@ -39,12 +39,17 @@ std::shared_ptr<IVideoEncoderFactory> VideoEncoder::ComponentFactory()
 
 bool VideoEncoder::IsAvailable()
 {
+    // The component's own answer is always yes once it loads; it is loaded with the first
+    // clip encoded, not here: it links FFmpeg and its encoders, which would cost the app
+    // some 20 MB from launch on. A component that is installed but cannot load fails that
+    // clip's encoding with its error.
     static const bool available = [] {
-        try {
-            return ComponentFactory()->IsAvailable();
-        } catch (const std::exception&) {
-            return false;
+        {
+            std::lock_guard lock(factoryLock);
+            if (installedFactory)
+                return installedFactory->IsAvailable();
         }
+        return Runtime::Activator::Current().IsInstalled(ComponentClassName);
     }();
     return available;
 }

@@ -41,6 +41,7 @@ Activator::Activator()
           {"Libvpx.MemUtils", "libLibvpx.so"},
           {"SoundTouchPlugin.SoundTouchComponent", "libSoundTouchPlugin.so"},
           {"Runtime.Xaml.WebEngineHost", "libWebEngineHost.so"},
+          {"Runtime.Media.VideoProbe", "libVideoProbe.so"},
       }
     , m_libraryFolder(DefaultLibraryFolder())
 {
@@ -78,6 +79,16 @@ Activator::Factory Activator::LoadFactory(const std::string& libraryFile)
     if (factory)
         m_factories.emplace(libraryFile, factory);
     return factory;
+}
+
+bool Activator::IsInstalled(const std::string& className) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_classes.find(className);
+    if (it == m_classes.end())
+        return false;
+    std::error_code error;
+    return m_factories.contains(it->second) || std::filesystem::is_regular_file(m_libraryFolder / it->second, error);
 }
 
 std::shared_ptr<IInspectable> Activator::ActivateInstance(const std::string& className)

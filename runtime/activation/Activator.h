@@ -27,6 +27,10 @@ public:
 
     std::shared_ptr<IInspectable> ActivateInstance(const std::string& className);
 
+    // Whether `className` is registered and its library is in the library folder, without
+    // loading it (a component that links large libraries costs memory from its load on).
+    bool IsInstalled(const std::string& className) const;
+
     // Activates and casts to interface T; an object that does not implement T fails with
     // HResults::NoInterface.
     template <typename T>

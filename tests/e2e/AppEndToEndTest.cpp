@@ -25,6 +25,14 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     EXPECT_NE(clients.find("application.name = \"Mimblet\""), std::string::npos) << clients;
     EXPECT_NE(clients.find("application.icon_name = \"mimblet\""), std::string::npos) << clients;
 
+    // The main page loads neither FFmpeg nor the web engine: the video probe comes with the
+    // first video checked, the web engine with the first page.
+    QFile maps(QString("/proc/%1/maps").arg(App->processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char* library : {"libavformat", "libavcodec", "libVideoProbe", "libWebEngineHost", "libQt6WebEngine"})
+        EXPECT_FALSE(mapped.contains(library)) << library << " is loaded on the main page";
+
     // A click on the head plays the head poke: a large part of the picture changes.
     Click(Area.topLeft() + ScenePoint(Area.size(), 160, 170));
     double changed = 0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 using Runtime::Activator;
 using Runtime::PlatformException;
 
@@ -31,6 +33,19 @@ TEST(Activator, LoadsARealLibraryByClassName)
     // Then the object comes from the library
     ASSERT_TRUE(greeter);
     EXPECT_EQ(greeter->Greet("cat"), "Hello, cat");
+}
+
+TEST(Activator, TellsAnInstalledClassWithoutLoadingItsLibrary)
+{
+    auto& activator = Activator::Current();
+    activator.RegisterClass("Test.Unloaded", "libFakeUnloadedComponent.so");
+    activator.RegisterClass("Test.NoLibrary", "libDoesNotExist.so");
+    const auto library = activator.LibraryFolder() / "libFakeUnloadedComponent.so";
+
+    EXPECT_TRUE(activator.IsInstalled("Test.Unloaded"));
+    EXPECT_FALSE(activator.IsInstalled("Test.NoLibrary"));
+    EXPECT_FALSE(activator.IsInstalled("Nobody.Registered"));
+    EXPECT_EQ(dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library was loaded";
 }
 
 TEST(Activator, RefusesWhatIsNotThere)

@@ -23,6 +23,11 @@ std::string AlcErrorText(ALCdevice* device)
     return text ? text : "unknown error";
 }
 
+bool CanPause(ALCdevice* device)
+{
+    return alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE;
+}
+
 } // namespace
 
 ALenum AlFormatOf(const WaveFormat& format)
@@ -53,12 +58,14 @@ std::shared_ptr<AudioDevice> AudioDevice::OpenDefault(std::uint32_t sampleRate, 
     std::shared_ptr<AudioDevice> result;
     if (ALCdevice* device = alcOpenDevice(nullptr)) {
         result = Open(device, false, OutputAttributes(sampleRate));
+        result->m_canRest = CanPause(device);
     } else {
         qWarning("No sound output could be opened: the app plays silently and keeps trying");
         result = OpenStandIn(sampleRate, channels);
     }
     result->m_sampleRate = sampleRate;
-    result->m_nextCheck = std::chrono::steady_clock::now() + CheckInterval;
+    result->m_lastSound = std::chrono::steady_clock::now();
+    result->m_nextCheck = result->m_lastSound + CheckInterval;
     return result;
 }
 
@@ -294,6 +301,9 @@ void AudioDevice::MoveToLocked(ALCdevice* device, ALCcontext* context, const std
     ++m_outputGeneration;
     m_standIn = false;
     m_lost = false;
+    m_canRest = CanPause(device);
+    m_resting = false;
+    m_lastSound = std::chrono::steady_clock::now();
     alcSetThreadContext(m_context);
     alListenerf(AL_GAIN, m_listenerGain);
     for (const auto& voice : voices)
@@ -310,6 +320,7 @@ bool AudioDevice::Service()
     std::vector<std::pair<SourceVoice*, std::uint64_t>> ended;
     bool anyPlaying = false;
     {
+        const auto now = std::chrono::steady_clock::now();
         Lock lock(*this);
         voices.reserve(m_voices.size());
         for (const auto& weak : m_voices) {
@@ -323,14 +334,32 @@ bool AudioDevice::Service()
                 anyPlaying = true;
             voices.push_back(std::move(voice));
         }
+        RestWhenSilentLocked(anyPlaying || !ended.empty(), now);
     }
     for (auto& [voice, id] : ended)
         voice->BufferEnd(id);
     return anyPlaying;
 }
 
+void AudioDevice::RestWhenSilentLocked(bool sounding, std::chrono::steady_clock::time_point now)
+{
+    if (sounding) {
+        m_lastSound = now;
+        return;
+    }
+    if (!m_canRest || m_resting || m_loopback || m_standIn || m_lost || now - m_lastSound < RestAfter)
+        return;
+    alcDevicePauseSOFT(m_device);
+    m_resting = true;
+}
+
 void AudioDevice::WakeLocked()
 {
+    m_lastSound = std::chrono::steady_clock::now();
+    if (m_resting) {
+        alcDeviceResumeSOFT(m_device);
+        m_resting = false;
+    }
     m_woken = true;
     m_wake.notify_all();
 }

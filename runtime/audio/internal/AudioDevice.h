@@ -38,9 +38,14 @@ namespace Runtime::Audio::Internal {
 // silent. In both cases the service pass opens the default output again every
 // CheckInterval and moves every voice onto it; the first loss and the return are logged
 // once each.
+//
+// An output on which no voice has played for RestAfter rests (ALC_SOFT_pause_device): the
+// mixer and the sound server's stream stop until the next voice starts, so a silent app
+// does not mix silence. The wait lets what was mixed last play out first.
 class AudioDevice {
 public:
     static constexpr auto CheckInterval = std::chrono::seconds(1);
+    static constexpr auto RestAfter = std::chrono::seconds(1);
 
     static std::shared_ptr<AudioDevice> OpenDefault(std::uint32_t sampleRate, std::uint16_t channels);
     static std::shared_ptr<AudioDevice> OpenLoopback(std::uint32_t sampleRate, std::uint16_t channels);
@@ -85,7 +90,7 @@ public:
     // Brings every voice up to date and raises the buffer ends found, outside the lock.
     // Returns whether a voice is still playing. On the service or rendering thread.
     bool Service();
-    // Wakes the service thread: a voice has started. Under a Lock.
+    // A voice has started: wakes the resting output and the service thread. Under a Lock.
     void WakeLocked();
     // Blocks until a voice may be playing (after Wake) or Interrupt. Service thread.
     void WaitForWork(bool anyPlaying);
@@ -111,6 +116,9 @@ private:
     void KeepOutput();
     bool NeedsOutputLocked();
     void RenderStandInLocked(std::chrono::steady_clock::time_point now);
+    // Service thread, under a Lock: lets the output rest once nothing has sounded for
+    // RestAfter; `sounding` says whether a voice plays or just ended.
+    void RestWhenSilentLocked(bool sounding, std::chrono::steady_clock::time_point now);
     // Under a Lock: puts `voices` (every live voice) on `device` with `context` in place of
     // the old ones.
     void MoveToLocked(ALCdevice* device, ALCcontext* context, const std::vector<std::shared_ptr<SourceVoice>>& voices);
@@ -135,6 +143,9 @@ private:
     bool m_standIn = false;            // playing into the stand-in
     bool m_lost = false;               // the output reported it was disconnected
     std::uint64_t m_outputGeneration = 0;
+    bool m_canRest = false;            // the output device can be paused
+    bool m_resting = false;            // paused while nothing plays
+    std::chrono::steady_clock::time_point m_lastSound;   // a voice last started or played
     std::chrono::steady_clock::time_point m_nextCheck;
     std::chrono::steady_clock::time_point m_rendered;   // the stand-in's rendered time
     std::vector<float> m_standInSamples;

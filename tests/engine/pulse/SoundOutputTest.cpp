@@ -73,6 +73,32 @@ std::size_t LoudSamples(const std::vector<std::int16_t>& samples)
     return static_cast<std::size_t>(std::count_if(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) > 4000; }));
 }
 
+// Whether the app's stream on the daemon is corked, that is its output rests; waits up to
+// `within` for it.
+bool OutputRests(const TestSupport::PulseAudioDaemon& daemon, std::chrono::milliseconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        const std::string streams = daemon.Pactl({"list", "sink-inputs"});
+        if (streams.find("Corked: yes") != std::string::npos && streams.find("Corked: no") == std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// How much of a 0.6 s tone played now is heard on the output.
+std::size_t LoudSamplesOfATone(TestSupport::PulseAudioDaemon& daemon)
+{
+    daemon.StartRecordingOutput();
+    const bool ended = PlayToItsEnd(*Tone(0.6));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the monitor's latency
+    const auto samples = Samples(daemon.StopRecordingOutput());
+    EXPECT_TRUE(ended);
+    return LoudSamples(samples);
+}
+
 } // namespace
 
 TEST(SoundOutput, AnEffectReachesThePulseAudioOutput)
@@ -159,6 +185,40 @@ TEST(SoundOutput, VoicesMadeWhileTheOutputIsReplaced_MoveWithIt)
     // Then every voice made meanwhile took its buffer: none kept a source of the old output
     EXPECT_GT(made, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+TEST(SoundOutput, AnOutputThatPlayedNothingForAWhile_RestsAndWakesForTheNextEffect)
+{
+    // Given the output engine on a daemon, which has just played an effect
+    TestSupport::PulseAudioDaemon daemon;
+    FreshOutput();
+    ASSERT_TRUE(PlayToItsEnd(*Tone(0.1)));
+    EXPECT_FALSE(OutputRests(daemon, std::chrono::milliseconds(0))) << "rested while the effect played out";
+
+    // When nothing plays for a while, then its stream rests (the server asks nothing of it)
+    ASSERT_TRUE(OutputRests(daemon, std::chrono::seconds(5)));
+
+    // And an effect played then is heard in full, twice in a row
+    EXPECT_GT(LoudSamplesOfATone(daemon), 9600u);
+    EXPECT_GT(LoudSamplesOfATone(daemon), 9600u);
+    FreshOutput();
+}
+
+TEST(SoundOutput, AnOutputThatRests_ComesBackAfterTheServerRestarts)
+{
+    // Given the output engine resting on a daemon
+    TestSupport::PulseAudioDaemon daemon;
+    FreshOutput();
+    ASSERT_TRUE(PlayToItsEnd(*Tone(0.1)));
+    ASSERT_TRUE(OutputRests(daemon, std::chrono::seconds(5)));
+
+    // When the server restarts, then what plays once the engine has noticed is heard
+    daemon.Restart();
+    bool heard = false;
+    for (int attempt = 0; attempt < 10 && !heard; ++attempt)
+        heard = LoudSamplesOfATone(daemon) > 9600;
+    FreshOutput();
+    EXPECT_TRUE(heard) << "nothing was heard after the server restarted";
 }
 
 // Last in the program: OpenAL's pulse backend stays off for a process that starts it with no server.

@@ -1,0 +1,57 @@
+#include "runtime/videoprobe/VideoProbe.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+}
+
+#include <memory>
+#include <string>
+
+namespace Runtime::Media {
+
+namespace {
+
+// Downloaded files are untrusted: playlist and concat demuxers would open whatever the
+// file names, so only self-contained containers and plain file reading are allowed.
+constexpr const char* AllowedFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
+constexpr const char* AllowedProtocols = "file";
+
+struct InputDeleter {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+
+bool HasDecodableVideo(AVFormatContext& input)
+{
+    const int index = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1 /* any stream */, -1 /* no related */,
+                                          nullptr, 0 /* flags */);
+    if (index < 0)
+        return false;
+    const AVCodecParameters* codec = input.streams[index]->codecpar;
+    return codec->width > 0 && codec->height > 0 && avcodec_find_decoder(codec->codec_id) != nullptr;
+}
+
+} // namespace
+
+// A pool thread.
+bool VideoProbe::IsVideo(const std::filesystem::path& file)
+{
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", AllowedFormats, 0);
+    av_dict_set(&options, "protocol_whitelist", AllowedProtocols, 0);
+    AVFormatContext* opened = nullptr;
+    // "file:" keeps a name holding a colon from being read as another protocol.
+    const std::string address = "file:" + file.string();
+    // Frees `opened` when it fails; leaves the options it did not use in `options`.
+    const int result = avformat_open_input(&opened, address.c_str(), nullptr /* guess the format */, &options);
+    av_dict_free(&options);
+    if (result < 0)
+        return false;
+    const std::unique_ptr<AVFormatContext, InputDeleter> input(opened);
+    if (avformat_find_stream_info(input.get(), nullptr) < 0)
+        return false;
+    return HasDecodableVideo(*input);
+}
+
+} // namespace Runtime::Media
