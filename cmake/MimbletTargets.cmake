@@ -6,6 +6,15 @@ function(mimblet_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# Precompiles the common library headers for a target (MIMBLET_PCH): `header` is one of
+# cmake/pch. Each target compiles its own, with its own flags; a file that needs one of
+# these headers configured differently cannot be in such a target.
+function(mimblet_precompile target header)
+  if(MIMBLET_PCH)
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${header})
+  endif()
+endfunction()
+
 # A static library of one subsystem folder: every .cpp below the folder (recursively,
 # picked up again when files are added), public include root at the project root.
 function(mimblet_static_library target folder)
@@ -15,6 +24,7 @@ function(mimblet_static_library target folder)
     add_library(${target} STATIC ${sources})
     mimblet_warnings(${target})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    mimblet_precompile(${target} MimbletPch.h)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -29,6 +39,15 @@ function(mimblet_link target)
     target_link_libraries(${target} INTERFACE ${ARGN})
   else()
     target_link_libraries(${target} PUBLIC ${ARGN})
+  endif()
+endfunction()
+
+# A component that must resolve every symbol it uses from the libraries it links, checked
+# at link time. Not under the sanitizers: their run time is in the program that loads the
+# component, not in the component.
+function(mimblet_no_undefined target)
+  if(NOT MIMBLET_SANITIZE AND NOT MIMBLET_TSAN)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()
 
@@ -65,6 +84,7 @@ function(mimblet_test_suite target folder)
   # The tests' own code is light; -O1 compiles it a fifth faster than -O2.
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   target_link_libraries(${target} PRIVATE mimblet_test_support ${ARGN})
+  mimblet_precompile(${target} MimbletTestPch.h)
   mimblet_discover_tests(${target} null)
 endfunction()
 

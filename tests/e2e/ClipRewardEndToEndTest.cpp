@@ -187,9 +187,10 @@ TEST_F(ClipRewardEndToEndTest, FoodRunsOut_TheOfferedClipPlaysAndCreditsTheGridA
     // amount and the game comes back.
     PressWatch(offer);
     double shown = 0;
-    EXPECT_TRUE(WaitFor([&] { return (shown = ClipShare(TheDisplay->Grab(Area))) > 0.3; }, 10s)) << "the clip is not shown: " << shown;
+    // Generous limits: the sanitized suite runs the app several times slower, beside other tests.
+    EXPECT_TRUE(WaitFor([&] { return (shown = ClipShare(TheDisplay->Grab(Area))) > 0.3; }, 30s)) << "the clip is not shown: " << shown;
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_clip_playing");
-    ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == ClipReward; }, 10s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == ClipReward; }, 30s)) << Log();
     // Back in the game the food offer opens again with the reward pop-up over it: the back
     // key closes the pop-up, then the offer, and the game stays.
     ASSERT_TRUE(WaitFor([&] { return Log().find("The reward pop-up shows 5 food") != std::string::npos; }, 10s)) << Log();

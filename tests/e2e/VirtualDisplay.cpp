@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <csignal>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace E2E {
@@ -28,6 +30,9 @@ VirtualDisplay::VirtualDisplay(int width, int height)
             continue;
         auto server = std::make_unique<QProcess>();
         server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The server shares this program's error output: if this program dies without its
+        // destructors, the server must end too, or whoever reads that output waits for ever.
+        server->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         server->start("Xvfb", {QString::fromStdString(":" + std::to_string(number)), "-screen", "0",
                                QString::fromStdString(screen), "-nolisten", "tcp", "-noreset"});
         if (!server->waitForStarted(5000))

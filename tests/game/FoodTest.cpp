@@ -20,6 +20,8 @@
 #include "runtime/globalization/ResourceMap.h"
 #include "tests/game/GameTestSupport.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include <QDateTime>
 
 #include <fstream>
@@ -285,7 +287,8 @@ TEST_F(FoodTest, Eating_ConsumesOneFoodOnEntry_AtZeroTheShopInstead)
     main->MainSceneManager().SetCanShowGUI(true);
     SetBalance(1);
     int amountChanges = 0;
-    FoodManager::Instance().FoodAmountChanged.connect([&](FoodManager&) { ++amountChanges; });
+    const boost::signals2::scoped_connection counting =
+        FoodManager::Instance().FoodAmountChanged.connect([&](FoodManager&) { ++amountChanges; });
 
     Fire(MimActions::CAKE);
     Runtime::RunPendingUiActions();

@@ -6,6 +6,14 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+// The web engine's own code, inside Qt's library, frees objects with a sized delete of a
+// smaller type, which AddressSanitizer reports as a mismatch. This program hosts that
+// engine, so it leaves the check to the other test programs, which run our code without it.
+extern "C" const char* __asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

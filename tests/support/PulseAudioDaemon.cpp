@@ -335,8 +335,10 @@ std::vector<uint8_t> PulseAudioDaemon::StopRecordingOutput(const std::string& si
         return {};
     // SIGINT lets the recorder write out what it holds before it exits.
     EndProcess(recorder->second, SIGINT);
+    // Read before erasing: `sink` may be the map's own key.
+    auto recorded = RecordedOutput(sink);
     m_recorders.erase(recorder);
-    return RecordedOutput(sink);
+    return recorded;
 }
 
 void PulseAudioDaemon::Restart()
