@@ -136,6 +136,11 @@ MainPage::MainPage()
 
 MainPage::~MainPage()
 {
+    // The game object outlives the page (the framework keeps it): a page that goes without
+    // leaving through the navigation (window closing, a page replaced) must not be reached
+    // from it any more.
+    if (m_app)
+        m_app->DetachPage();
     if (Statics().instance == this)
         Statics().instance = nullptr;
 }

@@ -36,7 +36,7 @@ public:
     virtual void OnExit(std::optional<int32_t> action, const std::shared_ptr<State>& next);
     // The state to be current after `action`: this one to stay, null when the action is invalid.
     virtual std::shared_ptr<State> OnAction(int32_t action) = 0;
-    // The animation to play when nothing else is playing.
+    // The animation to play when nothing else is playing; null when there is none to play.
     virtual std::shared_ptr<Animations::AnimationBase> NewIdleAnimation() = 0;
 
     bool Entered() const { return entered; }

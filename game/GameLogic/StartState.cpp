@@ -382,6 +382,9 @@ void StartState::PlayFood(int32_t action)
 
 std::shared_ptr<Core::Animations::AnimationBase> StartState::NewIdleAnimation()
 {
+    const auto engine = Core::Engine::Instance();
+    if (!engine || !engine->GetAnimationDescription(Images::TALK))
+        return nullptr;
     std::uniform_int_distribution<int32_t> length(15, 32);
     return std::make_shared<Core::Animations::IdleAnimation>(stateManager, shared_from_this(), Images::TALK, 0,
                                                              Veltrix::Utils::Util::rand(length));
@@ -408,7 +411,8 @@ void StartState::StartOrResume(bool resume)
             });
     }
     engine->Start();
-    NewIdleAnimation()->PlayAnimation();
+    if (const auto idle = NewIdleAnimation())
+        idle->PlayAnimation();
 }
 
 QCoro::Task<> StartState::RunStartupSequence()

@@ -68,7 +68,8 @@ public:
     // Always this state. An id outside the table is logged and ignored: a touch time-out
     // fires from the clock's thread, where an exception would end the process.
     std::shared_ptr<State> OnAction(int32_t action) override;
-    // A still talk frame held for 15..32 frames.
+    // A still talk frame held for 15..32 frames; null when the engine read no talk animation
+    // (an unreadable animation index), so that the game still starts and the page still loads.
     std::shared_ptr<Core::Animations::AnimationBase> NewIdleAnimation() override;
 
     // May `animation` start now: no current game animation, or the current one lets it

@@ -30,7 +30,7 @@ public:
     QColor Foreground() const { return m_foreground; }
     void SetForeground(const QColor& color);
 
-    QString ToHtml(int index) const override;
+    QString ToHtml(int index, const QColor& blockForeground) const override;
     // The link target that ToHtml gives the piece at `index`.
     static QString Anchor(int index);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -7,7 +8,7 @@ namespace Runtime::Xaml {
 
 // One piece of a text block's content (a run of text, a picture, a link). The block
 // draws its pieces as rich text: each gives its own markup, told its index in the
-// block. UI thread only.
+// block and the block's text colour. UI thread only.
 class Inline : public QObject {
     Q_OBJECT
 
@@ -15,7 +16,7 @@ public:
     using QObject::QObject;
     ~Inline() override;
 
-    virtual QString ToHtml(int index) const = 0;
+    virtual QString ToHtml(int index, const QColor& blockForeground) const = 0;
 
 signals:
     // Anything that changes how the piece looks.

@@ -8,7 +8,7 @@ void InlineImage::SetWidth(qreal width) { Assign(m_width, width); }
 
 void InlineImage::SetHeight(qreal height) { Assign(m_height, height); }
 
-QString InlineImage::ToHtml(int) const
+QString InlineImage::ToHtml(int, const QColor&) const
 {
     // One pass over the template: an address holds percent escapes ("%2F") that a chain of
     // arg() calls would take for the next placeholders.

@@ -27,7 +27,7 @@ public:
     qreal Height() const { return m_height; }
     void SetHeight(qreal height);
 
-    QString ToHtml(int index) const override;
+    QString ToHtml(int index, const QColor& blockForeground) const override;
 
 private:
     QUrl m_source;

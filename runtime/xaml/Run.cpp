@@ -10,7 +10,7 @@ void Run::SetForeground(const QColor& color) { Assign(m_foreground, color); }
 
 QString Run::Escape(const QString& text) { return text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br/>")); }
 
-QString Run::ToHtml(int) const
+QString Run::ToHtml(int, const QColor&) const
 {
     QString style;
     if (m_bold)

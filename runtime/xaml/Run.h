@@ -25,7 +25,7 @@ public:
     QColor Foreground() const { return m_foreground; }
     void SetForeground(const QColor& color);
 
-    QString ToHtml(int index) const override;
+    QString ToHtml(int index, const QColor& blockForeground) const override;
     // The text escaped for rich text, line breaks kept.
     static QString Escape(const QString& text);
 

@@ -144,7 +144,7 @@ QString TextBlock::Html() const
     bool any = false;
     for (const auto& piece : m_inlines) {
         if (piece) {
-            html += piece->ToHtml(index);
+            html += piece->ToHtml(index, Foreground());
             any = true;
         }
         ++index;

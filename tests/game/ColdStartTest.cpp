@@ -70,6 +70,21 @@ TEST_F(ColdStartTest, FirstRenderedFrame_RunsTheStartupTailOnceAndShowsTheButton
     EXPECT_TRUE(page.buttonsVisible);
 }
 
+// The engine goes on without an animation index it could not read: the game still starts
+// (the page's load, and so the splash's fade-out, waits on this), with no idle animation.
+TEST_F(ColdStartTest, NoTalkAnimationRead_TheGameStillStartsWithoutAnIdleAnimation)
+{
+    engine->descriptions.clear();
+    ASSERT_NO_THROW(main->OnColdStartup());
+    Runtime::RunPendingUiActions();
+
+    EXPECT_TRUE(main->Started());
+    EXPECT_GT(page.buttonResets, 0) << "the start ran to its end";
+    EXPECT_EQ(state->NewIdleAnimation(), nullptr);
+    EXPECT_TRUE(engine->requested.empty());
+    ASSERT_NO_THROW(engine->Step());
+}
+
 } // namespace GameTests
 
 namespace GameTests {

@@ -9,6 +9,7 @@
 #include "ads/GameAdManagerBase.h"
 #include "appframework/AppManager.h"
 #include "engine/Engine.h"
+#include "game/Main.h"
 #include "game/MainPage.h"
 #include "game/XAML/FoodTrayControl.h"
 #include "Parlora/Veltrix/UI/ImageButton.h"
@@ -193,6 +194,26 @@ TEST_F(MainPageTest, HiddenGridButtonLetsGoOfItsPicture)
     page->SetGridButtonVisible(true);
     EXPECT_EQ(button->Source(), "ms-appx:///Assets/grid.png");
     EXPECT_EQ(button->RequestedVisibility(), Runtime::Xaml::Visibility::Visible);
+}
+
+// The framework keeps the page's game object after the page has gone without leaving
+// through the navigation (the window closing); stopping or pausing it then reaches no page.
+TEST_F(MainPageTest, GoneWithoutLeaving_TheGameObjectNoLongerReachesIt)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        UpdateLayout();
+        return page->App() != nullptr;
+    }, 10000)) << "the page's game object was not made";
+    const std::shared_ptr<Veltrix::Mimblet::Main> game = page->App();
+    ASSERT_EQ(game->Page(), static_cast<Veltrix::Mimblet::IMainPage*>(page.get()));
+
+    const QPointer<QQuickItem> gone(page.get());
+    Runtime::Xaml::Element::RemoveFromParent(page.get());   // the window lets go of the page
+    page.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&gone] { return gone.isNull(); }, 5000)) << "the page was kept";
+    EXPECT_EQ(game->Page(), nullptr);
+    game->Pause();   // resets the page's buttons: none any more
+    Runtime::RunPendingUiActions();
 }
 
 TEST_F(MainPageTest, ShownBannerPushesTheTopRowDownAndHiddenBringsItBack)

@@ -513,11 +513,16 @@ TEST_F(MenusTest, Screenshots_InfoAndSettings)
     theme.SwitchControlHandle = "ms-appx:///Assets/UI/switch_handle.png";
     ParloraSettings::SetBuildMode(std::string("Devel"));
     Info::SetGridLinksSource([] { return Info::GridLinks{std::string("https://shop.test/"), std::string("https://site.test/")}; });
+    // The footer's texts are links, in the theme's colours as the game sets them.
+    setenv("MIMBLET_MAKER_SITE_URL", "https://maker.example/", 1);
+    Veltrix::Core::ServiceSettings::Reload();
+    theme.InfoFooterTextColor = QColor(43, 43, 42);
+    theme.InfoFooterLinksColor = QColor(12, 129, 176);
     {
         Veltrix::Core::AppConfiguration::SetInfoFooterYear("2015");
         auto info = std::make_shared<Info>();
         // The company line splits at the year and at the ampersand.
-        const auto text = [&](const char* name) { return info->GetElement<Runtime::Xaml::TextBlock>(name)->Text().toStdString(); };
+        const auto text = [&](const char* name) { return Shown(info->GetElement<Runtime::Xaml::TextBlock>(name)); };
         EXPECT_EQ(text("CopyrightElement"), "\u00A9 2015");
         EXPECT_EQ(text("VeltrixLimitedButtonElement"), "Veltrix Ltd.");
         EXPECT_EQ(text("OthersButtonElement"), "friends");
@@ -534,6 +539,8 @@ TEST_F(MenusTest, Screenshots_InfoAndSettings)
         info->CloseButtonPressed();
         Settle(300ms);
     }
+    unsetenv("MIMBLET_MAKER_SITE_URL");
+    Veltrix::Core::ServiceSettings::Reload();
     auto settings = std::make_shared<SettingsMenu>();
     auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(settings, 0, true);
     Settle(300ms);

@@ -102,7 +102,7 @@ TEST_F(TextTest, InlineImage_AddressWithPercentEscapesKeepsThem)
 {
     const QUrl source("image://vx/ms-appx%3A%2F%2F%2FAssets%2FUI%2Fi.png");
     const InlineImage icon(source, 22, 20);
-    const QString html = icon.ToHtml(0);
+    const QString html = icon.ToHtml(0, QColor());
     EXPECT_TRUE(html.contains(QStringLiteral("src=\"image://vx/ms-appx%3A%2F%2F%2FAssets%2FUI%2Fi.png\""))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("width=\"22\" height=\"20\""))) << html.toStdString();
 }
@@ -133,6 +133,37 @@ TEST_F(TextTest, InlineIconAndHyperlink_RenderAndTheLinkClicks)
     Click(block.get(), CharacterRect(*block, 7).center());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(clickedUri, QUrl("https://example.org/"));
+}
+
+// A link draws in the block's colour unless it names its own, never in the platform's
+// link blue.
+TEST_F(TextTest, Hyperlink_DrawsInTheBlocksColourUnlessItNamesItsOwn)
+{
+    auto block = TopLeftBlock();
+    block->SetForeground(QColor("#c00000"));
+    block->Add<Hyperlink>("MMMM", QUrl("https://example.org/a"));
+    block->Add<Runtime::Xaml::Run>(" ");
+    block->Add<Hyperlink>("MMMM", QUrl("https://example.org/b")).SetForeground(QColor("#00a000"));
+    Show(block);
+    const QImage shot = Grab();
+
+    // The strongest-inked pixel of the characters [from, to): the link's colour.
+    const auto ink = [&](int from, int to) {
+        const QRectF area = block->mapRectToScene(CharacterRect(*block, from).united(CharacterRect(*block, to - 1)));
+        QColor darkest(Qt::white);
+        for (int y = int(area.top()); y < int(area.bottom()); ++y)
+            for (int x = int(area.left()); x < int(area.right()); ++x) {
+                const QColor pixel(shot.pixel(x, y));
+                if (pixel.lightness() < darkest.lightness())
+                    darkest = pixel;
+            }
+        return darkest;
+    };
+    const QColor plain = ink(0, 4);
+    EXPECT_GT(plain.red(), plain.blue() + 100) << plain.name().toStdString();
+    const QColor own = ink(5, 9);
+    EXPECT_GT(own.green(), own.blue() + 100) << own.name().toStdString();
+    EXPECT_GT(own.green(), own.red() + 100) << own.name().toStdString();
 }
 
 TEST_F(TextTest, ThrowingLinkHandler_ReachesTheUnhandledEntryOnce)
