@@ -4,6 +4,7 @@
 
 #include "network/Mail/EmailComposer.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/FakeDBusService.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SessionBus.h"
 
@@ -12,7 +13,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
-#include <QDBusVirtualObject>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,20 +27,14 @@ using Veltrix::Gleamnet::Mail::EmailComposer;
 using Veltrix::Gleamnet::Mail::EmailMessage;
 
 // The portal: records what ComposeEmail was given, with the attachments' bytes.
-class FakeEmailPortal : public QDBusVirtualObject {
+class FakeEmailPortal : public TestSupport::FakeDBusService {
 public:
-    explicit FakeEmailPortal(QDBusConnection bus) : m_bus(std::move(bus))
+    explicit FakeEmailPortal(QDBusConnection bus)
+        : FakeDBusService(std::move(bus), EmailComposer::Service, EmailComposer::Path)
     {
         qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
-        m_bus.registerVirtualObject(EmailComposer::Path, this);
-        m_bus.registerService(EmailComposer::Service);
     }
-    ~FakeEmailPortal() override
-    {
-        m_bus.unregisterService(EmailComposer::Service);
-        m_bus.unregisterObject(EmailComposer::Path);
-    }
-    QString introspect(const QString&) const override { return {}; }
+
     bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
     {
         if (message.interface() != EmailComposer::Interface || message.member() != "ComposeEmail")
@@ -55,7 +49,7 @@ public:
             if (file.open(fd.fileDescriptor(), QIODevice::ReadOnly))
                 attachments << QString::fromUtf8(file.readAll());
         }
-        m_bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath("/org/freedesktop/portal/desktop/request/1"))));
+        Bus().send(message.createReply(QVariant::fromValue(QDBusObjectPath("/org/freedesktop/portal/desktop/request/1"))));
         return true;
     }
 
@@ -63,9 +57,6 @@ public:
     QString subject;
     QString body;
     QStringList attachments;
-
-private:
-    QDBusConnection m_bus;
 };
 
 using TestSupport::ScopedEnvironment;

@@ -4,11 +4,11 @@
 #include "platform/WinUtils/Launcher.h"
 #include "recording/Sharing/FileManager.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/FakeDBusService.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SessionBus.h"
 
 #include <QDBusMessage>
-#include <QDBusVirtualObject>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -23,32 +23,21 @@ namespace {
 using Veltrix::Sharing::FileManager;
 
 // The file manager: records the items it was asked to show.
-class FakeFileManager : public QDBusVirtualObject {
+class FakeFileManager : public TestSupport::FakeDBusService {
 public:
-    explicit FakeFileManager(QDBusConnection bus) : m_bus(std::move(bus))
-    {
-        m_bus.registerVirtualObject(FileManager::Path, this);
-        m_bus.registerService(FileManager::Service);
-    }
-    ~FakeFileManager() override
-    {
-        m_bus.unregisterService(FileManager::Service);
-        m_bus.unregisterObject(FileManager::Path);
-    }
-    QString introspect(const QString&) const override { return {}; }
+    explicit FakeFileManager(QDBusConnection bus)
+        : FakeDBusService(std::move(bus), FileManager::Service, FileManager::Path) {}
+
     bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
     {
         if (message.interface() != FileManager::Interface || message.member() != "ShowItems")
             return false;
         items = message.arguments().value(0).toStringList();
-        m_bus.send(message.createReply());
+        Bus().send(message.createReply());
         return true;
     }
 
     QStringList items;
-
-private:
-    QDBusConnection m_bus;
 };
 
 TEST(FileManagerTest, ShowsTheFileInItsManagerElseOpensItsFolder)

@@ -4,12 +4,12 @@
 #include "recording/Sharing/PortalFolderPicker.h"
 #include "runtime/Exceptions.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/FakeDBusService.h"
 #include "tests/support/SessionBus.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusVirtualObject>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,19 +19,12 @@ namespace {
 
 using Veltrix::Sharing::PortalFolderPicker;
 
-class FakeFileChooser : public QDBusVirtualObject {
+class FakeFileChooser : public TestSupport::FakeDBusService {
 public:
-    explicit FakeFileChooser(QDBusConnection bus) : m_bus(std::move(bus))
-    {
-        m_bus.registerVirtualObject(PortalFolderPicker::Path, this, QDBusConnection::SubPath);
-        m_bus.registerService(PortalFolderPicker::Service);
-    }
-    ~FakeFileChooser() override
-    {
-        m_bus.unregisterService(PortalFolderPicker::Service);
-        m_bus.unregisterObject(PortalFolderPicker::Path);
-    }
-    QString introspect(const QString&) const override { return {}; }
+    explicit FakeFileChooser(QDBusConnection bus)
+        : FakeDBusService(std::move(bus), PortalFolderPicker::Service, PortalFolderPicker::Path,
+                          QDBusConnection::SubPath) {}
+
     bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
     {
         if (message.interface() == "org.freedesktop.portal.Request" && message.member() == "Close") {
@@ -45,7 +38,7 @@ public:
         QString sender = message.service().mid(1);
         sender.replace('.', '_');
         const QString request = "/org/freedesktop/portal/desktop/request/" + sender + "/" + options.value("handle_token").toString();
-        m_bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        Bus().send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
         requests.push_back(request);
         if (!hold)
             Respond(request);
@@ -56,10 +49,10 @@ public:
     {
         QDBusMessage response = QDBusMessage::createSignal(request, "org.freedesktop.portal.Request", "Response");
         response << answer << QVariantMap{{"uris", uris}};
-        m_bus.send(response);
+        Bus().send(response);
     }
     // The portal stops, as when it crashes with its chooser open.
-    void Vanish() { m_bus.unregisterService(PortalFolderPicker::Service); }
+    void Vanish() { Bus().unregisterService(PortalFolderPicker::Service); }
 
     uint answer = 0;
     QStringList uris;
@@ -70,9 +63,6 @@ public:
     QStringList requests;
     // The requests whose chooser the app closed.
     QStringList closed;
-
-private:
-    QDBusConnection m_bus;
 };
 
 // The folder chosen, "none", "failed" when the place chosen is no local folder, or

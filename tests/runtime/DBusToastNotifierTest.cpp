@@ -2,11 +2,11 @@
 
 #include "runtime/notifications/DBusToastNotifier.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/FakeDBusService.h"
 #include "tests/support/SessionBus.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusVirtualObject>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -15,27 +15,17 @@
 namespace {
 
 // The desktop's notification service: records Notify calls and answers with id 7.
-class FakeNotifications : public QDBusVirtualObject {
+class FakeNotifications : public TestSupport::FakeDBusService {
 public:
-    explicit FakeNotifications(QDBusConnection bus) : m_bus(std::move(bus))
-    {
-        m_bus.registerVirtualObject(Runtime::DBusToastNotifier::Path, this);
-        m_bus.registerService(Runtime::DBusToastNotifier::Service);
-    }
-    ~FakeNotifications() override
-    {
-        m_bus.unregisterService(Runtime::DBusToastNotifier::Service);
-        m_bus.unregisterObject(Runtime::DBusToastNotifier::Path);
-    }
-
-    QString introspect(const QString&) const override { return {}; }
+    explicit FakeNotifications(QDBusConnection bus)
+        : FakeDBusService(std::move(bus), Runtime::DBusToastNotifier::Service, Runtime::DBusToastNotifier::Path) {}
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
     {
         if (message.member() != "Notify")
             return false;
         calls.push_back(message.arguments());
-        m_bus.send(message.createReply(QVariant::fromValue(7u)));
+        Bus().send(message.createReply(QVariant::fromValue(7u)));
         return true;
     }
 
@@ -44,13 +34,10 @@ public:
     {
         QDBusMessage signal = QDBusMessage::createSignal(Runtime::DBusToastNotifier::Path, Runtime::DBusToastNotifier::Interface, "ActionInvoked");
         signal << id << action;
-        m_bus.send(signal);
+        Bus().send(signal);
     }
 
     std::vector<QVariantList> calls;
-
-private:
-    QDBusConnection m_bus;
 };
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "runtime/Exceptions.h"
 #include "runtime/display/DisplayRequest.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/FakeDBusService.h"
 #include "tests/support/SessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusVirtualObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,25 +21,15 @@ namespace {
 
 // The desktop's screen saver: records each call and answers Inhibit only when told to,
 // so a test sees what happens while an answer is outstanding.
-class FakeScreenSaver : public QDBusVirtualObject {
+class FakeScreenSaver : public TestSupport::FakeDBusService {
 public:
-    explicit FakeScreenSaver(QDBusConnection bus) : m_bus(std::move(bus))
-    {
-        m_bus.registerVirtualObject("/org/freedesktop/ScreenSaver", this);
-        m_bus.registerService("org.freedesktop.ScreenSaver");
-    }
-    ~FakeScreenSaver() override
-    {
-        m_bus.unregisterService("org.freedesktop.ScreenSaver");
-        m_bus.unregisterObject("/org/freedesktop/ScreenSaver");
-    }
-
-    QString introspect(const QString& /*path*/) const override { return {}; }
+    explicit FakeScreenSaver(QDBusConnection bus)
+        : FakeDBusService(std::move(bus), "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver") {}
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& /*connection*/) override
     {
         if (message.member() == "Ping") {
-            m_bus.send(message.createReply());
+            Bus().send(message.createReply());
         } else if (message.member() == "Inhibit") {
             calls.push_back("Inhibit " + message.arguments().value(0).toString().toStdString() + " "
                             + message.arguments().value(1).toString().toStdString());
@@ -47,7 +37,7 @@ public:
             m_waiting.push_back(message);
         } else {
             calls.push_back("UnInhibit " + std::to_string(message.arguments().value(0).toUInt()));
-            m_bus.send(message.createReply());
+            Bus().send(message.createReply());
         }
         return true;
     }
@@ -56,7 +46,7 @@ public:
     void Answer(uint32_t cookie)
     {
         ASSERT_FALSE(m_waiting.empty());
-        m_bus.send(m_waiting.front().createReply(QVariant::fromValue(cookie)));
+        Bus().send(m_waiting.front().createReply(QVariant::fromValue(cookie)));
         m_waiting.erase(m_waiting.begin());
     }
 
@@ -65,7 +55,6 @@ public:
     std::vector<std::string> calls;
 
 private:
-    QDBusConnection m_bus;
     std::vector<QDBusMessage> m_waiting;
 };
 
