@@ -32,9 +32,7 @@ SourceVoice::~SourceVoice()
     // Its name may now be another voice's source on the new output: left alone.
     if (m_sourceGeneration != m_device->OutputGenerationLocked())
         return;
-    alSourceStop(m_source);
-    alSourcei(m_source, AL_BUFFER, 0);
-    alDeleteSources(1, &m_source);
+    ReleaseSourceLocked();
 }
 
 std::uint64_t SourceVoice::SubmitSourceBuffer(const AudioBuffer& buffer)

@@ -50,10 +50,9 @@ std::unique_ptr<IPageWebView> IPageWebView::Create()
     if (!CanCreate())
         return nullptr;
     try {
-        // The first view starts the web engine.
         return std::make_unique<PageWebView>();
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::WarnT("PageWebView", e, "The web engine cannot start; no page is shown");
+        WinUtils::Log::Logger::WarnT("PageWebView", e, "The web view cannot be made; no page is shown");
         return nullptr;
     }
 }

@@ -63,21 +63,19 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text)
 // "bytes <first>-<last>/<size>" or "bytes */<size>": the first byte, or the size.
 std::optional<std::uint64_t> ContentRangePart(const std::vector<std::pair<std::string, std::string>>& headers, bool size)
 {
-    for (const auto& [name, value] : headers) {
-        if (!Runtime::Ascii::EqualsIgnoreCase(name, "Content-Range"))
-            continue;
-        std::string_view range(value);
-        if (!range.starts_with("bytes "))
-            return std::nullopt;
-        range.remove_prefix(6);
-        const auto slash = range.find('/');
-        if (slash == std::string_view::npos)
-            return std::nullopt;
-        if (size)
-            return ParseNumber(range.substr(slash + 1));
-        return ParseNumber(range.substr(0, range.find('-')));
-    }
-    return std::nullopt;
+    const auto value = HeaderValue(headers, "Content-Range");
+    if (!value)
+        return std::nullopt;
+    std::string_view range(*value);
+    if (!range.starts_with("bytes "))
+        return std::nullopt;
+    range.remove_prefix(6);
+    const auto slash = range.find('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    if (size)
+        return ParseNumber(range.substr(slash + 1));
+    return ParseNumber(range.substr(0, range.find('-')));
 }
 
 void RemoveQuietly(const fs::path& path)
@@ -163,7 +161,7 @@ struct TransferWorker::Transfer {
     }
 
     // Chooses, at the first body byte of the final response, what to do with the body.
-    void StartBody(DownloadJournal& journal)
+    void StartBody()
     {
         long status = 0;
         curl_easy_getinfo(Easy.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -186,7 +184,7 @@ struct TransferWorker::Transfer {
             CheckSize(length > 0 ? static_cast<std::uint64_t>(length) : 0);
             Validator = ValidatorOf(Response.Headers);
             try {
-                journal.SetValidator(Operation->Guid(), Validator);
+                Journal->SetValidator(Operation->Guid(), Validator);
             } catch (const std::exception& e) {
                 // Within a curl callback: nothing may escape. A stale validator only makes
                 // the next attempt start over.
@@ -530,7 +528,7 @@ std::size_t TransferWorker::OnBody(char* data, std::size_t size, std::size_t cou
     auto* transfer = static_cast<Transfer*>(pointer);
     const std::size_t bytes = size * count;
     if (!transfer->Writing && !transfer->Discarding)
-        transfer->StartBody(*transfer->Journal);
+        transfer->StartBody();
     if (transfer->Discarding && !transfer->Refusal)
         return bytes;
     transfer->CheckSize(transfer->Offset + transfer->Written + bytes);
