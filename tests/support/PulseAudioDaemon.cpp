@@ -278,8 +278,10 @@ void PulseAudioDaemon::PlayOnOutput(const std::vector<uint8_t>& pcm) const
 {
     const std::string path = m_folder + "/play.raw";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pcm.data()), std::streamsize(pcm.size()));
-    // pacat exits once the server has played everything it sent.
-    Run({"pacat", "--server=" + m_serverAddress, "--device=" + std::string(SinkName), "--playback", "--latency-msec=20", "--raw",
+    // pacat exits once the server has played everything it sent. A buffer of a quarter
+    // second keeps a busy machine from starving the stream, which would put silence into
+    // the middle of what plays.
+    Run({"pacat", "--server=" + m_serverAddress, "--device=" + std::string(SinkName), "--playback", "--latency-msec=250", "--raw",
          "--format=s16le", "--rate=" + std::to_string(m_options.SinkRate),
          "--channels=" + std::to_string(m_options.SinkChannels), path});
 }
