@@ -99,10 +99,18 @@ TEST_P(VoiceRoadTest, SpeechIsHeardAndAnsweredInTheShiftedVoice)
     Feed(speech);
     Feed(Silence(1.2));
     ASSERT_TRUE(PumpUntil([&] { return talk->Ended() || !talk->Started(); }, 20s));
-    // The recorder writes what the monitor gave it with some delay
+    // The recorder writes what the monitor gave it with some delay, longer on a busy
+    // machine (its recording began with the silence before): wait for the whole answer
     ASSERT_TRUE(talk->Speech());
-    const size_t voiceBytes = talk->Speech()->size() * 2;
-    PumpUntil([&] { return daemon.RecordedOutputBytes() >= voiceBytes; }, 10s);
+    const double voiceLoudSeconds = TestSupport::LoudSeconds(*talk->Speech(), AppRate);
+    size_t checkedBytes = 0;
+    PumpUntil([&] {
+        if (daemon.RecordedOutputBytes() == checkedBytes)
+            return false;
+        const auto sofar = daemon.RecordedOutput();
+        checkedBytes = sofar.size();
+        return TestSupport::LoudSeconds(TestSupport::Samples(sofar), AppRate) >= voiceLoudSeconds - 0.05;
+    }, 10s);
     const auto recorded = daemon.StopRecordingOutput();
     EXPECT_EQ(state->Listens().size(), 1u);
     EXPECT_EQ(state->Talks().size(), 1u);
