@@ -59,33 +59,41 @@ function(mimblet_component target folder)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# Makes each test case of a GoogleTest program its own ctest entry, so ctest -j spreads
-# them, with OpenAL on `audio_driver` (it picks its backend once per process). Test
-# properties hold one value each: a list (a;b) would be split into separate properties
-# by the discovery script.
-function(mimblet_discover_tests target audio_driver)
-  gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
-               ENVIRONMENT_MODIFICATION ALSOFT_DRIVERS=set:${audio_driver}
-               TIMEOUT 300)
+# Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one
+# process running every shards-th test case (GoogleTest's own sharding), so that ctest -j
+# spreads a program while each process's start-up (Qt, the sanitizers' run time) is paid
+# once per shard rather than once per test case. OpenAL runs on `audio_driver` (it picks
+# its backend once per process). A shard's output names each case that failed; one case
+# runs alone with build*/bin/<target> --gtest_filter=Suite.Case.
+function(mimblet_discover_tests target audio_driver shards)
+  foreach(index RANGE 1 ${shards})
+    set(name ${target}_${index}of${shards})
+    math(EXPR gtest_index "${index} - 1")
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=${audio_driver};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${gtest_index}")
+  endforeach()
 endfunction()
 
 # One GoogleTest executable per test folder: every .cpp directly in it (subfolders hold
 # fixtures built separately) plus the shared test main, with OpenAL's null backend.
 function(mimblet_test_suite target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARDS" "")
+  if(NOT arg_SHARDS)
+    set(arg_SHARDS 2)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${target} ${sources})
   mimblet_warnings(${target})
-  # The tests' own code is light; -O1 compiles it a fifth faster than -O2.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
-  target_link_libraries(${target} PRIVATE mimblet_test_support ${ARGN})
+  # The tests' own code is light: unoptimised, it compiles in two thirds of -O1's time
+  # (under the sanitizers) and runs about as fast; the code under test keeps its level.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+  target_link_libraries(${target} PRIVATE mimblet_test_support ${arg_UNPARSED_ARGUMENTS})
   mimblet_precompile(${target} MimbletTestPch.h)
-  mimblet_discover_tests(${target} null)
+  mimblet_discover_tests(${target} null ${arg_SHARDS})
 endfunction()
 
 # Controls load their markup at run time from the package folder (bin/): copies every

@@ -8,8 +8,9 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config
-  # the fuzz targets: clang with libFuzzer, and the symbolizer for their reports
-  clang-16 libclang-rt-16-dev llvm-16
+  # clang with libFuzzer and the sanitizers' run time, the symbolizer for their reports,
+  # and the linker
+  clang-16 libclang-rt-16-dev llvm-16 lld-16
   # Qt 6 and coroutines
   qt6-base-dev qt6-declarative-dev qcoro-qt6-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
