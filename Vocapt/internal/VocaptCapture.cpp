@@ -20,8 +20,11 @@ using enum DeviceState;
 // A server that accepts the connection but never answers must not leave activation
 // hanging: connecting and reading the source's format get this long together.
 constexpr pa_usec_t ConnectTimeoutUsec = 5 * PA_USEC_PER_SEC;
-// Packets of about 20 ms keep the latency low without waking too often.
-constexpr pa_usec_t PacketUsec = 20 * PA_USEC_PER_MSEC;
+// Packets of about 130 ms: the listener examines blocks of just over a quarter second, so
+// two packets make a block and speech is heard as soon as with smaller ones, while the
+// library's thread and the capture thread are woken some eight times a second for them
+// rather than fifty.
+constexpr pa_usec_t PacketUsec = 130 * PA_USEC_PER_MSEC;
 constexpr uint32_t BytesPerSample = 2; // samples are always requested as 16-bit
 
 int32_t ResultFromPulseError(int error)

@@ -72,9 +72,9 @@ void NameAudioStreams()
 
 // OpenAL keeps its PulseAudio stream on the device it opened on unless its settings allow
 // moves: the user could not send the app's sound to another output. The package's
-// settings file allows them; OpenAL reads it after the user's own files. A settings file
-// the user names in ALSOFT_CONF wins.
-void LetTheOutputMove()
+// settings file allows them (and leaves out the effect sends the app never uses); OpenAL
+// reads it after the user's own files. A settings file the user names in ALSOFT_CONF wins.
+void UsePackageAudioSettings()
 {
     const auto settings = Runtime::StorageRoots::PackageFolder() / "Assets" / "alsoft.conf";
     std::error_code error;
@@ -98,7 +98,7 @@ static int Run(int argc, char** argv)
     // start hands it to the running one, whose window it lets come to the front.
     const std::string activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN").toStdString();
     NameAudioStreams();
-    LetTheOutputMove();
+    UsePackageAudioSettings();
     QuietenTheAudioLibrary();
     QGuiApplication::setApplicationName(QStringLiteral("mimblet"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mimblet"));

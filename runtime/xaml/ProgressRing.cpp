@@ -34,12 +34,14 @@ Item {
                 y: (dots.height - height) / 2 + Math.sin(-index * Math.PI / 4) * (dots.height - height) / 2
             }
         }
+        // Turns only while the ring shows: one left active in a collapsed panel would keep
+        // the window drawing frames for nothing.
         RotationAnimator on rotation {
             from: 0
             to: 360
             duration: 1000
             loops: Animation.Infinite
-            running: ring.running
+            running: ring.running && ring.visible
         }
     }
 }

@@ -204,12 +204,27 @@ TEST_F(ControlsTest, TimePicker_WheelsAndCode)
     EXPECT_EQ(picker->Time(), 23h + 45min);
 }
 
-TEST_F(ControlsTest, ProgressRing_RunsWhileActive)
+TEST_F(ControlsTest, ProgressRing_TurnsWhileActiveAndShown)
 {
     auto* ring = Page->GetElement<ProgressRing>("Busy");
+    QObject* turning = nullptr;
+    for (QObject* child : ring->Content()->findChildren<QObject*>())
+        if (QString(child->metaObject()->className()).contains("Animator"))
+            turning = child;
+    ASSERT_NE(turning, nullptr);
     EXPECT_TRUE(ring->IsActive());
+    EXPECT_TRUE(turning->property("running").toBool());
+
+    // An active ring in a collapsed panel does not turn (the window would draw for nothing)
+    // until the panel shows again
+    ring->parentItem()->setVisible(false);
+    EXPECT_FALSE(turning->property("running").toBool());
+    ring->parentItem()->setVisible(true);
+    EXPECT_TRUE(turning->property("running").toBool());
+
     ring->SetActive(false);
     EXPECT_FALSE(ring->Content()->property("running").toBool());
+    EXPECT_FALSE(turning->property("running").toBool());
 }
 
 // A storyboard of the markup at speed ratio 2: its 400 ms animation takes 200 ms.

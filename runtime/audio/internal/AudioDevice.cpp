@@ -258,16 +258,27 @@ void AudioDevice::KeepOutput()
         if (!NeedsOutputLocked())
             return;
     }
+    if (ReopenOutput()) {
+        m_retryInterval = CheckInterval;
+        qInfo("The sound output is back");
+        return;
+    }
+    m_retryInterval = std::min<std::chrono::steady_clock::duration>(m_retryInterval * 2, MaxRetryInterval);
+    m_nextCheck = now + m_retryInterval;
+}
+
+bool AudioDevice::ReopenOutput()
+{
     // Opened outside the lock (the server may take a moment to answer); only this thread
     // replaces the device, so nothing else changes it meanwhile.
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device)
-        return;
+        return false;
     const std::vector<ALCint> attributes = OutputAttributes(m_sampleRate);
     ALCcontext* context = alcCreateContext(device, attributes.data());
     if (!context) {
         alcCloseDevice(device);
-        return;
+        return false;
     }
     // Voices whose last owner lets go meanwhile die after the lock is released.
     std::vector<std::shared_ptr<SourceVoice>> voices;
@@ -278,7 +289,7 @@ void AudioDevice::KeepOutput()
                 voices.push_back(std::move(voice));
         MoveToLocked(device, context, voices);
     }
-    qInfo("The sound output is back");
+    return true;
 }
 
 void AudioDevice::MoveToLocked(ALCdevice* device, ALCcontext* context, const std::vector<std::shared_ptr<SourceVoice>>& voices)

@@ -35,9 +35,12 @@ namespace Runtime::Audio::Internal {
 // any output at the start it plays into a stand-in (a loopback device that the service
 // pass renders in real time, so voices play out and end as they would), and when the
 // output reports that it was disconnected (the server went away) the old device stays
-// silent. In both cases the service pass opens the default output again every
-// CheckInterval and moves every voice onto it; the first loss and the return are logged
-// once each.
+// silent. In both cases the service pass opens the default output again and moves every
+// voice onto it: the first attempt right away (at the next CheckInterval), and each one
+// that fails doubles the wait before the next, up to MaxRetryInterval, so a machine without
+// sound is not asked for its cards (which the sound library reports on stderr) every
+// second; an output that comes back starts the schedule afresh. The first loss and the
+// return are logged once each.
 //
 // An output on which no voice has played for RestAfter rests (ALC_SOFT_pause_device): the
 // mixer and the sound server's stream stop until the next voice starts, so a silent app
@@ -45,6 +48,7 @@ namespace Runtime::Audio::Internal {
 class AudioDevice {
 public:
     static constexpr auto CheckInterval = std::chrono::seconds(1);
+    static constexpr auto MaxRetryInterval = std::chrono::seconds(60);
     static constexpr auto RestAfter = std::chrono::seconds(1);
 
     static std::shared_ptr<AudioDevice> OpenDefault(std::uint32_t sampleRate, std::uint16_t channels);
@@ -114,6 +118,9 @@ private:
     // Service thread: renders the stand-in up to now, and opens the output again when it is
     // missing and the time for a check has come.
     void KeepOutput();
+    // Service thread, outside the lock: opens the default output and moves every voice onto
+    // it; false when it cannot be opened.
+    bool ReopenOutput();
     bool NeedsOutputLocked();
     void RenderStandInLocked(std::chrono::steady_clock::time_point now);
     // Service thread, under a Lock: lets the output rest once nothing has sounded for
@@ -147,6 +154,8 @@ private:
     bool m_resting = false;            // paused while nothing plays
     std::chrono::steady_clock::time_point m_lastSound;   // a voice last started or played
     std::chrono::steady_clock::time_point m_nextCheck;
+    // The wait after a failed attempt to open the output (service thread only).
+    std::chrono::steady_clock::duration m_retryInterval = CheckInterval;
     std::chrono::steady_clock::time_point m_rendered;   // the stand-in's rendered time
     std::vector<float> m_standInSamples;
     std::map<BufferKey, CachedBuffer> m_buffers;

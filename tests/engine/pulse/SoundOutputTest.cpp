@@ -88,6 +88,19 @@ bool OutputRests(const TestSupport::PulseAudioDaemon& daemon, std::chrono::milli
     }
 }
 
+// Whether the app has a stream on the daemon, that is its output is open there; waits up
+// to `within` for it.
+bool OutputOpenOn(const TestSupport::PulseAudioDaemon& daemon, std::chrono::milliseconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (daemon.Pactl({"list", "short", "sink-inputs"}).empty()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
 // How much of a 0.6 s tone played now is heard on the output.
 std::size_t LoudSamplesOfATone(TestSupport::PulseAudioDaemon& daemon)
 {
@@ -174,15 +187,18 @@ TEST(SoundOutput, VoicesMadeWhileTheOutputIsReplaced_MoveWithIt)
         }
     });
 
-    // When the server restarts a few times, so that the engine moves to a new output each time
+    // When the server restarts a few times, and each time the engine moves to the new output
+    int moves = 0;
     for (int restart = 0; restart < 3; ++restart) {
         daemon.Restart();
-        std::this_thread::sleep_for(Runtime::Audio::Internal::AudioDevice::CheckInterval * 2.5);
+        moves += OutputOpenOn(daemon, std::chrono::seconds(10)) ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));   // voices made on the new output too
     }
     stop = true;
     maker.join();
 
     // Then every voice made meanwhile took its buffer: none kept a source of the old output
+    EXPECT_EQ(moves, 3);
     EXPECT_GT(made, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
@@ -219,6 +235,30 @@ TEST(SoundOutput, AnOutputThatRests_ComesBackAfterTheServerRestarts)
         heard = LoudSamplesOfATone(daemon) > 9600;
     FreshOutput();
     EXPECT_TRUE(heard) << "nothing was heard after the server restarted";
+}
+
+TEST(SoundOutput, AnOutputGoneForSeveralAttempts_ComesBackAndALaterLossIsRetriedPromptly)
+{
+    // Given the output engine on a daemon that goes away for four seconds, long enough for
+    // a few attempts to reopen the output to fail, each waiting longer before the next
+    TestSupport::PulseAudioDaemon daemon;
+    FreshOutput();
+    ASSERT_TRUE(PlayToItsEnd(*Tone(0.1)));
+    daemon.Kill();
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+
+    // When the server comes back, then a later attempt opens the output on it
+    daemon.Restart();
+    EXPECT_TRUE(OutputOpenOn(daemon, Runtime::Audio::Internal::AudioDevice::MaxRetryInterval / 3));
+
+    // And after the next loss, whose first attempt fails too, the waits start short again:
+    // the output is back a moment after the server (a grown wait would take many seconds)
+    daemon.Kill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    daemon.Restart();
+    EXPECT_TRUE(OutputOpenOn(daemon, std::chrono::seconds(5)));
+    EXPECT_GT(LoudSamplesOfATone(daemon), 9600u);
+    FreshOutput();
 }
 
 // Last in the program: OpenAL's pulse backend stays off for a process that starts it with no server.
