@@ -130,6 +130,9 @@ protected:
     }
     void TearDown() override
     {
+        // The page's load ends on this test's clock: left waiting, it would hold every
+        // later page's load (pages load one at a time), whatever test comes next.
+        Advance(MainPage::FirstLoadDelay + std::chrono::milliseconds(1000));
         Veltrix::XAML::AppUpdateDialog::TopOffset = 0;
         page.reset();
         Veltrix::Core::Engine::SetInstance(nullptr);
