@@ -14,6 +14,7 @@
 #include "game/XAML/FoodTrayControl.h"
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "recording/Recorder.h"
 #include "recording/UI/RecordButton.h"
 #include "runtime/threading/UiThread.h"
@@ -135,6 +136,10 @@ protected:
         Advance(MainPage::FirstLoadDelay + std::chrono::milliseconds(1000));
         Veltrix::XAML::AppUpdateDialog::TopOffset = 0;
         page.reset();
+        // The load handed the page's game object to the framework and registered the page
+        // for modal views: later tests would find both.
+        Veltrix::Core::AppManager::ResetInstance();
+        Veltrix::Navigation::NavigationManager::Reset();
         Veltrix::Core::Engine::SetInstance(nullptr);
         AppTest::TearDown();
     }
