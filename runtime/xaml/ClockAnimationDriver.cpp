@@ -24,15 +24,10 @@ ClockAnimationDriver::ClockAnimationDriver(std::shared_ptr<Clock> clock, std::ch
       m_interval(interval)
 {
     install();
-    if (m_virtualClock) {
-        // A virtual clock has no event loop turning while it advances: each of its steps
-        // is where the queued calls made during the step are delivered.
-        std::weak_ptr<bool> alive = m_alive;
-        m_virtualClock->SetStepObserver([alive] {
-            if (alive.lock())
-                DeliverQueuedCalls();
-        });
-    }
+    // A virtual clock has no event loop turning while it advances: each of its steps is
+    // where the queued calls made during the step are delivered.
+    if (m_virtualClock)
+        m_virtualClock->SetStepObserver(DeliverQueuedCalls);
 }
 
 ClockAnimationDriver::~ClockAnimationDriver()
