@@ -34,6 +34,7 @@ void VirtualClock::Advance(Duration by)
 {
     if (by < Duration::zero())
         throw ArgumentOutOfRangeException("by", "Time cannot move backwards.");
+    EndStep();   // what ran before this call
     std::unique_lock lock(m_mutex);
     const Duration target = m_now + by;
     while (auto due = m_timers.TakeDue(target)) {
@@ -43,6 +44,7 @@ void VirtualClock::Advance(Duration by)
         due.reset();
         if (IsUiThread())
             RunPendingUiActions();
+        EndStep();
         lock.lock();
     }
     m_now = std::max(m_now, target);
@@ -52,6 +54,25 @@ void VirtualClock::SetWallTime(WallTimePoint wallTime)
 {
     std::lock_guard lock(m_mutex);
     m_wallAtZero = wallTime - std::chrono::duration_cast<WallTimePoint::duration>(m_now);
+}
+
+void VirtualClock::SetStepObserver(Callback observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_stepObserver = std::move(observer);
+}
+
+void VirtualClock::EndStep()
+{
+    if (!IsUiThread())
+        return;
+    Callback observer;
+    {
+        std::lock_guard lock(m_mutex);
+        observer = m_stepObserver;
+    }
+    if (observer)
+        InvokeReportingFailure(observer);
 }
 
 std::size_t VirtualClock::PendingTimers() const

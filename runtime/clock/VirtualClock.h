@@ -15,6 +15,11 @@ namespace Runtime {
 // (the continuation of a delay) before moving on, so a coroutine that awaits one delay
 // after another sees each one end at its own virtual time. Called elsewhere, that work
 // waits for the UI thread's event loop as usual.
+//
+// A step observer, when set, runs on the UI thread where an event loop would turn between
+// steps: as Advance begins and after each timer with the UI work it queued. An animation
+// driver uses it to deliver the queued calls that start animations at the time they were
+// made, without ticking through time in which nothing runs.
 // Thread-safe; advance from one thread at a time.
 class VirtualClock final : public Clock {
 public:
@@ -32,13 +37,19 @@ public:
     void Advance(Duration by);
     // Sets the calendar time without moving steady time (a change of the system clock).
     void SetWallTime(WallTimePoint wallTime);
+    // Replaces the step observer (null: none). It runs only when Advance is called on the
+    // UI thread.
+    void SetStepObserver(Callback observer);
     std::size_t PendingTimers() const;
 
 private:
+    void EndStep();
+
     mutable std::mutex m_mutex;
     Duration m_now{0};
     WallTimePoint m_wallAtZero;   // wall time when steady time was zero
     Internal::TimerQueue m_timers;
+    Callback m_stepObserver;
 };
 
 } // namespace Runtime

@@ -1,57 +1,94 @@
 #include "runtime/xaml/ClockAnimationDriver.h"
 
+#include "runtime/clock/VirtualClock.h"
 #include "runtime/threading/UiThread.h"
 
 #include <QCoreApplication>
 
 namespace Runtime::Xaml {
 
+namespace {
+
+// Qt starts (and stops) animations through queued calls, which queue further calls of
+// their own; deliver them now, as the event loop would have by this time.
+void DeliverQueuedCalls()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+} // namespace
+
 ClockAnimationDriver::ClockAnimationDriver(std::shared_ptr<Clock> clock, std::chrono::milliseconds interval)
-    : m_clock(std::move(clock)), m_interval(interval), m_lastTickMs(m_clock->SteadyMs())
+    : m_clock(std::move(clock)), m_virtualClock(std::dynamic_pointer_cast<VirtualClock>(m_clock)),
+      m_interval(interval)
 {
     install();
-    ScheduleTick();
+    // A virtual clock has no event loop turning while it advances: each of its steps is
+    // where the queued calls made during the step are delivered.
+    if (m_virtualClock)
+        m_virtualClock->SetStepObserver(DeliverQueuedCalls);
 }
 
 ClockAnimationDriver::~ClockAnimationDriver()
 {
     *m_alive = false;
-    m_clock->Cancel(m_timer);
+    if (m_virtualClock)
+        m_virtualClock->SetStepObserver(nullptr);
+    CancelTick();
     uninstall();
 }
 
 qint64 ClockAnimationDriver::elapsed() const { return m_clock->SteadyMs() - m_startMs; }
 
-// Animations begun since the previous tick start counting from that tick, so an
-// animation begun at a time runs exactly from that time (to the interval).
+// Called by Qt when the first animation starts: animation time counts from now.
 void ClockAnimationDriver::start()
 {
-    m_startMs = m_lastTickMs;
+    m_startMs = m_clock->SteadyMs();
     QAnimationDriver::start();
+    ScheduleTick();
+}
+
+// Called by Qt when no animation runs any more.
+void ClockAnimationDriver::stop()
+{
+    CancelTick();
+    QAnimationDriver::stop();
 }
 
 void ClockAnimationDriver::ScheduleTick()
 {
+    if (m_tickPending)
+        return;
+    m_tickPending = true;
+    const std::uint64_t generation = ++m_tickGeneration;
     std::weak_ptr<bool> alive = m_alive;
     // Runs on the clock's thread: the tick itself belongs to the UI thread.
-    m_timer = m_clock->ScheduleAfter(m_interval, [this, alive] {
-        CallOnUiThread([this, alive] {
-            if (alive.lock())
+    m_timer = m_clock->ScheduleAfter(m_interval, [this, alive, generation] {
+        CallOnUiThread([this, alive, generation] {
+            if (alive.lock() && generation == m_tickGeneration)
                 Tick();
         });
     });
 }
 
+void ClockAnimationDriver::CancelTick()
+{
+    if (!m_tickPending)
+        return;
+    m_tickPending = false;
+    ++m_tickGeneration;   // a tick already handed to the UI thread finds itself stale
+    m_clock->Cancel(m_timer);
+}
+
 void ClockAnimationDriver::Tick()
 {
-    // Qt starts (and stops) animations through queued calls, which queue further calls
-    // of their own; deliver them at this time, as the event loop would have by now.
-    for (int round = 0; round < 3; ++round)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    m_tickPending = false;
+    DeliverQueuedCalls();
     if (isRunning())
         advance();
-    m_lastTickMs = m_clock->SteadyMs();
-    ScheduleTick();
+    if (isRunning())
+        ScheduleTick();
 }
 
 } // namespace Runtime::Xaml

@@ -5,14 +5,21 @@
 #include <QAnimationDriver>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+
+namespace Runtime {
+class VirtualClock;
+}
 
 namespace Runtime::Xaml {
 
 // Drives Qt's animations (storyboards, QML transitions and animations) from a Runtime
-// clock instead of the screen's refresh: while installed it ticks every `interval` of
-// that clock's time, first delivering the queued calls that start animations, so a
-// test that advances a VirtualClock sees every animation at exactly that time.
+// clock instead of the screen's refresh: while an animation runs it ticks every
+// `interval` of that clock's time, and it rests while none does. On a VirtualClock it
+// also delivers, at each step of Advance, the queued calls by which Qt starts animations,
+// so a test that advances the clock sees every animation begin at the time it was begun
+// and run at exactly that time, and a long Advance with nothing animating costs nothing.
 // Construct after the first window (the scene graph may install a driver of its own)
 // and before any animation runs; it uninstalls itself when destroyed. UI thread only.
 class ClockAnimationDriver : public QAnimationDriver {
@@ -27,16 +34,20 @@ public:
 
 protected:
     void start() override;
+    void stop() override;
 
 private:
     void Tick();
     void ScheduleTick();
+    void CancelTick();
 
     std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<VirtualClock> m_virtualClock;   // null for other clocks
     std::chrono::milliseconds m_interval;
-    std::int64_t m_lastTickMs = 0;
     std::int64_t m_startMs = 0;
     Clock::TimerId m_timer = 0;
+    bool m_tickPending = false;
+    std::uint64_t m_tickGeneration = 0;   // a tick of an older generation was cancelled
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -89,6 +89,10 @@ TEST_F(PurchaseControlTest, CloseButtonPressedTwiceFinishesOnce)
     Click(control->CloseButton(), {24, 24});
     Click(control->CloseButton(), {24, 24});
     EXPECT_EQ(finished, 1);
+    // Finished closes the popup, which hides the control: that clears the process-wide
+    // guard, which would otherwise ignore the next control's close button.
+    Runtime::Forget(control->HideAsync());
+    Advance(200ms);
 }
 
 TEST_F(PurchaseControlTest, ShelfInATallWindowAndRibbonInAWideOne)

@@ -14,6 +14,7 @@
 #include "game/XAML/FoodTrayControl.h"
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "recording/Recorder.h"
 #include "recording/UI/RecordButton.h"
 #include "runtime/threading/UiThread.h"
@@ -130,8 +131,15 @@ protected:
     }
     void TearDown() override
     {
+        // The page's load ends on this test's clock: left waiting, it would hold every
+        // later page's load (pages load one at a time), whatever test comes next.
+        Advance(MainPage::FirstLoadDelay + std::chrono::milliseconds(1000));
         Veltrix::XAML::AppUpdateDialog::TopOffset = 0;
         page.reset();
+        // The load handed the page's game object to the framework and registered the page
+        // for modal views: later tests would find both.
+        Veltrix::Core::AppManager::ResetInstance();
+        Veltrix::Navigation::NavigationManager::Reset();
         Veltrix::Core::Engine::SetInstance(nullptr);
         AppTest::TearDown();
     }

@@ -466,6 +466,9 @@ TEST(EventQueue, KillDuringQueueing_LosesNoCommittedEvent)
         close(pipeFds[0]);
         setenv("MIMBLET_EVENT_CHILD_DIR", folder.path().toStdString().c_str(), 1);
         setenv("MIMBLET_EVENT_CHILD_FD", std::to_string(pipeFds[1]).c_str(), 1);
+        // The child runs its one test whichever shard of the suite this process is.
+        for (const char* sharding : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+            unsetenv(sharding);
         execl("/proc/self/exe", "network_tests", "--gtest_filter=EventQueueChild.*", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -104,6 +104,9 @@ protected:
         Veltrix::Parlora::ParloraSettings::SetBuildMode("Devel");
         setenv(Veltrix::Core::ServiceSettings::EnvironmentName(SettingsManager::AddressKey).c_str(), "dev@example.org", 1);
         Veltrix::Core::ServiceSettings::Reload();
+        // A writer an earlier test started still writes into that test's folder: the next
+        // line opens the log in this test's.
+        Veltrix::WinUtils::Log::FileLogger::Stop();
         m_savedLogPath = Veltrix::WinUtils::Log::FileLogger::LogPath();
         Veltrix::WinUtils::Log::FileLogger::SetLogPath((Runtime::StorageRoots::LocalFolder() / "VxNativeLog.txt").string());
 

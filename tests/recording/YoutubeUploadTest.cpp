@@ -93,15 +93,21 @@ struct ScriptedBrowser {
             redirectStatus = first.StatusCode.value_or(-1);
             const auto second = Veltrix::WinUtils::Web::RestCall::GetString(back, "browser");
             secondReached = second.StatusCode.has_value();
+            ++finished;
         });
         return true;
     }
+    // The app answers the browser on the UI thread: the UI thread turns until every
+    // browser thread is done (joining at once could block the answer it waits for).
     void Join()
     {
+        RuntimeTests::PumpUntil([this] { return finished == threads.size(); });
         for (auto& thread : threads)
             thread.join();
         threads.clear();
+        finished = 0;
     }
+    std::atomic<std::size_t> finished = 0;   // browser threads that ended
 };
 
 // A popup the request opened, shown in the test window until it finishes.

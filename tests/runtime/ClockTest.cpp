@@ -2,11 +2,13 @@
 #include "runtime/clock/Clock.h"
 #include "runtime/clock/SystemClock.h"
 #include "runtime/clock/VirtualClock.h"
+#include "runtime/threading/UiThread.h"
 #include "TaskTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -103,6 +105,27 @@ TEST(VirtualClock_Advance, ReportsAThrowingCallbackAndGoesOn)
 
     EXPECT_TRUE(laterRan);
     EXPECT_EQ(unhandled.Messages(), std::vector<std::string>{"timer failed"});
+}
+
+// The step observer runs where an event loop would turn: before the first timer, and after
+// each timer once the UI work that timer queued has run.
+TEST(VirtualClock_Advance, RunsTheStepObserverBeforeTheTimersAndAfterEachWithItsUiWork)
+{
+    VirtualClock clock;
+    std::vector<std::string> log;
+    clock.SetStepObserver([&] { log.push_back("step " + std::to_string(clock.SteadyMs())); });
+    clock.ScheduleAfter(10ms, [&] {
+        log.push_back("timer");
+        Runtime::PostToUiThread([&] { log.push_back("ui work"); });
+    });
+    clock.ScheduleAfter(30ms, [&] { log.push_back("timer"); });
+
+    clock.Advance(50ms);
+    clock.SetStepObserver(nullptr);
+    clock.Advance(50ms);
+
+    const std::vector<std::string> expected{"step 0", "timer", "ui work", "step 10", "timer", "step 30"};
+    EXPECT_EQ(log, expected);
 }
 
 TEST(Clock_Current, IsTheSystemClockUnlessReplaced)

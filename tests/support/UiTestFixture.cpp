@@ -46,6 +46,10 @@ void UiTestFixture::SetUp()
     m_window->resize(DefaultWidth, DefaultHeight);
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    // Qt keeps the last cursor position for the process and drops a move that does not
+    // change it: put the cursor outside the window, so a test's first move is one even
+    // when an earlier test left the cursor at the same point.
+    QTest::mouseMove(m_window.get(), QPoint(-10, -10));
     m_appWindow = std::make_unique<Runtime::Xaml::Window>(*m_window);
     m_driver = std::make_unique<Runtime::Xaml::ClockAnimationDriver>(m_clock);
 }

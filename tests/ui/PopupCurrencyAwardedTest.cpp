@@ -10,6 +10,7 @@
 #include "runtime/xaml/TextBlock.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/Window.h"
@@ -181,6 +182,9 @@ TEST_F(PopupCurrencyAwardedTest, Screenshots_NormalLayout)
 TEST_F(PopupCurrencyAwardedTest, DailyRewardInARunningWindow_ShowsThePopupOnThePage)
 {
     using namespace Veltrix::Parlora::VirtualCurrency;
+    // The settings outlive a test: no daily period started before this one.
+    Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int64_t> lastReward(GoldCoinsPurchaseHelper::GoldCoinsLastDailyRewardKey, 0);
+    lastReward.Clear();
     VirtualCurrencyPurchaseHelper::SetCurrencyAwardedPopup(std::make_shared<Veltrix::Core::CurrencyAwardedPopupView>());
     VirtualCurrencyPurchaseHelper::SetAppInitializedQuery([] { return true; });
     {
@@ -192,13 +196,14 @@ TEST_F(PopupCurrencyAwardedTest, DailyRewardInARunningWindow_ShowsThePopupOnTheP
         rewards.CheckAndRewardDaily();   // the first check starts the period
         Settle(10ms);
         EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+        const auto before = coins.Balance();   // the balance is the process's
 
         Settle(18h);
         rewards.CheckAndRewardDaily();
         Settle(10ms);
         auto* popup = dynamic_cast<PopupCurrencyAwarded*>(NavigationManager::RootPopup());
         ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(coins.Balance(), 10);
+        EXPECT_EQ(coins.Balance(), before + 10);
         EXPECT_EQ(popup->GetElement<Runtime::Xaml::TextBlock>("RewardAmount")->Text(), QStringLiteral("+10"));
         Settle(7600ms);
         EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
@@ -206,6 +211,7 @@ TEST_F(PopupCurrencyAwardedTest, DailyRewardInARunningWindow_ShowsThePopupOnTheP
     VirtualCurrencyPurchaseHelper::SetAppInitializedQuery(nullptr);
     VirtualCurrencyPurchaseHelper::SetCurrencyAwardedPopup(nullptr);
     Database::VcaDatabase::SetInstance(nullptr);
+    lastReward.Clear();
 }
 
 } // namespace

@@ -102,5 +102,24 @@ TEST_F(StoryboardTest, StoryboardBegunAfterADelay_StartsAtThatTime)
     EXPECT_NEAR(m_element->opacity(), 0.5, 0.02);
 }
 
+// The clock's animation driver rests while nothing animates: a long wait costs no ticks,
+// and a storyboard begun in the middle of it still starts at its own time.
+TEST_F(StoryboardTest, LongWaitWithNothingAnimating_HoldsNoTickYetAStoryboardBegunWithinItStartsOnTime)
+{
+    Advance(10ms);
+    ASSERT_EQ(Clock().PendingTimers(), 0u) << "an idle driver ticks through every millisecond";
+
+    Storyboard fade;
+    fade.AddDoubleAnimation(m_element.get(), "opacity", 0.0, 1.0, 100ms);
+    auto task = BeginAfter(std::chrono::hours(5), fade);
+    Advance(std::chrono::hours(5) + 50ms);
+    EXPECT_NEAR(m_element->opacity(), 0.5, 0.02);
+    Advance(60ms);
+    EXPECT_DOUBLE_EQ(m_element->opacity(), 1.0);
+
+    Advance(10ms);
+    EXPECT_EQ(Clock().PendingTimers(), 0u) << "the driver rests again once the storyboard completed";
+}
+
 } // namespace
 } // namespace XamlTests
