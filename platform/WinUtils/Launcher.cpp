@@ -1,11 +1,13 @@
 #include "platform/WinUtils/Launcher.h"
 
+#include "runtime/tasks/OneShot.h"
+
 #include <QCoreApplication>
-#include <QCoroProcess>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -112,16 +114,29 @@ QCoro::Task<std::optional<int>> Launcher::RunProgram(QString program, QStringLis
     // Nothing is read from it: a program it hands over to may hold these for hours.
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    // Whichever comes first, its end, its failure to start or the time limit, gives the
+    // outcome. The calls are direct and belong to the process, so none runs once it is
+    // gone. (The library's process waits deliver their signals through queued calls, which
+    // can still run after the wait has ended and its awaiter is gone.)
+    Runtime::OneShot<std::optional<int>> outcome;
+    QObject::connect(process.get(), &QProcess::finished, process.get(),
+                     [outcome](int exitCode, QProcess::ExitStatus status) mutable {
+                         outcome.TrySetResult(status == QProcess::NormalExit ? exitCode : -1);
+                     });
+    QObject::connect(process.get(), &QProcess::errorOccurred, process.get(),
+                     [outcome](QProcess::ProcessError error) mutable {
+                         if (error == QProcess::FailedToStart)
+                             outcome.TrySetResult(-1);
+                     });
+    QTimer::singleShot(waitMs, process.get(), [outcome]() mutable { outcome.TrySetResult(std::nullopt); });
     process->start();
-    const bool started = co_await qCoro(*process).waitForStarted(waitMs);
-    if (!started)
-        co_return -1;
-    const bool finished = co_await qCoro(*process).waitForFinished(waitMs);
-    if (finished)
-        co_return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    const std::optional<int> exitCode = co_await outcome;
+    if (exitCode || process->state() == QProcess::NotRunning)
+        co_return exitCode;
     // Still running: it waits on the program it handed over to. It is left to end on its
-    // own; the object goes once it has.
+    // own; the object goes once it has (or once it failed to start after all).
     QObject::connect(process.get(), &QProcess::finished, process.get(), &QObject::deleteLater);
+    QObject::connect(process.get(), &QProcess::errorOccurred, process.get(), &QObject::deleteLater);
     [[maybe_unused]] QProcess* running = process.release();
     co_return std::nullopt;
 }
