@@ -153,8 +153,9 @@ private:
     bool m_canRest = false;            // the output device can be paused
     bool m_resting = false;            // paused while nothing plays
     std::chrono::steady_clock::time_point m_lastSound;   // a voice last started or played
+    // When the service pass next looks at the output, and the wait after a failed attempt
+    // to open it: set before the service thread starts, then used by it alone.
     std::chrono::steady_clock::time_point m_nextCheck;
-    // The wait after a failed attempt to open the output (service thread only).
     std::chrono::steady_clock::duration m_retryInterval = CheckInterval;
     std::chrono::steady_clock::time_point m_rendered;   // the stand-in's rendered time
     std::vector<float> m_standInSamples;
