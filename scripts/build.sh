@@ -9,6 +9,9 @@ export CC=${CC:-clang-16} CXX=${CXX:-clang++-16}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/mimblet-ccache}
 # Share cache hits between build trees of the same checkout.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+# Depend mode: a miss compiles once (the compiler's dependency file tells the cache what was
+# read), instead of first running the preprocessor over every file to look it up.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 # What lets precompiled headers and the files that use them come from the cache.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
