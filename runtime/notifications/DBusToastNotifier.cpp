@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
@@ -40,7 +41,8 @@ QString DBusToastNotifier::DefaultIcon()
 
 std::shared_ptr<DBusToastNotifier> DBusToastNotifier::Create()
 {
-    const QString appName = QCoreApplication::instance() ? QCoreApplication::applicationName() : QStringLiteral("mimblet");
+    // The name people know the app by ("Mimblet"), not the program's.
+    const QString appName = QCoreApplication::instance() ? QGuiApplication::applicationDisplayName() : QStringLiteral("Mimblet");
     return Create(QDBusConnection::sessionBus(), appName, DefaultIcon());
 }
 
