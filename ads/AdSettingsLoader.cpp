@@ -15,7 +15,6 @@
 #include <pugixml.hpp>
 
 #include <charconv>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -409,20 +408,9 @@ void AdSettingsLoader::MergeGrid(AdSettings& settings, const nlohmann::json& gri
 
 std::shared_ptr<AdSettings> AdSettingsLoader::ReadFile(const fs::path& file)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error))
-        return nullptr;
     try {
-        if (fs::file_size(file) > MaxFileBytes) {
-            Logger::WarnT(Tag, "{0} is larger than {1} bytes; not read", file.string(), MaxFileBytes);
-            return nullptr;
-        }
-        std::ifstream stream(file, std::ios::binary);
-        std::ostringstream text;
-        text << stream.rdbuf();
-        if (!stream)
-            return nullptr;
-        return Deserialize(text.str());
+        const std::optional<std::string> text = Utils::FileUtils::ReadConfigurationFile(file);
+        return text ? Deserialize(*text) : nullptr;
     } catch (const std::exception& e) {
         Logger::WarnT(Tag, "{0}: {1}", file.string(), e.what());
         return nullptr;

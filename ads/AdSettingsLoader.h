@@ -35,8 +35,6 @@ public:
     static constexpr std::string_view XsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
     static constexpr std::string_view XsdNamespace = "http://www.w3.org/2001/XMLSchema";
     static constexpr std::string_view InterstitialsNamespace = "Veltrix.WP8.Ads.Interstitials";
-    // A settings file above this size is refused unread.
-    static constexpr std::uintmax_t MaxFileBytes = 1 << 20;
 
     // `storage` null: the process's storage manager.
     explicit AdSettingsLoader(std::shared_ptr<WinUtils::IStorageManager> storage = nullptr);

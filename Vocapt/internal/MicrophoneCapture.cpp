@@ -2,6 +2,8 @@
 
 #include "Vocapt/CaptureResults.h"
 
+#include <QLoggingCategory>
+
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -14,26 +16,36 @@ namespace {
 
 using enum DeviceState;
 
-std::string DiagnosticLine(int32_t code)
+Q_LOGGING_CATEGORY(VocaptLog, "Vocapt")
+
+// What the code means to a user.
+std::string CodeText(int32_t code)
 {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08" PRIx32, static_cast<uint32_t>(code));
     switch (code) {
-    case CaptureResults::NoMicrophone:
-        return "INFO: No microphone available (" + std::string(hex) + ").";
-    case CaptureResults::AccessDenied:
-        return "ERROR: Access Denied (" + std::string(hex) + "). Check 'Settings->Permissions' for access to Microphone.";
-    case CaptureResults::ResourcesInvalidated:
-        return "ERROR: Endpoint Lost Access To Resources (" + std::string(hex) + ")";
-    default:
-        return "ERROR: " + std::string(hex) + " has occurred.";
+    case CaptureResults::NoMicrophone: return "No microphone available";
+    case CaptureResults::AccessDenied: return "Access Denied";
+    case CaptureResults::ResourcesInvalidated: return "Endpoint Lost Access To Resources";
+    default: return "Capture failed";
     }
 }
 
-// The diagnostic of an error: what failed in the library's words, then the line for the code.
+// The diagnostic of an error, one line: what it means, the code, then what failed in the
+// library's words.
 std::string Diagnostic(int32_t code, const std::string& failure)
 {
-    return (failure.empty() ? std::string() : "Vocapt: " + failure + "\n") + DiagnosticLine(code) + "\n";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08" PRIx32, static_cast<uint32_t>(code));
+    return CodeText(code) + " (" + hex + ")" + (failure.empty() ? std::string() : ": " + failure);
+}
+
+// A missing microphone is an ordinary state of a desktop (no server, no source): a
+// warning; anything else is an error.
+void Report(int32_t code, const std::string& diagnostic)
+{
+    if (code == CaptureResults::NoMicrophone)
+        qCWarning(VocaptLog, "%s", diagnostic.c_str());
+    else
+        qCCritical(VocaptLog, "%s", diagnostic.c_str());
 }
 
 } // namespace
@@ -154,9 +166,10 @@ void MicrophoneCapture::OnEngineStateChanged(const VocaptCapture* engine, const 
     }
     if (args.State() == DeviceStateInError) {
         ReleaseEngine(engine);
-        // The component has no log of its own: its diagnostics go to the developer's console.
+        // The component has no log of its own: its diagnostics go to Qt's message handler,
+        // which the app routes into its log (and a program without one onto stderr).
         if (!diagnostic.empty())
-            std::fputs(diagnostic.c_str(), stderr);
+            Report(args.ErrorCode(), diagnostic);
     } else if (args.State() == DeviceStateStopped) {
         ReleaseEngine(engine);
     }

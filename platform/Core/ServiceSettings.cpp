@@ -1,5 +1,6 @@
 #include "platform/Core/ServiceSettings.h"
 
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Ascii.h"
 #include "runtime/storage/StorageRoots.h"
@@ -8,10 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 namespace Veltrix::Core {
 
@@ -24,12 +23,10 @@ using Values = std::map<std::string, std::string, std::less<>>;
 // Adds the texts of one settings file to `values`, replacing what is there.
 void ReadFile(const std::filesystem::path& file, Values& values)
 {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
+    const std::optional<std::string> text = Utils::FileUtils::ReadConfigurationFile(file);
+    if (!text)
         return;
-    std::stringstream text;
-    text << stream.rdbuf();
-    const nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
     if (!document.is_object()) {
         WinUtils::Log::Logger::ErrorT(Tag, "{0} is not a JSON object; ignored", file.string());
         return;

@@ -13,8 +13,9 @@ namespace Veltrix::Core {
 //      words ("ServerFallbackUrl" -> MIMBLET_SERVER_FALLBACK_URL), for tests and CI;
 //   2. "ServiceSettings.json" in the local folder (a machine's own overrides);
 //   3. "Assets/ServiceSettings.json" in the package folder (what the install ships).
-// Each file is one JSON object of texts; a missing file is no error, an unreadable one or
-// a member that is not a text is logged (without its value) and skipped. An absent key
+// Each file is one JSON object of texts; a missing file is no error, an unreadable one, one
+// larger than FileUtils::ReadConfigurationFile allows, or a member that is not a text is
+// logged (without its value) and skipped. An absent key
 // reads as the caller's default.
 //
 // The package ships empty back-end addresses, so a plain install talks to no server;

@@ -1,6 +1,7 @@
 #include "platform/Utils/FileUtils.h"
 
 #include "platform/System/UriExtensions.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/internal/StorageOps.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/Exceptions.h"
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <random>
@@ -358,6 +360,38 @@ QCoro::Task<std::shared_ptr<IFolder>> FileUtils::GetOrCreateFolderFromPathAsync(
 QCoro::Task<std::shared_ptr<IFile>> FileUtils::OpenFileFromPathAsync(std::shared_ptr<IFolder> root, std::string path)
 {
     return Runtime::RunOnPool([root = std::move(root), path = std::move(path)] { return OpenFileFromPath(root, path); });
+}
+
+std::optional<std::string> FileUtils::ReadConfigurationFile(const fs::path& file, std::uintmax_t maxBytes)
+{
+    const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
+    const auto ignored = [&file](std::string_view why) {
+        WinUtils::Log::Logger::WarnT("FileUtils", "{0} {1}; ignored", file.string(), why);
+        return std::nullopt;
+    };
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (!fs::exists(status))
+        return std::nullopt;
+    // A pipe or a device would never end, or only after gigabytes.
+    if (!fs::is_regular_file(status))
+        return ignored("is not a file");
+    if (fs::file_size(file, error) > maxBytes)
+        return ignored(tooLarge);
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return std::nullopt;
+    // Read in pieces up to one byte past the limit: a file that grew since its size was
+    // read is refused without being read whole.
+    std::string text;
+    char piece[64 * 1024];
+    while (text.size() <= maxBytes && stream.read(piece, sizeof piece).gcount() > 0)
+        text.append(piece, static_cast<std::size_t>(stream.gcount()));
+    if (stream.bad())
+        return std::nullopt;
+    if (text.size() > maxBytes)
+        return ignored(tooLarge);
+    return text;
 }
 
 QCoro::Task<std::shared_ptr<IFolder>> FileUtils::GetRecursiveFolderFromInstalledLocationAsync(std::string folderPath)

@@ -5,8 +5,10 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -87,6 +89,16 @@ public:
     // Whether `candidate` is a temporary file of ReplaceFileContents for `file` (in the same
     // folder; they hold the file's new contents, or a dead writer's).
     static bool IsTemporaryOf(const std::filesystem::path& candidate, const std::filesystem::path& file);
+
+    // The whole text of a configuration file that is read at once (service settings, the
+    // cached grid, ad settings): nothing when it is missing or cannot be read, and nothing,
+    // with a warning naming it, when it is not a regular file or is larger than maxBytes, so
+    // a runaway file costs neither the time nor the memory of reading it. The limit is what
+    // a server reply may hold (RestCall::DefaultMaxBodyBytes), so a grid the app cached is
+    // always read back.
+    static constexpr std::uintmax_t MaxConfigurationBytes = 8 * 1024 * 1024;
+    static std::optional<std::string> ReadConfigurationFile(const std::filesystem::path& file,
+                                                            std::uintmax_t maxBytes = MaxConfigurationBytes);
 
     // The operations above that the app awaits, on the pool.
     static QCoro::Task<std::unique_ptr<Runtime::IRandomAccessStream>> GetFileStreamAsync(std::string fileUri);

@@ -291,11 +291,12 @@ TEST(MicrophoneCapture, NoServerIsOnlyAnError)
     const std::string diagnostics = testing::internal::GetCapturedStderr();
 
     // Then each attempt ends in an error saying there is no microphone, and nothing else;
-    // the console has it once (with the library's reason), not once per attempt
+    // the console has it once, on one line with the library's reason, through Qt's message
+    // handler (which the app routes into its log), not once per attempt
     EXPECT_EQ(probe.States(), (std::vector{DeviceStateInError, DeviceStateInError}));
     EXPECT_EQ(probe.LastErrorCode(), Results::NoMicrophone);
-    EXPECT_NE(diagnostics.find("INFO: No microphone available (0x80004002).\n"), std::string::npos) << diagnostics;
-    EXPECT_EQ(std::count(diagnostics.begin(), diagnostics.end(), '\n'), 2) << diagnostics;
+    EXPECT_NE(diagnostics.find("No microphone available (0x80004002): "), std::string::npos) << diagnostics;
+    EXPECT_EQ(std::count(diagnostics.begin(), diagnostics.end(), '\n'), 1) << diagnostics;
     EXPECT_FALSE(capture->IsInitialized());
     EXPECT_EQ(capture->GetSampleRate(), 0u);
 }
@@ -363,7 +364,7 @@ TEST(MicrophoneCapture, ServerDyingWhileCapturingIsAnError)
     // Then capture ends in an error for lost resources
     EXPECT_EQ(probe.States().back(), DeviceStateInError);
     EXPECT_EQ(probe.LastErrorCode(), Results::ResourcesInvalidated);
-    EXPECT_NE(diagnostics.find("ERROR: Endpoint Lost Access To Resources (0x88890026)\n"), std::string::npos) << diagnostics;
+    EXPECT_NE(diagnostics.find("Endpoint Lost Access To Resources (0x88890026)"), std::string::npos) << diagnostics;
     EXPECT_FALSE(capture->IsInitialized());
     EXPECT_EQ(capture->GetSampleRate(), 0u);
 }
@@ -453,7 +454,7 @@ void ExpectCaptureEndsWith(const std::function<void()>& cause, int32_t code, con
     EXPECT_EQ(probe.States(), (std::vector{DeviceStateInitialized, DeviceStateStarting, DeviceStateCapturing,
                                            DeviceStateInError}));
     EXPECT_EQ(probe.LastErrorCode(), code);
-    EXPECT_NE(diagnostics.find(diagnostic + "\n"), std::string::npos) << diagnostics;
+    EXPECT_NE(diagnostics.find(diagnostic), std::string::npos) << diagnostics;
     EXPECT_FALSE(capture->IsInitialized());
     EXPECT_EQ(capture->GetSampleRate(), 0u);
 }
@@ -464,7 +465,7 @@ TEST(MicrophoneCapture, UnpluggedMicrophoneIsAnErrorForLostResources)
 {
     PulseAudioDaemon daemon;
     ExpectCaptureEndsWith([&] { daemon.Pactl({"unload-module", "module-pipe-source"}); },
-                          Results::ResourcesInvalidated, "ERROR: Endpoint Lost Access To Resources (0x88890026)");
+                          Results::ResourcesInvalidated, "Endpoint Lost Access To Resources (0x88890026)");
 }
 
 TEST(MicrophoneCapture, FailedReadIsAnErrorWithItsCode)
@@ -476,7 +477,7 @@ TEST(MicrophoneCapture, FailedReadIsAnErrorWithItsCode)
             fault.emplace();
             daemon.FeedSamples(std::vector<int16_t>(4800, 1000));
         },
-        Results::Fail, "ERROR: 0x80004005 has occurred.");
+        Results::Fail, "Capture failed (0x80004005)");
     EXPECT_GE(VocaptTests::StreamReadFault::FailedReads(), 1);
 }
 
@@ -520,5 +521,5 @@ TEST(MicrophoneCapture, MovedToTheMonitorOfAnOutput_EndsAsALostMicrophone)
         [&] {
             daemon.Pactl({"move-source-output", RecordStream(daemon), std::string(PulseAudioDaemon::SinkName) + ".monitor"});
         },
-        Results::ResourcesInvalidated, "ERROR: Endpoint Lost Access To Resources (0x88890026)");
+        Results::ResourcesInvalidated, "Endpoint Lost Access To Resources (0x88890026)");
 }

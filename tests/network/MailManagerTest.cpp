@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -33,6 +34,17 @@ size_t Count(const std::string& text, std::string_view part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// Whether this process holds `file` open (the file logger's writer is started).
+bool HeldOpen(const std::filesystem::path& file)
+{
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(fd.path(), error) == file)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -86,13 +98,15 @@ TEST_F(MailManagerTest, AttachingTheLiveLog_StopsTheFileLoggerFirst_AnArchiveDoe
     FileLogger::Log("first line");
     const std::string archive = MakeFile("VxNativeLog.zip");
     RuntimeTests::Await(Manager.SendEmailNow("dev@example.org", "s", "b", std::vector<std::string>{archive}));
-    FileLogger::Log("after the archive");   // same session: no new header
+    EXPECT_TRUE(HeldOpen(live));
+    FileLogger::Log("after the archive");
     RuntimeTests::Await(Manager.SendEmailNow("dev@example.org", "s", "b", std::vector<std::string>{live}));
-    FileLogger::Log("after the live log");   // the stopped logger starts a new session
+    EXPECT_FALSE(HeldOpen(live));
+    FileLogger::Log("after the live log");   // the stopped logger goes on in the same session
 
     std::ifstream in(live);
     const std::string log((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(Count(log, std::string(FileLogger::Header)), 2u) << log;
+    EXPECT_EQ(Count(log, std::string(FileLogger::Header)), 1u) << log;
     ASSERT_EQ(Composer->Messages.size(), 2u);
     EXPECT_EQ(Composer->Messages[1].Attachments, (std::vector<std::string>{live}));
     FileLogger::Stop();

@@ -1,6 +1,8 @@
+#include "platform/Core/ServiceSettings.h"
 #include "platform/System/UriExtensions.h"
 #include "platform/Utils/FileUtils.h"
 #include "platform/Utils/JSONFileStorage.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/storage/StorageRoots.h"
 
@@ -259,4 +261,57 @@ TEST_F(FileUtilsTest, ReplaceFileContents_RemovesTemporariesOfDeadWritersOnly)
     EXPECT_EQ(FolderItems(folder),
               (std::set<std::string>{"state.json", ".state.json.LIVE00", ".other.json.a1B2c3", ".state.json.tooLong7"}));
     ::close(live);
+}
+
+// A configuration file is read whole only below the limit: a runaway one (here a sparse
+// 50 MB service-settings file) is ignored with a warning, unread, as a broken one would be.
+TEST_F(FileUtilsTest, ConfigurationFiles_OverTheLimitOrNotAFile_AreIgnoredWithAWarning)
+{
+    using Veltrix::WinUtils::Log::Logger;
+    const Logger::LogLevel level = Logger::Level();
+    Logger::SetLevel(Logger::LogLevel::WARN);
+    const fs::path small = m_root / "small.json";
+    std::ofstream(small) << "{\"a\": \"b\"}";
+    const fs::path huge = m_dataFolder / "LocalState" / std::string(Veltrix::Core::ServiceSettings::FileName);
+    fs::create_directories(huge.parent_path());
+    std::ofstream(huge) << "{\"FileUtilsTestKey\": \"local\"}";
+    fs::resize_file(huge, 50'000'000);
+    std::ofstream(m_packageFolder / "Assets" / std::string(Veltrix::Core::ServiceSettings::FileName))
+        << "{\"FileUtilsTestKey\": \"package\"}";
+    const fs::path fifo = m_root / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    struct Case {
+        fs::path file;
+        std::uintmax_t limit;
+        std::optional<std::string> text;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {small, 10, "{\"a\": \"b\"}", ""},                  // exactly at the limit
+        {small, 9, std::nullopt, "is larger than 9 bytes"},
+        {m_root / "missing.json", 10, std::nullopt, ""},     // missing: no word
+        {m_root, 10, std::nullopt, "is not a file"},         // a folder
+        {fifo, 10, std::nullopt, "is not a file"},           // would block reading
+        {huge, FileUtils::MaxConfigurationBytes, std::nullopt, "is larger than 8388608 bytes"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(FileUtils::ReadConfigurationFile(c.file, c.limit), c.text) << c.file;
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        if (c.warning.empty())
+            EXPECT_EQ(warnings, "") << c.file;
+        else
+            EXPECT_NE(warnings.find("WARN "), std::string::npos) << warnings;
+        EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+    }
+
+    // The service settings keep the package's value and say why the local file was left out.
+    testing::internal::CaptureStderr();
+    Veltrix::Core::ServiceSettings::Reload();
+    EXPECT_EQ(Veltrix::Core::ServiceSettings::Get("FileUtilsTestKey"), "package");
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warnings.find(huge.string() + " is larger than"), std::string::npos) << warnings;
+    Veltrix::Core::ServiceSettings::Reload();
+    Logger::SetLevel(level);
 }

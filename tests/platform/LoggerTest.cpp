@@ -274,7 +274,9 @@ void LogAndCheckNamedTraces()
 
 } // namespace
 
-TEST_F(LoggerTest, ReadLog_StopsTheWriter_NextLineFollowsASecondHeader)
+// One header per run: a writer stopped to read the file, or by the app's closing (which
+// logs its end afterwards), goes on in the same session; a cleared file starts a new one.
+TEST_F(LoggerTest, ReadLogAndStop_StopTheWriter_NextLineContinuesTheSession)
 {
     Logger::SetLevel(LogLevel::ERROR);
     EXPECT_EQ(FileLogger::ReadLog(), ""); // no file yet
@@ -282,13 +284,20 @@ TEST_F(LoggerTest, ReadLog_StopsTheWriter_NextLineFollowsASecondHeader)
     Logger::Error("first");
     const std::string first = FileLogger::ReadLog();
     Logger::Error("second");
+    Logger::Cleanup();
+    Logger::Error("third");
 
     const auto lines = Lines(FileText());
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 4u) << FileText();
     EXPECT_EQ(Lines(first).size(), 2u);
     EXPECT_EQ(lines[0], Header);
-    EXPECT_EQ(lines[2], Header);
-    EXPECT_TRUE(lines[3].ends_with("-- second"));
+    EXPECT_TRUE(lines[1].ends_with("-- first"));
+    EXPECT_TRUE(lines[2].ends_with("-- second"));
+    EXPECT_TRUE(lines[3].ends_with("-- third"));
+
+    Logger::ClearSavedLog();
+    Logger::Error("next run");
+    EXPECT_EQ(Lines(FileText()).front(), Header);
 }
 
 TEST_F(LoggerTest, Clear_LeavesOnlyTheHeader_AndKeepsOneEarlierRunBesideIt)

@@ -4,24 +4,12 @@
 #include "runtime/storage/StorageRoots.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace Veltrix::Gleamnet::Promo::Grid {
 
 namespace {
 
 std::filesystem::path CacheFile() { return Runtime::StorageRoots::LocalFolder() / std::string(GridDataCacheHelper::GridFileName); }
-
-std::optional<std::string> ReadFile(const std::filesystem::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-        return std::nullopt;
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 } // namespace
 
@@ -30,11 +18,11 @@ void GridDataCacheHelper::SaveGridCache(std::string_view gridData)
     Utils::FileUtils::ReplaceFileContents(CacheFile(), gridData);
 }
 
-std::optional<std::string> GridDataCacheHelper::LoadGridCache() { return ReadFile(CacheFile()); }
+std::optional<std::string> GridDataCacheHelper::LoadGridCache() { return Utils::FileUtils::ReadConfigurationFile(CacheFile()); }
 
 std::optional<std::string> GridDataCacheHelper::LoadPackagedGrid()
 {
-    return ReadFile(Runtime::StorageRoots::PackageFolder() / std::string(PackagedGridPath));
+    return Utils::FileUtils::ReadConfigurationFile(Runtime::StorageRoots::PackageFolder() / std::string(PackagedGridPath));
 }
 
 void GridDataCacheHelper::DeleteGridCache()

@@ -18,7 +18,8 @@ public:
 
     // Replaces the file atomically: a crash leaves the old grid or the new, never a mix.
     static void SaveGridCache(std::string_view gridData);
-    // The file's text, or none when there is no file.
+    // The file's text, or none when there is no file or it is too large to be a grid
+    // (FileUtils::ReadConfigurationFile).
     static std::optional<std::string> LoadGridCache();
     // Deletes the file; a missing file is no error.
     static void DeleteGridCache();

@@ -5,6 +5,7 @@
 #include "runtime/Exceptions.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@ struct WriterState {
     std::unique_ptr<Runtime::IRandomAccessStream> file; // null while stopped
     std::string line;                                    // the line being written, kept for its capacity
     bool failing = false;                                // a failure was reported and nothing written since
+    bool sessionStarted = false;                         // the file has this run's header
 
     std::mutex pathMutex;
     std::optional<std::string> logPath;
@@ -83,8 +85,13 @@ void FileLogger::Start()
     auto file = LocalFolder()->CreateFile(FileName, Storage::CreationCollisionOption::OpenIfExists);
     state.file = file->Open(Storage::FileAccess::ReadAndWrite);
     try {
-        state.file->Seek(state.file->Size());
-        WriteLine(state, Header);
+        const std::uint64_t size = state.file->Size();
+        state.file->Seek(size);
+        // One header per run: a writer stopped to copy or read the file goes on with the
+        // same session, unless the file is new.
+        if (!state.sessionStarted || size == 0)
+            WriteLine(state, Header);
+        state.sessionStarted = true;
     } catch (...) {
         state.file.reset();
         throw;
@@ -110,6 +117,7 @@ void FileLogger::Clear() noexcept
     auto& state = State();
     std::lock_guard lock(state.lock);
     Stop();
+    state.sessionStarted = false;
     try {
         try {
             LocalFolder()->GetFile(FileName)->Rename(PreviousFileName, Storage::NameCollisionOption::ReplaceExisting);

@@ -7,9 +7,10 @@ namespace Veltrix::WinUtils::Log {
 
 // The log file, "VxNativeLog.txt" in the storage manager's local folder, and its writer.
 //
-// The writer starts with the first line (or Clear) and writes the header line each time
-// it starts; it appends, and hands every line to the system as one write, so a line is
-// in the file when Log returns and survives the process being killed. No size limit: the
+// The writer starts with the first line (or Clear) and writes the header line once per
+// run (a writer stopped to copy or read the file goes on with the same session, unless
+// the file is new or was cleared); it appends, and hands every line to the system as one
+// write, so a line is in the file when Log returns and survives the process being killed. No size limit: the
 // app starts a new file at every start and keeps the last one beside it
 // ("VxNativeLog.previous.txt"), so the run before a problem can still be read.
 //
@@ -28,8 +29,9 @@ public:
     static std::string LogPath();
     static void SetLogPath(std::string path);
 
-    // Opens the file (creating it when missing) for appending and writes the header;
-    // nothing when started. Throws what storage throws; the writer then stays stopped.
+    // Opens the file (creating it when missing) for appending and writes the header when
+    // this run has not written it to the file yet; nothing when started. Throws what
+    // storage throws; the writer then stays stopped.
     // The first start also routes Qt's own messages into the log (QtMessageRouter).
     static void Start();
     // Closes the file, making what was written durable. Nothing when stopped.
@@ -46,7 +48,7 @@ public:
     static void Log(std::string_view msg, bool flushImmediately = false) noexcept;
 
     // The whole file; the empty text when it is missing or cannot be read. Stops the
-    // writer first; the next line starts it again, after a new header.
+    // writer first; the next line starts it again, in the same session.
     static std::string ReadLog() noexcept;
 };
 

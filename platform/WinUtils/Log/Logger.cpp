@@ -211,7 +211,7 @@ void Logger::SetEmailAddress(std::string emailAddress) { LoggerDispatcher::SetEm
 void Logger::Log(LogLevel level, std::optional<std::string_view> tag, std::string_view format, const ExceptionArg* e,
                  const std::vector<std::string>* args) noexcept
 {
-    if (level < Level())
+    if (!Writes(level))
         return;
     try {
         // One buffer per thread, kept between lines: a line allocates nothing once the
@@ -242,7 +242,8 @@ void Logger::Log(LogLevel level, std::optional<std::string_view> tag, std::strin
             line += e->Text();
             line += '>';
         }
-        FileLogger::Log(line, level == LogLevel::ERROR);
+        if (level >= Level())
+            FileLogger::Log(line, level == LogLevel::ERROR);
         // Warnings and errors also reach a terminal and the desktop's journal.
         if (level >= LogLevel::WARN) {
             line += '\n';

@@ -29,8 +29,11 @@ namespace Veltrix::WinUtils::Log {
 // A message with arguments is a "{0}"-style template (Runtime::Format); one without is
 // written as it is, braces and all.
 //
-// A line below Level() costs one comparison: the writers are inline templates that test
-// the level before they touch their arguments. Logging never throws: a line that cannot
+// Warnings and errors also go to stderr, whatever Level() is: the log file may hold errors
+// only, but a terminal and the desktop's journal hear of every warning, in the same format.
+//
+// A line that goes nowhere costs one comparison: the writers are inline templates that
+// test the level before they touch their arguments. Logging never throws: a line that cannot
 // be written is dropped (the failure is reported once on stderr), and a template that does
 // not match its arguments is written unformatted with a note.
 //
@@ -70,6 +73,9 @@ public:
     static bool InfoEnabled() noexcept { return Level() <= LogLevel::INFO; }
     static bool WarnEnabled() noexcept { return Level() <= LogLevel::WARN; }
     static bool ErrorEnabled() noexcept { return Level() <= LogLevel::ERROR; }
+    // Whether a line at `level` is written anywhere: into the file at or above Level(),
+    // and on stderr when it is a warning or an error.
+    static bool Writes(LogLevel level) noexcept { return level >= Level() || level >= LogLevel::WARN; }
 
     // The level's name as lines print it ("ERROR").
     static std::string_view LevelName(LogLevel level) noexcept;
@@ -89,25 +95,25 @@ public:
     template <typename... Args>                                                                            \
     static void X(std::string_view message, const Args&... args)                                           \
     {                                                                                                      \
-        if (Level() <= LogLevel::LEVEL)                                                                    \
+        if (Writes(LogLevel::LEVEL))                                                                       \
             Write(LogLevel::LEVEL, std::nullopt, nullptr, message, args...);                               \
     }                                                                                                      \
     template <typename... Args>                                                                            \
     static void X(const ExceptionArg& e, std::string_view message, const Args&... args)                    \
     {                                                                                                      \
-        if (Level() <= LogLevel::LEVEL)                                                                    \
+        if (Writes(LogLevel::LEVEL))                                                                       \
             Write(LogLevel::LEVEL, std::nullopt, &e, message, args...);                                    \
     }                                                                                                      \
     template <typename... Args>                                                                            \
     static void X##T(std::string_view tag, std::string_view message, const Args&... args)                  \
     {                                                                                                      \
-        if (Level() <= LogLevel::LEVEL)                                                                    \
+        if (Writes(LogLevel::LEVEL))                                                                       \
             Write(LogLevel::LEVEL, tag, nullptr, message, args...);                                        \
     }                                                                                                      \
     template <typename... Args>                                                                            \
     static void X##T(std::string_view tag, const ExceptionArg& e, std::string_view message, const Args&... args) \
     {                                                                                                      \
-        if (Level() <= LogLevel::LEVEL)                                                                    \
+        if (Writes(LogLevel::LEVEL))                                                                       \
             Write(LogLevel::LEVEL, tag, &e, message, args...);                                             \
     }
 
@@ -118,8 +124,8 @@ public:
     VELTRIX_LOGGER_WRITERS(Error, ERROR)
 #undef VELTRIX_LOGGER_WRITERS
 
-    // Formats and writes one line; nothing when level is below Level(). A warning or an
-    // error also goes to stderr. args null: the format is written as it is; otherwise it is
+    // Formats and writes one line: into the file when level is at or above Level(), and on
+    // stderr when it is a warning or an error. args null: the format is written as it is; otherwise it is
     // a template over args. Never throws.
     static void Log(LogLevel level, std::optional<std::string_view> tag, std::string_view format,
                     const ExceptionArg* e = nullptr, const std::vector<std::string>* args = nullptr) noexcept;

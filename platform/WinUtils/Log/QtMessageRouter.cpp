@@ -40,14 +40,17 @@ Logger::LogLevel QtMessageRouter::LevelOf(QtMsgType type) noexcept
 void QtMessageRouter::Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const Logger::LogLevel level = LevelOf(type);
-    // Whatever the logger does (storage, the device manager) may itself make Qt speak.
-    if (!t_routing && level >= Logger::Level()) {
+    // Whatever the logger does (storage, the device manager) may itself make Qt speak:
+    // that goes on to the handler installed before.
+    if (!t_routing) {
+        if (!Logger::Writes(level))
+            return;   // below the log's level: dropped, as the log's own lines are
         t_routing = true;
         const bool named = context.category && std::strcmp(context.category, "default") != 0;
         Logger::Log(level, named ? std::string_view(context.category) : std::string_view("Qt"), message.toStdString());
         t_routing = false;
-        // In the log, and on stderr from there when it is a warning or worse: the rest of
-        // Qt's chatter stays out of the terminal.
+        // In the log, and on stderr from there when it is a warning or worse, in the log's
+        // format.
         return;
     }
     if (const QtMessageHandler previous = s_previous.load())

@@ -1,5 +1,6 @@
 #include "recording/Sharing/Youtube/ClientSecrets.h"
 
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/Url.h"
 #include "runtime/storage/StorageAddress.h"
@@ -7,8 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace Veltrix::Sharing::Youtube {
@@ -49,14 +48,12 @@ std::optional<ClientSecrets> ClientSecrets::Load(const std::string& address)
     try {
         const std::filesystem::path file =
             Runtime::StorageAddress::IsAppAddress(address) ? Runtime::StorageAddress::ToPath(address) : std::filesystem::path(address);
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
+        const std::optional<std::string> text = Utils::FileUtils::ReadConfigurationFile(file);
+        if (!text) {
             WinUtils::Log::Logger::WarnT(Tag, "No client secrets at {0}: uploads are not offered", address);
             return std::nullopt;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        return Parse(text.str());
+        return Parse(*text);
     } catch (const std::exception& e) {
         WinUtils::Log::Logger::ErrorT(Tag, e, "The client secrets at {0} cannot be used", address);
         return std::nullopt;
