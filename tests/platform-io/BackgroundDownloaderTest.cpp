@@ -323,6 +323,32 @@ TEST_F(BackgroundDownloaderTest, TransferPastItsDeadline_EndsAsATimeOutAndIsKept
     EXPECT_EQ(downloader->GetCurrentDownloads().size(), 1u);
 }
 
+// A server that trickles (2 bytes a second, below the floor) ends the transfer as a time-out
+// after the low-speed time (shortened here from a minute), long before the deadline; what
+// arrived is kept for a later attempt.
+TEST_F(BackgroundDownloaderTest, TransferBelowTheSpeedFloor_EndsAsATimeOutLongBeforeTheDeadline)
+{
+    m_server.On("GET", "/trickle.zip").Reply(FakeReply(200, "", "application/zip").Generated(100000, true, 2, 1000ms));
+    BackgroundDownloader::Limits limits;
+    limits.LowSpeedTime = 2s;
+    auto downloader = std::make_unique<BackgroundDownloader>(Folder(), limits);
+    auto operation = downloader->CreateDownload(m_server.Url("/trickle.zip"), Result());
+    auto waiting = std::async(std::launch::async, [&] { operation->StartAndWait({}, {}); });
+
+    const auto ended = waiting.wait_for(30s);
+    if (ended != std::future_status::ready)
+        downloader.reset(); // ends the wait before the test fails
+    ASSERT_EQ(ended, std::future_status::ready) << "a trickle kept the download alive";
+    try {
+        waiting.get();
+        ADD_FAILURE() << "the download completed";
+    } catch (const HttpRequestException& e) {
+        EXPECT_EQ(e.GetReason(), HttpRequestException::Reason::Timeout) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(Result()));
+    EXPECT_EQ(downloader->GetCurrentDownloads().size(), 1u);
+}
+
 // A resumed download names the version its partial file holds; a server whose file changed
 // since sends the new one whole, which replaces the partial file instead of being spliced
 // onto it.

@@ -24,8 +24,9 @@ class TransferWorker;
 // next run finds it with GetCurrentDownloads and attaching continues it from its partial
 // file with a range request. One worker thread runs every transfer. Only http and https
 // are fetched, redirects included; TLS certificates and host names are verified.
-// A transfer that carries nothing for a minute, or runs past its Limits, ends as a
-// time-out (kept for a later attempt); a file larger than its Limits fails and is deleted.
+// A transfer slower than its Limits' floor for their low-speed time (a minute), or one that
+// runs past their deadline, ends as a time-out (its partial file kept for a later attempt);
+// a file larger than its Limits fails and is deleted.
 // Any thread.
 class BackgroundDownloader {
 public:
@@ -36,6 +37,10 @@ public:
         std::uint64_t MaxBytes = 256ull * 1024 * 1024;
         // The longest one attempt may take, on the process clock (Runtime::Clock).
         std::chrono::seconds MaxDuration = std::chrono::hours(1);
+        // A transfer slower than MinBytesPerSecond for LowSpeedTime (real time) is given
+        // up, so a trickle ends long before the deadline.
+        long MinBytesPerSecond = 1024;
+        std::chrono::seconds LowSpeedTime = std::chrono::minutes(1);
     };
     // Configuration keys of the limits (ServiceSettings: a whole number of bytes, of seconds).
     static constexpr std::string_view MaxBytesKey = "BackgroundDownloadMaxBytes";

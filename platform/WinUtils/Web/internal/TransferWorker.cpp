@@ -326,9 +326,10 @@ void TransferWorker::Begin(std::unique_ptr<Transfer> transfer)
         Transfer* self = transfer.get();
         CurlSupport::SetRequest(easy, transfer->Operation->RequestedUri(), transfer->ErrorText);
         CurlSupport::SetOption(easy, CURLOPT_CONNECTTIMEOUT, 30L);
-        // A connection that carries nothing for a minute is given up (and resumed later).
-        CurlSupport::SetOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        CurlSupport::SetOption(easy, CURLOPT_LOW_SPEED_TIME, 60L);
+        // A connection slower than the floor for the low-speed time is given up (and
+        // resumed later).
+        CurlSupport::SetOption(easy, CURLOPT_LOW_SPEED_LIMIT, m_limits.MinBytesPerSecond);
+        CurlSupport::SetOption(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_limits.LowSpeedTime.count()));
         CurlSupport::SetOption(easy, CURLOPT_HEADERFUNCTION, &TransferWorker::OnHeader);
         CurlSupport::SetOption(easy, CURLOPT_HEADERDATA, self);
         CurlSupport::SetOption(easy, CURLOPT_WRITEFUNCTION, &TransferWorker::OnBody);
