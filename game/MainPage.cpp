@@ -3,6 +3,7 @@
 #include "game/XAML/CardboardControl.h"
 #include "game/XAML/FoodTrayControl.h"
 #include "game/XAML/PurchaseControl.h"
+#include "game/XAML/SoundOffNotice.h"
 
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/InfoButton.h"
@@ -27,6 +28,7 @@
 #include "game/Currency/FoodManager.h"
 #include "game/Main.h"
 #include "engine/EngineImpl.h"
+#include "engine/Sound/SoundManager.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/GameClient/Localization/LocalizationManager.h"
 #include "platform/Navigation/NavigationManager.h"
@@ -431,6 +433,7 @@ void MainPage::CreateGUI()
     SettingsChanged(Parlora::SettingsProperty::ChildMode);
     CreateActionButtons();
     CreateFoodTray();
+    CreateSoundOffNotice();
     if (auto app = Main::Instance()) {
         if (const auto grid = app->GridJson())
             m_cardboardSign->GridDataAvailable(&*grid);
@@ -531,6 +534,22 @@ void MainPage::CreateFoodTray()
     m_scratchButton->SetUsePressedState(true);
     for (const auto& food : m_foodButtons)
         food->SetUsePressedState(true);
+}
+
+// Under the top row of buttons, across the scene, over the cardboard sign.
+void MainPage::CreateSoundOffNotice()
+{
+    m_soundOffNotice = std::make_shared<XAML::SoundOffNotice>();
+    AddToGrid(m_soundOffNotice, m_buttonGrid, 1, 0);
+    Grid::SetColumnSpan(m_soundOffNotice.get(), 7);
+    Element::SetHorizontalAlignment(m_soundOffNotice.get(), Element::Center);
+    Element::SetVerticalAlignment(m_soundOffNotice.get(), Element::Start);
+    try {
+        m_soundOffNotice->Watch(Core::Sound::SoundManager::Instance()->XAudio());
+    } catch (const std::exception& e) {
+        // OpenAL itself failed: the engine reports it where it plays.
+        Logger::WarnT(TAG, "The sound output cannot be watched: {0}", e.what());
+    }
 }
 
 // ---- state of the buttons ---------------------------------------------------------------

@@ -43,6 +43,7 @@ class EngineImpl;
 namespace Veltrix::Mimblet::XAML {
 class CardboardControl;
 class FoodTrayControl;
+class SoundOffNotice;
 } // namespace Veltrix::Mimblet::XAML
 
 namespace Veltrix::Mimblet {
@@ -168,6 +169,7 @@ private:
     void CreateInfoButton();
     void CreateActionButtons();
     void CreateFoodTray();
+    void CreateSoundOffNotice();
     void ShowSplashOnce();
     void InitializeEngineOnce();
     void SettingsChanged(Parlora::SettingsProperty property);
@@ -198,6 +200,7 @@ private:
     std::shared_ptr<UI::ImageButton> m_scratchButton;
     std::vector<std::shared_ptr<UI::ImageButton>> m_foodButtons;
     std::shared_ptr<XAML::FoodTrayControl> m_foodButton;
+    std::shared_ptr<XAML::SoundOffNotice> m_soundOffNotice;
 
     QQuickItem* m_rootLayout = nullptr;
     QQuickItem* m_scaledScene = nullptr;

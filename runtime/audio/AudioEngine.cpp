@@ -27,6 +27,7 @@ AudioEngine::AudioEngine(Private, std::shared_ptr<AudioDevice> device, std::uint
 std::shared_ptr<AudioEngine> AudioEngine::Create(std::uint16_t channels, std::uint32_t sampleRate)
 {
     auto engine = std::make_shared<AudioEngine>(Private{}, AudioDevice::OpenDefault(sampleRate, channels), channels, sampleRate);
+    engine->m_device->SetOutputHandler([raw = engine.get()](bool hasOutput) { raw->OutputChanged(hasOutput); });
     engine->m_service = std::jthread([raw = engine.get()](std::stop_token stop) { raw->ServiceLoop(stop); });
     return engine;
 }
@@ -78,6 +79,12 @@ float AudioEngine::MasterVolume() const
 {
     AudioDevice::Lock lock(*m_device);
     return m_device->ListenerGain();
+}
+
+bool AudioEngine::HasOutput() const
+{
+    AudioDevice::Lock lock(*m_device);
+    return m_device->HasOutputLocked();
 }
 
 std::vector<float> AudioEngine::Render(std::size_t frames)

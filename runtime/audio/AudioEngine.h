@@ -2,6 +2,8 @@
 
 #include "runtime/audio/AudioTypes.h"
 
+#include <boost/signals2/signal.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -41,6 +43,13 @@ public:
     void SetMasterVolume(float volume);
     float MasterVolume() const;
     std::uint16_t Channels() const { return m_channels; }
+    // Whether the engine's voices are heard: false while an output engine plays silently
+    // (no output could be opened, or the one it had was lost); true for loopback engines,
+    // whose output is what Render returns.
+    bool HasOutput() const;
+    // Output engines: raised on the service thread when the output is found lost (false)
+    // and when one is opened again (true).
+    boost::signals2::signal<void(bool hasOutput)> OutputChanged;
     std::uint32_t SampleRate() const { return m_sampleRate; }
 
     // Loopback engines only (InvalidOperationException otherwise): the next `frames`

@@ -253,13 +253,40 @@ TEST_F(AppSoundDevicesEndToEndTest, MicrophoneFollowsAMoveAndSoundComesBackAfter
     EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
 }
 
-// No sound server at all: the app runs silently, says so in a warning or two, keeps
-// trying without filling the log, and writes nothing on its standard output.
-TEST_F(AppSoundDevicesEndToEndTest, WithoutASoundServer_RunsSilentlyAndSaysSoOnce)
+// Near-white pixels (the notice's letters) in the band under the top row of buttons.
+int NoticeLetterPixels(const QImage& window)
+{
+    const QRect band(ScenePoint(window.size(), 20, 45), ScenePoint(window.size(), 300, 125));
+    int count = 0;
+    for (int y = band.top(); y < band.bottom() && y < window.height(); ++y)
+        for (int x = band.left(); x < band.right() && x < window.width(); ++x) {
+            const QColor c = window.pixelColor(x, y);
+            if (c.red() > 225 && c.green() > 225 && c.blue() > 225)
+                ++count;
+        }
+    return count;
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// No sound server at the start, and every OpenAL back end tried (ALSA too, as on a desktop):
+// the app plays silently and says so once, in the window and in a warning, keeps trying
+// without a word from the sound library, and plays once a server turns up. Its standard
+// error holds only the log's own lines, and its standard output nothing.
+TEST_F(AppSoundDevicesEndToEndTest, WithoutASoundServer_SaysSoOnceAndPlaysWhenAServerStarts)
 {
     QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
+    const QString serverPath = Root->path() + "/late-sound-server";
+    QFile::remove(serverPath);
     QProcessEnvironment env = Environment();
-    env.insert("PULSE_SERVER", "unix:" + Root->path() + "/no-sound-server");
+    env.insert("PULSE_SERVER", "unix:" + serverPath);
+    env.remove("ALSOFT_DRIVERS");
     App = std::make_unique<QProcess>();
     App->setProcessEnvironment(env);
     App->start(Program(), {});
@@ -269,33 +296,48 @@ TEST_F(AppSoundDevicesEndToEndTest, WithoutASoundServer_RunsSilentlyAndSaysSoOnc
     ASSERT_TRUE(WaitFor([&] { return Log().find("The main page is loaded") != std::string::npos; }, 20s)) << Log();
     Area = Geometry(window);
 
+    // The window says the sound is off, under the top row of buttons.
+    ASSERT_TRUE(WaitFor([] { return Log().find("The window says the sound is off") != std::string::npos; }, 10s)) << Log();
+    const QImage withNotice = TheDisplay->Grab(Area);
+    SaveScreenshot(withNotice, "e2e_sound_off_notice");
+
     // Pokes play their animations with sounds, into nothing, for a few retry rounds.
     for (int round = 0; round < 4; ++round) {
         Click(Area.topLeft() + ScenePoint(Area.size(), 150 + 10 * round, 170));
         Pause(1200ms);
     }
+
+    // A sound server starts where the app looks for one: a poke is heard again, without
+    // restarting the app, and the notice is gone.
+    Daemon->StartRecordingOutput();
+    const std::string daemonAddress = Daemon->ServerAddress();
+    ASSERT_TRUE(QFile::link(QString::fromStdString(daemonAddress.substr(daemonAddress.find(':') + 1)), serverPath));
+    EXPECT_TRUE(PokeUntilHeard(0, 75s)) << "no sound after a server started\n" << Log();
+    EXPECT_TRUE(WaitFor([] { return Log().find("The sound output is back") != std::string::npos; }, 5s));
+    const QImage withoutNotice = TheDisplay->Grab(Area);
+    SaveScreenshot(withoutNotice, "e2e_sound_back");
+    EXPECT_GT(NoticeLetterPixels(withNotice), NoticeLetterPixels(withoutNotice) + 100) << "the notice did not show";
+
     TheDisplay->RequestClose(window);
     ASSERT_TRUE(App->waitForFinished(15000));
     EXPECT_EQ(App->exitCode(), 0);
 
-    // Then the log and the terminal say once that there is no output and no microphone,
-    // nothing fails, and the standard output stays empty
+    // The log and the terminal said once that there was no output and no microphone,
+    // nothing failed, the log has one session, and stderr has nothing but the log's lines.
     const std::string log = Log();
     const std::string errors = App->readAllStandardError().toStdString();
-    const auto count = [](const std::string& text, const std::string& what) {
-        std::size_t n = 0;
-        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++n;
-        return n;
-    };
     EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+    EXPECT_EQ(Count(log, "STARTED NEW LOG SESSION"), 1u) << log;
     for (const std::string& once : {"No sound output could be opened", "Capture ended by itself"}) {
-        EXPECT_EQ(count(log, once), 1u) << once << "\n" << log;
-        EXPECT_EQ(count(errors, once), 1u) << once << "\n" << errors;
+        EXPECT_EQ(Count(log, once), 1u) << once << "\n" << log;
+        EXPECT_EQ(Count(errors, once), 1u) << once << "\n" << errors;
     }
-    EXPECT_EQ(count(errors, "No microphone available"), 1u) << errors;
+    EXPECT_EQ(Count(errors, "No microphone available"), 1u) << errors;
+    static const std::regex logLine(R"(^(WARN|ERROR) \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \(t\d+\) .*)");
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(std::regex_match(line, logLine) || line.starts_with("   ")) << "not a log line: " << line;
     EXPECT_EQ(errors.find("ERROR"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("AL lib"), std::string::npos) << errors;
     EXPECT_EQ(App->readAllStandardOutput().toStdString(), "");
 }
 

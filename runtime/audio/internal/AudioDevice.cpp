@@ -2,6 +2,7 @@
 
 #include "runtime/Exceptions.h"
 #include "runtime/audio/SourceVoice.h"
+#include "runtime/audio/internal/AlsaLibrary.h"
 
 #include <QtGlobal>
 
@@ -56,7 +57,12 @@ std::vector<ALCint> AudioDevice::OutputAttributes(std::uint32_t sampleRate)
 std::shared_ptr<AudioDevice> AudioDevice::OpenDefault(std::uint32_t sampleRate, std::uint16_t channels)
 {
     std::shared_ptr<AudioDevice> result;
-    if (ALCdevice* device = alcOpenDevice(nullptr)) {
+    // What ALSA says at the first attempt explains a missing output in the log; at the
+    // later ones it would only repeat it on stderr.
+    AlsaLibrary::LogMessages();
+    ALCdevice* opened = alcOpenDevice(nullptr);
+    AlsaLibrary::DropMessages();
+    if (ALCdevice* device = opened) {
         result = Open(device, false, OutputAttributes(sampleRate));
         result->m_canRest = CanPause(device);
     } else {
@@ -248,6 +254,7 @@ void AudioDevice::RenderStandInLocked(std::chrono::steady_clock::time_point now)
 void AudioDevice::KeepOutput()
 {
     const auto now = std::chrono::steady_clock::now();
+    bool lostNow = false;
     {
         Lock lock(*this);
         if (m_standIn)
@@ -255,12 +262,18 @@ void AudioDevice::KeepOutput()
         if (now < m_nextCheck)
             return;
         m_nextCheck = now + CheckInterval;
+        const bool hadOutput = HasOutputLocked();
         if (!NeedsOutputLocked())
             return;
+        lostNow = hadOutput;
     }
+    if (lostNow && m_outputHandler)
+        m_outputHandler(false);
     if (ReopenOutput()) {
         m_retryInterval = CheckInterval;
         qInfo("The sound output is back");
+        if (m_outputHandler)
+            m_outputHandler(true);
         return;
     }
     m_retryInterval = std::min<std::chrono::steady_clock::duration>(m_retryInterval * 2, MaxRetryInterval);
@@ -271,6 +284,7 @@ bool AudioDevice::ReopenOutput()
 {
     // Opened outside the lock (the server may take a moment to answer); only this thread
     // replaces the device, so nothing else changes it meanwhile.
+    AlsaLibrary::ForgetConfiguration();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device)
         return false;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,7 +41,10 @@ namespace Runtime::Audio::Internal {
 // that fails doubles the wait before the next, up to MaxRetryInterval, so a machine without
 // sound is not asked for its cards (which the sound library reports on stderr) every
 // second; an output that comes back starts the schedule afresh. The first loss and the
-// return are logged once each.
+// return are logged once each, and raised through the output handler. ALSA, which OpenAL
+// tries when no sound server answers, speaks into the log at the first attempt and is
+// quiet at the later ones; each retry has it read its configuration again, so a sound
+// server that started after the app becomes its output.
 //
 // An output on which no voice has played for RestAfter rests (ALC_SOFT_pause_device): the
 // mixer and the sound server's stream stop until the next voice starts, so a silent app
@@ -87,6 +91,13 @@ public:
     // Which output the sources made now belong to: it changes with every move to another
     // output, whose context took the older sources with it. Under a Lock.
     std::uint64_t OutputGenerationLocked() const { return m_outputGeneration; }
+    // Whether voices are heard where they play: not while they play into the stand-in, nor
+    // once the output was found disconnected; a loopback device's output is what Render
+    // returns. Under a Lock.
+    bool HasOutputLocked() const { return m_loopback || (!m_standIn && !m_lost); }
+    // Called on the service thread, outside the lock, with false when the output is found
+    // lost and true when one is opened again. Set before the service thread starts.
+    void SetOutputHandler(std::function<void(bool hasOutput)> handler) { m_outputHandler = std::move(handler); }
     // Under a Lock.
     void SetListenerGain(float gain);
     float ListenerGain() const { return m_listenerGain; }
@@ -161,6 +172,7 @@ private:
     std::vector<float> m_standInSamples;
     std::map<BufferKey, CachedBuffer> m_buffers;
     std::vector<std::weak_ptr<SourceVoice>> m_voices;
+    std::function<void(bool)> m_outputHandler;
 };
 
 // The AL buffer format of a wave format; 0 when AL cannot play it.

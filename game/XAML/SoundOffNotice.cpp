@@ -1,0 +1,57 @@
+#include "game/XAML/SoundOffNotice.h"
+
+#include "platform/GameClient/Localization/LocalizationManager.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "runtime/audio/AudioEngine.h"
+#include "runtime/threading/UiThread.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/TextBlock.h"
+
+#include <QPointer>
+
+namespace Veltrix::Mimblet::XAML {
+
+using Runtime::Xaml::Element;
+using Runtime::Xaml::Visibility;
+
+SoundOffNotice::SoundOffNotice()
+{
+    InitializeComponent("ms-appx:///Veltrix/Mimblet/XAML/SoundOffNotice.xaml");
+    m_text = GetElement<Runtime::Xaml::TextBlock>("NoticeText");
+    m_text->SetText(QString::fromStdString(GameClient::Localization::LocalizationManager::GetString("SoundOffNotice")));
+    Element::SetVisibility(this, Visibility::Collapsed);
+    m_hide.setSingleShot(true);
+    m_hide.setInterval(ShowFor);
+    connect(&m_hide, &QTimer::timeout, this, [this] { Element::SetVisibility(this, Visibility::Collapsed); });
+}
+
+SoundOffNotice::~SoundOffNotice() = default;
+
+void SoundOffNotice::Watch(const std::shared_ptr<Runtime::Audio::AudioEngine>& engine)
+{
+    // Raised on the engine's service thread.
+    m_output = engine->OutputChanged.connect([self = QPointer<SoundOffNotice>(this)](bool hasOutput) {
+        Runtime::PostToUiThread([self, hasOutput] {
+            if (self)
+                self->OutputChanged(hasOutput);
+        });
+    });
+    if (!engine->HasOutput())
+        OutputChanged(false);
+}
+
+bool SoundOffNotice::IsShown() const { return Element::GetVisibility(this) == Visibility::Visible; }
+
+void SoundOffNotice::OutputChanged(bool hasOutput)
+{
+    if (hasOutput) {
+        m_hide.stop();
+        Element::SetVisibility(this, Visibility::Collapsed);
+        return;
+    }
+    Element::SetVisibility(this, Visibility::Visible);
+    m_hide.start();
+    WinUtils::Log::Logger::InfoT("SoundOffNotice", "The window says the sound is off");
+}
+
+} // namespace Veltrix::Mimblet::XAML

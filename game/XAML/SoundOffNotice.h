@@ -1,0 +1,48 @@
+#pragma once
+
+#include "runtime/xaml/UserControl.h"
+
+#include <boost/signals2/connection.hpp>
+
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+namespace Runtime::Audio {
+class AudioEngine;
+}
+
+namespace Runtime::Xaml {
+class TextBlock;
+}
+
+namespace Veltrix::Mimblet::XAML {
+
+// The one line in the window that says the sound is off and comes back by itself: shown
+// for ShowFor when the character's sounds have no output (none could be opened at the
+// start, or the output was lost), and gone as soon as the output is back. It takes no
+// touches. UI thread only.
+class SoundOffNotice : public Runtime::Xaml::UserControl {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds ShowFor = std::chrono::seconds(10);
+
+    SoundOffNotice();
+    ~SoundOffNotice() override;
+
+    // Follows `engine`'s output from now on, showing the notice at once when it has none.
+    void Watch(const std::shared_ptr<Runtime::Audio::AudioEngine>& engine);
+
+    bool IsShown() const;
+
+private:
+    void OutputChanged(bool hasOutput);
+
+    Runtime::Xaml::TextBlock* m_text = nullptr;
+    QTimer m_hide;
+    boost::signals2::scoped_connection m_output;
+};
+
+} // namespace Veltrix::Mimblet::XAML
