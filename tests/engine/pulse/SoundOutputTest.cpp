@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <thread>
 #include <string>
@@ -141,9 +142,17 @@ TEST(SoundOutput, AnEffectReachesThePulseAudioOutput)
 
 TEST(SoundOutput, TheOutputComesBackAfterTheServerRestarts)
 {
-    // Given the output engine playing on a daemon
+    // Given the output engine playing on a daemon, its output changes followed
     TestSupport::PulseAudioDaemon daemon;
     FreshOutput();
+    const auto engine = SoundManager::Instance()->XAudio();
+    std::mutex mutex;
+    std::vector<bool> changes;
+    const boost::signals2::scoped_connection watched = engine->OutputChanged.connect([&](bool hasOutput) {
+        std::lock_guard lock(mutex);
+        changes.push_back(hasOutput);
+    });
+    ASSERT_TRUE(engine->HasOutput());
     ASSERT_TRUE(PlayToItsEnd(*Tone(0.1)));
 
     // When the server is killed and started again
@@ -159,8 +168,14 @@ TEST(SoundOutput, TheOutputComesBackAfterTheServerRestarts)
         heard = LoudSamples(Samples(daemon.RecordedOutput())) > 4800;
     }
     daemon.StopRecordingOutput();
-    FreshOutput();
     EXPECT_TRUE(heard) << "nothing was heard after the server restarted";
+    // And the engine said once that the output was lost and once that it was back
+    EXPECT_TRUE(engine->HasOutput());
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(changes, (std::vector<bool>{false, true}));
+    }
+    FreshOutput();
 }
 
 TEST(SoundOutput, VoicesMadeWhileTheOutputIsReplaced_MoveWithIt)
@@ -271,6 +286,7 @@ TEST(SoundOutput, WithoutAServer_EffectsPlaySilentlyAndEnd)
     // When the engine is made and an effect plays, then both work and the effect ends in its time
     const auto started = std::chrono::steady_clock::now();
     EXPECT_NO_THROW(SoundManager::Instance());
+    EXPECT_FALSE(SoundManager::Instance()->XAudio()->HasOutput());
     EXPECT_TRUE(PlayToItsEnd(*Tone(0.3)));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
     FreshOutput();
