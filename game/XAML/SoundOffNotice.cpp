@@ -19,6 +19,7 @@ SoundOffNotice::SoundOffNotice()
     InitializeComponent("ms-appx:///Veltrix/Mimblet/XAML/SoundOffNotice.xaml");
     m_text = GetElement<Runtime::Xaml::TextBlock>("NoticeText");
     m_text->SetText(QString::fromStdString(GameClient::Localization::LocalizationManager::GetString("SoundOffNotice")));
+    Element::SetHitTestVisible(this, false);
     Element::SetVisibility(this, Visibility::Collapsed);
     m_hide.setSingleShot(true);
     m_hide.setInterval(ShowFor);

@@ -6,13 +6,12 @@ import Runtime.Xaml 1.0
 XGrid {
     objectName: "Root"
     width: 280
-    Xaml.hitTestVisible: false
 
     Rectangle {
         objectName: "Band"
         color: "#b3000000"
         radius: 8
-        anchors.fill: parent
+        Xaml.hitTestVisible: false
     }
     TextBlock {
         objectName: "NoticeText"
@@ -23,5 +22,6 @@ XGrid {
         textAlignment: TextBlock.Center
         width: 264
         Xaml.margin: 8
+        Xaml.hitTestVisible: false
     }
 }

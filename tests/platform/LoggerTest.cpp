@@ -346,6 +346,28 @@ TEST_F(LoggerTest, WarningsAndErrorsAlsoGoToStderr)
     EXPECT_NE(FileText().find("only in the file"), std::string::npos);
 }
 
+// The default level keeps the file to errors, but a terminal still hears every warning,
+// the app's and Qt's, in the log's format; Qt's chatter below the level is dropped, not
+// printed raw.
+TEST_F(LoggerTest, AtTheErrorLevel_WarningsStillReachStderrInTheLogsFormat_QtChatterNothing)
+{
+    Logger::SetLevel(LogLevel::ERROR);
+    Logger::Error("started");   // routes Qt's messages
+    testing::internal::CaptureStderr();
+    Logger::WarnT("Tag", "a warning");
+    qWarning("a Qt warning");
+    qInfo("Qt chatter");
+    qDebug("more chatter");
+    Logger::InfoT("Tag", "not written");
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    const auto lines = Lines(errors);
+    ASSERT_EQ(lines.size(), 2u) << errors;
+    EXPECT_TRUE(Match(LinePattern("WARN", "#Tag -- a warning"), lines[0]).hasMatch()) << lines[0];
+    EXPECT_TRUE(Match(LinePattern("WARN", "#Qt -- a Qt warning"), lines[1]).hasMatch()) << lines[1];
+    EXPECT_EQ(FileText().find("warning"), std::string::npos) << FileText();
+}
+
 TEST_F(LoggerTest, UnwritableLocalFolder_LoggingNeverThrows_AndRecoversWhenItIsBack)
 {
     // Given a local folder that cannot be made (a file stands where it belongs)

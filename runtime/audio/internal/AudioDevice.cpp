@@ -60,9 +60,9 @@ std::shared_ptr<AudioDevice> AudioDevice::OpenDefault(std::uint32_t sampleRate, 
     // What ALSA says at the first attempt explains a missing output in the log; at the
     // later ones it would only repeat it on stderr.
     AlsaLibrary::LogMessages();
-    ALCdevice* opened = alcOpenDevice(nullptr);
+    ALCdevice* device = alcOpenDevice(nullptr);
     AlsaLibrary::DropMessages();
-    if (ALCdevice* device = opened) {
+    if (device) {
         result = Open(device, false, OutputAttributes(sampleRate));
         result->m_canRest = CanPause(device);
     } else {
