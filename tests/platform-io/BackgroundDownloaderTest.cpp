@@ -85,6 +85,27 @@ protected:
     fs::path Folder() const { return m_dir.path().toStdString(); }
     fs::path Result() const { return Folder() / "archives" / "hat.960.a.1.zip"; }
 
+    // The download being waited for ends within `within` as a time-out, its partial file and
+    // journal entry kept for a later attempt. One that does not end is stopped with its
+    // downloader, so the wait ends before the test fails.
+    void ExpectATimeOutKeptForLater(std::future<void>& waiting, std::unique_ptr<BackgroundDownloader>& downloader,
+                                    const DownloadOperation& operation, std::chrono::seconds within)
+    {
+        const auto ended = waiting.wait_for(within);
+        if (ended != std::future_status::ready)
+            downloader.reset();
+        ASSERT_EQ(ended, std::future_status::ready) << "the download did not end";
+        try {
+            waiting.get();
+            ADD_FAILURE() << "the download completed";
+        } catch (const HttpRequestException& e) {
+            EXPECT_EQ(e.GetReason(), HttpRequestException::Reason::Timeout) << e.what();
+        }
+        EXPECT_FALSE(fs::exists(Result()));
+        EXPECT_GT(fs::file_size(operation.PartialFile()), 0u);
+        EXPECT_EQ(downloader->GetCurrentDownloads().size(), 1u);
+    }
+
     QTemporaryDir m_dir;
     FakeBackEnd m_server;
 };
@@ -307,20 +328,8 @@ TEST_F(BackgroundDownloaderTest, TransferPastItsDeadline_EndsAsATimeOutAndIsKept
     EXPECT_EQ(waiting.wait_for(200ms), std::future_status::timeout);
     clock->Advance(1s);
 
-    const auto ended = waiting.wait_for(5s);
-    if (ended != std::future_status::ready)
-        downloader.reset(); // ends the wait before the test fails
+    ExpectATimeOutKeptForLater(waiting, downloader, *operation, 5s);
     Runtime::Clock::SetCurrent(previous);
-    ASSERT_EQ(ended, std::future_status::ready);
-    try {
-        waiting.get();
-        ADD_FAILURE() << "the download completed";
-    } catch (const HttpRequestException& e) {
-        EXPECT_EQ(e.GetReason(), HttpRequestException::Reason::Timeout) << e.what();
-    }
-    EXPECT_FALSE(fs::exists(Result()));
-    EXPECT_GT(fs::file_size(operation->PartialFile()), 0u);
-    EXPECT_EQ(downloader->GetCurrentDownloads().size(), 1u);
 }
 
 // A server that trickles (2 bytes a second, below the floor) ends the transfer as a time-out
@@ -335,18 +344,7 @@ TEST_F(BackgroundDownloaderTest, TransferBelowTheSpeedFloor_EndsAsATimeOutLongBe
     auto operation = downloader->CreateDownload(m_server.Url("/trickle.zip"), Result());
     auto waiting = std::async(std::launch::async, [&] { operation->StartAndWait({}, {}); });
 
-    const auto ended = waiting.wait_for(30s);
-    if (ended != std::future_status::ready)
-        downloader.reset(); // ends the wait before the test fails
-    ASSERT_EQ(ended, std::future_status::ready) << "a trickle kept the download alive";
-    try {
-        waiting.get();
-        ADD_FAILURE() << "the download completed";
-    } catch (const HttpRequestException& e) {
-        EXPECT_EQ(e.GetReason(), HttpRequestException::Reason::Timeout) << e.what();
-    }
-    EXPECT_FALSE(fs::exists(Result()));
-    EXPECT_EQ(downloader->GetCurrentDownloads().size(), 1u);
+    ExpectATimeOutKeptForLater(waiting, downloader, *operation, 30s);
 }
 
 // A resumed download names the version its partial file holds; a server whose file changed
