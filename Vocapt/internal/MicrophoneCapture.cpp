@@ -38,11 +38,12 @@ std::string Diagnostic(int32_t code, const std::string& failure)
     return CodeText(code) + " (" + hex + ")" + (failure.empty() ? std::string() : ": " + failure);
 }
 
-// A missing microphone is an ordinary state of a desktop (no server, no source): a
-// warning; anything else is an error.
+// A missing or lost microphone is an ordinary state of a desktop (no server, no source, a
+// server that restarts), which the client recovers from: a warning; anything else is an
+// error.
 void Report(int32_t code, const std::string& diagnostic)
 {
-    if (code == CaptureResults::NoMicrophone)
+    if (code == CaptureResults::NoMicrophone || code == CaptureResults::ResourcesInvalidated)
         qCWarning(VocaptLog, "%s", diagnostic.c_str());
     else
         qCCritical(VocaptLog, "%s", diagnostic.c_str());

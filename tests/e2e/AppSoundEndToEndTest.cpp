@@ -309,6 +309,7 @@ TEST_F(AppSoundDevicesEndToEndTest, WithoutASoundServer_SaysSoOnceAndPlaysWhenAS
 
     // A sound server starts where the app looks for one: a poke is heard again, without
     // restarting the app, and the notice is gone.
+    Daemon->StopRecordingOutput();   // an earlier test's
     Daemon->StartRecordingOutput();
     const std::string daemonAddress = Daemon->ServerAddress();
     ASSERT_TRUE(QFile::link(QString::fromStdString(daemonAddress.substr(daemonAddress.find(':') + 1)), serverPath));
