@@ -17,8 +17,7 @@ using Runtime::Xaml::Visibility;
 SoundOffNotice::SoundOffNotice()
 {
     InitializeComponent("ms-appx:///Veltrix/Mimblet/XAML/SoundOffNotice.xaml");
-    m_text = GetElement<Runtime::Xaml::TextBlock>("NoticeText");
-    m_text->SetText(QString::fromStdString(GameClient::Localization::LocalizationManager::GetString("SoundOffNotice")));
+    GetElement<Runtime::Xaml::TextBlock>("NoticeText")->SetText(QString::fromStdString(GameClient::Localization::LocalizationManager::GetString("SoundOffNotice")));
     Element::SetHitTestVisible(this, false);
     Element::SetVisibility(this, Visibility::Collapsed);
     m_hide.setSingleShot(true);
@@ -40,8 +39,6 @@ void SoundOffNotice::Watch(const std::shared_ptr<Runtime::Audio::AudioEngine>& e
     if (!engine->HasOutput())
         OutputChanged(false);
 }
-
-bool SoundOffNotice::IsShown() const { return Element::GetVisibility(this) == Visibility::Visible; }
 
 void SoundOffNotice::OutputChanged(bool hasOutput)
 {

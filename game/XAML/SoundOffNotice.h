@@ -13,10 +13,6 @@ namespace Runtime::Audio {
 class AudioEngine;
 }
 
-namespace Runtime::Xaml {
-class TextBlock;
-}
-
 namespace Veltrix::Mimblet::XAML {
 
 // The one line in the window that says the sound is off and comes back by itself: shown
@@ -35,12 +31,9 @@ public:
     // Follows `engine`'s output from now on, showing the notice at once when it has none.
     void Watch(const std::shared_ptr<Runtime::Audio::AudioEngine>& engine);
 
-    bool IsShown() const;
-
 private:
     void OutputChanged(bool hasOutput);
 
-    Runtime::Xaml::TextBlock* m_text = nullptr;
     QTimer m_hide;
     boost::signals2::scoped_connection m_output;
 };

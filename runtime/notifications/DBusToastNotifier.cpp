@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
-#include <QGuiApplication>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
