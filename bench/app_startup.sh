@@ -34,7 +34,7 @@
 #   CPUS=list  pin the programs to these cores (taskset; default: not pinned)
 #   KEEP_RESULTS=file   keep the raw figures, one "way cache program metric value" a line
 #   SHOTS=dir  keep a screenshot of each app start after the questions (to check them)
-# Needs xvfb, xdotool, pulseaudio, imagemagick's import for SHOTS (scripts/deps.sh).
+# Needs xvfb, xdotool, pulseaudio, ffmpeg, sqlite3 (scripts/deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -105,29 +105,42 @@ EOF
 
 # The pointer to window point (x, y), a press and a release.
 click() { DISPLAY=$display xdotool mousemove "$1" "$2" click 1 >/dev/null 2>&1; }
+# "r g b" of the display's pixel at (x, y).
+pixel() {
+  ffmpeg -nostdin -loglevel quiet -f x11grab -video_size 1x1 -i "$display+$1,$2" -frames:v 1 \
+    -f rawvideo -pix_fmt rgb24 - 2>/dev/null | od -An -tu1 | xargs
+}
+# Whether the pixel at (x, y) is within 12 of colour "r g b" in each channel.
+pixel_is() {
+  local -a got want=($3)
+  read -ra got <<<"$(pixel "$1" "$2")"
+  (( ${#got[@]} == 3 )) || return 1
+  for i in 0 1 2; do (( got[i] - want[i] <= 12 && want[i] - got[i] <= 12 )) || return 1; done
+}
+# A setting of the app's settings store, once written.
+setting() { sqlite3 "$1/settings.db" "SELECT value FROM setting_values WHERE key = '$2'" 2>/dev/null; }
 
 # Answers the app's first-start questions as a user does (the window is 480 x 720 at the
 # top-left corner of a display without a window manager): on the age gate the arrow under
 # the year column moves the chosen row from the "---" row to the first year old enough,
 # then OK; on the child-mode question, the answer that keeps the app as it is. Each step
-# waits for the log line that the step's screen was shown or answered.
+# waits for its screen (a pixel of its button's colour) and for its answer in the
+# settings store.
 answer_first_questions() {
-  local log=$1
-  wait_for 400 grep -q "$AGE_GATE_SHOWN" "$log" || { echo "app: no age gate" >&2; return 1; }
-  sleep 1   # the pop-up's entrance and the column's set-up
-  click "$AGE_GATE_DOWN_X" "$AGE_GATE_DOWN_Y"
-  sleep 0.6
-  click "$AGE_GATE_OK_X" "$AGE_GATE_OK_Y"
-  wait_for 200 grep -q "$AGE_GATE_ANSWERED" "$log" || { echo "app: the age gate took no answer" >&2; return 1; }
-  wait_for 200 grep -q "$CHILD_MODE_SHOWN" "$log" || { echo "app: no child-mode question" >&2; return 1; }
-  sleep 1
-  click "$CHILD_MODE_ANSWER_X" "$CHILD_MODE_ANSWER_Y"
-  wait_for 200 grep -q "$CHILD_MODE_ANSWERED" "$log" || { echo "app: the child-mode question took no answer" >&2; return 1; }
+  local data=$1
+  wait_for 300 pixel_is $AGE_GATE_OK "$AGE_GATE_OK_COLOUR" || { echo "app: no age gate" >&2; return 1; }
+  sleep 0.5   # the pop-up's entrance and the column's set-up
+  click $AGE_GATE_DOWN
+  sleep 0.6   # the column comes to rest on a row
+  click $AGE_GATE_OK
+  wait_for 100 test -n "$(setting "$data" ageGateResult)" || { echo "app: the age gate took no answer" >&2; return 1; }
+  wait_for 300 pixel_is $CHILD_MODE_ANSWER "$CHILD_MODE_ANSWER_COLOUR" || { echo "app: no child-mode question" >&2; return 1; }
+  sleep 0.5
+  click $CHILD_MODE_ANSWER
+  wait_for 100 test -n "$(setting "$data" didShowChildMode)" || { echo "app: the child-mode question took no answer" >&2; return 1; }
 }
-AGE_GATE_SHOWN="sharing-question" AGE_GATE_ANSWERED="sharing-enabled"
-CHILD_MODE_SHOWN="child-mode-question" CHILD_MODE_ANSWERED="child-mode-answered"
-AGE_GATE_DOWN_X=240 AGE_GATE_DOWN_Y=470 AGE_GATE_OK_X=240 AGE_GATE_OK_Y=560
-CHILD_MODE_ANSWER_X=240 CHILD_MODE_ANSWER_Y=500
+AGE_GATE_OK="240 560" AGE_GATE_OK_COLOUR="96 186 110" AGE_GATE_DOWN="240 470"
+CHILD_MODE_ANSWER="240 500" CHILD_MODE_ANSWER_COLOUR="96 186 110"
 
 # One start of `who` (app or bare) the `mode` way with `cache` caches; appends
 # "mode cache who metric value" lines to the results.
@@ -161,10 +174,11 @@ start_once() {
     local log=$dir/appdata/LocalState/VxNativeLog.txt
     wait_for 400 grep -q "The first character frame is drawn" "$log" || { echo "$mode app: no character frame" >&2; exit 1; }
     frame_ms=$(awk -v s="$start" -v n="$(now)" 'BEGIN {printf "%.0f", (n - s) * 1000}')
-    answer_first_questions "$log" || exit 1
+    answer_first_questions "$dir/appdata" || exit 1
     if [[ -n ${SHOTS:-} ]]; then
       mkdir -p "$SHOTS"
-      DISPLAY=$display import -window root -crop 480x720+0+0 "$SHOTS/$mode-$cache-$run.png" 2>/dev/null || true
+      ffmpeg -nostdin -loglevel quiet -y -f x11grab -video_size 480x720 -i "$display+0,0" -frames:v 1 \
+        "$SHOTS/$mode-$cache-$run.png" || true
     fi
   fi
   sleep 2   # what the last step started (a pop-up's exit) settles before the idle period
@@ -174,14 +188,14 @@ start_once() {
   sleep "$idle"
   a1=$(ticks_of "$pid"); p1=$(ticks_of "$pulse"); x1=$(ticks_of "$xvfb"); t1=$(now)
   rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
-  awk -v m="$mode" -v c="$cache" -v p="$who" -v map="$map_ms" -v f="$frame_ms" -v hz="$hz" -v t="$(echo "$t1 - $t0" | bc)" \
+  awk -v m="$mode" -v c="$cache" -v p="$who" -v map="$map_ms" -v f="$frame_ms" -v hz="$hz" -v t0="$t0" -v t1="$t1" \
       -v a="$((a1 - a0))" -v s="$((p1 - p0))" -v x="$((x1 - x0))" -v rss="$rss" -v load="$load" 'BEGIN {
     k = m " " c " " p
     printf "%s map_ms %.0f\n", k, map
     if (f != "") printf "%s frame_ms %.0f\n", k, f
     printf "%s rss_mb %.1f\n", k, rss / 1024
-    printf "%s cpu_pct %.2f\n", k, a / hz / t * 100
-    printf "%s cpu_servers_pct %.2f\n", k, (a + s + x) / hz / t * 100
+    printf "%s cpu_pct %.2f\n", k, a / hz / (t1 - t0) * 100
+    printf "%s cpu_servers_pct %.2f\n", k, (a + s + x) / hz / (t1 - t0) * 100
     printf "%s load %.2f\n", k, load
   }' >>"$results"
   stop_servers
