@@ -221,12 +221,14 @@ TEST(SystemClock, TimerThreadSleepsUntilADeadlineIsDue_NewEarlierTimersFireOnTim
     std::this_thread::sleep_for(50ms);   // let it reach its sleep
     const long switches = VoluntarySwitches(thread);
 
-    // When fifty timers come in, each earlier than all before it, and are cancelled again
-    for (int i = 0; i < 50; ++i)
+    // When twenty timers come in a few milliseconds apart, each earlier than all before
+    // it, and are cancelled again
+    for (int i = 0; i < 20; ++i) {
         clock.Cancel(clock.ScheduleAt(start + 9s - i * 100ms, [] {}));
-    std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(3ms);
+    }
 
-    // Then the thread slept through them (a wake for each would be fifty)
+    // Then the thread slept through them (a wake for each would be twenty)
     EXPECT_LE(VoluntarySwitches(thread) - switches, 2);
 
     // And a timer earlier than the one it sleeps on still fires at its time
