@@ -149,6 +149,17 @@ TEST_F(ImageTest, WriteableBitmap_InTheSoftwareSceneGraph_UploadsOnlyTheTilesWho
     EXPECT_EQ(shown.pixelColor(140, 312), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(412, 708), QColor(Qt::blue));
     EXPECT_EQ(shown.pixelColor(125, 312), QColor(Qt::blue));
+
+    // And a picture that shades evenly from left to right shades so across the tiles'
+    // edges too: no step back, no jump
+    for (int x = 0; x < picture->width(); ++x)
+        QPainter(picture.get()).fillRect(QRect(x, 0, 1, picture->height()), QColor(x, 0, 0));
+    item->Invalidate();
+    const QImage shaded = Grab();
+    for (int x = 1; x < shaded.width(); ++x) {
+        const int step = shaded.pixelColor(x, 400).red() - shaded.pixelColor(x - 1, 400).red();
+        ASSERT_TRUE(step >= 0 && step <= 2) << "at x " << x << ": " << step;
+    }
 }
 
 } // namespace
