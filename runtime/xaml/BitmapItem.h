@@ -10,9 +10,7 @@ namespace Runtime::Xaml {
 // An image element showing a writeable bitmap: a QImage that code draws into, stretched
 // over the item as a texture. Drawing does not show by itself: Invalidate after drawing
 // uploads the bitmap's pixels with the window's next frame, once however often it was
-// called; an item that was not invalidated uploads nothing. In the software scene graph
-// the bitmap shows as tiles, and a new drawing uploads only the tiles whose pixels changed
-// (TiledBitmapNode): a blink repaints the eyes, not the whole character. UI thread only.
+// called; an item that was not invalidated uploads nothing. UI thread only.
 class BitmapItem : public QQuickItem {
     Q_OBJECT
 
@@ -28,8 +26,6 @@ public:
     void SetOpaque(bool opaque);
     // How many times the bitmap's pixels went to the window (diagnostics).
     int UploadCount() const { return m_uploads; }
-    // How many tiles went to the window in all, in the software scene graph (diagnostics).
-    int TileUploadCount() const { return m_tileUploads; }
 
 public:
     // The element's clip (Element::SetClip) where it has one.
@@ -39,14 +35,10 @@ protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 
 private:
-    QSGNode* UpdateTexture(QSGNode* oldNode);
-    QSGNode* UpdateTiles(QSGNode* oldNode);
-
     std::shared_ptr<QImage> m_source;
     bool m_dirty = false;
     bool m_opaque = false;
     int m_uploads = 0;
-    int m_tileUploads = 0;
 };
 
 } // namespace Runtime::Xaml

@@ -1,12 +1,10 @@
 #include "tests/xaml/XamlTestSupport.h"
 
-#include "runtime/xaml/BitmapItem.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ImageProvider.h"
 #include "runtime/xaml/ImageSource.h"
 #include "runtime/xaml/Markup.h"
 
-#include <QPainter>
 #include <QQmlProperty>
 #include <QTemporaryDir>
 
@@ -119,47 +117,6 @@ TEST_F(ImageTest, PictureInMemory_IsStretchedAndNineGriddedLikeAnyPicture)
     picture.reset();
     ImageSource::SetPicture(image, nullptr);
     EXPECT_FALSE(ImageSource::HasSource(image));
-}
-
-// The software scene graph (the fixture's) repaints only the nodes that changed.
-TEST_F(ImageTest, WriteableBitmap_InTheSoftwareSceneGraph_UploadsOnlyTheTilesWhosePixelsChanged)
-{
-    // Given a 256 x 192 bitmap (4 x 3 tiles) stretched over the 480 x 800 window
-    auto picture = std::make_shared<QImage>(256, 192, QImage::Format_ARGB32_Premultiplied);
-    picture->fill(Qt::blue);
-    auto item = std::make_shared<BitmapItem>();
-    item->SetSource(picture);
-    item->SetOpaque(true);
-    Show(item);
-    Grab();
-    EXPECT_EQ(item->TileUploadCount(), 12);
-    const int uploads = item->UploadCount();
-
-    // When a small square inside one tile is drawn red, and then nothing is drawn
-    QPainter(picture.get()).fillRect(QRect(70, 70, 10, 10), Qt::red);
-    item->Invalidate();
-    const QImage shown = Grab();
-    item->Invalidate();
-    Grab();
-
-    // Then that tile alone went to the window, once, and the window shows the square
-    // where it belongs over the unchanged rest
-    EXPECT_EQ(item->TileUploadCount(), 13);
-    EXPECT_EQ(item->UploadCount(), uploads + 1);
-    EXPECT_EQ(shown.pixelColor(140, 312), QColor(Qt::red));
-    EXPECT_EQ(shown.pixelColor(412, 708), QColor(Qt::blue));
-    EXPECT_EQ(shown.pixelColor(125, 312), QColor(Qt::blue));
-
-    // And a picture that shades evenly from left to right shades so across the tiles'
-    // edges too: no step back, no jump
-    for (int x = 0; x < picture->width(); ++x)
-        QPainter(picture.get()).fillRect(QRect(x, 0, 1, picture->height()), QColor(x, 0, 0));
-    item->Invalidate();
-    const QImage shaded = Grab();
-    for (int x = 1; x < shaded.width(); ++x) {
-        const int step = shaded.pixelColor(x, 400).red() - shaded.pixelColor(x - 1, 400).red();
-        ASSERT_TRUE(step >= 0 && step <= 2) << "at x " << x << ": " << step;
-    }
 }
 
 } // namespace
