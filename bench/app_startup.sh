@@ -123,24 +123,32 @@ setting() { sqlite3 "$1/settings.db" "SELECT value FROM setting_values WHERE key
 # Answers the app's first-start questions as a user does (the window is 480 x 720 at the
 # top-left corner of a display without a window manager): on the age gate the arrow under
 # the year column moves the chosen row from the "---" row to the first year old enough,
-# then OK; on the child-mode question, the answer that keeps the app as it is. Each step
+# then OK; on the child-mode question, No (Yes would show a notice first). Each step
 # waits for its screen (a pixel of its button's colour) and for its answer in the
 # settings store.
 answer_first_questions() {
   local data=$1
-  wait_for 300 pixel_is $AGE_GATE_OK "$AGE_GATE_OK_COLOUR" || { echo "app: no age gate" >&2; return 1; }
-  sleep 0.5   # the pop-up's entrance and the column's set-up
+  wait_for 300 pixel_is $AGE_GATE_SHOWN "$BUTTON_GREEN" || { echo "app: no age gate" >&2; return 1; }
+  sleep 1   # the pop-up's entrance and the column's set-up
   click $AGE_GATE_DOWN
   sleep 0.6   # the column comes to rest on a row
-  click $AGE_GATE_OK
-  wait_for 100 test -n "$(setting "$data" ageGateResult)" || { echo "app: the age gate took no answer" >&2; return 1; }
-  wait_for 300 pixel_is $CHILD_MODE_ANSWER "$CHILD_MODE_ANSWER_COLOUR" || { echo "app: no child-mode question" >&2; return 1; }
-  sleep 0.5
-  click $CHILD_MODE_ANSWER
-  wait_for 100 test -n "$(setting "$data" didShowChildMode)" || { echo "app: the child-mode question took no answer" >&2; return 1; }
+  answer ageGateResult $AGE_GATE_OK || { echo "app: the age gate took no answer" >&2; return 1; }
+  wait_for 300 pixel_is $CHILD_MODE_SHOWN "$BUTTON_GREEN" || { echo "app: no child-mode question" >&2; return 1; }
+  sleep 1
+  answer didShowChildMode $CHILD_MODE_ANSWER || { echo "app: the child-mode question took no answer" >&2; return 1; }
 }
-AGE_GATE_OK="240 560" AGE_GATE_OK_COLOUR="96 186 110" AGE_GATE_DOWN="240 470"
-CHILD_MODE_ANSWER="240 500" CHILD_MODE_ANSWER_COLOUR="96 186 110"
+# Clicks (x, y) until setting $1 is stored, as a user presses again a button that did not
+# take the first press (a pop-up still coming in); at most five presses a second apart.
+answer() {
+  for _ in 1 2 3 4 5; do
+    click "$2" "$3"
+    wait_for 20 test -n "$(setting "$data" "$1")" && return 0
+  done
+  return 1
+}
+# Where the buttons are, and a point of each screen's green button beside its label.
+AGE_GATE_DOWN="240 446" AGE_GATE_OK="240 538" AGE_GATE_SHOWN="170 530"
+CHILD_MODE_ANSWER="346 397" CHILD_MODE_SHOWN="280 390" BUTTON_GREEN="101 193 105"
 
 # One start of `who` (app or bare) the `mode` way with `cache` caches; appends
 # "mode cache who metric value" lines to the results.
