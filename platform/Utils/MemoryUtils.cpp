@@ -8,9 +8,8 @@
 #include "runtime/xaml/Markup.h"
 #include "runtime/xaml/Window.h"
 
-#include <QQuickWindow>
-
 #include <QDebug>
+#include <QQuickWindow>
 
 #include <exception>
 

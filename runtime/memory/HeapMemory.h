@@ -10,10 +10,10 @@ public:
 
     // Holds the allocator to `arenas` arenas. Left alone, glibc gives a thread that starts
     // allocating while the others' arenas are busy an arena of its own (up to eight per
-    // core), and each arena keeps the memory freed in it: the encoder's threads, new for
-    // every clip, left one behind each. Called first thing, before any thread starts.
+    // core), and ReleaseFreed cannot give back the free end of an arena other than the
+    // first. Called first thing, before any thread starts.
     static void LimitArenas(int arenas);
-    // Hands what has been freed in every arena back to the system.
+    // Hands what has been freed back to the system (malloc_trim).
     static void ReleaseFreed();
 };
 
