@@ -2,10 +2,14 @@
 // package beside this program: the recorder's whole run (mixing the track, drawing each
 // frame from its element through the engine, encoding through the component, the 3 s
 // closing picture) beside the ffmpeg command encoding the same frames and track with the
-// component's settings. After the runs it prints both times, the speed against real time,
-// their ratio and the peak memory of each, both as whole processes (the recorder's
-// process also holds the engine, the package and Qt: its resident size before the
-// encoding is printed beside its peak).
+// component's settings. Both encoders get the same pictures: each recorded frame once and
+// the closing picture once (the component shows it for 3 s as one frame). The ffmpeg
+// command also reads its input from a raw file and converts it, which the recorder does
+// not: that stage is timed alone (the same command with a null output) and taken off,
+// leaving ffmpeg's encoding. After the runs it prints the median time of each [min-max],
+// the speed against real time, their ratio and the peak memory of each, both as whole
+// processes (the recorder's process also holds the engine, the package and Qt: its
+// resident size before the encoding is printed beside its peak).
 
 #include "bench/FfmpegCommand.h"
 #include "bench/PeakMemory.h"
@@ -17,6 +21,7 @@
 #include "engine/Sound/SoundRecorder.h"
 #include "platform/Core/AppConfiguration.h"
 #include "recording/Recorder.h"
+#include "runtime/memory/HeapMemory.h"
 #include "runtime/storage/StorageRoots.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +34,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -54,20 +60,32 @@ constexpr double ClipSeconds = 45.0;
 constexpr double ClosingSeconds = 3.0;
 
 struct Result {
-    double seconds = 1e9;
+    std::vector<double> seconds;   // one per run, sorted when read
     long peakKiB = 0;       // the whole process's peak resident size
     long baselineKiB = 0;   // its resident size when the run began (0 for a child process)
+
+    double Median()
+    {
+        std::sort(seconds.begin(), seconds.end());
+        const size_t n = seconds.size();
+        return n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
+    }
 };
 std::map<std::string, Result> results;
 
 void Keep(const std::string& name, double seconds, long peakKiB, long baselineKiB = 0)
 {
     auto& result = results[name];
-    result.seconds = std::min(result.seconds, seconds);
+    result.seconds.push_back(seconds);
     if (peakKiB > result.peakKiB) {
         result.peakKiB = peakKiB;
         result.baselineKiB = baselineKiB;
     }
+}
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Every animation of the index in turn, with the sounds it starts, as the engine plays
@@ -153,21 +171,22 @@ void BM_RecorderEncodes45sClip(benchmark::State& state)
         auto await = [&written](Recorder::FileResult result) -> QCoro::Task<> { written = co_await result; };
         auto file = await(*package.recorder->VideoFile());
         PumpUntil([&] { return file.isReady() && !package.recorder->Processing(); });
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        const double elapsed = Seconds(start);
 
         state.PauseTiming();
         if (!written || !std::filesystem::exists(*written)) {
             state.SkipWithError("no clip was written");
             break;
         }
-        Keep("recorder", elapsed.count(), Bench::ReadStatusKiB("VmHWM:"), before);
-        state.counters["x_realtime"] = ClipSeconds / elapsed.count();
+        Keep("recorder", elapsed, Bench::ReadStatusKiB("VmHWM:"), before);
+        state.counters["x_realtime"] = ClipSeconds / elapsed;
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RecorderEncodes45sClip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RecorderEncodes45sClip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The same frames (the closing picture repeated for its 3 s) and track as raw files.
+// The same frames, each once as the recorder hands it to the component (the closing
+// picture too), and the track as raw files.
 void WriteRawClip(Package& package, const std::filesystem::path& frames, const std::filesystem::path& track)
 {
     std::filesystem::create_directories(frames.parent_path());
@@ -177,8 +196,7 @@ void WriteRawClip(Package& package, const std::filesystem::path& frames, const s
     std::vector<uint8_t> pixels(static_cast<size_t>(package.engine->VideoWidth()) * package.engine->VideoHeight() * 4);
     for (const auto& frame : *data.VideoFrames) {
         frame->GetFramePixelBuffer(pixels);
-        for (int i = 0; i < frame->DurationInMiliseconds() / 100; ++i)
-            frameFile.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        frameFile.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
     }
     auto pcm = data.AudioData->SoundBuffer();
     pcm.resize(static_cast<size_t>((ClipSeconds + ClosingSeconds) * 48000) * 2, 0);
@@ -191,38 +209,59 @@ void BM_FfmpegCommandEncodesTheSameClip(benchmark::State& state)
     const auto frames = package.folder / "frames.bgra";
     const auto track = package.folder / "track.s16le";
     WriteRawClip(package, frames, track);
-    const auto command = Bench::FfmpegMp4Command(package.engine->VideoWidth(), package.engine->VideoHeight(), frames, track,
-                                                 package.folder / "ffmpeg.mp4");
+    const int width = package.engine->VideoWidth(), height = package.engine->VideoHeight();
+    const auto command = Bench::FfmpegMp4Command(width, height, frames, track, package.folder / "ffmpeg.mp4");
+    const auto input = Bench::FfmpegInputStageCommand(width, height, frames, track);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        // The input stage and the whole command in turn, so both see the same machine.
+        state.PauseTiming();
+        auto start = std::chrono::steady_clock::now();
+        Bench::RunCommand(input);
+        const double inputSeconds = Seconds(start);
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
         const long peak = Bench::RunCommand(command);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        Keep("ffmpeg", elapsed.count(), peak);
-        state.counters["x_realtime"] = ClipSeconds / elapsed.count();
+        const double whole = Seconds(start);
+        Keep("ffmpeg input", inputSeconds, 0);
+        Keep("ffmpeg", whole, peak);
+        Keep("ffmpeg encoding", whole - inputSeconds, 0);
+        state.counters["x_realtime"] = ClipSeconds / whole;
     }
 }
-BENCHMARK(BM_FfmpegCommandEncodesTheSameClip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FfmpegCommandEncodesTheSameClip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The allocator as the app sets it up.
+    Runtime::HeapMemory::LimitArenas(1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto recorder = results.find("recorder");
-    const auto ffmpeg = results.find("ffmpeg");
-    if (recorder != results.end() && ffmpeg != results.end()) {
-        std::printf("45 s clip, best of the runs: recorder %.3f s (%.1fx real time), ffmpeg command %.3f s "
-                    "(%.1fx real time), recorder/ffmpeg %.2f\n",
-                    recorder->second.seconds, ClipSeconds / recorder->second.seconds, ffmpeg->second.seconds,
-                    ClipSeconds / ffmpeg->second.seconds, recorder->second.seconds / ffmpeg->second.seconds);
+    if (results.count("recorder") && results.count("ffmpeg") && results.count("ffmpeg encoding")) {
+        auto& recorder = results["recorder"];
+        auto& ffmpeg = results["ffmpeg"];
+        auto& encoding = results["ffmpeg encoding"];
+        auto& input = results["ffmpeg input"];
+        const auto line = [](const char* name, Result& result) {
+            const double median = result.Median();
+            std::printf("  %-34s %7.3f s [%.3f-%.3f] (%.1fx real time)\n", name, median, result.seconds.front(),
+                        result.seconds.back(), ClipSeconds / median);
+        };
+        std::printf("45 s clip, medians of %zu runs [min-max]:\n", recorder.seconds.size());
+        line("recorder (draws, mixes and encodes)", recorder);
+        line("ffmpeg command, whole", ffmpeg);
+        line("ffmpeg reading and converting", input);
+        line("ffmpeg encoding alone", encoding);
+        std::printf("recorder / ffmpeg encoding alone: %.2f (recorder / whole command %.2f)\n",
+                    recorder.Median() / encoding.Median(), recorder.Median() / ffmpeg.Median());
         std::printf("peak resident memory, whole processes: recorder %ld MiB (%ld MiB before the encoding), "
                     "ffmpeg command %ld MiB\n",
-                    recorder->second.peakKiB / 1024, recorder->second.baselineKiB / 1024, ffmpeg->second.peakKiB / 1024);
+                    recorder.peakKiB / 1024, recorder.baselineKiB / 1024, ffmpeg.peakKiB / 1024);
     }
     return 0;
 }

@@ -15,10 +15,9 @@
 #include "recording/Recording/ImageFrameInfo.h"
 #include "recording/Recording/VideoFrameInfo.h"
 #include "runtime/Exceptions.h"
+#include "runtime/memory/HeapMemory.h"
 #include "runtime/threading/ThreadPool.h"
 #include "runtime/threading/UiThread.h"
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <future>
@@ -36,13 +35,6 @@ constexpr std::string_view Tag = "Recorder";
 
 std::mutex instanceLock;
 std::shared_ptr<Recorder> instance;
-
-// Hands memory that nothing uses any more back to the system, so that an encoding starts
-// with as much free memory as possible and leaves none of its own behind.
-void ReleaseMemory()
-{
-    malloc_trim(0);
-}
 
 } // namespace
 
@@ -361,16 +353,17 @@ void Recorder::RunEncoding(const std::shared_ptr<EncodingRequest>& request)
         progress = progressUpdater;
     }
     ProcessingStarted(*this);
-    ReleaseMemory();
+    // An encoding starts with as much free memory as possible.
+    Runtime::HeapMemory::ReleaseFreed();
     std::optional<std::filesystem::path> file;
     try {
         file = Encode(*request);
     } catch (const std::exception& e) {
         Logger::ErrorT(Tag, e, "The clip could not be encoded");
     }
-    // The run's pictures and the encoder's buffers were freed on this pool thread, in its
-    // own allocator arena, which keeps freed memory unless asked to hand it back.
-    ReleaseMemory();
+    // The run's pictures and the encoder's buffers were freed into the allocator, which
+    // keeps freed memory unless asked to hand it back.
+    Runtime::HeapMemory::ReleaseFreed();
     // A request without a file is let go before its result is set, so whoever sees the
     // result may export again at once.
     if (!file) {

@@ -38,7 +38,7 @@ PACKAGES=(
   dbus-daemon   # a private session bus for the display-request tests
   xvfb xdotool  # the end-to-end test: the real program on a virtual display, driven by X input
   desktop-file-utils appstream   # the installed desktop entry and metadata are validated
-  sqlite3       # bench/app_startup.sh: a data folder past the first questions
+  sqlite3       # bench/app_startup.sh: reads the first questions' answers from the settings
 )
 
 missing=()

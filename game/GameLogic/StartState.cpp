@@ -48,6 +48,7 @@
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Utils/CommonUtils.h"
+#include "platform/Utils/MemoryUtils.h"
 #include "platform/Utils/UIUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -447,6 +448,9 @@ QCoro::Task<> StartState::RunStartupSequence()
             }
         }
         statics.startupPhase = false;
+        // The questions' pop-ups have closed and the page has what it shows: what start-up
+        // used and left (their pictures and markup, the first load's buffers) goes back.
+        Veltrix::Utils::MemoryUtils::ReleaseUnusedMemory();
     }
     if (!statics.skipNews && Core::AppManager::IsNewsReady()) {
         co_await Core::AppManager::ShowNewsAsync();

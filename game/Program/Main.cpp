@@ -9,6 +9,7 @@
 #include "appframework/CrashReports.h"
 #include "appframework/DataFolderCheck.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/memory/HeapMemory.h"
 #include "runtime/notifications/ToastNotifier.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -151,6 +152,12 @@ static int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // One allocator arena for the whole process: what a thread frees goes back to the one
+    // heap that ReleaseFreed trims whole, instead of the top of an arena of its own, which
+    // glibc does not trim (five clips left 41.6 MB more with an arena per encoder thread,
+    // 28 MB with one, all of it taken by the first clip). The app's threads allocate little
+    // once it runs, and their small blocks come from per-thread caches without a lock.
+    Runtime::HeapMemory::LimitArenas(1);
     const int code = Run(argc, argv);
     // The process-wide services' threads (the timer, the audio devices, the pool) still
     // run, and a due timer or a sound's end may call into the log or the audio library:

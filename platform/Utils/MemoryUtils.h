@@ -17,6 +17,13 @@ public:
     // memory use down.
     static bool IsLowMemoryDevice();
 
+    // Lets go of what the pages and pop-ups that have closed left cached (their decoded
+    // and stretched pictures, their compiled markup, the window's unused textures) and
+    // hands the freed heap back to the system: what is still shown keeps what it uses,
+    // and what shows again is made again. For a moment when the app has settled, such as
+    // after its start-up questions. UI thread.
+    static void ReleaseUnusedMemory();
+
 private:
     friend class ::MemoryUtilsTest;
     static bool ProbeLowMemory();

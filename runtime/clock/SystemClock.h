@@ -3,19 +3,22 @@
 #include "runtime/clock/Clock.h"
 #include "runtime/clock/internal/TimerQueue.h"
 
-#include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace Runtime {
 
 // The real clock: std::chrono's steady and system clocks, and one timer thread (started
-// at the first timer) that runs due callbacks.
+// at the first timer) that runs due callbacks. The thread sleeps on a kernel timer set to
+// the earliest deadline: scheduling or cancelling a timer re-arms it without waking the
+// thread, which wakes only when a timer is due (a condition variable would wake it at
+// every new earliest deadline, twice for each short delay).
 class SystemClock final : public Clock {
 public:
     static std::shared_ptr<SystemClock> Instance();
 
-    SystemClock() = default;
+    SystemClock();
     ~SystemClock() override;
     SystemClock(const SystemClock&) = delete;
     SystemClock& operator=(const SystemClock&) = delete;
@@ -27,11 +30,13 @@ public:
 
 private:
     void TimerThread();   // runs on the timer thread
+    // Sets the kernel timer to `deadline` (steady time), or stops it. With the mutex held.
+    void Arm(std::optional<Duration> deadline);
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
     Internal::TimerQueue m_timers;
     bool m_stopping = false;
+    int m_timerFd = -1;   // the kernel timer the thread sleeps on (CLOCK_MONOTONIC, steady time)
     std::thread m_thread;
 };
 

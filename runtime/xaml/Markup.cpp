@@ -142,4 +142,15 @@ std::unique_ptr<QObject> Markup::CreateInline(const std::string& qml)
     return object;
 }
 
+void Markup::ReleaseCompiled()
+{
+    AssertUiThread();
+    auto& state = State();
+    state.components.clear();
+    if (!state.engine)
+        return;
+    state.engine->collectGarbage();
+    state.engine->trimComponentCache();
+}
+
 } // namespace Runtime::Xaml

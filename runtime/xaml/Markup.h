@@ -38,6 +38,11 @@ public:
     // Instantiates QML given as text (small helper objects of Qt Quick whose C++ classes
     // are not public); compiled once per text. InvalidOperationException when it fails.
     static std::unique_ptr<QObject> CreateInline(const std::string& qml);
+
+    // Lets go of the compiled markup and of what the engine keeps of markup no object
+    // uses any more (a page or pop-up that has closed); markup asked for again compiles
+    // again. Objects alive keep what they were made from.
+    static void ReleaseCompiled();
 };
 
 } // namespace Runtime::Xaml

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,4 +173,75 @@ TEST(SystemClock, RunsTimersOnItsOwnThreadInDeadlineOrderAndHonoursCancel)
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_NE(timerThread, std::this_thread::get_id());
     EXPECT_GE(clock.SteadyTime() - start, 30ms);
+}
+
+namespace {
+
+// The ids of this process's threads named `name`.
+std::set<std::string> ThreadsNamed(const std::string& name)
+{
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            ids.insert(task.path().filename().string());
+    }
+    return ids;
+}
+
+// How often the thread has given up the processor to wait: each sleep it wakes from is one.
+long VoluntarySwitches(const std::string& thread)
+{
+    std::ifstream status("/proc/self/task/" + thread + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+} // namespace
+
+TEST(SystemClock, TimerThreadSleepsUntilADeadlineIsDue_NewEarlierTimersFireOnTime)
+{
+    // Given a clock whose thread sleeps on a timer ten seconds away
+    const auto before = ThreadsNamed("mimblet-timer");
+    Runtime::SystemClock clock;
+    const auto start = clock.SteadyTime();
+    clock.ScheduleAt(start + 10s, [] {});
+    std::set<std::string> started;
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] {
+        started = ThreadsNamed("mimblet-timer");
+        return started.size() > before.size();
+    }));
+    std::string thread;
+    for (const auto& id : started)
+        if (!before.count(id))
+            thread = id;
+    std::this_thread::sleep_for(50ms);   // let it reach its sleep
+    const long switches = VoluntarySwitches(thread);
+
+    // When twenty timers come in a few milliseconds apart, each earlier than all before
+    // it, and are cancelled again
+    for (int i = 0; i < 20; ++i) {
+        clock.Cancel(clock.ScheduleAt(start + 9s - i * 100ms, [] {}));
+        std::this_thread::sleep_for(3ms);
+    }
+
+    // Then the thread slept through them (a wake for each would be twenty)
+    EXPECT_LE(VoluntarySwitches(thread) - switches, 2);
+
+    // And a timer earlier than the one it sleeps on still fires at its time
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool fired = false;
+    const auto scheduled = clock.SteadyTime();
+    clock.ScheduleAfter(20ms, [&] {
+        std::lock_guard lock(mutex);
+        fired = true;
+        changed.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, RuntimeTests::Guard, [&] { return fired; }));
+    EXPECT_GE(clock.SteadyTime() - scheduled, 20ms);
 }

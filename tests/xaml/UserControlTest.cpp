@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QFont>
+
 namespace XamlTests {
 namespace {
 
@@ -73,6 +75,28 @@ TEST_F(UserControlTest, Content_FillsTheControlAndGivesItsSize)
 
     EXPECT_EQ(target->size(), QSizeF(DefaultWidth, DefaultHeight));
     EXPECT_EQ(target->Content()->size(), target->size());
+}
+
+TEST_F(UserControlTest, ReleasedMarkup_LiveControlsKeepWorking_MarkupAskedForAgainCompilesAgain)
+{
+    // Given a dialog on screen and another that has closed
+    auto shown = std::make_shared<SampleDialog>();
+    Show(shown);
+    { SampleDialog closed; }
+
+    // When the compiled markup is let go
+    Markup::ReleaseCompiled();
+
+    // Then the dialog on screen still lays out and changes state, and a new one is made
+    Resize(400, 600);
+    UpdateLayout();
+    EXPECT_EQ(shown->size(), QSizeF(400, 600));
+    shown->GoToState("desktop", false);
+    EXPECT_EQ(shown->Title->property("font").value<QFont>().pixelSize(), 36);
+    auto again = std::make_shared<SampleDialog>();
+    Show(again);
+    EXPECT_NE(again->Title, nullptr);
+    EXPECT_EQ(again->size(), QSizeF(400, 600));
 }
 
 // The dialog's layout rule: narrower than 450 or lower than 700 is a phone.
