@@ -44,7 +44,6 @@
 #include "Parlora/Veltrix/XAML/AgeGateControl.h"
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
-#include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Utils/CommonUtils.h"
@@ -431,14 +430,10 @@ QCoro::Task<> StartState::RunStartupSequence()
             const std::int32_t age = co_await Veltrix::XAML::AgeGateControl::AcquireUserAgeAsync(true);
             if (weak.expired())
                 co_return;
-            if (age == static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown)) {
-                // No answer: the user left the gate, and with it the app. The reason is
-                // given back first: leaving runs the closing hooks (which end the log), and
-                // nothing may start the game after them.
-                startupPopups.reset();
-                LeaveTheApp();
-                co_return;
-            }
+            // No answer (the back key closed the gate): the game goes on without the
+            // sharing features, and the next start asks again.
+            if (age == static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown))
+                Logger::InfoT(TAG, "The age gate was closed without an answer");
             if (IMainPage* page = main ? main->Page() : nullptr)
                 page->UpdateMainSceneButtons();
             if (Veltrix::Utils::UIUtils::CanShowStartupPopups(false, true)) {
@@ -455,14 +450,6 @@ QCoro::Task<> StartState::RunStartupSequence()
     if (weak.expired())
         co_return;
     co_await RunCommonTail();
-}
-
-void StartState::LeaveTheApp()
-{
-    const auto depth = static_cast<int>(Navigation::NavigationManager::PageStack().size());
-    if (depth > 1)
-        Navigation::NavigationManager::GoBackNPages(depth - 1);
-    Navigation::NavigationManager::GoBack();
 }
 
 QCoro::Task<> StartState::RunCommonTail()

@@ -629,6 +629,35 @@ TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogChooses)
     EXPECT_TRUE(Ended(share));
 }
 
+// Esc in the app's own folder dialog closes that dialog alone (nothing is chosen); the
+// sheet behind it stays until the next Esc.
+TEST_F(SaveCopyTest, EscInTheAppsOwnFolderDialog_ClosesOnlyTheDialog)
+{
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    picker->unavailable = true;
+    auto save = sheet->SaveCopy();
+    ASSERT_TRUE(RuntimeTests::PumpUntil(
+        [&] {
+            auto* own = dynamic_cast<Veltrix::Sharing::FolderDialogPicker*>(sheet->FolderPicker());
+            return own && own->Dialog();
+        },
+        std::chrono::seconds(5)));
+    Advance(std::chrono::milliseconds(300));
+
+    KeyClick(Qt::Key_Escape);
+
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return save.isReady(); }, std::chrono::seconds(5))) << "the dialog is still open";
+    EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
+    Advance(std::chrono::milliseconds(300));
+    EXPECT_FALSE(share.isReady()) << "the sheet closed with the dialog";
+    EXPECT_EQ(FindItem<ShareSheetView>(NativeWindow().contentItem()), sheet);
+
+    KeyClick(Qt::Key_Escape);
+    EXPECT_TRUE(Ended(share)) << "the next Esc closes the sheet";
+}
+
 // A copy that runs out of room halfway (the file-size limit stands in for a full disk)
 // takes its part away again.
 TEST_F(SaveCopyTest, ACopyThatRunsOutOfRoomLeavesNoPartBehind)
