@@ -427,18 +427,23 @@ QCoro::Task<> StartState::RunStartupSequence()
                 co_await engine->InitializeListenerAsync();
             if (weak.expired())
                 co_return;
+            constexpr auto unknown = static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown);
+            if (Veltrix::XAML::AgeGateControl::CurrentAgeGateResult() == unknown)
+                Logger::InfoT(TAG, "The age gate asks for the year of birth");
             const std::int32_t age = co_await Veltrix::XAML::AgeGateControl::AcquireUserAgeAsync(true);
             if (weak.expired())
                 co_return;
             // No answer (the back key closed the gate): the game goes on without the
             // sharing features, and the next start asks again.
-            if (age == static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown))
+            if (age == unknown)
                 Logger::InfoT(TAG, "The age gate was closed without an answer");
             if (IMainPage* page = main ? main->Page() : nullptr)
                 page->UpdateMainSceneButtons();
             if (Veltrix::Utils::UIUtils::CanShowStartupPopups(false, true)) {
                 statics.skipNews = true;
+                Logger::InfoT(TAG, "The child-mode question is asked");
                 co_await Veltrix::Utils::UIUtils::ShowStartupPopupsAsync(false, true, true);
+                Logger::InfoT(TAG, "The child-mode question is answered");
             }
         }
         statics.startupPhase = false;
