@@ -49,6 +49,7 @@
 #include <QNetworkInformation>
 
 #include <array>
+#include <utility>
 
 namespace Veltrix::Core {
 
@@ -527,6 +528,9 @@ void AppManager::OnEvent(std::int32_t eventId, const Parlora::Events::EventData&
 
 void AppManager::ApplicationClosing()
 {
+    const auto self = Instance();
+    if (std::exchange(self->m_closing, true))
+        return;
     Parlora::Events::EventBus::Instance().FireEvent(CommonEvents::ApplicationClosing);
     // No transfer holds the quit up: one waiting on a stalled server ends now, and the
     // suspend hooks' uploads fail at once (what they send stays queued for the next start).
@@ -536,6 +540,7 @@ void AppManager::ApplicationClosing()
     if (!DrainBackgroundWork())
         Logger::WarnT(TAG, "Background work still running while the app closes");
     Logger::Cleanup();
+    self->m_closing = false;
 }
 
 // Waits for the pool to go idle. On the UI thread it runs the UI actions that pool jobs
