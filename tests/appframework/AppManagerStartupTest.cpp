@@ -15,6 +15,7 @@
 #include "platform/Utils/JSONStorageProperty.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
+#include "runtime/threading/UiThread.h"
 
 #include <gmock/gmock.h>
 
@@ -272,6 +273,36 @@ TEST_F(AppManagerStartupTest, Closing_AnnouncesSuspendsThenStopsTheLogger)
     Game->Log->Add("closed");
 
     EXPECT_THAT(Game->Log->Take(), ElementsAre("Pause", "pool job done", "closed"));
+    bus.RemoveListener(Veltrix::Parlora::Events::CommonEvents::ApplicationClosing, listener);
+}
+
+// Work that waits for the UI thread while the app closes (an encoding drawing its next
+// frame there) ends within the closing's wait, not after it has given up.
+TEST_F(AppManagerStartupTest, Closing_RunsTheUiCallsThatBackgroundWorkWaitsFor)
+{
+    StartApp();
+    Game->Log->Take();
+    struct Listener final : Veltrix::Parlora::Events::IEventListener {
+        explicit Listener(std::shared_ptr<CallLog> log) : log(std::move(log)) {}
+        void OnEvent(std::int32_t, const Veltrix::Parlora::Events::EventData&) override
+        {
+            Runtime::ThreadPool::Post([log = log] {
+                Runtime::RunOnUiThread([&log] { log->Add("ran on the UI thread"); });
+                log->Add("pool job done");
+            });
+        }
+        std::shared_ptr<CallLog> log;
+    };
+    const auto listener = std::make_shared<Listener>(Game->Log);
+    auto& bus = Veltrix::Parlora::Events::EventBus::Instance();
+    bus.AddListener(Veltrix::Parlora::Events::CommonEvents::ApplicationClosing, listener);
+
+    const auto started = std::chrono::steady_clock::now();
+    Veltrix::Navigation::NavigationManager::ApplicationClosing();
+    Game->Log->Add("closed");
+
+    EXPECT_LT(std::chrono::steady_clock::now() - started, AppManager::ClosingDrainTimeout) << "the closing gave up waiting";
+    EXPECT_THAT(Game->Log->Take(), ElementsAre("Pause", "ran on the UI thread", "pool job done", "closed"));
     bus.RemoveListener(Veltrix::Parlora::Events::CommonEvents::ApplicationClosing, listener);
 }
 
