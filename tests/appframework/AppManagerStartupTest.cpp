@@ -257,36 +257,11 @@ TEST_F(AppManagerStartupTest, Closing_AnnouncesSuspendsThenStopsTheLogger)
         explicit Listener(std::shared_ptr<CallLog> log) : log(std::move(log)) {}
         void OnEvent(std::int32_t, const Veltrix::Parlora::Events::EventData&) override
         {
-            // Work still running when the app closes: it must end before the logger stops
+            // Work still running when the app closes: it must end before the logger stops,
+            // also when it waits for the UI thread (an encoding drawing its next frame),
+            // which the closing keeps busy.
             Runtime::ThreadPool::Post([log = log] {
                 std::this_thread::sleep_for(50ms);
-                log->Add("pool job done");
-            });
-        }
-        std::shared_ptr<CallLog> log;
-    };
-    const auto listener = std::make_shared<Listener>(Game->Log);
-    auto& bus = Veltrix::Parlora::Events::EventBus::Instance();
-    bus.AddListener(Veltrix::Parlora::Events::CommonEvents::ApplicationClosing, listener);
-
-    Veltrix::Navigation::NavigationManager::ApplicationClosing();
-    Game->Log->Add("closed");
-
-    EXPECT_THAT(Game->Log->Take(), ElementsAre("Pause", "pool job done", "closed"));
-    bus.RemoveListener(Veltrix::Parlora::Events::CommonEvents::ApplicationClosing, listener);
-}
-
-// Work that waits for the UI thread while the app closes (an encoding drawing its next
-// frame there) ends within the closing's wait, not after it has given up.
-TEST_F(AppManagerStartupTest, Closing_RunsTheUiCallsThatBackgroundWorkWaitsFor)
-{
-    StartApp();
-    Game->Log->Take();
-    struct Listener final : Veltrix::Parlora::Events::IEventListener {
-        explicit Listener(std::shared_ptr<CallLog> log) : log(std::move(log)) {}
-        void OnEvent(std::int32_t, const Veltrix::Parlora::Events::EventData&) override
-        {
-            Runtime::ThreadPool::Post([log = log] {
                 Runtime::RunOnUiThread([&log] { log->Add("ran on the UI thread"); });
                 log->Add("pool job done");
             });
