@@ -252,6 +252,7 @@ TEST_F(AppManagerStartupTest, StartUp_GridFromTheBackEndReachesThePacksAndTheDai
 TEST_F(AppManagerStartupTest, Closing_AnnouncesSuspendsThenStopsTheLogger)
 {
     StartApp();
+    Runtime::RunPendingUiActions();   // what the start posted (the closing's wait would run it)
     Game->Log->Take();
     struct Listener final : Veltrix::Parlora::Events::IEventListener {
         explicit Listener(std::shared_ptr<CallLog> log) : log(std::move(log)) {}
