@@ -56,7 +56,10 @@ TEST_F(FirstStartEndToEndTest, BackKeysOnTheSplashTheAgeGateAndTheChildModeQuest
         PressKey(key, window);   // the splash shows until the page has loaded
 
         ASSERT_TRUE(WaitForLine("The age gate asks for the year of birth")) << Log();
+        // The gate is on screen once the splash over it has faded: it hides the character.
+        ASSERT_TRUE(WaitForLine("The main page is loaded")) << Log();
         Area = Geometry(window);
+        ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) < 500; }, 10s)) << "the age gate is not shown";
         SaveScreenshot(TheDisplay->Grab(Area), std::string("e2e_first_start_age_gate_") + key);
         PressKey(key, window);
         ASSERT_TRUE(WaitForLine("The age gate was closed without an answer")) << Log();
