@@ -518,6 +518,19 @@ protected:
         ShareSheetView::SetFolderPicker(nullptr);
         InAppSheetTest::TearDown();
     }
+    // The app's own folder dialog once the sheet has opened it (no portal); null when it
+    // did not come.
+    static QObject* OwnFolderDialog(ShareSheetView* sheet)
+    {
+        QObject* dialog = nullptr;
+        RuntimeTests::PumpUntil(
+            [&] {
+                auto* own = dynamic_cast<Veltrix::Sharing::FolderDialogPicker*>(sheet->FolderPicker());
+                return (dialog = own ? own->Dialog() : nullptr) != nullptr;
+            },
+            std::chrono::seconds(5));
+        return dialog;
+    }
     QTemporaryDir target;
     std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
 };
@@ -606,14 +619,8 @@ TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogChooses)
     ASSERT_TRUE(sheet);
     picker->unavailable = true;
     auto save = sheet->SaveCopy();
-    QObject* dialog = nullptr;
-    ASSERT_TRUE(RuntimeTests::PumpUntil(
-        [&] {
-            auto* own = dynamic_cast<Veltrix::Sharing::FolderDialogPicker*>(sheet->FolderPicker());
-            return (dialog = own ? own->Dialog() : nullptr) != nullptr;
-        },
-        std::chrono::seconds(5)))
-        << "no folder dialog of the app's own";
+    QObject* dialog = OwnFolderDialog(sheet);
+    ASSERT_TRUE(dialog) << "no folder dialog of the app's own";
     EXPECT_TRUE(dialog->property("visible").toBool());
     Advance(std::chrono::milliseconds(300));
     UpdateLayout();
@@ -638,12 +645,7 @@ TEST_F(SaveCopyTest, EscInTheAppsOwnFolderDialog_ClosesOnlyTheDialog)
     ASSERT_TRUE(sheet);
     picker->unavailable = true;
     auto save = sheet->SaveCopy();
-    ASSERT_TRUE(RuntimeTests::PumpUntil(
-        [&] {
-            auto* own = dynamic_cast<Veltrix::Sharing::FolderDialogPicker*>(sheet->FolderPicker());
-            return own && own->Dialog();
-        },
-        std::chrono::seconds(5)));
+    ASSERT_TRUE(OwnFolderDialog(sheet)) << "no folder dialog of the app's own";
     Advance(std::chrono::milliseconds(300));
 
     KeyClick(Qt::Key_Escape);
