@@ -38,15 +38,18 @@
 #include "platform/WinUtils/IDeviceManager.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/CurlSockets.h"
 #include "runtime/Exceptions.h"
 #include "runtime/notifications/ToastSchedule.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/ThreadPool.h"
+#include "runtime/threading/UiThread.h"
 
 #include <QNetworkInformation>
 
 #include <array>
+#include <utility>
 
 namespace Veltrix::Core {
 
@@ -525,12 +528,36 @@ void AppManager::OnEvent(std::int32_t eventId, const Parlora::Events::EventData&
 
 void AppManager::ApplicationClosing()
 {
+    const auto self = Instance();
+    if (std::exchange(self->m_closing, true))
+        return;
     Parlora::Events::EventBus::Instance().FireEvent(CommonEvents::ApplicationClosing);
+    // No transfer holds the quit up: one waiting on a stalled server ends now, and the
+    // suspend hooks' uploads fail at once (what they send stays queued for the next start).
+    WinUtils::Web::CurlSockets::EndAll();
     // Uploads and storage steps started by the suspend hooks write to the log; the logger
     // must outlive them.
-    if (!Runtime::ThreadPool::WaitForIdle(ClosingDrainTimeout))
+    if (!DrainBackgroundWork())
         Logger::WarnT(TAG, "Background work still running while the app closes");
     Logger::Cleanup();
+    self->m_closing = false;
+}
+
+// Waits for the pool to go idle. On the UI thread it runs the UI actions that pool jobs
+// post and wait for meanwhile (an encoding draws its frames there): the event loop that
+// would run them is waiting here.
+bool AppManager::DrainBackgroundWork()
+{
+    if (!Runtime::IsUiThread())
+        return Runtime::ThreadPool::WaitForIdle(ClosingDrainTimeout);
+    constexpr std::chrono::milliseconds step{10};
+    const auto deadline = std::chrono::steady_clock::now() + ClosingDrainTimeout;
+    while (!Runtime::ThreadPool::WaitForIdle(step)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Runtime::RunPendingUiActions();
+    }
+    return true;
 }
 
 void AppManager::OnNetworkStatusChanged()

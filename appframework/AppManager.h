@@ -103,8 +103,8 @@ public:
 
     // The event-bus listener (the thread that fired the event).
     void OnEvent(std::int32_t eventId, const Parlora::Events::EventData& data) override;
-    // The navigation manager's closing hook: announces the closing, lets background work
-    // end, then stops the file logger. UI thread.
+    // The navigation manager's closing hook: announces the closing, ends every HTTP
+    // transfer, lets background work end, then stops the file logger. UI thread.
     static void ApplicationClosing();
     // The device's network came or went. Any thread.
     static void OnNetworkStatusChanged();
@@ -147,6 +147,9 @@ public:
 
 private:
     struct PageGuard;
+
+    // Closing's wait for the pool: false when work still runs after ClosingDrainTimeout.
+    static bool DrainBackgroundWork();
 
     // Any thread.
     void UpdateStateNow();
@@ -203,6 +206,8 @@ private:
     std::vector<boost::signals2::scoped_connection> m_connections;
     // The navigation manager's closing hook, made once however often the app launches.
     boost::signals2::scoped_connection m_closingHook;
+    // UI thread: the closing runs; a UI action its drain runs that closes again finds it so.
+    bool m_closing = false;
     QMetaObject::Connection m_networkConnection;
     bool m_listening = false;
 

@@ -161,6 +161,7 @@ void MainPage::Init()
     Parlora::Localization::LocalizationManager::SetMasterLocalizationManager(
         std::make_shared<GameClient::Localization::LocalizationManager>());
     ConfigureApp(CommonUtils::IsPhone());
+    Core::Recorder::RemoveLeftoverClip();
     if (!Core::AppContext::Instance())
         Core::AppContext::SetInstance(std::make_shared<Core::AppContext>());
     Veltrix::Ads::GameAdManagerBase::SetInstance(std::make_shared<Ads::GameAdManager>());

@@ -9,6 +9,7 @@
 #include "engine/Sound/SoundEffectInstance.h"
 #include "engine/Sound/SoundRecorder.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "platform/Utils/ImageUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Encodrix/VideoEncoder.h"
@@ -16,6 +17,7 @@
 #include "recording/Recording/VideoFrameInfo.h"
 #include "runtime/Exceptions.h"
 #include "runtime/memory/HeapMemory.h"
+#include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/ThreadPool.h"
 #include "runtime/threading/UiThread.h"
 
@@ -57,7 +59,12 @@ void Recorder::SetInstance(std::shared_ptr<Recorder> recorder)
     instance = std::move(recorder);
 }
 
-Recorder::Recorder() = default;
+Recorder::Recorder()
+{
+    // First among the closing hooks: the closing then waits for the pool, which the
+    // encoding would keep busy to its last frame.
+    appClosing = Navigation::NavigationManager::ApplicationClosing.connect([this] { CancelProcessing(); }, boost::signals2::at_front);
+}
 
 Recorder::~Recorder() = default;
 
@@ -436,25 +443,49 @@ private:
 
 } // namespace
 
-// Pool thread. The written file, or none when cancelled.
+// Pool thread. The written file, or none when cancelled. A run that does not finish
+// (cancelled, failed) leaves no file behind: one without its index never plays.
 std::optional<std::filesystem::path> Recorder::Encode(const EncodingRequest& request)
 {
     const auto data = GetEncodingVideoData();
     if (!data.VideoFrames || data.VideoFrames->empty())
         throw Runtime::InvalidOperationException("The clip has no frames");
+    const auto engine = Engine::Required();
+    auto encoder = Encodrix::VideoEncoder::CreateVideoEncoder(engine->VideoWidth(), engine->VideoHeight(),
+                                                              AppConfiguration::SharedVideoFilename() + ".mp4");
+    const auto path = encoder->VideoFilePath();
+    bool finished = false;
+    try {
+        finished = EncodeFrames(*encoder, data, request);
+        if (finished) {
+            UpdateProgress(0.95);
+            encoder->End();
+        }
+    } catch (...) {
+        encoder.reset();
+        RemoveWorkingFile(path);
+        throw;
+    }
+    encoder.reset();
+    if (finished && !request.canceled)
+        return path;
+    RemoveWorkingFile(path);
+    return std::nullopt;
+}
+
+// Pool thread. Adds the clip's sound and pictures; false when cancelled before the last.
+bool Recorder::EncodeFrames(Encodrix::VideoEncoder& encoder, const Recording::VideoData& data,
+                            const EncodingRequest& request)
+{
     const auto& frames = *data.VideoFrames;
     const auto engine = Engine::Required();
-    const int32_t width = engine->VideoWidth();
-    const int32_t height = engine->VideoHeight();
-    auto encoder =
-        Encodrix::VideoEncoder::CreateVideoEncoder(width, height, AppConfiguration::SharedVideoFilename() + ".mp4");
-    FramePipeline pictures(frames, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    FramePipeline pictures(frames, static_cast<size_t>(engine->VideoWidth()) * static_cast<size_t>(engine->VideoHeight()) * 4);
 
     static const std::vector<uint8_t> noTrack;
     const auto& track = data.AudioData ? data.AudioData->SoundBuffer() : noTrack;
     const int32_t sampleRate = data.AudioData ? data.AudioData->SampleRate() : AppConfiguration::AudioSampleRate();
     if (!track.empty())
-        encoder->AddAudio(track);
+        encoder.AddAudio(track);
     UpdateProgress(0.1);
 
     // The sound track is kept at least as long as the pictures: where they run past it,
@@ -462,7 +493,9 @@ std::optional<std::filesystem::path> Recorder::Encode(const EncodingRequest& req
     int32_t audioMs = static_cast<int32_t>(static_cast<double>(track.size()) * 0.5 / sampleRate * 1000.0);
     int32_t sum = 0;
     const auto count = frames.size();
-    for (size_t i = 0; i < count && !request.canceled; ++i) {
+    for (size_t i = 0; i < count; ++i) {
+        if (request.canceled)
+            return false;
         const auto& frame = frames[i];
         const auto pixels = pictures.Take(i);
         sum += frame->DurationInMiliseconds();
@@ -470,22 +503,29 @@ std::optional<std::filesystem::path> Recorder::Encode(const EncodingRequest& req
             const int32_t gap = sum - audioMs;
             const auto samples = static_cast<size_t>(static_cast<int32_t>(sampleRate * gap / 1000.0));
             const std::vector<uint8_t> silence(samples * 2, 0);
-            encoder->AddAudio(silence);
+            encoder.AddAudio(silence);
             audioMs += gap;
         }
-        encoder->AppendFrame(pixels, static_cast<uint32_t>(frame->DurationInMiliseconds()));
+        encoder.AppendFrame(pixels, static_cast<uint32_t>(frame->DurationInMiliseconds()));
         if (!request.canceled)
             UpdateProgress(0.1 + static_cast<double>(i) * 0.8 / static_cast<double>(count));
     }
-    std::optional<std::filesystem::path> path;
-    if (!request.canceled) {
-        UpdateProgress(0.95);
-        path = encoder->VideoFilePath();
-    }
-    encoder->End();
-    if (request.canceled)
-        return std::nullopt;
-    return path;
+    return !request.canceled;
+}
+
+void Recorder::RemoveWorkingFile(const std::optional<std::filesystem::path>& file)
+{
+    if (!file)
+        return;
+    std::error_code error;
+    std::filesystem::remove(*file, error);
+    if (error)
+        Logger::WarnT(Tag, "The unfinished clip {0} could not be removed: {1}", file->string(), error.message());
+}
+
+void Recorder::RemoveLeftoverClip()
+{
+    RemoveWorkingFile(Runtime::StorageRoots::LocalFolder() / (AppConfiguration::SharedVideoFilename() + ".mp4"));
 }
 
 } // namespace Veltrix::Core

@@ -17,6 +17,10 @@
 #include <optional>
 #include <vector>
 
+namespace Encodrix {
+class VideoEncoder;
+}
+
 namespace Veltrix::Core::Animations {
 class AnimationElement;
 }
@@ -31,7 +35,8 @@ namespace Veltrix::Core {
 // an MP4 file in the local folder.
 //
 // Recording (Start, Stop, the frame events) is UI-thread work; the clip data may be asked
-// for from any thread; the encoding runs on the pool.
+// for from any thread; the encoding runs on the pool. The app's closing cancels the
+// encoding, and a cancelled or failed one removes its file.
 class Recorder : public std::enable_shared_from_this<Recorder> {
 public:
     using FrameList = std::vector<std::shared_ptr<Recording::IFrameInfo>>;
@@ -112,6 +117,9 @@ public:
     bool CancelProcessing();
     // Posts `value` to the progress view without waiting. Any thread.
     void UpdateProgress(double value);
+    // Removes the clip file an earlier run of the program left in the local folder (it
+    // ended while encoding: the file has no index). At start-up, before any recording.
+    static void RemoveLeftoverClip();
 
     Event RecordingStarted;
     Event RecordingEnded;
@@ -132,6 +140,8 @@ private:
     // Pool thread.
     void RunEncoding(const std::shared_ptr<EncodingRequest>& request);
     std::optional<std::filesystem::path> Encode(const EncodingRequest& request);
+    bool EncodeFrames(Encodrix::VideoEncoder& encoder, const Recording::VideoData& data, const EncodingRequest& request);
+    static void RemoveWorkingFile(const std::optional<std::filesystem::path>& file);
     void DropVideoFile();
 
     std::atomic<bool> recording = false;
@@ -157,6 +167,7 @@ private:
     std::weak_ptr<IEngine> followedEngine;
     boost::signals2::scoped_connection frameRenderedConnection;
     boost::signals2::scoped_connection frameSkippedConnection;
+    boost::signals2::scoped_connection appClosing;
 };
 
 } // namespace Veltrix::Core

@@ -44,7 +44,6 @@
 #include "Parlora/Veltrix/XAML/AgeGateControl.h"
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
 #include "Parlora/Veltrix/XAML/PopupNotification.h"
-#include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Utils/CommonUtils.h"
@@ -429,22 +428,23 @@ QCoro::Task<> StartState::RunStartupSequence()
                 co_await engine->InitializeListenerAsync();
             if (weak.expired())
                 co_return;
+            constexpr auto unknown = static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown);
+            if (Veltrix::XAML::AgeGateControl::CurrentAgeGateResult() == unknown)
+                Logger::InfoT(TAG, "The age gate asks for the year of birth");
             const std::int32_t age = co_await Veltrix::XAML::AgeGateControl::AcquireUserAgeAsync(true);
             if (weak.expired())
                 co_return;
-            if (age == static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown)) {
-                // No answer: the user left the gate, and with it the app. The reason is
-                // given back first: leaving runs the closing hooks (which end the log), and
-                // nothing may start the game after them.
-                startupPopups.reset();
-                LeaveTheApp();
-                co_return;
-            }
+            // No answer (the back key closed the gate): the game goes on without the
+            // sharing features, and the next start asks again.
+            if (age == unknown)
+                Logger::InfoT(TAG, "The age gate was closed without an answer");
             if (IMainPage* page = main ? main->Page() : nullptr)
                 page->UpdateMainSceneButtons();
             if (Veltrix::Utils::UIUtils::CanShowStartupPopups(false, true)) {
                 statics.skipNews = true;
+                Logger::InfoT(TAG, "The child-mode question is asked");
                 co_await Veltrix::Utils::UIUtils::ShowStartupPopupsAsync(false, true, true);
+                Logger::InfoT(TAG, "The child-mode question is answered");
             }
         }
         statics.startupPhase = false;
@@ -459,14 +459,6 @@ QCoro::Task<> StartState::RunStartupSequence()
     if (weak.expired())
         co_return;
     co_await RunCommonTail();
-}
-
-void StartState::LeaveTheApp()
-{
-    const auto depth = static_cast<int>(Navigation::NavigationManager::PageStack().size());
-    if (depth > 1)
-        Navigation::NavigationManager::GoBackNPages(depth - 1);
-    Navigation::NavigationManager::GoBack();
 }
 
 QCoro::Task<> StartState::RunCommonTail()

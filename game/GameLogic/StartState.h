@@ -112,8 +112,6 @@ private:
     void PlayFood(int32_t action);
     void StartOrResume(bool resume);
     QCoro::Task<> RunStartupSequence();
-    // Goes back through every page, which closes the app.
-    static void LeaveTheApp();
     QCoro::Task<> RunCommonTail();
     QCoro::Task<> OpenGrid();
     void SetDebugBackgrounds(bool show);

@@ -114,8 +114,9 @@ YoutubeHelper::Services YoutubeHelper::Services::Default()
         return Utils::FrameworkElementExtensions::ShowAsPopupAsync(std::move(popup), hideDelayMs, true);
     };
     auto busy = std::make_shared<std::shared_ptr<XAML::InfiniteProgressControl>>();
-    services.showBusy = [busy] {
+    services.showBusy = [busy](std::function<void()> closed) {
         *busy = std::make_shared<XAML::InfiniteProgressControl>();
+        (*busy)->ClosedByBackKey.connect(std::move(closed));
         (*busy)->Show();
     };
     services.hideBusy = [busy](int delayMs) {
@@ -185,15 +186,21 @@ QCoro::Task<> YoutubeHelper::RunRequest()
     VideoUploadResult result = VideoUploadResult::Unknown;
     bool signInFailed = false;
     try {
+        // The user may close the wait: the sign-in is given up, the clip stays for another try.
+        std::stop_source giveUp;
         state.busyShown = true;
-        state.services.showBusy();
-        const auto credential = co_await AuthenticateGoogleAccount();
+        state.services.showBusy([giveUp]() mutable { giveUp.request_stop(); });
+        const auto credential = co_await AuthenticateGoogleAccount(giveUp.get_token());
         state.busyShown = false;
         state.services.hideBusy(500);
-        if (credential)
+        if (credential) {
             result = co_await UploadLastVideo(credential);
-        else
+        } else if (giveUp.stop_requested()) {
+            Logger::InfoT(Tag, "The sign-in was given up");
+            result = VideoUploadResult::Failed;
+        } else {
             signInFailed = true;
+        }
     } catch (const std::exception& e) {
         Logger::ErrorT(Tag, e, "The upload request failed");
         result = VideoUploadResult::Failed;
@@ -231,7 +238,7 @@ void YoutubeHelper::Finish(VideoUploadResult result)
     }
 }
 
-QCoro::Task<std::shared_ptr<Youtube::UserCredential>> YoutubeHelper::AuthenticateGoogleAccount()
+QCoro::Task<std::shared_ptr<Youtube::UserCredential>> YoutubeHelper::AuthenticateGoogleAccount(std::stop_token cancel)
 {
     const std::string address = Core::AppConfiguration::YouTubeClientSecretJSONUri();
     auto secrets = Youtube::ClientSecrets::Load(address);
@@ -240,7 +247,8 @@ QCoro::Task<std::shared_ptr<Youtube::UserCredential>> YoutubeHelper::Authenticat
         co_return std::shared_ptr<Youtube::UserCredential>();
     }
     co_return co_await Youtube::AuthorizationBroker::AuthorizeAsync(
-        std::move(*secrets), UploadScope, UserKey, std::make_shared<Youtube::TokenStore>(Youtube::TokenStore::DefaultFile()));
+        std::move(*secrets), UploadScope, UserKey, std::make_shared<Youtube::TokenStore>(Youtube::TokenStore::DefaultFile()),
+        std::move(cancel));
 }
 
 QCoro::Task<VideoUploadResult> YoutubeHelper::UploadLastVideo(std::shared_ptr<Youtube::UserCredential> credential)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,9 @@ public:
     // What a request reaches outside itself; tests replace parts with fakes.
     struct Services {
         std::function<QCoro::Task<bool>(std::shared_ptr<QQuickItem> popup, int hideDelayMs)> showPopup;
-        std::function<void()> showBusy;
+        // Shows the wait for the sign-in; `closed` runs when the user closes it (the back
+        // key), which gives the sign-in up.
+        std::function<void(std::function<void()> closed)> showBusy;
         std::function<void(int delayMs)> hideBusy;
         std::function<QCoro::Task<>(std::string text)> notify;
         std::function<bool()> isOnline;
@@ -71,7 +74,7 @@ public:
                             std::optional<std::string> description, std::optional<std::string> linkShareTitle,
                             std::optional<std::string> linkShareMessage, CompletionHandler completionHandler);
     // The user's credential, or null when the sign-in did not complete.
-    static QCoro::Task<std::shared_ptr<Youtube::UserCredential>> AuthenticateGoogleAccount();
+    static QCoro::Task<std::shared_ptr<Youtube::UserCredential>> AuthenticateGoogleAccount(std::stop_token cancel);
     // The form, the upload and the link dialog for the stored request.
     static QCoro::Task<VideoUploadResult> UploadLastVideo(std::shared_ptr<Youtube::UserCredential> credential);
     // The upload behind its progress view; the watch-page address, or none when it failed

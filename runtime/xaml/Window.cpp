@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -22,6 +23,24 @@ bool TextFieldHasFocus(const QQuickWindow& window)
 {
     const QQuickItem* focus = window.activeFocusItem();
     return focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+}
+
+// The top popup of Qt Quick's own open in the window (a combo box's list, a dialog of
+// Qt Quick Dialogs), or null. Its item sits in the window's overlay while it is open.
+QObject* TopQuickPopup(const QQuickWindow& window)
+{
+    const QQuickItem* content = window.contentItem();
+    if (!content)
+        return nullptr;
+    for (const QQuickItem* layer : content->childItems()) {
+        if (!layer->inherits("QQuickOverlay"))
+            continue;
+        const QList<QQuickItem*> items = layer->childItems();
+        for (auto item = items.crbegin(); item != items.crend(); ++item)
+            if ((*item)->isVisible() && (*item)->inherits("QQuickPopupItem"))
+                return (*item)->parent();   // the popup owns its item
+    }
+    return nullptr;
 }
 
 bool IsShown(const QQuickWindow& window)
@@ -108,6 +127,12 @@ QSizeF Window::Size() const { return QSizeF(m_window.width(), m_window.height())
 
 bool Window::RequestBack()
 {
+    // Such a popup is above every view of ours: the key closes it alone, a dialog as its
+    // Cancel button does (its waiter hears the answer).
+    if (QObject* popup = TopQuickPopup(m_window)) {
+        const bool dialog = popup->metaObject()->indexOfMethod("reject()") >= 0;
+        return QMetaObject::invokeMethod(popup, dialog ? "reject" : "close");
+    }
     BackRequestedEventArgs args;
     BackRequested(args);
     return args.Handled;

@@ -43,7 +43,8 @@ public:
     QSizeF Size() const;
     bool Visible() const { return m_visible; }
 
-    // Raises BackRequested as the back key does; true when a handler handled it.
+    // What the back key does: closes the top popup of Qt Quick's own open in the window
+    // (a dialog is rejected), else raises BackRequested; true when either took the key.
     bool RequestBack();
 
     // How desktop portals name this window as the parent of the dialogs they show for the

@@ -24,6 +24,7 @@
 #include "platform/Parlora/ParloraSettings.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/CurlSockets.h"
 #include "runtime/threading/ThreadPool.h"
 
 #include <QUrl>
@@ -74,6 +75,8 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        // A test that closed the app ended every transfer; the next one talks HTTP again.
+        Veltrix::WinUtils::Web::CurlSockets::Reopen();
         Veltrix::Core::AppManager::ResetInstance();
         Veltrix::Core::AppContext::SetInstance(nullptr);
         Context.reset();

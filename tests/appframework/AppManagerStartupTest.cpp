@@ -15,6 +15,7 @@
 #include "platform/Utils/JSONStorageProperty.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
+#include "runtime/threading/UiThread.h"
 
 #include <gmock/gmock.h>
 
@@ -251,14 +252,18 @@ TEST_F(AppManagerStartupTest, StartUp_GridFromTheBackEndReachesThePacksAndTheDai
 TEST_F(AppManagerStartupTest, Closing_AnnouncesSuspendsThenStopsTheLogger)
 {
     StartApp();
+    Runtime::RunPendingUiActions();   // what the start posted (the closing's wait would run it)
     Game->Log->Take();
     struct Listener final : Veltrix::Parlora::Events::IEventListener {
         explicit Listener(std::shared_ptr<CallLog> log) : log(std::move(log)) {}
         void OnEvent(std::int32_t, const Veltrix::Parlora::Events::EventData&) override
         {
-            // Work still running when the app closes: it must end before the logger stops
+            // Work still running when the app closes: it must end before the logger stops,
+            // also when it waits for the UI thread (an encoding drawing its next frame),
+            // which the closing keeps busy.
             Runtime::ThreadPool::Post([log = log] {
                 std::this_thread::sleep_for(50ms);
+                Runtime::RunOnUiThread([&log] { log->Add("ran on the UI thread"); });
                 log->Add("pool job done");
             });
         }
@@ -271,7 +276,7 @@ TEST_F(AppManagerStartupTest, Closing_AnnouncesSuspendsThenStopsTheLogger)
     Veltrix::Navigation::NavigationManager::ApplicationClosing();
     Game->Log->Add("closed");
 
-    EXPECT_THAT(Game->Log->Take(), ElementsAre("Pause", "pool job done", "closed"));
+    EXPECT_THAT(Game->Log->Take(), ElementsAre("Pause", "ran on the UI thread", "pool job done", "closed"));
     bus.RemoveListener(Veltrix::Parlora::Events::CommonEvents::ApplicationClosing, listener);
 }
 

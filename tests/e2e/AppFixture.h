@@ -235,6 +235,22 @@ protected:
         };
         return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
     }
+    // Presses a key (xdotool's name: "Escape", "ctrl+q") in the app's window.
+    static void PressKey(const char* key, unsigned long window = FindWindow())
+    {
+        RunTool("xdotool", {"windowfocus", "--sync", QString::number(window), "key", key});
+    }
+    // Ctrl+Q; the time until the process has ended, or none when it still ran after
+    // `limit` (a hang check: the real figure is far below it).
+    static std::optional<std::chrono::milliseconds> QuitAndTime(QProcess& app, std::chrono::milliseconds limit)
+    {
+        const unsigned long window = FindWindow();
+        const auto pressed = Clock::now();
+        PressKey("ctrl+q", window);
+        if (!app.waitForFinished(static_cast<int>(limit.count())))
+            return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
+    }
     static void Click(QPoint at)
     {
         RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});

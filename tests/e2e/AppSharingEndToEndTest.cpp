@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -208,8 +209,69 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
         << LogSince(beforeSave);
     Pause(500ms);
     SaveScreenshot(TheDisplay->Grab(Area), "share_sheet_app_folder_dialog");
+
+    // Esc closes the folder dialog alone (nothing is chosen): the sheet stays, the app runs.
+    const std::size_t beforeEsc = Log().size();
+    PressKey("Escape", window);
+    ASSERT_TRUE(WaitFor([&] { return LogSince(beforeEsc).find("No folder was chosen") != std::string::npos; }, 5s))
+        << LogSince(beforeEsc);
+    std::vector<QPoint> still;
+    EXPECT_TRUE(WaitFor([&] { return (still = sheetButtons()) == sheet; }, 5s)) << "the sheet closed with the dialog";
+    SaveScreenshot(TheDisplay->Grab(Area), "share_sheet_after_dialog_esc");
+    // The next Esc closes the sheet; the list is back and the app still runs.
+    PressKey("Escape", window);
+    EXPECT_TRUE(WaitFor(listBack, 5s)) << "the sheet did not close";
+    EXPECT_EQ(App->state(), QProcess::Running);
     log = LogSince(logFrom);
     EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+}
+
+// Ctrl+Q while the clip is being saved: the encoding is cancelled, the app ends as
+// promptly as otherwise, and no unfinished clip file is left in the app's folder.
+TEST_F(AppSharingEndToEndTest, CtrlQWhileSavingTheClip_EndsAtOnceAndLeavesNoUnfinishedFile)
+{
+    const unsigned long window = StartAndWaitForCharacter(0);
+    ASSERT_NE(window, 0u);
+    const QPoint record = Area.topLeft() + ScenePoint(Area.size(), RecordButtonX, RecordButtonY);
+    Click(record);
+    Click(Area.topLeft() + ScenePoint(Area.size(), 160, 170));
+    Pause(6s);   // a clip long enough to take a while to encode
+    Click(record + QPoint(1, 0));
+    std::vector<QPoint> list;
+    ASSERT_TRUE(WaitFor([&] { return (list = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 5s));
+
+    // Save to Videos: the working file appears as the encoding begins.
+    const QString working = Root->path() + "/data/LocalState/Mimblet.mp4";
+    const std::size_t logFrom = Log().size();
+    Click(Area.topLeft() + list[1]);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(working); }, 10s)) << "the encoding did not begin";
+    ASSERT_EQ(LogSince(logFrom).find("The clip was saved as"), std::string::npos) << "the clip was saved already";
+
+    const auto took = QuitAndTime(*App, 4s);
+    ASSERT_TRUE(took) << "the app still ran 4 s after Ctrl+Q";
+    std::cout << "[ measured ] Ctrl+Q while the clip is encoded: the process ended after " << took->count() << " ms\n";
+    EXPECT_EQ(App->exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(working)) << "an unfinished clip was left behind";
+    EXPECT_EQ(LogSince(logFrom).find("The clip was saved as"), std::string::npos);
+    const std::string log = Log();
+    EXPECT_NE(log.rfind("The app ends (0)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Background work still running"), std::string::npos) << log;
+}
+
+// A clip file that a run of the program left unfinished (it was ended while encoding) is
+// removed at the next start.
+TEST_F(AppSharingEndToEndTest, AnUnfinishedClipFromAnEarlierRun_IsRemovedAtStart)
+{
+    const QString working = Root->path() + "/data/LocalState/Mimblet.mp4";
+    QDir().mkpath(Root->path() + "/data/LocalState");
+    QFile file(working);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("\0\0\0\x18" "ftypisom", 12));   // a file cut short before its index
+    file.close();
+
+    ASSERT_NE(StartAndWaitForCharacter(0), 0u);
+    EXPECT_FALSE(QFile::exists(working));
+    CloseCleanly();
 }
 
 } // namespace

@@ -46,10 +46,6 @@ protected:
         return -1;
     }
 
-    void PressKey(const char* key)
-    {
-        RunTool("xdotool", {"windowfocus", "--sync", QString::number(FindWindow()), "key", key});
-    }
     bool PopupShown(int amount)
     {
         return Log().find("The reward pop-up shows " + std::to_string(amount) + " awarded") != std::string::npos;

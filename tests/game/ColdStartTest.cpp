@@ -127,17 +127,15 @@ TEST_F(ColdStartTest, NewGameObject_WhileTheOldStateIsCurrent_LeavesTheOldOneAlo
 
 namespace GameTests {
 
-TEST_F(ColdStartTest, AgeGateLeftUnanswered_LeavesTheAppAndShowsNoButtons)
+// The gate closed without an answer (the back key): the app stays and the game goes on,
+// and the next start asks again.
+TEST_F(ColdStartTest, AgeGateLeftUnanswered_KeepsTheAppAndGoesOn)
 {
     // No answer stored, and the gate cannot be answered (no page to show it on)
     Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int32_t>(Veltrix::XAML::AgeGateControl::SettingKey, -1)
         .SetValue(static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown));
     int exits = 0;
-    bool inGameWhenLeaving = false;
-    const auto previous = Veltrix::Navigation::NavigationManager::SetExitApplication([&] {
-        ++exits;
-        inGameWhenLeaving = Veltrix::Core::AppManager::InGameState();
-    });
+    const auto previous = Veltrix::Navigation::NavigationManager::SetExitApplication([&] { ++exits; });
 
     main->Start();
     main->OnColdStartup();
@@ -148,11 +146,10 @@ TEST_F(ColdStartTest, AgeGateLeftUnanswered_LeavesTheAppAndShowsNoButtons)
     }
     Runtime::RunPendingUiActions();
 
-    EXPECT_EQ(exits, 1);
-    EXPECT_FALSE(page.buttonsVisible);
-    // The start-up reason is given back before the closing hooks run, not after them.
-    EXPECT_TRUE(inGameWhenLeaving);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(page.buttonsVisible);
     EXPECT_TRUE(Veltrix::Core::AppManager::InGameState());
+    EXPECT_EQ(Veltrix::XAML::AgeGateControl::CurrentAgeGateResult(), static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown));
     Veltrix::Navigation::NavigationManager::SetExitApplication(previous);
 }
 

@@ -4,7 +4,10 @@
 #include "recording/Recording/ImageFrameInfo.h"
 #include "recording/Recording/VideoFrameInfo.h"
 
+#include "platform/Navigation/NavigationManager.h"
+
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -105,9 +108,9 @@ TEST_F(RecorderFixture, Progress_ForAViewThatIsGone_IsDropped)
     EXPECT_TRUE(gone.expired());
 }
 
-// Cancelled after frame 2: the partial file is still completed, the result is none at
-// once, and both a request made while the cancelled run ends and a later one get runs
-// of their own.
+// Cancelled after frame 2: the result is none at once, the partial file is dropped
+// unfinished, and both a request made while the cancelled run ends and a later one get
+// runs of their own.
 TEST_F(RecorderFixture, Cancel_StopsBeforeTheNextFrame_AndARequestAtOnceGetsAFreshRun)
 {
     RecordClip(4, 0);
@@ -140,9 +143,9 @@ TEST_F(RecorderFixture, Cancel_StopsBeforeTheNextFrame_AndARequestAtOnceGetsAFre
     EXPECT_TRUE(std::filesystem::exists(*file));
     FinishRun();
 
-    // First run: frames 1 and 2, then finalized; second run: all 4 frames.
+    // First run: frames 1 and 2, never finalized; second run: all 4 frames.
     const auto calls = component->Calls();
-    const std::vector<Call> expected{Audio(9600, true), Frame(100, 1), Audio(9600, true), Frame(100, 2), Finalize(),
+    const std::vector<Call> expected{Audio(9600, true), Frame(100, 1), Audio(9600, true), Frame(100, 2),
                                      Audio(9600, true), Frame(100, 1), Audio(9600, true), Frame(100, 2),
                                      Audio(9600, true), Frame(100, 3), Audio(9600, true), Frame(100, 4), Finalize()};
     EXPECT_EQ(calls, expected);
@@ -153,6 +156,62 @@ TEST_F(RecorderFixture, Cancel_StopsBeforeTheNextFrame_AndARequestAtOnceGetsAFre
     EXPECT_EQ(events.completions, 2);
     EXPECT_FALSE(recorder->Processing());
     EXPECT_FALSE(recorder->CancelProcessing()) << "nothing left to cancel once the file is there";
+}
+
+// Quitting while a clip is saved ends the run before its next frame and leaves no file
+// (an unfinished one has no index and never plays); so does a run that fails.
+TEST_F(RecorderFixture, AppClosingOrAFailure_EndsTheRun_AndLeavesNoFile)
+{
+    const auto clip = Runtime::StorageRoots::LocalFolder() / "Mimblet.mp4";
+    for (const bool closing : {true, false}) {
+        SCOPED_TRACE(closing ? "closing" : "failure");
+        RecordClip(4, 0);
+        const auto before = static_cast<std::ptrdiff_t>(component->Calls().size());
+        std::promise<void> gate;
+        auto released = gate.get_future().share();
+        std::atomic<bool> atFrame2 = false;
+        component->onFrame = [&, released, closing](int frame) {
+            if (frame != 2)
+                return;
+            atFrame2 = true;
+            released.wait();
+            if (!closing)
+                throw Runtime::PlatformException(Runtime::HResults::Fail, "encoder failed");
+        };
+        recorder->ProcessVideoInBackground();
+        const auto result = recorder->VideoFile();
+        ASSERT_TRUE(result);
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return atFrame2.load(); }));
+        ASSERT_TRUE(std::filesystem::exists(clip)) << "the run writes its file";
+
+        if (closing)
+            Veltrix::Navigation::NavigationManager::ApplicationClosing();
+        gate.set_value();
+
+        EXPECT_FALSE(AwaitFile(*result));
+        FinishRun();
+        EXPECT_FALSE(std::filesystem::exists(clip));
+        const auto calls = component->Calls();
+        const auto run = calls.begin() + before;
+        EXPECT_EQ(std::count_if(run, calls.end(), [](const Call& c) { return c.Kind == "frame"; }), closing ? 2 : 1);
+        EXPECT_TRUE(std::none_of(run, calls.end(), [](const Call& c) { return c.Kind == "finalize"; }));
+        component->onFrame = nullptr;
+        recorder->ClearData();
+    }
+}
+
+// A clip file left by a run of the program that ended while it encoded is removed at the
+// next start.
+TEST_F(RecorderFixture, RemoveLeftoverClip_RemovesTheWorkingFile)
+{
+    const auto clip = Runtime::StorageRoots::LocalFolder() / "Mimblet.mp4";
+    std::filesystem::create_directories(clip.parent_path());
+    std::ofstream(clip) << "ftyp without its index";
+
+    Recorder::RemoveLeftoverClip();
+
+    EXPECT_FALSE(std::filesystem::exists(clip));
+    EXPECT_NO_THROW(Recorder::RemoveLeftoverClip()) << "nothing to remove";
 }
 
 // An export dropped while it waits for a cancelled run to end (the list closed, a new

@@ -518,6 +518,19 @@ protected:
         ShareSheetView::SetFolderPicker(nullptr);
         InAppSheetTest::TearDown();
     }
+    // The app's own folder dialog once the sheet has opened it (no portal); null when it
+    // did not come.
+    static QObject* OwnFolderDialog(ShareSheetView* sheet)
+    {
+        QObject* dialog = nullptr;
+        RuntimeTests::PumpUntil(
+            [&] {
+                auto* own = dynamic_cast<Veltrix::Sharing::FolderDialogPicker*>(sheet->FolderPicker());
+                return (dialog = own ? own->Dialog() : nullptr) != nullptr;
+            },
+            std::chrono::seconds(5));
+        return dialog;
+    }
     QTemporaryDir target;
     std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
 };
@@ -606,14 +619,8 @@ TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogChooses)
     ASSERT_TRUE(sheet);
     picker->unavailable = true;
     auto save = sheet->SaveCopy();
-    QObject* dialog = nullptr;
-    ASSERT_TRUE(RuntimeTests::PumpUntil(
-        [&] {
-            auto* own = dynamic_cast<Veltrix::Sharing::FolderDialogPicker*>(sheet->FolderPicker());
-            return (dialog = own ? own->Dialog() : nullptr) != nullptr;
-        },
-        std::chrono::seconds(5)))
-        << "no folder dialog of the app's own";
+    QObject* dialog = OwnFolderDialog(sheet);
+    ASSERT_TRUE(dialog) << "no folder dialog of the app's own";
     EXPECT_TRUE(dialog->property("visible").toBool());
     Advance(std::chrono::milliseconds(300));
     UpdateLayout();
@@ -627,6 +634,30 @@ TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogChooses)
     EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::StatusColor));
     Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
     EXPECT_TRUE(Ended(share));
+}
+
+// Esc in the app's own folder dialog closes that dialog alone (nothing is chosen); the
+// sheet behind it stays until the next Esc.
+TEST_F(SaveCopyTest, EscInTheAppsOwnFolderDialog_ClosesOnlyTheDialog)
+{
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    picker->unavailable = true;
+    auto save = sheet->SaveCopy();
+    ASSERT_TRUE(OwnFolderDialog(sheet)) << "no folder dialog of the app's own";
+    Advance(std::chrono::milliseconds(300));
+
+    KeyClick(Qt::Key_Escape);
+
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return save.isReady(); }, std::chrono::seconds(5))) << "the dialog is still open";
+    EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
+    Advance(std::chrono::milliseconds(300));
+    EXPECT_FALSE(share.isReady()) << "the sheet closed with the dialog";
+    EXPECT_EQ(FindItem<ShareSheetView>(NativeWindow().contentItem()), sheet);
+
+    KeyClick(Qt::Key_Escape);
+    EXPECT_TRUE(Ended(share)) << "the next Esc closes the sheet";
 }
 
 // A copy that runs out of room halfway (the file-size limit stands in for a full disk)

@@ -215,7 +215,10 @@ protected:
             Runtime::Xaml::Element::RemoveFromParent(item.get());
             co_return result;
         };
-        s.showBusy = [this] { ++busyShown; };
+        s.showBusy = [this](std::function<void()> closed) {
+            ++busyShown;
+            closeBusy = std::move(closed);
+        };
         s.hideBusy = [this](int) { ++busyHidden; };
         s.notify = [this](std::string text) -> QCoro::Task<> {
             notices.push_back(text);
@@ -296,6 +299,7 @@ protected:
     std::vector<std::string> notices;
     int busyShown = 0;
     int busyHidden = 0;
+    std::function<void()> closeBusy;   // the user closing the sign-in's wait
     bool popupFails = false;
 };
 
@@ -402,7 +406,7 @@ TEST_F(YoutubeUploadTest, SignsInUploadsInChunksAndOffersTheLink)
 // needs to know and leaves nothing behind.
 TEST_F(YoutubeUploadTest, FailuresEndTheRequestAndLeaveNothingBehind)
 {
-    enum class Step { None, CloseForm, CloseProgressView, CloseFailedView };
+    enum class Step { None, CloseSignInWait, CloseForm, CloseProgressView, CloseFailedView };
     struct Case {
         const char* name;
         ScriptedBrowser::Ending ending;
@@ -415,6 +419,9 @@ TEST_F(YoutubeUploadTest, FailuresEndTheRequestAndLeaveNothingBehind)
     };
     using E = ScriptedBrowser::Ending;
     const Case cases[] = {
+        // The back key on the wait for the browser: given up quietly, and the next
+        // request signs in again.
+        {"sign-in wait closed", E::Silent, false, false, false, Step::CloseSignInWait, false, false},
         {"init 500", E::SignIn, true, false, false, Step::CloseFailedView, false, true},
         {"form cancelled", E::SignIn, false, false, false, Step::CloseForm, false, false},
         {"sign-in declined", E::Decline, false, false, false, Step::None, true, false},
@@ -440,6 +447,11 @@ TEST_F(YoutubeUploadTest, FailuresEndTheRequestAndLeaveNothingBehind)
 
         auto share = Share();
         switch (c.step) {
+        case Step::CloseSignInWait:
+            ASSERT_TRUE(Drive([&] { return browser.opened.size() == 1; }));
+            ASSERT_TRUE(closeBusy);
+            closeBusy();
+            break;
         case Step::CloseForm:
             ASSERT_TRUE(WaitFor<YouTubeShare>());
             ClickButton(Popup<YouTubeShare>(), "CloseButton");
@@ -469,6 +481,7 @@ TEST_F(YoutubeUploadTest, FailuresEndTheRequestAndLeaveNothingBehind)
         EXPECT_FALSE(Popup<ShareLinkDialog>());
         EXPECT_EQ(notices, c.notified ? std::vector<std::string>{LocalizationManager::UploadFailed()} : std::vector<std::string>{});
         EXPECT_EQ(!RequestsTo("POST", "/upload/youtube/v3/videos").empty(), c.uploadAsked);
+        EXPECT_TRUE(fs::exists(clip)) << "the clip stays for another try";
         browser.Join();
         if (c.ending == E::WrongState) {
             EXPECT_EQ(browser.redirectStatus, 400);

@@ -62,12 +62,28 @@ TEST_F(InfiniteProgressControlTest, ShownAgainInsideTheHideDelay_StaysAsOneView)
     EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
 }
 
-TEST_F(InfiniteProgressControlTest, BackKeyWhileShown_EndsTheApplication)
+// The back key closes the wait (its owner hears it), never the app; under a view above
+// it the key is that view's.
+TEST_F(InfiniteProgressControlTest, BackKey_ClosesTheWaitOnTop_NeverTheApp)
 {
+    int closed = 0;
+    const boost::signals2::scoped_connection heard = m_busy->ClosedByBackKey.connect([&] { ++closed; });
     m_busy->Show();
-    AppWindow().RequestBack();
+    auto above = std::make_shared<QQuickItem>();
+    NavigationManager::ShowAsModal(above);
+
+    EXPECT_TRUE(AppWindow().RequestBack());
     Runtime::RunPendingUiActions();
-    EXPECT_EQ(m_exits, 1);
+    EXPECT_EQ(closed, 0) << "the view above took the key";
+    EXPECT_EQ(NavigationManager::RootPopup(), m_busy.get());
+
+    EXPECT_TRUE(AppWindow().RequestBack());
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(m_busy->IsVisible());
+    Settle(300ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    EXPECT_EQ(m_exits, 0);
 }
 
 TEST_F(InfiniteProgressControlTest, Screenshots)

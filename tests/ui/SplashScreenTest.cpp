@@ -179,16 +179,20 @@ TEST_F(SplashScreenTest, Hide_TrueAfterTwoFadesThenFalse_AndTheLoadedPictureSets
     EXPECT_FALSE(*m_hidden);
 }
 
-TEST_F(SplashScreenTest, BackKey_EndsTheApplication)
+// A desktop app ends from its window: the back key neither ends it nor takes the splash
+// away before the page behind it has loaded.
+TEST_F(SplashScreenTest, BackKey_KeepsTheAppAndTheSplash)
 {
     int exits = 0;
     const auto previous = NavigationManager::SetExitApplication([&] { ++exits; });
     auto splash = std::make_shared<SplashScreen>();
     splash->LoadSplash(WriteFilled("splash.png", {90, 160}, Qt::red));
     splash->Show();
-    AppWindow().RequestBack();
+    EXPECT_TRUE(AppWindow().RequestBack()) << "the key is taken";
     Runtime::RunPendingUiActions();
-    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(NavigationManager::RootPopup(), splash.get());
+    EXPECT_TRUE(splash->IsVisible());
     NavigationManager::SetExitApplication(previous);
 }
 

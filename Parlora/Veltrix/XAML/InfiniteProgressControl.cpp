@@ -36,7 +36,7 @@ void InfiniteProgressControl::Show()
     ++m_showing;
     if (!parentItem()) {   // not still on screen from a pending hide
         NavigationManager::ShowAsModal(shared_from_this());
-        m_backPressed = NavigationManager::BackPressed.connect([this](bool& cancel) { PreventBackButtonClicks(cancel); });
+        m_backPressed = NavigationManager::BackPressed.connect([this](bool& cancel) { OnBackPressed(cancel); });
     }
     AnimationHelper::CreateOpacityAnimation(this, 0.0F, 1.0F, FadeMilliseconds, EasingFunction::SineEaseIn);
 }
@@ -62,10 +62,14 @@ QCoro::Task<> InfiniteProgressControl::HideAsync(std::int32_t delayInMiliseconds
 
 void InfiniteProgressControl::Hide(std::int32_t delayInMiliseconds) { Runtime::Forget(HideAsync(delayInMiliseconds)); }
 
-void InfiniteProgressControl::PreventBackButtonClicks(bool& cancel)
+void InfiniteProgressControl::OnBackPressed(bool& cancel)
 {
+    // A view above this one takes the key; a fading one no longer does.
+    if (!m_isVisible || NavigationManager::RootPopup() != this)
+        return;
     cancel = true;
-    NavigationManager::TerminateApplication();
+    Hide(0);
+    ClosedByBackKey();
 }
 
 } // namespace Veltrix::XAML

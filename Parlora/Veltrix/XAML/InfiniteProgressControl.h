@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,9 @@ namespace Veltrix::XAML {
 
 // The busy indicator: a modal view over the whole page while something runs. Showing it
 // again while it is shown, or while a delayed hide is pending, keeps the one view (the
-// pending hide is dropped). The back key ends the application while it shows. UI thread only.
+// pending hide is dropped). The back key closes it while it is the top view: it fades out
+// at once and raises ClosedByBackKey, on which its owner gives up what it waited for.
+// UI thread only.
 class InfiniteProgressControl : public Runtime::Xaml::UserControl,
                                 public std::enable_shared_from_this<InfiniteProgressControl> {
     Q_OBJECT
@@ -30,8 +33,10 @@ public:
     void Hide(std::int32_t delayInMiliseconds);
     bool IsVisible() const { return m_isVisible; }
 
+    boost::signals2::signal<void()> ClosedByBackKey;
+
 private:
-    void PreventBackButtonClicks(bool& cancel);
+    void OnBackPressed(bool& cancel);
 
     bool m_isVisible = false;
     std::uint64_t m_showing = 0;   // counts showings; a hide acts only on its own

@@ -99,10 +99,9 @@ void SplashScreen::Show()
     if (parentItem())   // still on screen from a hide that has not ended
         return;
     NavigationManager::ShowAsModal(shared_from_this());
-    m_backPressed = NavigationManager::BackPressed.connect([](bool& cancel) {
-        cancel = true;
-        NavigationManager::TerminateApplication();
-    });
+    // Nothing is under it to go back to: the back key does nothing while it shows (the
+    // window's close button ends the app).
+    m_backPressed = NavigationManager::BackPressed.connect([](bool& cancel) { cancel = true; });
     Runtime::Xaml::Canvas::SetZIndex(this, 10000);
 }
 

@@ -21,8 +21,7 @@ namespace Veltrix::XAML {
 // The start-up splash: the splash picture above everything until the main page has
 // loaded. A picture narrower than the window is shown whole, its outermost columns
 // stretched to the window's sides (no bars of the background colour); any other fills
-// the window. The back key ends the application while it shows. UI
-// thread only.
+// the window. The back key does nothing while it shows. UI thread only.
 class SplashScreen : public Runtime::Xaml::UserControl, public std::enable_shared_from_this<SplashScreen> {
     Q_OBJECT
 

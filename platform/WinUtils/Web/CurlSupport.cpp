@@ -1,5 +1,7 @@
 #include "platform/WinUtils/Web/CurlSupport.h"
 
+#include "platform/WinUtils/Web/CurlSockets.h"
+
 namespace Veltrix::WinUtils::Web {
 
 using Reason = HttpRequestException::Reason;
@@ -22,6 +24,7 @@ void CurlSupport::SetRequest(CURL* easy, const std::string& uri, char* errorText
     SetOption(easy, CURLOPT_MAXREDIRS, 10L);
     SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    CurlSockets::Track(easy);   // the app's quit ends the transfer at once
 }
 
 Reason CurlSupport::ReasonOf(CURLcode code)

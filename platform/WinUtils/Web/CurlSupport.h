@@ -28,7 +28,8 @@ public:
 
     // The address, the error text buffer (CURL_ERROR_SIZE bytes) and what every request of
     // ours has: http and https only, redirects included (at most 10), TLS certificates and
-    // host names verified, no signals (time-outs on any thread).
+    // host names verified, no signals (time-outs on any thread), its sockets in
+    // CurlSockets (ended when the app quits).
     static void SetRequest(CURL* easy, const std::string& uri, char* errorText);
 
     // Why a transfer that ended with `code` got no complete response.

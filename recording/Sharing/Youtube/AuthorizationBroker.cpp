@@ -69,19 +69,22 @@ QCoro::Task<> TimeOut(Runtime::OneShot<bool> done, std::stop_token stop)
 
 QCoro::Task<std::shared_ptr<UserCredential>> AuthorizationBroker::AuthorizeAsync(ClientSecrets secrets, std::string scope,
                                                                                 std::string userKey,
-                                                                                std::shared_ptr<TokenStore> store)
+                                                                                std::shared_ptr<TokenStore> store,
+                                                                                std::stop_token cancel)
 {
     if (store) {
         const auto stored = store->Load(userKey);
         if (stored && stored->ClientId == secrets.ClientId && stored->Scope == scope)
             co_return std::make_shared<UserCredential>(std::move(secrets), std::move(userKey), *stored, std::move(store));
     }
-    co_return co_await SignInWithBrowser(std::move(secrets), std::move(scope), std::move(userKey), std::move(store));
+    co_return co_await SignInWithBrowser(std::move(secrets), std::move(scope), std::move(userKey), std::move(store),
+                                         std::move(cancel));
 }
 
 QCoro::Task<std::shared_ptr<UserCredential>> AuthorizationBroker::SignInWithBrowser(ClientSecrets secrets, std::string scope,
                                                                                    std::string userKey,
-                                                                                   std::shared_ptr<TokenStore> store)
+                                                                                   std::shared_ptr<TokenStore> store,
+                                                                                   std::stop_token cancel)
 {
     const std::string verifier = Pkce::RandomToken();
     const std::string state = Pkce::RandomToken(16);
@@ -109,6 +112,11 @@ QCoro::Task<std::shared_ptr<UserCredential>> AuthorizationBroker::SignInWithBrow
 
     std::stop_source stopTimer;
     Runtime::Forget(TimeOut(receiver.Done(), stopTimer.get_token()));
+    // Runs on the thread that gives up (the wait resumes on the UI thread).
+    const std::stop_callback givenUp(cancel, [done = receiver.Done()]() mutable {
+        if (done.TrySetResult(false))
+            Logger::InfoT(Tag, "The sign-in was given up before the browser came back");
+    });
     const bool accepted = co_await receiver.Done();
     stopTimer.request_stop();
     receiver.Close();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace Veltrix::Sharing::Youtube {
@@ -26,15 +27,18 @@ public:
 
     // The user's credential, or null when the sign-in did not complete: the browser could
     // not be opened, the user declined, the time ran out, the redirect carried another
-    // state, or the code was not accepted (each logged, never with a token or code).
+    // state, the code was not accepted (each logged, never with a token or code), or
+    // `cancel` was requested while the browser had not come back.
     static QCoro::Task<std::shared_ptr<UserCredential>> AuthorizeAsync(ClientSecrets secrets, std::string scope,
                                                                        std::string userKey,
-                                                                       std::shared_ptr<TokenStore> store);
+                                                                       std::shared_ptr<TokenStore> store,
+                                                                       std::stop_token cancel = {});
 
 private:
     static QCoro::Task<std::shared_ptr<UserCredential>> SignInWithBrowser(ClientSecrets secrets, std::string scope,
                                                                           std::string userKey,
-                                                                          std::shared_ptr<TokenStore> store);
+                                                                          std::shared_ptr<TokenStore> store,
+                                                                          std::stop_token cancel);
 };
 
 } // namespace Veltrix::Sharing::Youtube

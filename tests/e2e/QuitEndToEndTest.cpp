@@ -1,0 +1,101 @@
+// How the real program ends, and how it does not: the desktop's back keys (Esc,
+// Backspace) on every screen of the first start leave it running, and Ctrl+Q ends it
+// promptly also while the grid's server has stalled after its headers.
+
+#include "tests/e2e/AppFixture.h"
+
+#include <iostream>
+
+namespace {
+
+using namespace E2E;
+
+constexpr const char* GridPath = "/rest/parlora/v3/Windows/";
+
+// The first start of a new install: the splash, the age gate and the child-mode question.
+class FirstStartEndToEndTest : public AppEndToEndTest {
+protected:
+    // A data folder as a new install has it: nothing answered yet.
+    static void StartAfresh()
+    {
+        QDir(Root->path() + "/data").removeRecursively();
+        QDir().mkpath(Root->path() + "/data");
+    }
+    bool LogHas(const std::string& line) const { return Log().find(line) != std::string::npos; }
+    bool WaitForLine(const std::string& line) const
+    {
+        return WaitFor([&] { return LogHas(line); }, 20s);
+    }
+};
+
+// The stalled grid: its headers and first bytes come at once, then nothing for a minute.
+class StalledGridEndToEndTest : public AppEndToEndTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        AppEndToEndTest::SetUpTestSuite();
+        Server->ClearRoutes();
+        Server->On("POST", GridPath).Reply(TestSupport::FakeReply(200, {}, "application/json").Generated(100000, true, 16, 60s));
+        Server->On("POST", "/rest/data/1/events/").Reply(TestSupport::FakeReply(200));
+    }
+};
+
+} // namespace
+
+// Each back key on each screen of the first start: the app stays, and each screen goes on
+// as its back key says (the splash stays until the page is there, the age gate closes
+// unanswered, the child-mode question is answered "no").
+TEST_F(FirstStartEndToEndTest, BackKeysOnTheSplashTheAgeGateAndTheChildModeQuestion_LeaveTheAppRunning)
+{
+    for (const char* key : {"Escape", "BackSpace"}) {
+        SCOPED_TRACE(key);
+        StartAfresh();
+        App = Start();
+        unsigned long window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 15s)) << "no window appeared";
+        PressKey(key, window);   // the splash shows until the page has loaded
+
+        ASSERT_TRUE(WaitForLine("The age gate asks for the year of birth")) << Log();
+        // The gate is on screen once the splash over it has faded: it hides the character.
+        ASSERT_TRUE(WaitForLine("The main page is loaded")) << Log();
+        Area = Geometry(window);
+        ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) < 500; }, 10s)) << "the age gate is not shown";
+        SaveScreenshot(TheDisplay->Grab(Area), std::string("e2e_first_start_age_gate_") + key);
+        PressKey(key, window);
+        ASSERT_TRUE(WaitForLine("The age gate was closed without an answer")) << Log();
+
+        ASSERT_TRUE(WaitForLine("The child-mode question is asked")) << Log();
+        PressKey(key, window);
+        ASSERT_TRUE(WaitForLine("The child-mode question is answered")) << Log();
+
+        // The character is there, the app runs on, nothing ended it.
+        EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
+        PressKey(key, window);   // and once more on the bare page
+        EXPECT_FALSE(App->waitForFinished(1000)) << "a back key ended the app";
+        EXPECT_EQ(App->state(), QProcess::Running);
+        const std::string log = Log();
+        EXPECT_EQ(log.find("The window closes"), std::string::npos) << log;
+        EXPECT_EQ(log.find("The app ends"), std::string::npos) << log;
+        CloseCleanly();
+    }
+}
+
+// A grid request stalled after its headers does not hold the quit up.
+TEST_F(StalledGridEndToEndTest, CtrlQWhileTheGridStalls_EndsTheAppPromptly)
+{
+    const unsigned long window = StartAndWaitForCharacter(0);
+    ASSERT_NE(window, 0u);
+    const auto gridAsked = [] {
+        for (const auto& request : Server->Requests())
+            if (request.Path == GridPath)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(gridAsked, 20s)) << "the app never asked for the grid";
+
+    const auto took = QuitAndTime(*App, 4s);
+    ASSERT_TRUE(took) << "the app still ran 4 s after Ctrl+Q";
+    std::cout << "[ measured ] Ctrl+Q with a stalled grid request: the process ended after " << took->count() << " ms\n";
+    EXPECT_EQ(App->exitCode(), 0);
+    EXPECT_NE(Log().rfind("The app ends (0)"), std::string::npos) << Log();
+}
