@@ -325,6 +325,24 @@ TEST_F(MenusTest, PagesFromTheInfoMenu_CloseTheMenuToo)
     }
 }
 
+// The arrow beside the settings button opens the settings as the button does.
+TEST_F(MenusTest, SettingsArrow_OpensTheSettingsLikeItsButton)
+{
+    using Veltrix::Navigation::NavigationManager;
+    auto info = std::make_shared<Info>();
+    auto infoShown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
+    Settle(300ms);
+    auto* arrow = info->GetElement<QQuickItem>("SettingsArrow");
+    ASSERT_GT(arrow->width(), 0);
+    Click(arrow, {arrow->width() / 2, arrow->height() / 2});
+    Settle(300ms);
+    EXPECT_NE(dynamic_cast<SettingsMenu*>(NavigationManager::RootPopup()), nullptr);
+    AppWindow().RequestBack();
+    Settle(400ms);
+    Settle(400ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+}
+
 TEST_F(MenusTest, SettingsGroups_ReleaseAndDevelopmentBuilds)
 {
     ParloraSettings::SetBuildMode(std::string("Release"));

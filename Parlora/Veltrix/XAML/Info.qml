@@ -85,6 +85,7 @@ XGrid {
                                     fontSize: 26
                                     fontWeight: 800
                                 }
+                                // Opens the settings like the button beside it.
                                 Image {
                                     objectName: "SettingsArrow"
                                     Xaml.column: 1
@@ -92,7 +93,6 @@ XGrid {
                                     height: 28
                                     Xaml.leftMargin: 12
                                     Xaml.verticalAlignment: Xaml.Center
-                                    Xaml.hitTestVisible: false
                                 }
                             }
                         }
