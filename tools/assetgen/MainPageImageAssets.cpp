@@ -536,6 +536,11 @@ std::vector<MainPageImageAssets::Picture> MainPageImageAssets::All()
     add("shelf.png", Shelf(480, 160));
     add("video.png", PlayIcon(200, Berry));
     add("watchanother.png", PlayIcon(200, Sky));
+    // The reward pop-up's picture of free food (a clip's reward shows the play icon instead).
+    add("food_reward.png", Draw(256, 256, [](QPainter& p) {
+        p.scale(2, 2);
+        FoodBowl(p);
+    }));
 
     // The theme's pictures.
     add("button_close.png", CloseButtonPicture(64, Berry));
