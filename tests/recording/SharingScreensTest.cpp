@@ -12,6 +12,7 @@
 #include "platform/Navigation/PageType.h"
 #include "platform/WinUtils/Launcher.h"
 #include "network/Mail/IEmailComposer.h"
+#include "Parlora/Veltrix/UI/NinePatchButton.h"
 #include "recording/Sharing/FolderDialogPicker.h"
 #include "recording/Sharing/IFolderPicker.h"
 #include "runtime/Exceptions.h"
@@ -389,14 +390,42 @@ protected:
     std::shared_ptr<ScriptedComposer> composer = std::make_shared<ScriptedComposer>();
 };
 
-TEST_F(InAppSheetTest, CopiesTheFileAndItsClosingEndsTheShare)
+// A copy changes nothing on screen: the sheet says "Copied" and stays; its closing ends the share.
+TEST_F(InAppSheetTest, CopiesTheFileSaysSoAndItsClosingEndsTheShare)
 {
     QCoro::Task<bool> share;
     auto* sheet = OpenSheet(share);
     ASSERT_TRUE(sheet);
     Click(sheet->findChild<QQuickItem*>("CopyFileButton"), {20, 20});
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(clip.string()))});
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !Status(sheet).empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(Status(sheet), "Copied");
+    EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::StatusColor));
+    Advance(std::chrono::milliseconds(300));
+    EXPECT_FALSE(share.isReady()) << "the sheet stays open";
+    UpdateLayout();
+    SaveScreenshot("share_sheet_copied");
+    Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
     EXPECT_TRUE(Ended(share)) << "the sheet took the data and its closing ended the share";
+}
+
+// While the folder is being opened the sheet says so, and its button says what it does.
+TEST_F(InAppSheetTest, ShowInFolderSaysItIsOpeningWhileItWaits)
+{
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    std::string statusMeanwhile;
+    std::string buttonMeanwhile;
+    Veltrix::WinUtils::Launcher::SetOpener([&](const QUrl&) {
+        statusMeanwhile = Status(sheet);
+        buttonMeanwhile = sheet->findChild<Veltrix::UI::NinePatchButton*>("ShowInFolderButton")->Text();
+        return true;
+    });
+    Click(sheet->findChild<QQuickItem*>("ShowInFolderButton"), {20, 20});
+    EXPECT_TRUE(Ended(share));
+    EXPECT_EQ(statusMeanwhile, "Opening the folder…");
+    EXPECT_EQ(buttonMeanwhile, "Opening…");
 }
 
 // The sheet fades out after a press: presses meanwhile (a double click) open nothing more.
@@ -448,7 +477,7 @@ TEST_F(InAppSheetTest, AnActionThatCannotBeDoneSaysSoAndTheSheetStays)
         std::string said;
     };
     const Case cases[] = {
-        {"ShowInFolderButton", [this] { openSucceeds = false; }, "The folder could not be opened."},
+        {"ShowInFolderButton", [this] { openSucceeds = false; }, "The folder \"" + clip.parent_path().string() + "\" could not be opened."},
         {"CopyFileButton", [this] { std::filesystem::remove(clip); }, "The file to copy is no longer there."},
         {"EmailButton", [this] { composer->takes = false; }, "No e-mail program could be opened."},
     };
@@ -460,7 +489,7 @@ TEST_F(InAppSheetTest, AnActionThatCannotBeDoneSaysSoAndTheSheetStays)
         ASSERT_TRUE(sheet);
         c.breakIt();
         Click(sheet->findChild<QQuickItem*>(c.button), {20, 20});
-        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !Status(sheet).empty(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !sheet->IsSaving() && !Status(sheet).empty(); }, std::chrono::seconds(5)));
         EXPECT_EQ(Status(sheet), c.said);
         EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::ErrorColor));
         Advance(std::chrono::milliseconds(300));
