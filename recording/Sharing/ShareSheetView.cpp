@@ -199,7 +199,7 @@ QCoro::Task<std::optional<std::filesystem::path>> ShareSheetView::PickFolder()
     auto picker = m_picker;
     QPointer<ShareSheetView> self(this);
     try {
-        co_return co_await picker->PickFolder("Save a copy");
+        co_return co_await picker->PickFolder("Save a copy", "Save here");
     } catch (const Runtime::NotSupportedException&) {
         // The desktop has no chooser: the app's own stands in, below.
     }
@@ -207,7 +207,7 @@ QCoro::Task<std::optional<std::filesystem::path>> ShareSheetView::PickFolder()
         throw Runtime::NotSupportedException("No folder chooser can be shown");
     Logger::WarnT(Tag, "The desktop has no folder chooser: the app's own is shown");
     m_picker = picker = std::make_shared<FolderDialogPicker>();
-    co_return co_await picker->PickFolder("Save a copy");
+    co_return co_await picker->PickFolder("Save a copy", "Save here");
 }
 
 QCoro::Task<> ShareSheetView::SaveCopy()

@@ -505,7 +505,7 @@ TEST_F(InAppSheetTest, AnActionThatCannotBeDoneSaysSoAndTheSheetStays)
 // A folder chooser that answers what the test scripted.
 class ScriptedPicker : public Veltrix::Sharing::IFolderPicker {
 public:
-    QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) override
+    QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title, std::string) override
     {
         titles.push_back(title);
         if (fail)
@@ -644,6 +644,7 @@ TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogChooses)
         std::chrono::seconds(5)))
         << "no folder dialog of the app's own";
     EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(dialog->property("acceptLabel").toString(), "Save here") << "the dialog saves here, it opens nothing";
     Advance(std::chrono::milliseconds(300));
     UpdateLayout();
     SaveScreenshot("share_sheet_folder_dialog");
