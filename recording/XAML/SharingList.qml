@@ -5,6 +5,7 @@ import QtQuick
 import Runtime.Xaml 1.0
 
 XGrid {
+    id: root
     objectName: "Root"
     background: "#cc203040"
     opacity: 0
@@ -14,8 +15,9 @@ XGrid {
     StateGroup {
         objectName: "DeviceType"
         states: [
-            State { name: "phone"; PropertyChanges { target: layoutRoot; width: 320 } },
-            State { name: "desktop"; PropertyChanges { target: layoutRoot; width: 440 } }
+            // Never wider than the window less a margin each side: a narrow window keeps the buttons whole.
+            State { name: "phone"; PropertyChanges { target: layoutRoot; width: Math.min(320, root.width - 24) } },
+            State { name: "desktop"; PropertyChanges { target: layoutRoot; width: Math.min(440, root.width - 24) } }
         ]
         transitions: [ Transition { NumberAnimation { property: "width"; duration: 200 } } ]
     }
@@ -23,7 +25,7 @@ XGrid {
     XGrid {
         id: layoutRoot
         objectName: "LayoutRoot"
-        width: 320
+        width: Math.min(320, root.width - 24)
         rows: ["Auto", "Auto", "Auto", "Auto", "Auto"]
         Xaml.horizontalAlignment: Xaml.Center
         Xaml.verticalAlignment: Xaml.Center

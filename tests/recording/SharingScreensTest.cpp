@@ -132,9 +132,12 @@ protected:
     QTemporaryDir data;
 };
 
+// From the smallest window the app allows to a wide desktop one, every button of the list
+// lies whole inside the window and the title clear of the close button.
 TEST_F(SharingScreensTest, SharingListFitsTheWindow)
 {
-    for (const auto& size : ScreenSizes) {
+    const WindowSize sizes[] = {{"310x500", 310, 500}, ScreenSizes[0], {"480x720", 480, 720}, ScreenSizes[1], {"2560x1080", 2560, 1080}};
+    for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
         Resize(size.width, size.height);
         auto list = std::make_shared<SharingList>();
@@ -150,6 +153,7 @@ TEST_F(SharingScreensTest, SharingListFitsTheWindow)
             EXPECT_TRUE(window.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x" << bounds.height();
             EXPECT_TRUE(HasContent(picture, bounds.intersected(window)));
         }
+        EXPECT_FALSE(Bounds(list->findChild<QQuickItem*>("TextBlockShareTo")).intersects(Bounds(list->findChild<QQuickItem*>("CloseButton"))));
         Element::RemoveFromParent(list.get());
     }
 }

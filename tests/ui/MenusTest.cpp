@@ -554,6 +554,22 @@ TEST_F(MenusTest, Screenshots_InfoAndSettings)
             EXPECT_GE(bounds.top(), 8.0);
             EXPECT_LE(bounds.right(), picture.width() - 8.0);
         });
+        // Every part whole inside the window, none over another, from the smallest window up.
+        const auto scene = [&](const char* name) {
+            auto* item = info->GetElement<QQuickItem>(name);
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        ShootWindowSizes("info_menu", [&](const QImage&, QSizeF window) {
+            const QRectF whole(QPointF(0, 0), window);
+            const char* column[] = {"buttonChildMode", "buttonSettings", "buttonStore", "buttonWebsite", "buttonHowToPlay", "FooterElement"};
+            for (const char* name : column)
+                EXPECT_TRUE(whole.contains(scene(name))) << name;
+            for (std::size_t i = 0; i + 1 < std::size(column); ++i)
+                EXPECT_LE(scene(column[i]).bottom(), scene(column[i + 1]).top() + 0.5) << column[i] << " over " << column[i + 1];
+            EXPECT_TRUE(whole.contains(scene("SettingsArrow")));
+            EXPECT_TRUE(whole.contains(scene("CloseButton")));
+            EXPECT_FALSE(scene("CloseButton").intersects(scene("buttonChildMode")));
+        });
         info->CloseButtonPressed();
         Settle(300ms);
     }

@@ -18,7 +18,8 @@ XGrid {
     StateGroup {
         objectName: "DeviceType"
         states: [
-            State { name: "phone" },
+            // A narrow window: a smaller title that wraps between the close button's margins.
+            State { name: "phone"; PropertyChanges { target: title; fontSize: 24 } },
             // Never wider than the window: a window just past the phone limit keeps its edges.
             State { name: "desktop"; PropertyChanges { target: column; width: Math.min(720, page.width) } }
         ]
@@ -29,17 +30,23 @@ XGrid {
     XGrid {
         id: column
         objectName: "LayoutRoot"
-        rows: ["72", "*"]
+        rows: ["Auto", "*"]
 
+        // At least as tall as the close button with its margin; a long title wraps and
+        // the row grows, never running under the button.
         TextBlock {
+            id: title
             objectName: "TitleElement"
             foreground: "#ffffff"
             fontSize: 30
             fontWeight: 800
+            wrap: true
             textAlignment: TextBlock.Center
             Xaml.verticalAlignment: Xaml.Center
             Xaml.leftMargin: 72
             Xaml.rightMargin: 72
+            Xaml.topMargin: 18
+            Xaml.bottomMargin: 18
         }
         TextBlock { objectName: "WarningElement"; visible: false }
         Flickable {
