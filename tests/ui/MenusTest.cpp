@@ -329,6 +329,9 @@ TEST_F(MenusTest, PagesFromTheInfoMenu_CloseTheMenuToo)
 TEST_F(MenusTest, SettingsArrow_OpensTheSettingsLikeItsButton)
 {
     using Veltrix::Navigation::NavigationManager;
+    if (!UseGeneratedTheme())
+        GTEST_SKIP() << "the generated pictures are not built";
+    Veltrix::UI::Themes::UITheme::Values().SettingsArrowUri = "ms-appx:///Assets/UI/arrow_down.png";   // any picture: a drawn arrow
     auto info = std::make_shared<Info>();
     auto infoShown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
     Settle(300ms);

@@ -1,7 +1,8 @@
 // The how-to-play page: a title bar with the close button and, below it, the scrolling
-// column of rows that the page's text becomes. "phone" fills small windows; "desktop"
-// keeps the column at a readable width in the middle. The texts' colours come from the
-// theme where it sets them; these defaults suit the dark background.
+// column of rows that the page's text becomes, never wider than 720 px: it fills small
+// windows and stands in the middle of wide ones. "phone" makes the title smaller. The
+// texts' colours come from the theme where it sets them; these defaults suit the dark
+// background.
 import QtQuick
 import Runtime.Xaml 1.0
 
@@ -20,16 +21,19 @@ XGrid {
         states: [
             // A narrow window: a smaller title that wraps between the close button's margins.
             State { name: "phone"; PropertyChanges { target: title; fontSize: 24 } },
-            // Never wider than the window: a window just past the phone limit keeps its edges.
-            State { name: "desktop"; PropertyChanges { target: column; width: Math.min(720, page.width) } }
+            State { name: "desktop" }
         ]
     }
 
     Image { objectName: "BackgroundImage"; fillMode: Image.Stretch; Xaml.hitTestVisible: false }
 
+    // The column follows the window at every size (a width set by a state was left behind
+    // by the next one: after a wide window a narrow one cut the rows at both edges), and
+    // keeps a readable width in the middle of a wide one.
     XGrid {
         id: column
         objectName: "LayoutRoot"
+        width: Math.min(720, page.width)
         rows: ["Auto", "*"]
 
         // At least as tall as the close button with its margin; a long title wraps and

@@ -11,6 +11,9 @@ XGrid {
     id: page
     objectName: "Background"
     background: "#99000000"
+    // A window under 600 px tall closes the gaps between the buttons, so that the footer
+    // keeps clear of them down to 500 px.
+    readonly property bool compact: height < 600
 
     StateGroup {
         objectName: "DeviceType"
@@ -102,7 +105,7 @@ XGrid {
                         objectName: "bigButtonGrid"
                         Xaml.row: 1
                         Xaml.verticalAlignment: Xaml.Start
-                        Xaml.topMargin: 28
+                        Xaml.topMargin: page.compact ? 10 : 28
                         Xaml.leftMargin: 24
                         Xaml.rightMargin: 24
 
@@ -114,7 +117,7 @@ XGrid {
                                 fontSize: 30
                                 fontWeight: 800
                                 foreground: "#ffffff"
-                                Xaml.bottomMargin: 12
+                                Xaml.bottomMargin: page.compact ? 6 : 12
                             }
                         }
                         XGrid {
@@ -125,7 +128,7 @@ XGrid {
                                 fontSize: 30
                                 fontWeight: 800
                                 foreground: "#ffffff"
-                                Xaml.bottomMargin: 12
+                                Xaml.bottomMargin: page.compact ? 6 : 12
                             }
                         }
                         XGrid {
@@ -150,7 +153,7 @@ XGrid {
                             objectName: "FooterElement"
                             orientation: StackPanel.Vertical
                             Xaml.horizontalAlignment: Xaml.Center
-                            Xaml.margin: 12
+                            Xaml.margin: page.compact ? 6 : 12
 
                             StackPanel {
                                 objectName: "PolicyLinks"
