@@ -37,7 +37,11 @@ XGrid {
             fontWeight: 600
             wrap: true
             textAlignment: TextBlock.Center
-            Xaml.margin: 8
+            // Where the column fills a narrow window the title keeps clear of the close button.
+            Xaml.topMargin: 8
+            Xaml.bottomMargin: 8
+            Xaml.leftMargin: root.width < 440 ? 52 : 8
+            Xaml.rightMargin: root.width < 440 ? 52 : 8
         }
         NinePatchButton { objectName: "PlayButton"; Xaml.row: 1; height: 64; fontSize: 24; background: "#60ba6e"; foreground: "white" }
         NinePatchButton { objectName: "GalleryButton"; Xaml.topMargin: 12; Xaml.row: 2; height: 64; fontSize: 24; background: "#4a90d9"; foreground: "white" }
