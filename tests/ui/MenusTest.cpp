@@ -334,7 +334,8 @@ TEST_F(MenusTest, SettingsArrow_OpensTheSettingsLikeItsButton)
     Veltrix::UI::Themes::UITheme::Values().SettingsArrowUri = "ms-appx:///Assets/UI/arrow_down.png";   // any picture: a drawn arrow
     auto info = std::make_shared<Info>();
     auto infoShown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
-    Settle(300ms);
+    Settle(400ms);
+    UpdateLayout();
     auto* arrow = info->GetElement<QQuickItem>("SettingsArrow");
     ASSERT_GT(arrow->width(), 0);
     Click(arrow, {arrow->width() / 2, arrow->height() / 2});
