@@ -573,6 +573,14 @@ TEST_F(MenusTest, Screenshots_InfoAndSettings)
             EXPECT_TRUE(whole.contains(scene("SettingsArrow")));
             EXPECT_TRUE(whole.contains(scene("CloseButton")));
             EXPECT_FALSE(scene("CloseButton").intersects(scene("buttonChildMode")));
+            // The small buttons' words stay inside them beside the switch and the arrow.
+            for (const char* name : {"buttonChildMode", "buttonSettings"}) {
+                auto* text = info->GetElement<QQuickItem>(name)->findChild<QQuickItem*>("text");
+                ASSERT_TRUE(text);
+                const QRectF words = text->mapRectToScene(QRectF(0, 0, text->implicitWidth(), text->height()));
+                EXPECT_GE(words.left(), scene(name).left() - 0.5) << name;
+                EXPECT_LE(words.right(), scene(name).right() + 0.5) << name;
+            }
         });
         info->CloseButtonPressed();
         Settle(300ms);

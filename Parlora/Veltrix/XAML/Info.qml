@@ -63,7 +63,8 @@ XGrid {
                                     objectName: "buttonChildMode"
                                     height: 65
                                     foreground: "#283c5a"
-                                    fontSize: 26
+                                    // Beside the switch or the arrow the button is narrow in a small window.
+                                    fontSize: page.width < 400 ? 20 : 26
                                     fontWeight: 800
                                 }
                                 SwitchButton {
@@ -85,7 +86,8 @@ XGrid {
                                     objectName: "buttonSettings"
                                     height: 65
                                     foreground: "#283c5a"
-                                    fontSize: 26
+                                    // Beside the switch or the arrow the button is narrow in a small window.
+                                    fontSize: page.width < 400 ? 20 : 26
                                     fontWeight: 800
                                 }
                                 // Opens the settings like the button beside it.
