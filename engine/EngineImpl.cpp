@@ -354,6 +354,20 @@ std::shared_ptr<Animations::VideoAnimationDescription> EngineImpl::GetAnimationD
     return found == animationDescriptions.end() ? nullptr : found->second;
 }
 
+std::shared_ptr<Animations::VideoAnimationDescription> EngineImpl::StandInFor(const std::string& missingName)
+{
+    std::shared_ptr<Animations::VideoAnimationDescription> first;
+    for (const auto& [name, description] : animationDescriptions) {
+        if (description->FrameCount() > 0 && (!first || description->StartFrame() < first->StartFrame()))
+            first = description;
+    }
+    std::lock_guard lock(missingAnimationsLock);
+    if (missingAnimations.insert(missingName).second)
+        Logger::ErrorT(Tag, "The animation index has no \"{0}\": {1} stands in for it", missingName,
+                       first ? "the first frame of \"" + first->Name() + "\"" : std::string("nothing"));
+    return first;
+}
+
 bool EngineImpl::ShouldKillListener() const
 {
     {

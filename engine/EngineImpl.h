@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,7 @@ public:
     std::shared_ptr<Animations::AnimationBase> StoppedAnimation() const override;
     const AnimationDescriptionMap& GetAnimationDescriptions() const override { return animationDescriptions; }
     std::shared_ptr<Animations::VideoAnimationDescription> GetAnimationDescription(const std::string& name) const override;
+    std::shared_ptr<Animations::VideoAnimationDescription> StandInFor(const std::string& missingName) override;
     QCoro::Task<> InitializeListenerAsync() override;
     bool ShouldKillListener() const override;
     bool PlayAnimation(const std::shared_ptr<Animations::AnimationBase>& animation, bool aux) override;
@@ -211,6 +213,9 @@ private:
     BitmapMap imageCache;
 
     AnimationDescriptionMap animationDescriptions;
+    // The names asked for that the index lacks, each logged once.
+    std::mutex missingAnimationsLock;
+    std::set<std::string> missingAnimations;
     std::atomic<int32_t> currentAnimationTotalFrames = 0;
     QPointer<QQuickItem> contentElement;
     // Connections to the canvas's and its window's size; replaced with the canvas.

@@ -64,6 +64,10 @@ public:
     virtual const AnimationDescriptionMap& GetAnimationDescriptions() const = 0;
     // The description of `name`, or null when the index has none.
     virtual std::shared_ptr<Animations::VideoAnimationDescription> GetAnimationDescription(const std::string& name) const = 0;
+    // What stands in for `missingName`, which the index lacks (a damaged index): the first
+    // animation of the video, of which an animation shows only the first frame; null when
+    // the index has none. Each missing name is logged once. Any thread.
+    virtual std::shared_ptr<Animations::VideoAnimationDescription> StandInFor(const std::string& missingName) = 0;
 
     // The first call initialises the listener and starts it unless the engine is stopped;
     // later calls do nothing.

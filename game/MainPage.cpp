@@ -235,7 +235,8 @@ void MainPage::ApplyTheme()
     t.DefaultModalViewBackgroundTintColor = Argb(96, 120, 95, 72);
     t.ModalViewCloseButtonMargin = Runtime::Xaml::Thickness{0, -17, -10, 0};
     t.DefaultCounterBackground = Uri("Assets/Buttons/food_counter.png");
-    t.CurrencyAwardDefaultImage = Uri("Assets/watchanother.png");
+    // Free food (the first-install, daily and push packs): no clip, so no play icon.
+    t.CurrencyAwardDefaultImage = Uri("Assets/food_reward.png");
     t.DefaultCloseButtonUri = Uri("Assets/button_close.png");
     t.ModalViewCloseButtonUri = Uri("Assets/dialog_button_close.png");
     t.FullScreenDialogOpaqueBackgroundUri = Uri("Assets/view_opaque_background_fullscreen.png");

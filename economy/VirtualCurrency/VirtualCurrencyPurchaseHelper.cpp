@@ -64,6 +64,17 @@ WinUtils::Storage::IsolatedStorageProperty<std::int64_t> LastDailyRewardTicks(co
     return {key, 0};
 }
 
+// The reward bubble not shown yet, per currency: its amount and whether any of it was paid for.
+WinUtils::Storage::IsolatedStorageProperty<std::int32_t> PendingBubbleAmountProperty(const std::string& itemId)
+{
+    return {"pendingRewardBubbleAmount-" + itemId, 0};
+}
+
+WinUtils::Storage::IsolatedStorageProperty<bool> PendingBubblePaidProperty(const std::string& itemId)
+{
+    return {"pendingRewardBubblePaid-" + itemId, false};
+}
+
 // The account flag of a one-time reward and the item id analytics reports it under.
 struct OneTimeReward {
     bool (VcaAccount::*IsRewarded)() const;
@@ -350,8 +361,30 @@ void VirtualCurrencyPurchaseHelper::TriggerPendingBubble()
 {
     ProcessEnqueuedItems();
     bubbleEnabled = true;
-    if (pendingBubbleAmount != 0)
-        ShowBubble(pendingBubbleAmount, pendingBubbleIsFree, pendingBubbleAppIcon);
+    const auto pending = PendingBubble();
+    if (pending.amount != 0)
+        ShowBubble(pending.amount, pending.isFree, pendingBubbleAppIcon);
+}
+
+VirtualCurrencyPurchaseHelper::StoredBubble VirtualCurrencyPurchaseHelper::PendingBubble() const
+{
+    return {PendingBubbleAmountProperty(defaultItemId).Value(), !PendingBubblePaidProperty(defaultItemId).Value()};
+}
+
+void VirtualCurrencyPurchaseHelper::SetPendingBubble(const StoredBubble& bubble)
+{
+    auto amount = PendingBubbleAmountProperty(defaultItemId);
+    auto paid = PendingBubblePaidProperty(defaultItemId);
+    if (bubble.amount == 0) {
+        // Most bubbles had none waiting: nothing is written for them.
+        if (amount.Exists())
+            amount.Clear();
+        if (paid.Exists())
+            paid.Clear();
+        return;
+    }
+    amount.SetValue(bubble.amount);
+    paid.SetValue(!bubble.isFree);
 }
 
 std::optional<std::int32_t> VirtualCurrencyPurchaseHelper::GetPackItemAmount(const VirtualCurrencyPack& pack,
@@ -424,14 +457,17 @@ void VirtualCurrencyPurchaseHelper::ShowBubble(std::int32_t amount, bool isFree,
     if (amount == 0 || !ShouldShowBubble())
         return;
     if (!bubbleEnabled) {
-        pendingBubbleAmount += amount;
-        if (!isFree || pendingBubbleAmount < 0)
-            pendingBubbleIsFree = false;
+        // Stored with the credit's run: an app closed before the game shows it (at the age
+        // gate) shows it at the next start that reaches the game.
+        auto pending = PendingBubble();
+        pending.amount += amount;
+        if (!isFree || pending.amount < 0)
+            pending.isFree = false;
+        SetPendingBubble(pending);
         pendingBubbleAppIcon = appIcon;
         return;
     }
-    pendingBubbleAmount = 0;
-    pendingBubbleIsFree = true;
+    SetPendingBubble({});
     pendingBubbleAppIcon.clear();
     std::shared_ptr<ICurrencyAwardedPopup> popup;
     {

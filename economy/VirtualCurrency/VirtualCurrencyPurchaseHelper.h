@@ -33,7 +33,9 @@ class VcaManager;
 //
 // Rewards that arrive before the grid's packs and the account are known are queued and
 // granted by the next TriggerPendingBubble. A one-time reward's flag is stored in the same
-// write as its credit, so it is granted at most once, also across restarts.
+// write as its credit, so it is granted at most once, also across restarts. A bubble due
+// before the app has finished starting waits in the local settings until a
+// TriggerPendingBubble shows it, in this run or a later one.
 //
 // UI thread, except the bubble, which is always posted to the UI thread.
 class VirtualCurrencyPurchaseHelper : public Events::IEventListener {
@@ -147,6 +149,14 @@ private:
     void ProcessEnqueuedItems();
     void Process(const QueuedItem& item);
     void ShowBubble(std::int32_t amount, bool isFree, const std::string& appIcon);
+    // The bubble waiting to be shown, kept in the local settings so that it outlives a run
+    // that ends before the game shows it; an amount of 0 is none.
+    struct StoredBubble {
+        std::int32_t amount = 0;
+        bool isFree = true;
+    };
+    StoredBubble PendingBubble() const;
+    void SetPendingBubble(const StoredBubble& bubble);
     // Rewards or seizes a slot's pack; a slot this currency left empty does nothing.
     void RewardSlot(const VirtualCurrencyPackPtr& pack);
     void SeizeSlot(const VirtualCurrencyPackPtr& pack);
@@ -159,8 +169,7 @@ private:
     std::mutex queueMutex;
     std::deque<QueuedItem> goldCoinsQueue;
     bool bubbleEnabled = false;
-    std::int32_t pendingBubbleAmount = 0;
-    bool pendingBubbleIsFree = true;
+    // The pending bubble's icon is kept for the run only (a clip's offer icon).
     std::string pendingBubbleAppIcon;
     VirtualCurrencyPackPtr dailyPack;
     VirtualCurrencyPackPtr pushPack;

@@ -141,14 +141,23 @@ void AnimationBase::AddImagesFromAnimation(const std::string& animationName, int
 {
     name = animationName;
     const auto engine = Engine::Required();
-    const auto& description = *engine->GetAnimationDescriptions().at(animationName);
-    const int32_t last = description.FrameCount() - 1;
+    auto description = engine->GetAnimationDescription(animationName);
+    if (!description) {
+        // A damaged index: the first frame of an animation it has, without its sounds, so
+        // that an idle animation still plays, ends and lets the game go on.
+        description = engine->StandInFor(animationName);
+        if (!description)
+            return;
+        from = to = 0;
+        soundsFromIndex = false;
+    }
+    const int32_t last = description->FrameCount() - 1;
     from = std::max(from, 0);
     to = to < 0 ? last : std::min(to, last);
-    AddFrames(description, from, to, recordable);
+    AddFrames(*description, from, to, recordable);
     if (!soundsFromIndex)
         return;
-    for (const auto& [frame, sound] : description.Sounds()) {
+    for (const auto& [frame, sound] : description->Sounds()) {
         if (frame >= 0 && frame < FrameCount())
             animationElements[static_cast<size_t>(frame)].SetSoundName(sound);
     }
@@ -187,8 +196,9 @@ void AnimationBase::AddImagesFromAnimationNTimes(const std::string& animationNam
 
 void AnimationBase::AddLastImageFromAnimationNTimes(const std::string& animationName, int32_t n)
 {
-    const auto& description = *Engine::Required()->GetAnimationDescriptions().at(animationName);
-    AddImagesFromAnimationNTimes(animationName, description.FrameCount() - 1, n);
+    const auto description = Engine::Required()->GetAnimationDescription(animationName);
+    // A name the index lacks: its stand-in's frame, as AddImagesFromAnimation gives it.
+    AddImagesFromAnimationNTimes(animationName, description ? description->FrameCount() - 1 : 0, n);
 }
 
 void AnimationBase::AddImages(const std::vector<QUrl>& uris)

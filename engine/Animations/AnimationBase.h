@@ -63,7 +63,8 @@ public:
     // Appends frames from..to (inclusive; counting down when from > to) of index animation
     // `animationName`, with the worn add-ons laid over them; from < 0 means 0, to < 0 or
     // past the end means the last frame. With soundsFromIndex, the index's sounds go on the
-    // frames they name. std::out_of_range for a name the index lacks.
+    // frames they name. A name the index lacks gets the first frame of the engine's stand-in
+    // (IEngine::StandInFor), without sounds; nothing when the index is empty.
     void AddImagesFromAnimation(const std::string& animationName, int32_t from = -1, int32_t to = -1,
                                 bool soundsFromIndex = true, bool recordable = true);
     void AddImagesFromAnimationNTimes(const std::string& animationName, int32_t frame, int32_t n);

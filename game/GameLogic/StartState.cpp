@@ -383,7 +383,8 @@ void StartState::PlayFood(int32_t action)
 std::shared_ptr<Core::Animations::AnimationBase> StartState::NewIdleAnimation()
 {
     const auto engine = Core::Engine::Instance();
-    if (!engine || !engine->GetAnimationDescription(Images::TALK))
+    // An index without the talk animation idles on the engine's stand-in frame instead.
+    if (!engine || engine->GetAnimationDescriptions().empty())
         return nullptr;
     std::uniform_int_distribution<int32_t> length(15, 32);
     return std::make_shared<Core::Animations::IdleAnimation>(stateManager, shared_from_this(), Images::TALK, 0,

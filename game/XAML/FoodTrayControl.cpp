@@ -5,10 +5,7 @@
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/PressedEventArgs.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
-#include "Parlora/Veltrix/XAML/PopupNotification.h"
 #include "platform/Core/AppConfiguration.h"
-#include "platform/GameClient/Localization/LocalizationManager.h"
-#include "platform/Utils/CommonUtils.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
@@ -30,16 +27,6 @@ std::function<QCoro::Task<>()>& OutOfFoodHandler()
 {
     static std::function<QCoro::Task<>()> handler;   // UI thread only
     return handler;
-}
-
-QCoro::Task<> OfferMoreFood()
-{
-    if (Utils::CommonUtils::IsInternetConnectionAvailable()) {
-        PurchaseControl::ShowAfterChildModeCheck();
-        co_return;
-    }
-    co_await Veltrix::XAML::PopupNotification::ShowUntilClosed(
-        GameClient::Localization::LocalizationManager::GetString("NoInternetConnection"), 0);
 }
 
 } // namespace
@@ -94,7 +81,7 @@ QCoro::Task<> FoodTrayControl::ButtonReleased()
     if (OutOfFoodHandler())
         co_await OutOfFoodHandler()();
     else
-        co_await OfferMoreFood();
+        PurchaseControl::ShowAfterChildModeCheck();   // online or not: it says what there is, or when free food comes
 }
 
 void FoodTrayControl::OpenTray()

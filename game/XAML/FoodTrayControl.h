@@ -24,7 +24,7 @@ namespace Veltrix::Mimblet::XAML {
 
 // The food button at the scene's corner with the food count on it; pressed with food
 // left it opens or closes the tray of six food buttons, released with none it offers
-// more food (the purchase control) or says that the device is offline. The tray opens
+// more food (the purchase control, online or not). The tray opens
 // upwards over the portrait scene, and to the left only over a landscape one. UI thread
 // only.
 class FoodTrayControl : public Runtime::Xaml::UserControl {
@@ -54,7 +54,7 @@ public:
     std::vector<UI::ImageButton*> TrayButtons() const;
 
     // What a release with no food left does (tests replace it); by default the purchase
-    // control when online, else the no-connection notice.
+    // control, online or not.
     static void SetOutOfFoodHandler(std::function<QCoro::Task<>()> handler);
 
     // Follows the scene (at every change of the window's size): "phone" layout over the

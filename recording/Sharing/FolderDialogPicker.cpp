@@ -26,7 +26,7 @@ FolderDialogPicker::FolderDialogPicker() = default;
 
 FolderDialogPicker::~FolderDialogPicker() { Cancel(); }
 
-QCoro::Task<std::optional<std::filesystem::path>> FolderDialogPicker::PickFolder(std::string title)
+QCoro::Task<std::optional<std::filesystem::path>> FolderDialogPicker::PickFolder(std::string title, std::string acceptLabel)
 {
     if (m_dialog) {
         WinUtils::Log::Logger::WarnT(Tag, "A folder is being chosen already");
@@ -43,6 +43,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FolderDialogPicker::PickFolder
     m_answer = {};
     m_dialog->setProperty("parentWindow", QVariant::fromValue(static_cast<QWindow*>(&window->Native())));
     m_dialog->setProperty("title", QString::fromStdString(title));
+    m_dialog->setProperty("acceptLabel", QString::fromStdString(acceptLabel));
     const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(videos));
     connect(m_dialog.get(), SIGNAL(accepted()), this, SLOT(OnAccepted()));

@@ -21,7 +21,7 @@ public:
     // Closes a chooser that is still open.
     ~FolderDialogPicker() override;
 
-    QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) override;
+    QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title, std::string acceptLabel) override;
     void Cancel() override;
 
     // The dialog while a choice is open (tests answer it), else null.

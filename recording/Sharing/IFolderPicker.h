@@ -13,10 +13,11 @@ class IFolderPicker {
 public:
     virtual ~IFolderPicker() = default;
 
-    // The folder chosen; none when the user cancelled. Fails with NotSupportedException
-    // when no chooser could be shown, with IOException when the place chosen is no folder
-    // on this computer.
-    virtual QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) = 0;
+    // The folder chosen; none when the user cancelled. `acceptLabel` names the chooser's
+    // button that takes the folder (what the folder is for: "Save here"). Fails with
+    // NotSupportedException when no chooser could be shown, with IOException when the
+    // place chosen is no folder on this computer.
+    virtual QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title, std::string acceptLabel) = 0;
     // Closes the chooser of an open choice, which then chooses nothing; without one, does nothing.
     virtual void Cancel() = 0;
 };

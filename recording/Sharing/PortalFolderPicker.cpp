@@ -75,7 +75,7 @@ void PortalFolderPicker::Cancel()
     Answer(std::nullopt);
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder(std::string title)
+QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder(std::string title, std::string acceptLabel)
 {
     if (!m_connection.isConnected())
         throw Runtime::NotSupportedException("No folder can be chosen without a session bus");
@@ -89,7 +89,8 @@ QCoro::Task<std::optional<std::filesystem::path>> PortalFolderPicker::PickFolder
     const QString token = QStringLiteral("mimblet%1").arg(QUuid::createUuid().toString(QUuid::Id128));
     m_requestPath = RequestPath(m_connection, token);
     Subscribe();
-    QVariantMap options{{"handle_token", token}, {"directory", true}, {"modal", true}};
+    QVariantMap options{{"handle_token", token}, {"directory", true}, {"modal", true},
+                        {"accept_label", QString::fromStdString(acceptLabel)}};
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "OpenFile");
     // The portal's dialog belongs to the app's window (stacked above it, modal to it).
     call << QString::fromStdString(Runtime::Xaml::Window::CurrentPortalHandle()) << QString::fromStdString(title) << options;

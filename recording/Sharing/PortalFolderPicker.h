@@ -27,7 +27,7 @@ public:
     // Closes a chooser that is still open.
     ~PortalFolderPicker() override;
 
-    QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) override;
+    QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title, std::string acceptLabel) override;
     void Cancel() override;
 
 private slots:

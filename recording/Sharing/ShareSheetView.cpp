@@ -37,6 +37,7 @@ using WinUtils::Log::Logger;
 namespace {
 
 constexpr const char* Tag = "ShareSheet";
+constexpr const char* ShowInFolderText = "Show in folder";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -90,7 +91,7 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     show("EmailButton", hasMail && (TheInstalled().composer || Gleamnet::Mail::EmailComposer::HandlerAvailable()));
     GetElement<Runtime::Xaml::TextBlock>("MissingText")->SetText("The file to share is no longer there.");
     GetElement<UI::NinePatchButton>("SaveCopyButton")->SetText("Save a copy…");
-    GetElement<UI::NinePatchButton>("ShowInFolderButton")->SetText("Show in folder");
+    GetElement<UI::NinePatchButton>("ShowInFolderButton")->SetText(ShowInFolderText);
     GetElement<UI::NinePatchButton>("CopyFileButton")->SetText("Copy file");
     GetElement<UI::NinePatchButton>("CopyLinkButton")->SetText("Copy link");
     GetElement<UI::NinePatchButton>("EmailButton")->SetText("E-mail");
@@ -172,18 +173,18 @@ QCoro::Task<> ShareSheetView::Run(Action action)
         co_return;
     m_busy = true;
     QPointer<ShareSheetView> self(this);
-    QString failure;
+    Outcome outcome;
     try {
-        failure = co_await (this->*action)();
+        outcome = co_await (this->*action)();
     } catch (const std::exception& e) {
         Logger::WarnT(Tag, "A share action failed: {0}", e.what());
-        failure = QStringLiteral("That did not work.");
+        outcome = {QStringLiteral("That did not work."), true};
     }
     if (!self)
         co_return;
     m_busy = false;
-    if (!failure.isEmpty()) {
-        ShowStatus(failure, true);
+    if (!outcome.message.isEmpty()) {
+        ShowStatus(outcome.message, outcome.failed);
         co_return;
     }
     m_closing = true;
@@ -198,7 +199,7 @@ QCoro::Task<std::optional<std::filesystem::path>> ShareSheetView::PickFolder()
     auto picker = m_picker;
     QPointer<ShareSheetView> self(this);
     try {
-        co_return co_await picker->PickFolder("Save a copy");
+        co_return co_await picker->PickFolder("Save a copy", "Save here");
     } catch (const Runtime::NotSupportedException&) {
         // The desktop has no chooser: the app's own stands in, below.
     }
@@ -206,7 +207,7 @@ QCoro::Task<std::optional<std::filesystem::path>> ShareSheetView::PickFolder()
         throw Runtime::NotSupportedException("No folder chooser can be shown");
     Logger::WarnT(Tag, "The desktop has no folder chooser: the app's own is shown");
     m_picker = picker = std::make_shared<FolderDialogPicker>();
-    co_return co_await picker->PickFolder("Save a copy");
+    co_return co_await picker->PickFolder("Save a copy", "Save here");
 }
 
 QCoro::Task<> ShareSheetView::SaveCopy()
@@ -260,20 +261,30 @@ void ShareSheetView::ShowStatus(const QString& status, bool error)
     Element::SetVisibility(text, Visibility::Visible);
 }
 
-QCoro::Task<QString> ShareSheetView::ShowInFolder()
+QCoro::Task<ShareSheetView::Outcome> ShareSheetView::ShowInFolder()
 {
-    const bool shown = co_await FileManager::ShowItem(m_package->StorageItems.front());
-    co_return shown ? QString() : QStringLiteral("The folder could not be opened.");
+    // The file manager may take seconds to answer: the sheet says what it waits for.
+    auto* button = GetElement<UI::NinePatchButton>("ShowInFolderButton");
+    ShowStatus(QStringLiteral("Opening the folder…"), false);
+    button->SetText("Opening…");
+    const std::filesystem::path file = m_package->StorageItems.front();
+    QPointer<ShareSheetView> self(this);
+    const bool shown = co_await FileManager::ShowItem(file);
+    if (self)
+        button->SetText(ShowInFolderText);
+    if (shown)
+        co_return Outcome {};
+    co_return Outcome {QStringLiteral("The folder \"%1\" could not be opened.").arg(Q(file.parent_path().string())), true};
 }
 
-QCoro::Task<QString> ShareSheetView::CopyFile()
+QCoro::Task<ShareSheetView::Outcome> ShareSheetView::CopyFile()
 {
     QList<QUrl> urls;
     QByteArray copied = "copy";
     for (const auto& item : m_package->StorageItems) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(item, error))
-            co_return QStringLiteral("The file to copy is no longer there.");
+            co_return Outcome {QStringLiteral("The file to copy is no longer there."), true};
         urls << QUrl::fromLocalFile(QString::fromStdString(item.string()));
         copied += "\n" + urls.back().toEncoded();
     }
@@ -282,22 +293,25 @@ QCoro::Task<QString> ShareSheetView::CopyFile()
     // The form the GNOME file managers paste from.
     data->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
     QGuiApplication::clipboard()->setMimeData(data.release());
-    co_return QString();
+    // Nothing on screen changes with a copy: the sheet says it was done.
+    co_return Outcome {QStringLiteral("Copied"), false};
 }
 
-QCoro::Task<QString> ShareSheetView::CopyLink()
+QCoro::Task<ShareSheetView::Outcome> ShareSheetView::CopyLink()
 {
     QGuiApplication::clipboard()->setText(Q(m_package->WebLink.value_or("")));
-    co_return QString();
+    co_return Outcome {};
 }
 
-QCoro::Task<QString> ShareSheetView::Email()
+QCoro::Task<ShareSheetView::Outcome> ShareSheetView::Email()
 {
     std::shared_ptr<Gleamnet::Mail::IEmailComposer> composer = TheInstalled().composer;
     if (!composer)
         composer = std::make_shared<Gleamnet::Mail::EmailComposer>();
     const bool composed = co_await composer->Compose(EmailOf(*m_package));
-    co_return composed ? QString() : QStringLiteral("No e-mail program could be opened.");
+    if (composed)
+        co_return Outcome {};
+    co_return Outcome {QStringLiteral("No e-mail program could be opened."), true};
 }
 
 } // namespace Veltrix::Sharing

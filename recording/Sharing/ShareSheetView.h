@@ -16,8 +16,10 @@ namespace Veltrix::Sharing {
 // thing the user can do with its content ("SaveCopyButton", "ShowInFolderButton" and
 // "CopyFileButton" for a file, "CopyLinkButton" for a link, "EmailButton" for either
 // where the desktop has an e-mail program), "MissingText" when the file to share is
-// gone, and "CloseButton". Each action but the save closes the sheet once it is done; one
-// that cannot be done says so in "StatusText" in the error colour and the sheet stays.
+// gone, and "CloseButton". Showing the folder, copying the link and e-mail close the sheet
+// once done; copying the file says "Copied" in "StatusText" and the sheet stays. While
+// the folder is being opened "StatusText" says so. An action that cannot be done says so
+// in "StatusText" in the error colour and the sheet stays.
 // The save asks for a folder (the desktop's chooser, else the app's own), copies the
 // file there and says in "StatusText" how it went, and the sheet stays open. Presses
 // while an action runs, or once the sheet is closing, are ignored.
@@ -56,15 +58,20 @@ public:
     IFolderPicker* FolderPicker() const { return m_picker.get(); }
 
 private:
-    using Action = QCoro::Task<QString> (ShareSheetView::*)();
+    // What an action tells the user: nothing when it is done and the sheet closes, else a
+    // confirmation or why it could not be done, and the sheet stays.
+    struct Outcome {
+        QString message;
+        bool failed = false;
+    };
+    using Action = QCoro::Task<Outcome> (ShareSheetView::*)();
 
-    // Runs an action; the sheet closes when it is done, else says why not.
+    // Runs an action; the sheet closes when it is done, else says what came of it.
     QCoro::Task<> Run(Action action);
-    // Each completes with what the user is told when it could not be done (empty: done).
-    QCoro::Task<QString> ShowInFolder();
-    QCoro::Task<QString> CopyFile();
-    QCoro::Task<QString> CopyLink();
-    QCoro::Task<QString> Email();
+    QCoro::Task<Outcome> ShowInFolder();
+    QCoro::Task<Outcome> CopyFile();
+    QCoro::Task<Outcome> CopyLink();
+    QCoro::Task<Outcome> Email();
     // The folder the user chose, none when cancelled; asks the app's own chooser when the
     // desktop has none. Throws when neither can be shown.
     QCoro::Task<std::optional<std::filesystem::path>> PickFolder();

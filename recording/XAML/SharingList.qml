@@ -5,6 +5,7 @@ import QtQuick
 import Runtime.Xaml 1.0
 
 XGrid {
+    id: root
     objectName: "Root"
     background: "#cc203040"
     opacity: 0
@@ -14,8 +15,9 @@ XGrid {
     StateGroup {
         objectName: "DeviceType"
         states: [
-            State { name: "phone"; PropertyChanges { target: layoutRoot; width: 320 } },
-            State { name: "desktop"; PropertyChanges { target: layoutRoot; width: 440 } }
+            // Never wider than the window less a margin each side: a narrow window keeps the buttons whole.
+            State { name: "phone"; PropertyChanges { target: layoutRoot; width: Math.min(320, root.width - 24) } },
+            State { name: "desktop"; PropertyChanges { target: layoutRoot; width: Math.min(440, root.width - 24) } }
         ]
         transitions: [ Transition { NumberAnimation { property: "width"; duration: 200 } } ]
     }
@@ -23,7 +25,7 @@ XGrid {
     XGrid {
         id: layoutRoot
         objectName: "LayoutRoot"
-        width: 320
+        width: Math.min(320, root.width - 24)
         rows: ["Auto", "Auto", "Auto", "Auto", "Auto"]
         Xaml.horizontalAlignment: Xaml.Center
         Xaml.verticalAlignment: Xaml.Center
@@ -35,7 +37,11 @@ XGrid {
             fontWeight: 600
             wrap: true
             textAlignment: TextBlock.Center
-            Xaml.margin: 8
+            // Where the column fills a narrow window the title keeps clear of the close button.
+            Xaml.topMargin: 8
+            Xaml.bottomMargin: 8
+            Xaml.leftMargin: root.width < 440 ? 52 : 8
+            Xaml.rightMargin: root.width < 440 ? 52 : 8
         }
         NinePatchButton { objectName: "PlayButton"; Xaml.row: 1; height: 64; fontSize: 24; background: "#60ba6e"; foreground: "white" }
         NinePatchButton { objectName: "GalleryButton"; Xaml.topMargin: 12; Xaml.row: 2; height: 64; fontSize: 24; background: "#4a90d9"; foreground: "white" }

@@ -8,7 +8,7 @@ namespace Runtime::Xaml {
 
 // A picture inside a line of text (an icon), centred on the line, at the given size in
 // pixels. The source is any image address of the markup ("image://vx/<key>", a package
-// file). In markup: `InlineImage { source: "image://vx/coin"; width: 20; height: 20 }`.
+// file); with none it adds nothing to the text. In markup: `InlineImage { source: "image://vx/coin"; width: 20; height: 20 }`.
 class InlineImage : public Inline {
     Q_OBJECT
     Q_PROPERTY(QUrl source READ Source WRITE SetSource NOTIFY Changed)

@@ -187,12 +187,18 @@ protected:
     }
     static QString Program() { return QCoreApplication::applicationDirPath() + "/mimblet"; }
 
-    static std::unique_ptr<QProcess> Start(const QStringList& arguments = {})
+    // `through` runs the program through another (e.g. {"unshare", "-n"}: no network).
+    static std::unique_ptr<QProcess> Start(const QStringList& arguments = {}, QStringList through = {})
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(Environment());
         process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(Program(), arguments);
+        if (through.isEmpty()) {
+            process->start(Program(), arguments);
+        } else {
+            const QString runner = through.takeFirst();
+            process->start(runner, through << Program() << arguments);
+        }
         EXPECT_TRUE(process->waitForStarted(5000));
         return process;
     }
@@ -271,9 +277,9 @@ protected:
     }
 
     // Starts the app and waits until its page has loaded and the character shows.
-    unsigned long StartAndWaitForCharacter(std::size_t logFrom)
+    unsigned long StartAndWaitForCharacter(std::size_t logFrom, const QStringList& through = {})
     {
-        App = Start();
+        App = Start({}, through);
         unsigned long window = 0;
         EXPECT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 15s)) << "no window appeared";
         EXPECT_TRUE(WaitFor([&] { return LogSince(logFrom).find("The main page is loaded") != std::string::npos; }, 20s))

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <tuple>
 
@@ -194,15 +195,16 @@ TEST_F(PlainInstallEndToEndTest, ADayLater_TheDailyRewardArrivesOnce_CtrlQQuits)
 }
 
 // With the bowl empty and no clip to offer, "More food" opens the offer with its one line
-// (when the next free food comes), never an empty panel.
-TEST_F(PlainInstallEndToEndTest, EmptyBowl_TheFoodOfferSaysWhenFreeFoodComes)
+// (when the next free food comes), never an empty panel, also with no network at all: the
+// app runs in a network namespace of its own with no route where the test may make one.
+TEST_F(PlainInstallEndToEndTest, EmptyBowl_TheFoodOfferSaysWhenFreeFoodComes_Offline)
 {
-    std::ifstream routes("/proc/net/route");
-    if (std::string(std::istreambuf_iterator<char>(routes), {}).find("\t00000000\t") == std::string::npos)
-        GTEST_SKIP() << "no default route: the app counts itself offline and says so instead of the offer";
+    const bool isolated = QProcess::execute("unshare", {"-n", "true"}) == 0;
+    if (!isolated)
+        std::cerr << "unshare -n is not allowed here: the app runs with the machine's network\n";
     SetStoredBalance(0);
     StartWithANewLog();
-    const unsigned long window = StartAndWaitForCharacter(0);
+    const unsigned long window = StartAndWaitForCharacter(0, isolated ? QStringList{"unshare", "-n"} : QStringList{});
     ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == 0; }, 10s)) << Log();
     const QImage before = TheDisplay->Grab(Area);
     Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));

@@ -315,6 +315,33 @@ TEST_F(CurrencyRewardsTest, RewardsBeforeReady_QueuedAndGrantedOnceWhenReady)
                                                                         {"offers-int", "fb-like", "gc", 30, 34}}));
 }
 
+// A reward credited in a run that ended before the game showed anything (closed at the age
+// gate) keeps its bubble: the next run that reaches the game shows it, once. Both runs'
+// bubbles add up while none has been shown.
+TEST_F(CurrencyRewardsTest, BubbleNotShownBeforeTheAppEnded_ShowsAtTheNextStartOnce)
+{
+    // The first run credits before the game has started, then ends.
+    EXPECT_TRUE(m_helper->RewardPack(GoldCoinsPack::FacebookLike(), true));
+    EXPECT_EQ(m_manager->Balance(), 30);
+    RestartApp();
+    EXPECT_EQ(Bubbles(), (std::vector<RecordingPopup::Shown>{}));
+
+    // The second ends before the game as well, after a daily reward of its own.
+    m_helper->CheckAndRewardDaily();
+    m_clock->Advance(18h);
+    m_helper->CheckAndRewardDaily();
+    EXPECT_EQ(m_manager->Balance(), 40);
+    RestartApp();
+
+    // The third reaches the game: one bubble with both, and no bubble in the run after.
+    m_helper->TriggerPendingBubble();
+    EXPECT_EQ(Bubbles(), (std::vector<RecordingPopup::Shown>{{40, true, ""}}));
+    RestartApp();
+    m_helper->TriggerPendingBubble();
+    EXPECT_EQ(Bubbles(), (std::vector<RecordingPopup::Shown>{}));
+    EXPECT_EQ(m_manager->Balance(), 40);
+}
+
 TEST_F(CurrencyRewardsTest, RewardPack_AmountsAndRefusals)
 {
     // A one-time pack missing from the grid credits nothing but is spent all the same.

@@ -144,7 +144,9 @@ TEST_F(AnimationModelTest, AddImagesFromAnimation_ClampsAndOrdersTheRange)
     AnimationBase none("none");
     none.AddImagesFromAnimation("empty");
     EXPECT_EQ(none.FrameCount(), 0);
-    EXPECT_THROW(none.AddImagesFromAnimation("missing"), std::out_of_range);
+    // A name the index lacks takes the engine's stand-in (this engine has none): no frames, no throw.
+    EXPECT_NO_THROW(none.AddImagesFromAnimation("missing"));
+    EXPECT_EQ(none.FrameCount(), 0);
 }
 
 TEST_F(AnimationModelTest, AddImagesNTimesAndImageFrames)

@@ -568,7 +568,6 @@ TEST_F(EngineFailingTickTest, EveryTickFails_OneAttemptPerFrameSlotAndOneLogLine
     };
     // The idle state plays "talk02_DC"; the video is one key frame's header, so no frame decodes.
     const Case cases[] = {
-        {"index without the idle animation", "talk01:3\n", "stage 1"},
         {"video whose frames do not decode", "talk02_DC:3\n", "stage 10"},
     };
     for (const auto& c : cases) {
@@ -605,4 +604,24 @@ TEST_F(EngineFailingTickTest, EveryTickFails_OneAttemptPerFrameSlotAndOneLogLine
         }
         clock->Advance(200ms);
     }
+}
+
+// A damaged index that lacks the idle animation: the first frame of the video's first
+// animation stands in, the missing name is logged once, and every tick plays and draws.
+TEST_F(EngineFailingTickTest, IndexWithoutTheIdleAnimation_AStandInFramePlaysAndTheNameIsLoggedOnce)
+{
+    StartEngine(ComponentsTest::EncodeVideo({{"pokeHead", 2}, {"talk01", 3}}), "pokeHead:2\ntalk01:3\n");
+
+    RunTimer(3000ms);
+
+    EXPECT_TRUE(TickFailureLines().empty()) << FileLogger::ReadLog();
+    const std::string log = FileLogger::ReadLog();
+    const std::string missing = "The animation index has no \"talk02_DC\": the first frame of \"pokeHead\" stands in for it";
+    const auto first = log.find(missing);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(missing, first + 1), std::string::npos) << "logged once, though the idle animation was made again";
+    // The idle animation holds its frame 15 ticks, then the state's idle action makes the next.
+    EXPECT_GE(increased.size(), 25u);
+    EXPECT_TRUE(std::all_of(increased.begin(), increased.end(), [](int32_t frame) { return frame == 0; }));
+    EXPECT_GT(rendered, 0);
 }

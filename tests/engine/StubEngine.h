@@ -31,6 +31,7 @@ public:
         const auto found = descriptions.find(name);
         return found == descriptions.end() ? nullptr : found->second;
     }
+    std::shared_ptr<Veltrix::Core::Animations::VideoAnimationDescription> StandInFor(const std::string&) override { return nullptr; }
     QCoro::Task<> InitializeListenerAsync() override { co_return; }
     bool ShouldKillListener() const override { return false; }
     bool PlayAnimation(const AnimationPtr&, bool) override { return false; }

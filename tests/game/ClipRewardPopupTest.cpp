@@ -115,6 +115,30 @@ private:
     std::shared_ptr<Veltrix::Navigation::Frame> m_frame = std::make_shared<Veltrix::Navigation::Frame>();
 };
 
+// A reward with no clip behind it (the first-install pack) shows food, not the play icon
+// of a clip that the pop-up could not play; a clip's reward keeps its play icon.
+TEST_F(ClipRewardPopupTest, FreeFoodPopup_ShowsFoodAndNoPlayIcon)
+{
+    const auto picture = [](PopupCurrencyAwarded& popup) {
+        return popup.GetElement<QQuickItem>("PackImage")->property("source").toString().toStdString();
+    };
+    Runtime::Forget([]() -> QCoro::Task<> { co_await PopupCurrencyAwarded::Show(10, true, "", 0); }());
+    Settle(300ms);
+    auto* popup = RewardPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_NE(picture(*popup).find("food_reward.png"), std::string::npos) << picture(*popup);
+    EXPECT_FALSE(popup->GetElement<QQuickItem>("WatchAnother")->isVisible());
+    SaveScreenshot("reward_popup_free_food");
+    popup->TapBackgroundGrid();
+    Settle(300ms);
+
+    const auto clip = ClipRewardPopup::Create(5, GameVideoAdManager::CLIP_REWARD_ICON);
+    ASSERT_TRUE(clip);
+    const auto& clipPopup = dynamic_cast<ClipRewardPopup&>(*clip).Popup();
+    ASSERT_TRUE(clipPopup);
+    EXPECT_NE(picture(*clipPopup).find("watchanother.png"), std::string::npos) << picture(*clipPopup);
+}
+
 TEST_F(ClipRewardPopupTest, ClipsFromTheFoodPanel_TheSumOverTheReopenedPanel_SpinnerUntilReady_WatchAnotherRestartsThere)
 {
     GameVideoAdManager manager(Provider, Services());

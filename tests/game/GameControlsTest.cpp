@@ -11,6 +11,8 @@
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "engine/Utils/TimeUtils.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/WinRTDeviceManager.h"
 #include "runtime/tasks/OneShot.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/Grid.h"
@@ -191,6 +193,35 @@ TEST_F(FoodTrayTest, WithoutFoodThePressKeepsTheTrayShutAndTheReleaseOffersMore)
     EXPECT_EQ(OutOfFood, 1);
     Click(tray->Button(), {32, 32});
     EXPECT_FALSE(tray->TrayOpen());
+}
+
+// A device whose network is up or down as the test says.
+class NetworkDevice : public Veltrix::WinUtils::WinRTDeviceManager {
+public:
+    bool online = false;
+    bool IsNetworkAvaliable() override { return online; }
+};
+
+// The empty bowl's release opens the food offer whether the network is there or not:
+// offline it used to open a notice with no text in it.
+TEST_F(PurchaseControlTest, EmptyBowl_OpensTheOfferOnlineAndOffline)
+{
+    const auto device = std::make_shared<NetworkDevice>();
+    Veltrix::WinUtils::DeviceManager::SetCurrent(device);
+    auto tray = std::make_shared<FoodTrayControl>();
+    Show(tray);
+    for (const bool online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        device->online = online;
+        const int before = Shown;
+        Click(tray->Button(), {32, 32});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Shown, before + 1);
+        Closed.TrySetResult();
+        QCoreApplication::processEvents();
+        Closed = Runtime::OneShot<>();
+    }
+    Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
 }
 
 TEST_F(FoodTrayTest, FollowsTheScenesShapeAndLetsGoOfTheWindowWhenItGoes)

@@ -105,25 +105,26 @@ TEST_F(FolderPickerTest, ThePortalsChoiceIsTheFolder)
 
         // Given a user who picks a folder with a space in its name
         portal.uris = {"file:///home/someone/My%20Clips"};
-        EXPECT_EQ(RuntimeTests::Await(picker.PickFolder("Save a copy")), std::filesystem::path("/home/someone/My Clips"));
+        EXPECT_EQ(RuntimeTests::Await(picker.PickFolder("Save a copy", "Save here")), std::filesystem::path("/home/someone/My Clips"));
         EXPECT_EQ(portal.title, "Save a copy");
         EXPECT_TRUE(portal.options.value("directory").toBool()) << "a folder, not a file, is asked for";
+        EXPECT_EQ(portal.options.value("accept_label").toString(), "Save here") << "the button says what the folder is for";
 
         // A cancelled chooser chooses nothing; a place that is no local folder fails
         portal.answer = 1;
-        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), "none");
+        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy", "Save here")), "none");
         // A chooser the portal ended itself (it could not show one) is no choice of the
         // user's: the caller may offer its own
         portal.answer = 2;
-        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), "unavailable");
+        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy", "Save here")), "unavailable");
         portal.answer = 0;
         portal.uris = {"sftp://elsewhere/clips"};
-        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), "failed");
+        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy", "Save here")), "failed");
     }
     portal.reset();
     // Without a portal no chooser can be shown, and nothing hangs
     PortalFolderPicker lonely(bus.Connect());
-    EXPECT_EQ(Outcome(lonely.PickFolder("Save a copy")), "unavailable");
+    EXPECT_EQ(Outcome(lonely.PickFolder("Save a copy", "Save here")), "unavailable");
 }
 
 // Only a folder on this machine named by an absolute path is taken, byte for byte.
@@ -147,7 +148,7 @@ TEST_F(FolderPickerTest, OnlyALocalAbsoluteFolderIsChosen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uri);
         portal.uris = {c.uri};
-        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy")), c.outcome);
+        EXPECT_EQ(Outcome(picker.PickFolder("Save a copy", "Save here")), c.outcome);
     }
 }
 
@@ -159,10 +160,10 @@ TEST_F(FolderPickerTest, EveryChoiceEndsOnceWithItsOwnAnswer)
     portal.uris = {"file:///home/someone/Clips"};
 
     // Given a chooser that is open
-    auto first = picker.PickFolder("Save a copy");
+    auto first = picker.PickFolder("Save a copy", "Save here");
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return portal.requests.size() == 1; }, std::chrono::seconds(5)));
     // A second choice meanwhile chooses nothing at once and leaves the first its answer
-    auto second = picker.PickFolder("Save a copy");
+    auto second = picker.PickFolder("Save a copy", "Save here");
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return second.isReady(); }, std::chrono::seconds(5)));
     EXPECT_EQ(Outcome(second), "none");
     portal.Respond(portal.requests.front());
@@ -170,7 +171,7 @@ TEST_F(FolderPickerTest, EveryChoiceEndsOnceWithItsOwnAnswer)
     EXPECT_EQ(RuntimeTests::Await(first), std::filesystem::path("/home/someone/Clips"));
 
     // A choice given up closes its chooser and chooses nothing
-    auto dropped = picker.PickFolder("Save a copy");
+    auto dropped = picker.PickFolder("Save a copy", "Save here");
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return portal.requests.size() == 2; }, std::chrono::seconds(5)));
     picker.Cancel();
     EXPECT_EQ(Outcome(dropped), "none");
@@ -178,7 +179,7 @@ TEST_F(FolderPickerTest, EveryChoiceEndsOnceWithItsOwnAnswer)
     EXPECT_EQ(portal.closed, QStringList{portal.requests.back()});
 
     // A portal that goes away with its chooser open fails the choice
-    auto orphaned = picker.PickFolder("Save a copy");
+    auto orphaned = picker.PickFolder("Save a copy", "Save here");
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return portal.requests.size() == 3; }, std::chrono::seconds(5)));
     portal.Vanish();
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return orphaned.isReady(); }, std::chrono::seconds(5)))

@@ -12,6 +12,7 @@
 #include "platform/Navigation/PageType.h"
 #include "platform/WinUtils/Launcher.h"
 #include "network/Mail/IEmailComposer.h"
+#include "Parlora/Veltrix/UI/NinePatchButton.h"
 #include "recording/Sharing/FolderDialogPicker.h"
 #include "recording/Sharing/IFolderPicker.h"
 #include "runtime/Exceptions.h"
@@ -131,9 +132,12 @@ protected:
     QTemporaryDir data;
 };
 
+// From the smallest window the app allows to a wide desktop one, every button of the list
+// lies whole inside the window and the title clear of the close button.
 TEST_F(SharingScreensTest, SharingListFitsTheWindow)
 {
-    for (const auto& size : ScreenSizes) {
+    const WindowSize sizes[] = {{"310x500", 310, 500}, ScreenSizes[0], {"480x720", 480, 720}, ScreenSizes[1], {"2560x1080", 2560, 1080}};
+    for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
         Resize(size.width, size.height);
         auto list = std::make_shared<SharingList>();
@@ -149,6 +153,7 @@ TEST_F(SharingScreensTest, SharingListFitsTheWindow)
             EXPECT_TRUE(window.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x" << bounds.height();
             EXPECT_TRUE(HasContent(picture, bounds.intersected(window)));
         }
+        EXPECT_FALSE(Bounds(list->findChild<QQuickItem*>("TextBlockShareTo")).intersects(Bounds(list->findChild<QQuickItem*>("CloseButton"))));
         Element::RemoveFromParent(list.get());
     }
 }
@@ -389,14 +394,42 @@ protected:
     std::shared_ptr<ScriptedComposer> composer = std::make_shared<ScriptedComposer>();
 };
 
-TEST_F(InAppSheetTest, CopiesTheFileAndItsClosingEndsTheShare)
+// A copy changes nothing on screen: the sheet says "Copied" and stays; its closing ends the share.
+TEST_F(InAppSheetTest, CopiesTheFileSaysSoAndItsClosingEndsTheShare)
 {
     QCoro::Task<bool> share;
     auto* sheet = OpenSheet(share);
     ASSERT_TRUE(sheet);
     Click(sheet->findChild<QQuickItem*>("CopyFileButton"), {20, 20});
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(clip.string()))});
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !Status(sheet).empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(Status(sheet), "Copied");
+    EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::StatusColor));
+    Advance(std::chrono::milliseconds(300));
+    EXPECT_FALSE(share.isReady()) << "the sheet stays open";
+    UpdateLayout();
+    SaveScreenshot("share_sheet_copied");
+    Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
     EXPECT_TRUE(Ended(share)) << "the sheet took the data and its closing ended the share";
+}
+
+// While the folder is being opened the sheet says so, and its button says what it does.
+TEST_F(InAppSheetTest, ShowInFolderSaysItIsOpeningWhileItWaits)
+{
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    std::string statusMeanwhile;
+    std::string buttonMeanwhile;
+    Veltrix::WinUtils::Launcher::SetOpener([&](const QUrl&) {
+        statusMeanwhile = Status(sheet);
+        buttonMeanwhile = sheet->findChild<Veltrix::UI::NinePatchButton*>("ShowInFolderButton")->Text();
+        return true;
+    });
+    Click(sheet->findChild<QQuickItem*>("ShowInFolderButton"), {20, 20});
+    EXPECT_TRUE(Ended(share));
+    EXPECT_EQ(statusMeanwhile, "Opening the folder…");
+    EXPECT_EQ(buttonMeanwhile, "Opening…");
 }
 
 // The sheet fades out after a press: presses meanwhile (a double click) open nothing more.
@@ -448,7 +481,7 @@ TEST_F(InAppSheetTest, AnActionThatCannotBeDoneSaysSoAndTheSheetStays)
         std::string said;
     };
     const Case cases[] = {
-        {"ShowInFolderButton", [this] { openSucceeds = false; }, "The folder could not be opened."},
+        {"ShowInFolderButton", [this] { openSucceeds = false; }, "The folder \"" + clip.parent_path().string() + "\" could not be opened."},
         {"CopyFileButton", [this] { std::filesystem::remove(clip); }, "The file to copy is no longer there."},
         {"EmailButton", [this] { composer->takes = false; }, "No e-mail program could be opened."},
     };
@@ -460,7 +493,7 @@ TEST_F(InAppSheetTest, AnActionThatCannotBeDoneSaysSoAndTheSheetStays)
         ASSERT_TRUE(sheet);
         c.breakIt();
         Click(sheet->findChild<QQuickItem*>(c.button), {20, 20});
-        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !Status(sheet).empty(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !sheet->IsSaving() && !Status(sheet).empty(); }, std::chrono::seconds(5)));
         EXPECT_EQ(Status(sheet), c.said);
         EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::ErrorColor));
         Advance(std::chrono::milliseconds(300));
@@ -476,7 +509,7 @@ TEST_F(InAppSheetTest, AnActionThatCannotBeDoneSaysSoAndTheSheetStays)
 // A folder chooser that answers what the test scripted.
 class ScriptedPicker : public Veltrix::Sharing::IFolderPicker {
 public:
-    QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title) override
+    QCoro::Task<std::optional<std::filesystem::path>> PickFolder(std::string title, std::string) override
     {
         titles.push_back(title);
         if (fail)
@@ -622,6 +655,7 @@ TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogChooses)
     QObject* dialog = OwnFolderDialog(sheet);
     ASSERT_TRUE(dialog) << "no folder dialog of the app's own";
     EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(dialog->property("acceptLabel").toString(), "Save here") << "the dialog saves here, it opens nothing";
     Advance(std::chrono::milliseconds(300));
     UpdateLayout();
     SaveScreenshot("share_sheet_folder_dialog");

@@ -115,6 +115,24 @@ protected:
         }
     }
 
+    // Screenshots from the smallest window the app allows to a wide desktop one:
+    // "<name>_310x500", "<name>_480x720", "<name>_2560x1080"; `check` gets each picture
+    // and its window's size.
+    template <typename Check>
+    void ShootWindowSizes(const std::string& name, Check check)
+    {
+        for (const auto& [width, height] : {std::pair{310, 500}, std::pair{480, 720}, std::pair{2560, 1080}}) {
+            const std::string size = std::to_string(width) + "x" + std::to_string(height);
+            SCOPED_TRACE(size);
+            Resize(width, height);
+            UpdateLayout();
+            Settle(std::chrono::milliseconds(50));
+            UpdateLayout();
+            check(Grab(), QSizeF(width, height));
+            SaveScreenshot(name + "_" + size);
+        }
+    }
+
     std::vector<std::string> m_touch;
     std::shared_ptr<Veltrix::Navigation::Frame> m_frame = std::make_shared<Veltrix::Navigation::Frame>();
 };

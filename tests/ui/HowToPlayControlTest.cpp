@@ -165,6 +165,29 @@ TEST_F(HowToPlayControlTest, Screenshots)
     RuntimeTests::Await(page->LoadFromHTMLUri(WritePage("about.html", shipped.readAll().toStdString()), true));
     Settle(50ms);
     ShootBothSizes("how_to_play", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    // From the smallest window up the title stands clear of the close button and the rows'
+    // texts keep a readable width (below 480 px they were a column of split words).
+    auto* title = page->GetElement<QQuickItem>("TitleElement");
+    auto* close = page->GetElement<QQuickItem>("CloseButton");
+    ShootWindowSizes("how_to_play", [&](const QImage&, QSizeF window) {
+        const QRectF closeBox = close->mapRectToScene(close->boundingRect());
+        const QRectF titleBox = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        const double textWidth = std::min(title->implicitWidth(), title->width());
+        const QRectF drawn(titleBox.center().x() - textWidth / 2, titleBox.top(), textWidth, titleBox.height());
+        EXPECT_FALSE(drawn.intersects(closeBox)) << "title " << drawn.left() << ".." << drawn.right() << ", close from " << closeBox.left();
+        EXPECT_GE(drawn.left(), 0);
+        EXPECT_LE(closeBox.right(), window.width());
+        for (auto* row : page->GetElement<QQuickItem>("ElementsPanel")->childItems()) {
+            const auto children = row->childItems();
+            auto* label = children.isEmpty() ? nullptr : dynamic_cast<Runtime::Xaml::TextBlock*>(children.back());
+            if (!label)
+                continue;
+            const QRectF box = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+            EXPECT_GE(box.width(), std::min(400.0, window.width() * 0.6)) << label->Text().toStdString();
+            EXPECT_GE(box.left(), 0);
+            EXPECT_LE(box.right(), window.width());
+        }
+    });
     page->Finished();
     Settle(300ms);
 }

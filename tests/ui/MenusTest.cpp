@@ -325,6 +325,28 @@ TEST_F(MenusTest, PagesFromTheInfoMenu_CloseTheMenuToo)
     }
 }
 
+// The arrow beside the settings button opens the settings as the button does.
+TEST_F(MenusTest, SettingsArrow_OpensTheSettingsLikeItsButton)
+{
+    using Veltrix::Navigation::NavigationManager;
+    if (!UseGeneratedTheme())
+        GTEST_SKIP() << "the generated pictures are not built";
+    Veltrix::UI::Themes::UITheme::Values().SettingsArrowUri = "ms-appx:///Assets/UI/arrow_down.png";   // any picture: a drawn arrow
+    auto info = std::make_shared<Info>();
+    auto infoShown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(info, 0, true);
+    Settle(400ms);
+    UpdateLayout();
+    auto* arrow = info->GetElement<QQuickItem>("SettingsArrow");
+    ASSERT_GT(arrow->width(), 0);
+    Click(arrow, {arrow->width() / 2, arrow->height() / 2});
+    Settle(300ms);
+    EXPECT_NE(dynamic_cast<SettingsMenu*>(NavigationManager::RootPopup()), nullptr);
+    AppWindow().RequestBack();
+    Settle(400ms);
+    Settle(400ms);
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+}
+
 TEST_F(MenusTest, SettingsGroups_ReleaseAndDevelopmentBuilds)
 {
     ParloraSettings::SetBuildMode(std::string("Release"));
@@ -535,6 +557,30 @@ TEST_F(MenusTest, Screenshots_InfoAndSettings)
             const QRectF bounds = close->mapRectToScene(close->boundingRect());
             EXPECT_GE(bounds.top(), 8.0);
             EXPECT_LE(bounds.right(), picture.width() - 8.0);
+        });
+        // Every part whole inside the window, none over another, from the smallest window up.
+        const auto scene = [&](const char* name) {
+            auto* item = info->GetElement<QQuickItem>(name);
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        ShootWindowSizes("info_menu", [&](const QImage&, QSizeF window) {
+            const QRectF whole(QPointF(0, 0), window);
+            const char* column[] = {"buttonChildMode", "buttonSettings", "buttonStore", "buttonWebsite", "buttonHowToPlay", "FooterElement"};
+            for (const char* name : column)
+                EXPECT_TRUE(whole.contains(scene(name))) << name;
+            for (std::size_t i = 0; i + 1 < std::size(column); ++i)
+                EXPECT_LE(scene(column[i]).bottom(), scene(column[i + 1]).top() + 0.5) << column[i] << " over " << column[i + 1];
+            EXPECT_TRUE(whole.contains(scene("SettingsArrow")));
+            EXPECT_TRUE(whole.contains(scene("CloseButton")));
+            EXPECT_FALSE(scene("CloseButton").intersects(scene("buttonChildMode")));
+            // The small buttons' words stay inside them beside the switch and the arrow.
+            for (const char* name : {"buttonChildMode", "buttonSettings"}) {
+                auto* text = info->GetElement<QQuickItem>(name)->findChild<QQuickItem*>("text");
+                ASSERT_TRUE(text);
+                const QRectF words = text->mapRectToScene(QRectF(0, 0, text->implicitWidth(), text->height()));
+                EXPECT_GE(words.left(), scene(name).left() - 0.5) << name;
+                EXPECT_LE(words.right(), scene(name).right() + 0.5) << name;
+            }
         });
         info->CloseButtonPressed();
         Settle(300ms);

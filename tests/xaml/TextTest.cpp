@@ -105,6 +105,8 @@ TEST_F(TextTest, InlineImage_AddressWithPercentEscapesKeepsThem)
     const QString html = icon.ToHtml(0, QColor());
     EXPECT_TRUE(html.contains(QStringLiteral("src=\"image://vx/ms-appx%3A%2F%2F%2FAssets%2FUI%2Fi.png\""))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("width=\"22\" height=\"20\""))) << html.toStdString();
+    // Without a picture there is no tag at all: an empty address is loaded as a file of no scheme.
+    EXPECT_EQ(InlineImage(QUrl(), 22, 20).ToHtml(0, QColor()), QString());
 }
 
 TEST_F(TextTest, InlineIconAndHyperlink_RenderAndTheLinkClicks)

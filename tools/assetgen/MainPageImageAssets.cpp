@@ -536,6 +536,14 @@ std::vector<MainPageImageAssets::Picture> MainPageImageAssets::All()
     add("shelf.png", Shelf(480, 160));
     add("video.png", PlayIcon(200, Berry));
     add("watchanother.png", PlayIcon(200, Sky));
+    // The reward pop-up's picture of free food (a clip's reward shows the play icon instead).
+    add("food_reward.png", Draw(256, 256, [](QPainter& p) {
+        // The bowl (about 76 x 60 of the button's 128) fills the picture.
+        p.translate(128, 128);
+        p.scale(3, 3);
+        p.translate(-64, -66);
+        FoodBowl(p);
+    }));
 
     // The theme's pictures.
     add("button_close.png", CloseButtonPicture(64, Berry));

@@ -235,6 +235,10 @@ void Info::WireEvents()
         ->Pressed.connect(forget([](Info* self) { return self->HowToPlayButtonPressed(); }));
     GetElement<UI::NinePatchButton>("buttonSettings")
         ->Pressed.connect(forget([](Info* self) { return self->SettingsButtonPressed(); }));
+    Element::Events(GetElement<QQuickItem>("SettingsArrow")).Tapped.connect([this](QQuickItem*, auto& e) {
+        e.SetHandled(true);
+        Runtime::Forget(SettingsButtonPressed());
+    });
     GetElement<UI::NinePatchButton>("buttonChildMode")
         ->Pressed.connect(forget([](Info* self) { return self->SwitchButtonChangedState(false); }));
     m_childModeSwitch->StateChanged.connect([this](UI::SwitchButton*) { Runtime::Forget(SwitchButtonChangedState(true)); });

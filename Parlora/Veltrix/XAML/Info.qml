@@ -11,6 +11,9 @@ XGrid {
     id: page
     objectName: "Background"
     background: "#99000000"
+    // A window under 600 px tall closes the gaps between the buttons, so that the footer
+    // keeps clear of them down to 500 px.
+    readonly property bool compact: height < 600
 
     StateGroup {
         objectName: "DeviceType"
@@ -60,7 +63,8 @@ XGrid {
                                     objectName: "buttonChildMode"
                                     height: 65
                                     foreground: "#283c5a"
-                                    fontSize: 26
+                                    // Beside the switch or the arrow the button is narrow in a small window.
+                                    fontSize: page.width < 400 ? 20 : 26
                                     fontWeight: 800
                                 }
                                 SwitchButton {
@@ -82,9 +86,11 @@ XGrid {
                                     objectName: "buttonSettings"
                                     height: 65
                                     foreground: "#283c5a"
-                                    fontSize: 26
+                                    // Beside the switch or the arrow the button is narrow in a small window.
+                                    fontSize: page.width < 400 ? 20 : 26
                                     fontWeight: 800
                                 }
+                                // Opens the settings like the button beside it.
                                 Image {
                                     objectName: "SettingsArrow"
                                     Xaml.column: 1
@@ -92,7 +98,6 @@ XGrid {
                                     height: 28
                                     Xaml.leftMargin: 12
                                     Xaml.verticalAlignment: Xaml.Center
-                                    Xaml.hitTestVisible: false
                                 }
                             }
                         }
@@ -102,7 +107,7 @@ XGrid {
                         objectName: "bigButtonGrid"
                         Xaml.row: 1
                         Xaml.verticalAlignment: Xaml.Start
-                        Xaml.topMargin: 28
+                        Xaml.topMargin: page.compact ? 10 : 28
                         Xaml.leftMargin: 24
                         Xaml.rightMargin: 24
 
@@ -114,7 +119,7 @@ XGrid {
                                 fontSize: 30
                                 fontWeight: 800
                                 foreground: "#ffffff"
-                                Xaml.bottomMargin: 12
+                                Xaml.bottomMargin: page.compact ? 6 : 12
                             }
                         }
                         XGrid {
@@ -125,7 +130,7 @@ XGrid {
                                 fontSize: 30
                                 fontWeight: 800
                                 foreground: "#ffffff"
-                                Xaml.bottomMargin: 12
+                                Xaml.bottomMargin: page.compact ? 6 : 12
                             }
                         }
                         XGrid {
@@ -150,7 +155,7 @@ XGrid {
                             objectName: "FooterElement"
                             orientation: StackPanel.Vertical
                             Xaml.horizontalAlignment: Xaml.Center
-                            Xaml.margin: 12
+                            Xaml.margin: page.compact ? 6 : 12
 
                             StackPanel {
                                 objectName: "PolicyLinks"
