@@ -60,6 +60,9 @@ private:
 
     // Runs an action; the sheet closes when it is done, else says why not.
     QCoro::Task<> Run(Action action);
+    // Shows the e-mail button once some program of the desktop takes e-mail: its desktop
+    // entries are read on the pool, never on the UI thread.
+    QCoro::Task<> OfferEmailWhereAProgramTakesIt();
     // Each completes with what the user is told when it could not be done (empty: done).
     QCoro::Task<QString> ShowInFolder();
     QCoro::Task<QString> CopyFile();
