@@ -85,7 +85,6 @@ void DataFolderCheck::Report(const std::string& message)
     // stopped from, while a process can. Nothing of it outlives this call.
     QProcess notifier;
     notifier.setProcessChannelMode(QProcess::ForwardedChannels);
-    notifier.setInputChannelMode(QProcess::ForwardedInputChannel);
     notifier.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ReportArgument), QString::fromStdString(message)});
     if (notifier.waitForFinished(static_cast<int>(NotificationTimeout.count())))
         return;

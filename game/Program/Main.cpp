@@ -103,6 +103,9 @@ static int Run(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("mimblet"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mimblet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mimblet"));
+    // The run that only shows why a start ended (DataFolderCheck::Report starts it).
+    if (Veltrix::Core::DataFolderCheck::IsReportRun(argc, argv))
+        return Veltrix::Core::DataFolderCheck::ShowReport(argc, argv);
     // The news, web and how-to-play pages show web pages: the web engine is set up before
     // the application object exists (its browser processes start with the first page).
     Runtime::Xaml::WebView::InitializeBeforeApplication();
