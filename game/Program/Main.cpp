@@ -13,6 +13,7 @@
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Window.h"
+#include "runtime/xaml/WindowActivation.h"
 #include "runtime/xaml/web/WebView.h"
 
 #include <QIcon>
@@ -132,11 +133,10 @@ static int Run(int argc, char** argv)
     window.resize(480, 720);
     Runtime::Xaml::Window appWindow(window);
     Veltrix::Mimblet::App app(appWindow);
-    single.ArgumentsReceived.connect([&app](const std::string& later, const std::string& token) {
-        // Wayland's Qt activates the window with the token it finds here (and then clears
-        // it) when the launch asks for activation.
-        if (!token.empty())
-            qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+    single.ArgumentsReceived.connect([&app, &window](const std::string& later, const std::string& token) {
+        // The window comes to the front with the launcher's token (on Wayland): handed to
+        // the window itself, never through the environment, which other threads read.
+        Runtime::Xaml::WindowActivation::UseToken(window, QString::fromStdString(token));
         Runtime::Forget(Runtime::FailOnException(app.OnLaunched(later)));
     });
     // A toast the user activates launches the app again with the toast's launch text, as
