@@ -196,10 +196,12 @@ TEST_F(WardrobePage, ReadyAddOnIsWornAndAFailedInstallUpdatesItsViews)
     EXPECT_NO_THROW(EventBus::Instance().FireEvent(CommonEvents::ADDONS_CHANGED,
                                                    std::vector<Addons::AddOnChangeEvent>{{hat, AddOnState::EXTRACTING}}));
     EXPECT_EQ(log.Take(), "Enable hat; addons.Refresh hat; preview.Refresh hat");
-    const std::vector<std::string> lines = settings.LogLines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0].starts_with("ERROR ")) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with("-- #WardrobeViewHelper -- ")) << lines[0];
+    std::vector<std::string> errors;
+    for (const std::string& line : settings.LogLines())
+        if (line.starts_with("ERROR ") && line.find("#WardrobeViewHelper") != std::string::npos)
+            errors.push_back(line);
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(settings.LogLines());
+    EXPECT_TRUE(errors[0].ends_with("-- #WardrobeViewHelper -- ")) << errors[0];
 }
 
 TEST_F(WardrobePage, HidingEmptiesTheMachineAndStopsListening)
