@@ -162,8 +162,8 @@ TEST_F(WebViewTest, AThrowingHandlerReachesTheUnhandledEntryOnce)
 }
 
 // The engine starts with the first view, in a program whose application object came
-// before it, without a word from Qt about how it was set up: this program run again with
-// one page loaded, its stderr read.
+// before it, without a warning from Qt about how it was set up: this program run again
+// with one page loaded, its stderr read.
 TEST(WebViewEngineStart, QtSaysNothingAboutTheSetUp)
 {
     QProcess run;
@@ -172,7 +172,8 @@ TEST(WebViewEngineStart, QtSaysNothingAboutTheSetUp)
     ASSERT_TRUE(run.waitForFinished(static_cast<int>(std::chrono::milliseconds(60s).count())));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().toStdString();
     const std::string errors = run.readAllStandardError().toStdString();
-    for (const char* warning : {"WebEngine", "may fail in the future", "must be set before"})
+    // Qt's words for an engine set up late (the other lines, Qt's own, are not about the set-up).
+    for (const char* warning : {"initialized from a plugin", "may fail in the future", "must be set before", "AA_ShareOpenGLContexts"})
         EXPECT_EQ(errors.find(warning), std::string::npos) << errors;
 }
 
