@@ -258,6 +258,12 @@ void BannerManager::ResetToNextProvider()
     Manager::ResetToNextProvider();
 }
 
+void BannerManager::StartTimers()
+{
+    m_refreshTimer.Start();
+    Manager::StartTimers();
+}
+
 void BannerManager::StopTimers()
 {
     m_refreshTimer.Stop();

@@ -35,6 +35,8 @@ public:
 
     void Initialize(const AdSettings& settings) override;
     void GetNextAd() override;
+    // Both timers, the refresh timer and the load time-out: the app resumed.
+    void StartTimers() override;
     void StopTimers() override;
     void ResetToNextProvider() override;
     void SetTestMode(bool testMode) override;

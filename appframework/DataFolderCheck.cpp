@@ -4,6 +4,9 @@
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,11 +15,8 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <future>
-#include <memory>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
+#include <string_view>
 
 namespace Veltrix::Core {
 
@@ -79,26 +79,36 @@ void DataFolderCheck::Report(const std::string& message)
 {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
-    // Shown from a thread of its own, waited for at most NotificationTimeout: connecting to
-    // a session bus whose daemon hangs waits for ever (its handshake has no time limit).
-    // A thread still waiting then ends with the process.
-    auto shown = std::make_shared<std::promise<void>>();
-    std::future<void> done = shown->get_future();
+    // The notification is shown by a second run of this program (ShowReport), owned here
+    // and ended after NotificationTimeout: connecting to a session bus whose daemon hangs
+    // waits for ever (its handshake has no time limit), which no thread of ours could be
+    // stopped from, while a process can. Nothing of it outlives this call.
+    QProcess notifier;
+    notifier.setProcessChannelMode(QProcess::ForwardedChannels);
+    notifier.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ReportArgument), QString::fromStdString(message)});
+    if (notifier.waitForFinished(static_cast<int>(NotificationTimeout.count())))
+        return;
+    notifier.kill();
+    notifier.waitForFinished(-1);
+}
+
+bool DataFolderCheck::IsReportRun(int argc, char** argv)
+{
+    return argc == 3 && std::string_view(argv[1]) == ReportArgument;
+}
+
+int DataFolderCheck::ShowReport(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
     try {
-        std::thread([message, shown] {
-            try {
-                const auto notifier = Runtime::DBusToastNotifier::Create();
-                notifier->SetNotifyTimeout(NotificationTimeout);
-                notifier->ShowAndWait({"Mimblet cannot start", message, {}});
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "The message could not be shown as a notification: %s\n", e.what());
-            }
-            shown->set_value();
-        }).detach();
-    } catch (const std::system_error&) {
-        return; // no thread to show it from: stderr has it
+        const auto notifier = Runtime::DBusToastNotifier::Create();
+        notifier->SetNotifyTimeout(NotificationTimeout);
+        notifier->ShowAndWait({"Mimblet cannot start", argv[2], {}});
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "The message could not be shown as a notification: %s\n", e.what());
+        return 1;
     }
-    done.wait_for(NotificationTimeout);
 }
 
 } // namespace Veltrix::Core

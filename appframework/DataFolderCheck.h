@@ -26,10 +26,21 @@ public:
     // The message for the user when a data folder cannot be written, else none.
     static std::optional<std::string> Problem();
 
+    // The argument that starts the program as the notification of ShowReport.
+    static constexpr const char* ReportArgument = "--show-start-problem";
+
     // Writes `message` to stderr and shows it as a desktop notification where the
-    // session has a notification service; returns after NotificationTimeout at the
+    // session has a notification service: the program runs itself again with
+    // ReportArgument and the message, and ends that run after NotificationTimeout at the
     // latest, whatever the session bus does. Needs the application object.
     static void Report(const std::string& message);
+
+    // Whether the command line asks for the run that shows the message (ReportArgument,
+    // then the message).
+    static bool IsReportRun(int argc, char** argv);
+    // That run: shows the message as a desktop notification and returns the exit code.
+    // Makes its own application object; the only thing the run does.
+    static int ShowReport(int argc, char** argv);
 };
 
 } // namespace Veltrix::Core

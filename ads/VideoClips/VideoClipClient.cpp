@@ -3,6 +3,7 @@
 #include "ads/Network/HttpDownload.h"
 #include "ads/VideoClips/VideoClipReply.h"
 #include "platform/Core/ServiceSettings.h"
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "platform/WinUtils/Web/Url.h"
@@ -13,7 +14,6 @@
 #include "runtime/threading/UiThread.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -114,33 +114,28 @@ VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
     return {std::move(clip), file, {}};
 }
 
-// A pool thread. Written under a temporary name and checked there, so neither a
-// half-written file nor one that is no video is ever taken for the clip.
+// A pool thread. Written whole (a crash leaves no torn file), then checked: a file that is
+// no video is removed at once, and the cache check above refuses one a crash left.
 bool VideoClipClient::StoreClip(const std::filesystem::path& folder, const std::string& id, const std::string& bytes,
                                 std::string& failure)
 {
+    const auto file = folder / (id + ".mp4");
+    try {
+        std::filesystem::create_directories(folder);
+        Veltrix::Utils::FileUtils::ReplaceFileContents(file, bytes);
+    } catch (const std::exception& e) {
+        Logger::WarnT(Tag, e, "The clip could not be stored");
+        failure = "The clip could not be stored";
+        return false;
+    }
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    const auto partial = folder / (id + ".part");
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
-            failure = "The clip could not be stored";
-    }
-    if (failure.empty() && !Runtime::Media::VideoFileProbe::IsVideo(partial))
+    if (!Runtime::Media::VideoFileProbe::IsVideo(file)) {
+        std::filesystem::remove(file, error);
         failure = "The clip is not a video";
-    if (failure.empty()) {
-        std::filesystem::rename(partial, folder / (id + ".mp4"), error);
-        if (error)
-            failure = "The clip could not be stored";
+        return false;
     }
-    if (failure.empty())
-        RemoveOtherClips(folder, id + ".mp4");
-    if (!failure.empty())
-        std::filesystem::remove(partial, error);   // would otherwise stay in the folder for good
-    return failure.empty();
+    RemoveOtherClips(folder, file.filename().string());
+    return true;
 }
 
 // A pool thread. Only the clip on offer is kept: the folder would otherwise grow with

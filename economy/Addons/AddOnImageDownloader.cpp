@@ -4,15 +4,14 @@
 #include "economy/Addons/AddOnCategory.h"
 #include "economy/Addons/StoreInventory.h"
 #include "platform/Utils/CommonUtils.h"
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/RestCall.h"
-#include "runtime/Exceptions.h"
 #include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/ThreadPool.h"
 #include "runtime/threading/UiThread.h"
 
-#include <fstream>
 
 namespace Veltrix::Parlora::Addons {
 
@@ -20,29 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using WinUtils::Log::Logger;
-
-void WriteWhole(const fs::path& path, Runtime::IRandomAccessStream& body)
-{
-    fs::create_directories(path.parent_path());
-    const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".tmp");
-    try {
-        {
-            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-            std::vector<char> buffer(64 * 1024);
-            body.Seek(0);
-            while (const auto got = body.Read(buffer.data(), buffer.size()))
-                file.write(buffer.data(), static_cast<std::streamsize>(got));
-            file.flush();
-            if (!file)
-                throw Runtime::IOException("Cannot write " + temporary.string());
-        }
-        fs::rename(temporary, path);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw;
-    }
-}
 
 // A listener that throws is logged: it must not end a run or the scan half-way, which
 // would leave the downloader busy for good and its destructor waiting.
@@ -235,7 +211,8 @@ AddOnImageDownloader::Outcome AddOnImageDownloader::Download(const std::string& 
         return Outcome::Failed;
     }
     try {
-        WriteWhole(target, *response.ResponseStream);
+        fs::create_directories(target.parent_path());
+        Veltrix::Utils::FileUtils::ReplaceFileContents(target, *response.ResponseStream);
     } catch (const std::exception& e) {
         Logger::WarnT(TAG, e, "Cannot write image {0}", path);
         return Outcome::Failed;

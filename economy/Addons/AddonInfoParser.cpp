@@ -5,6 +5,7 @@
 #include "economy/Addons/AddOnGiftExtensions.h"
 #include "economy/Addons/StoreInventory.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/Utils/FileUtils.h"
 #include "platform/Utils/JSONStorageProperty.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Utils/FileNotFoundException.h"
@@ -102,21 +103,6 @@ std::optional<AddonInfoParser::NameParts> MatchName(const std::string& name, con
         || std::from_chars(version.data(), version.data() + version.size(), parts.Version).ec != std::errc())
         return std::nullopt;
     return parts;
-}
-
-// Writes the file through a temporary file in the same folder, so a crash leaves the old
-// or the new file, never a torn one.
-void WriteFileWhole(const fs::path& path, const std::string& text)
-{
-    const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".tmp");
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.flush();
-        if (!file)
-            throw Runtime::IOException("Cannot write " + temporary.string());
-    }
-    fs::rename(temporary, path);
 }
 
 // The folder of a record's file URI when it is one of the add-on's own folders,
@@ -248,7 +234,7 @@ bool AddonInfoParser::SaveToFile(const AddonInfo& info, const std::string& filen
     try {
         Runtime::StorageAddress::CheckName(filename, "filename");
         const std::string text = nlohmann::json(info).dump();
-        WriteFileWhole(Runtime::StorageRoots::LocalFolder() / filename, text);
+        Veltrix::Utils::FileUtils::ReplaceFileContents(Runtime::StorageRoots::LocalFolder() / filename, text);
         StoreFilenameToJSONStorage(filename);
         return true;
     } catch (const std::exception& e) {

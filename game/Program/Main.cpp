@@ -14,6 +14,7 @@
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Window.h"
+#include "runtime/xaml/WindowActivation.h"
 #include "runtime/xaml/web/WebView.h"
 
 #include <QIcon>
@@ -104,6 +105,9 @@ static int Run(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("mimblet"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mimblet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mimblet"));
+    // The run that only shows why a start ended (DataFolderCheck::Report starts it).
+    if (Veltrix::Core::DataFolderCheck::IsReportRun(argc, argv))
+        return Veltrix::Core::DataFolderCheck::ShowReport(argc, argv);
     // The news, web and how-to-play pages show web pages: the web engine is set up before
     // the application object exists (its browser processes start with the first page).
     Runtime::Xaml::WebView::InitializeBeforeApplication();
@@ -130,11 +134,10 @@ static int Run(int argc, char** argv)
     window.resize(480, 720);
     Runtime::Xaml::Window appWindow(window);
     Veltrix::Mimblet::App app(appWindow);
-    single.ArgumentsReceived.connect([&app](const std::string& later, const std::string& token) {
-        // Wayland's Qt activates the window with the token it finds here (and then clears
-        // it) when the launch asks for activation.
-        if (!token.empty())
-            qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+    single.ArgumentsReceived.connect([&app, &window](const std::string& later, const std::string& token) {
+        // The window comes to the front with the launcher's token (on Wayland): handed to
+        // the window itself, never through the environment, which other threads read.
+        Runtime::Xaml::WindowActivation::UseToken(window, QString::fromStdString(token));
         Runtime::Forget(Runtime::FailOnException(app.OnLaunched(later)));
     });
     // A toast the user activates launches the app again with the toast's launch text, as

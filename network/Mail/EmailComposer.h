@@ -37,7 +37,8 @@ public:
     // xdg-email's arguments; the recipient, when there is one, comes last.
     static QStringList XdgEmailArguments(const EmailMessage& message);
     // Some program of this desktop takes mailto: addresses (a desktop entry in the XDG
-    // applications folders says so); without one no composer can open.
+    // applications folders says so); without one no composer can open. Reads every
+    // desktop entry: call it off the UI thread.
     static bool HandlerAvailable();
 
 private:

@@ -86,6 +86,9 @@ public:
                                                               | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
     static void ReplaceFileContents(const std::filesystem::path& file, std::string_view contents,
                                     std::filesystem::perms mode = DefaultFileMode);
+    // The same with the stream's whole contents (read from its start; a downloaded body).
+    static void ReplaceFileContents(const std::filesystem::path& file, Runtime::IRandomAccessStream& contents,
+                                    std::filesystem::perms mode = DefaultFileMode);
     // Whether `candidate` is a temporary file of ReplaceFileContents for `file` (in the same
     // folder; they hold the file's new contents, or a dead writer's).
     static bool IsTemporaryOf(const std::filesystem::path& candidate, const std::filesystem::path& file);

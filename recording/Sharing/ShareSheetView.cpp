@@ -14,6 +14,7 @@
 #include "recording/Sharing/PortalFolderPicker.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "runtime/Exceptions.h"
+#include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/QmlTypes.h"
@@ -88,7 +89,9 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     show("CopyFileButton", hasFile);
     show("CopyLinkButton", hasLink);
     // Without an e-mail program the action could only fail.
-    show("EmailButton", hasMail && (TheInstalled().composer || Gleamnet::Mail::EmailComposer::HandlerAvailable()));
+    show("EmailButton", hasMail && TheInstalled().composer);
+    if (hasMail && !TheInstalled().composer)
+        Runtime::Forget(OfferEmailWhereAProgramTakesIt());
     GetElement<Runtime::Xaml::TextBlock>("MissingText")->SetText("The file to share is no longer there.");
     GetElement<UI::NinePatchButton>("SaveCopyButton")->SetText("Save a copy…");
     GetElement<UI::NinePatchButton>("ShowInFolderButton")->SetText(ShowInFolderText);
@@ -123,6 +126,14 @@ ShareSheetView::ShareSheetView(std::shared_ptr<DataPackage> package, QQuickItem*
     connect(this, &QQuickItem::widthChanged, this, &ShareSheetView::OnSizeChanged);
     connect(this, &QQuickItem::heightChanged, this, &ShareSheetView::OnSizeChanged);
     OnSizeChanged();
+}
+
+QCoro::Task<> ShareSheetView::OfferEmailWhereAProgramTakesIt()
+{
+    QPointer<ShareSheetView> self(this);
+    const bool available = co_await Runtime::RunOnPool([] { return Gleamnet::Mail::EmailComposer::HandlerAvailable(); });
+    if (self && available)
+        Element::SetVisibility(GetElement<QQuickItem>("EmailButton"), Visibility::Visible);
 }
 
 // A sheet closed (the back key, leaving the page) while its folder chooser is open takes

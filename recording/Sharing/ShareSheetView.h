@@ -68,6 +68,9 @@ private:
 
     // Runs an action; the sheet closes when it is done, else says what came of it.
     QCoro::Task<> Run(Action action);
+    // Shows the e-mail button once some program of the desktop takes e-mail: its desktop
+    // entries are read on the pool, never on the UI thread.
+    QCoro::Task<> OfferEmailWhereAProgramTakesIt();
     QCoro::Task<Outcome> ShowInFolder();
     QCoro::Task<Outcome> CopyFile();
     QCoro::Task<Outcome> CopyLink();

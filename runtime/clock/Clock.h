@@ -34,6 +34,12 @@ public:
     // Removes a timer that has not started to run; false when it already ran, is running
     // or never existed. Never waits for a running callback. Any thread.
     virtual bool Cancel(TimerId id) = 0;
+    // Replaces the step observer (null: none): what runs on the UI thread each time the
+    // clock's time takes a step there, so that work the step queued for the UI thread is
+    // delivered at the time it was queued. The real clock takes no steps (its time flows
+    // while the event loop turns) and never calls it; a virtual one calls it as it
+    // advances. Any thread.
+    virtual void SetStepObserver(Callback observer) = 0;
 
     TimerId ScheduleAfter(Duration delay, Callback callback);
     double SteadySeconds() const;

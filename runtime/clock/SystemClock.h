@@ -27,6 +27,8 @@ public:
     WallTimePoint WallTime() const override;
     TimerId ScheduleAt(Duration deadline, Callback callback) override;
     bool Cancel(TimerId id) override;
+    // Nothing: real time takes no steps.
+    void SetStepObserver(Callback) override {}
 
 private:
     void TimerThread();   // runs on the timer thread

@@ -37,9 +37,8 @@ public:
     void Advance(Duration by);
     // Sets the calendar time without moving steady time (a change of the system clock).
     void SetWallTime(WallTimePoint wallTime);
-    // Replaces the step observer (null: none). It runs only when Advance is called on the
-    // UI thread.
-    void SetStepObserver(Callback observer);
+    // The step observer runs only when Advance is called on the UI thread.
+    void SetStepObserver(Callback observer) override;
     std::size_t PendingTimers() const;
 
 private:

@@ -3,20 +3,23 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 
-#if MIMBLET_HAVE_LIBBACKTRACE
-#include <backtrace.h>
-#endif
+#include "runtime/diagnostics/ElfSymbols.h"
+
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Runtime {
 
 namespace {
 
-// One frame as shown; a pc inside inlined code gives one frame per inlined call.
+// One frame as shown.
 struct Frame {
     std::string function;
     std::string file;
@@ -49,55 +52,84 @@ std::string ModuleOffset(uintptr_t pc)
     return module + text;
 }
 
-#if MIMBLET_HAVE_LIBBACKTRACE
+// The module (the program or a shared library) that holds a pc: its file and load bias.
+struct Module {
+    std::string Path;
+    uintptr_t Bias = 0;
+};
 
-void IgnoreError(void* /*data*/, const char* /*message*/, int /*errnum*/) {}
-
-// Created once; the debug information it reads is kept for the life of the process.
-backtrace_state* DebugInfo()
+std::optional<Module> ModuleOf(uintptr_t pc)
 {
-    static backtrace_state* const state = backtrace_create_state(nullptr /*this program*/, 1 /*threaded*/, IgnoreError, nullptr);
-    return state;
+    struct Search {
+        uintptr_t pc;
+        std::optional<Module> found;
+    } search {pc, std::nullopt};
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) -> int {
+            auto& search = *static_cast<Search*>(data);
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                if (segment.p_type == PT_LOAD && search.pc >= start && search.pc - start < segment.p_memsz) {
+                    // The program itself has no name here.
+                    const bool program = !info->dlpi_name || !*info->dlpi_name;
+                    search.found = Module {program ? "/proc/self/exe" : info->dlpi_name, info->dlpi_addr};
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &search);
+    return search.found;
 }
 
-int AddFrame(void* data, uintptr_t pc, const char* file, int line, const char* function)
+// The symbols of each module named so far, kept for the process: each keeps only an
+// index of its line tables' address ranges (ElfSymbols). Any thread.
+ElfSymbols& SymbolsOf(const std::string& path)
 {
-    if (function || file)
-        static_cast<std::vector<Frame>*>(data)->push_back({function ? Demangled(function) : "", file ? file : "", line, pc});
-    return 0;   // go on with the calls this one was inlined into
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<ElfSymbols>> modules;
+    std::lock_guard lock(mutex);
+    auto& symbols = modules[path];
+    if (!symbols)
+        symbols = std::make_unique<ElfSymbols>(path);
+    return *symbols;
 }
 
-void AddSymbol(void* data, uintptr_t /*pc*/, const char* symbol, uintptr_t /*value*/, uintptr_t /*size*/)
+// The frames of the pcs, named from each module's symbol table and line tables; a pc
+// they do not name keeps the dynamic symbol that holds it, if any.
+std::vector<Frame> Named(const uintptr_t* pcs, size_t count)
 {
-    if (symbol)
-        static_cast<Frame*>(data)->function = Demangled(symbol);
+    std::vector<Frame> frames(count);
+    std::map<std::string, std::pair<uintptr_t, std::vector<size_t>>> modules;
+    for (size_t i = 0; i < count; ++i) {
+        frames[i].pc = pcs[i];
+        if (const auto module = ModuleOf(pcs[i])) {
+            auto& [bias, indexes] = modules[module->Path];
+            bias = module->Bias;
+            indexes.push_back(i);
+        }
+    }
+    for (const auto& [path, module] : modules) {
+        const auto& [bias, indexes] = module;
+        std::vector<uint64_t> addresses;
+        for (const size_t i : indexes)
+            addresses.push_back(pcs[i] - bias);
+        const auto locations = SymbolsOf(path).Resolve(addresses);
+        for (size_t k = 0; k < indexes.size(); ++k) {
+            Frame& frame = frames[indexes[k]];
+            frame.function = Demangled(locations[k].Function);
+            frame.file = locations[k].File;
+            frame.line = locations[k].Line;
+        }
+    }
+    for (Frame& frame : frames) {
+        Dl_info info {};
+        if (frame.function.empty() && ::dladdr(reinterpret_cast<void*>(frame.pc), &info) != 0 && info.dli_sname)
+            frame.function = Demangled(info.dli_sname);
+    }
+    return frames;
 }
-
-// From the debug information, else from the symbol table (code built without -g).
-void AddFrames(uintptr_t pc, std::vector<Frame>& frames)
-{
-    backtrace_state* state = DebugInfo();
-    const size_t before = frames.size();
-    if (state)
-        backtrace_pcinfo(state, pc, AddFrame, IgnoreError, &frames);
-    if (frames.size() > before)
-        return;
-    Frame frame {{}, {}, 0, pc};
-    if (state)
-        backtrace_syminfo(state, pc, AddSymbol, IgnoreError, &frame);
-    frames.push_back(std::move(frame));
-}
-
-#else
-
-void AddFrames(uintptr_t pc, std::vector<Frame>& frames)
-{
-    Dl_info info {};
-    const bool named = ::dladdr(reinterpret_cast<void*>(pc), &info) != 0 && info.dli_sname;
-    frames.push_back({named ? Demangled(info.dli_sname) : "", {}, 0, pc});
-}
-
-#endif
 
 // Whether the function's qualified name starts with `prefix`; the demangled names of
 // function templates start with their return type ("void A::B<int>(...)"). An anonymous
@@ -180,9 +212,7 @@ std::string StackTrace::ToAddressString() const
 
 std::string StackTrace::ToString(std::initializer_list<std::string_view> hiddenPrefixes) const
 {
-    std::vector<Frame> frames;
-    for (size_t i = 0; i < m_size; ++i)
-        AddFrames(m_frames[i], frames);
+    const std::vector<Frame> frames = Named(m_frames.data(), m_size);
     size_t first = 0;
     while (first < frames.size() && Hidden(frames[first], hiddenPrefixes))
         ++first;

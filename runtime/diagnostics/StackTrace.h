@@ -14,9 +14,9 @@ namespace Runtime {
 // The calling thread's stack as return addresses. Taking one is cheap and allocates
 // nothing (exceptions take one when they are made, and a crash handler may take one with
 // the heap in doubt); the addresses become function names, source files and lines only
-// when the trace is shown, from the program's debug information when it has some, else
-// from its symbol tables, else as module + offset (which addr2line turns into a line).
-// Any thread.
+// when the trace is shown, from each module's symbol table and line tables (ElfSymbols:
+// no other debug information is read, and little is kept), else as module + offset
+// (which addr2line turns into a line). Any thread.
 //
 // Capture is defined here, so that code which only throws (the shared components) needs
 // nothing linked for it; ToString lives in the runtime library.
@@ -47,8 +47,8 @@ public:
     std::string ToString(std::initializer_list<std::string_view> hiddenPrefixes = {}) const;
     // The same lines without reading any debug information or symbol table, each
     // "   at ?? (<module>+0x<offset>)" (addr2line -e <module> <offset> names it): cheap
-    // enough for a thread that must not stall, where ToString may read the program's
-    // debug information first (a quarter of a second and more, once per process).
+    // enough for a thread that must not stall, where ToString reads the program's symbol
+    // and line tables (the first time, all of its line tables, to index them).
     std::string ToAddressString() const;
 
 private:

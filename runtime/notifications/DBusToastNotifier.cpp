@@ -4,6 +4,7 @@
 #include "runtime/threading/UnhandledException.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -19,8 +20,6 @@ namespace Runtime {
 
 namespace {
 
-// The desktop entry ("mimblet.desktop") that the notifications belong to.
-constexpr const char* DesktopEntry = "mimblet";
 // The action a notification service invokes when the notification itself is clicked.
 constexpr const char* DefaultAction = "default";
 
@@ -30,13 +29,17 @@ QString Text(const std::string& text) { return QString::fromUtf8(text.data(), st
 
 QString DBusToastNotifier::DefaultIcon()
 {
-    // The package's own picture, found beside the program both installed and in a build
-    // tree; the icon theme's name when it is missing.
+    // The app's icon is named after its desktop entry, in the icon theme and in the
+    // package (found beside the program both installed and in a build tree), whose own
+    // picture is taken when it is there.
+    const QString name = QGuiApplication::desktopFileName();
+    if (name.isEmpty())
+        return {};
     std::error_code error;
-    const auto icon = StorageRoots::PackageFolder() / "Assets" / "Icons" / "mimblet_256.png";
+    const auto icon = StorageRoots::PackageFolder() / "Assets" / "Icons" / (name.toStdString() + "_256.png");
     if (std::filesystem::exists(icon, error))
         return QUrl::fromLocalFile(QString::fromStdString(icon.string())).toString();
-    return QStringLiteral("mimblet");
+    return name;
 }
 
 std::shared_ptr<DBusToastNotifier> DBusToastNotifier::Create()
@@ -68,9 +71,11 @@ QDBusMessage DBusToastNotifier::NotifyCall(const ToastContent& toast) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "Notify");
     const QStringList actions{DefaultAction, Text(toast.Title)};
-    // The desktop entry ties the notification to the app's name and icon in the desktop's
-    // notification settings and history.
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), QString::fromLatin1(DesktopEntry)}};
+    // The application's desktop entry ties the notification to the app's name and icon in
+    // the desktop's notification settings and history.
+    QVariantMap hints;
+    if (const QString entry = QGuiApplication::desktopFileName(); !entry.isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), entry);
     call << m_appName << 0u << m_appIcon << Text(toast.Title) << Text(toast.Body) << actions << hints << -1;
     return call;
 }

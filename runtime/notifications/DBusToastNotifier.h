@@ -18,7 +18,8 @@
 namespace Runtime {
 
 // Toasts as freedesktop notifications (org.freedesktop.Notifications on the session
-// bus), carrying the app's icon and its desktop entry ("mimblet"). Each toast offers the
+// bus), carrying the app's icon and its desktop entry (QGuiApplication::desktopFileName;
+// none when the application names none). Each toast offers the
 // "default" action; when the user activates it, Activated is raised with the toast's
 // launch text. Show returns at once, from any thread: the call is made from the UI
 // thread, which also takes the answer; without a session bus or notification service the
@@ -37,7 +38,9 @@ public:
     static std::shared_ptr<DBusToastNotifier> Create();
     static std::shared_ptr<DBusToastNotifier> Create(const QDBusConnection& connection, QString appName,
                                                      QString appIcon = DefaultIcon());
-    // The package's icon file as a URL, else the icon theme's "mimblet".
+    // The app's icon, named after the application's desktop entry: the package's
+    // "Assets/Icons/<entry>_256.png" as a URL, else the icon theme's name; empty (no icon)
+    // when the application names no desktop entry.
     static QString DefaultIcon();
 
     void Show(const ToastContent& toast) override;

@@ -1,6 +1,5 @@
 #include "runtime/xaml/ClockAnimationDriver.h"
 
-#include "runtime/clock/VirtualClock.h"
 #include "runtime/threading/UiThread.h"
 
 #include <QCoreApplication>
@@ -20,21 +19,18 @@ void DeliverQueuedCalls()
 } // namespace
 
 ClockAnimationDriver::ClockAnimationDriver(std::shared_ptr<Clock> clock, std::chrono::milliseconds interval)
-    : m_clock(std::move(clock)), m_virtualClock(std::dynamic_pointer_cast<VirtualClock>(m_clock)),
-      m_interval(interval)
+    : m_clock(std::move(clock)), m_interval(interval)
 {
     install();
-    // A virtual clock has no event loop turning while it advances: each of its steps is
-    // where the queued calls made during the step are delivered.
-    if (m_virtualClock)
-        m_virtualClock->SetStepObserver(DeliverQueuedCalls);
+    // A clock that takes steps (a virtual one) has no event loop turning while it
+    // advances: each step is where the queued calls made during the step are delivered.
+    m_clock->SetStepObserver(DeliverQueuedCalls);
 }
 
 ClockAnimationDriver::~ClockAnimationDriver()
 {
     *m_alive = false;
-    if (m_virtualClock)
-        m_virtualClock->SetStepObserver(nullptr);
+    m_clock->SetStepObserver(nullptr);
     CancelTick();
     uninstall();
 }

@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <memory>
 
-namespace Runtime {
-class VirtualClock;
-}
-
 namespace Runtime::Xaml {
 
 // Drives Qt's animations (storyboards, QML transitions and animations) from a Runtime
@@ -19,7 +15,8 @@ namespace Runtime::Xaml {
 // `interval` of that clock's time, and it rests while none does. On a VirtualClock it
 // also delivers, at each step of Advance, the queued calls by which Qt starts animations,
 // so a test that advances the clock sees every animation begin at the time it was begun
-// and run at exactly that time, and a long Advance with nothing animating costs nothing.
+// and run at exactly that time, and a long Advance with nothing animating costs nothing
+// (the clock's step observer, Clock::SetStepObserver).
 // Construct after the first window (the scene graph may install a driver of its own)
 // and before any animation runs; it uninstalls itself when destroyed. UI thread only.
 class ClockAnimationDriver : public QAnimationDriver {
@@ -42,7 +39,6 @@ private:
     void CancelTick();
 
     std::shared_ptr<Clock> m_clock;
-    std::shared_ptr<VirtualClock> m_virtualClock;   // null for other clocks
     std::chrono::milliseconds m_interval;
     std::int64_t m_startMs = 0;
     Clock::TimerId m_timer = 0;

@@ -170,6 +170,26 @@ TEST_F(BannerManagerTest, Interstitial_CollapsesTheStripUntilItCloses)
     EXPECT_EQ(B->Asked, 1);
 }
 
+// Suspending stops both timers; resuming starts both again, the refresh timer with the
+// load time-out.
+TEST_F(BannerManagerTest, SuspendAndResume_StopAndRestartBothTimers)
+{
+    Start();
+    A->Fill();
+    ASSERT_TRUE(Banners->RefreshTimer().IsEnabled());
+    Banners->OnAppSuspending();
+    EXPECT_FALSE(Banners->RefreshTimer().IsEnabled());
+    EXPECT_FALSE(Banners->FallbackTimer().IsEnabled());
+    Clock->Advance(300s);
+    EXPECT_EQ(B->Asked, 0);
+
+    Banners->OnAppResuming();
+    EXPECT_TRUE(Banners->RefreshTimer().IsEnabled());
+    EXPECT_TRUE(Banners->FallbackTimer().IsEnabled());
+    Clock->Advance(10s);
+    EXPECT_EQ(B->Asked, 1);
+}
+
 // A provider whose request fails before it is even sent (the in-house banner without a
 // server address, as on a plain install) ends the pass like any other failure: the
 // next pass waits for the refresh tick, and no time-out is reported for it.

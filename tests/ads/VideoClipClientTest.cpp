@@ -53,6 +53,17 @@ protected:
         Server.On("GET", "/media/c.mp4").Reply({200, ClipBytes, "video/mp4"});
     }
 
+    // The names in the clip folder, sorted: a failed store leaves no file of its own.
+    std::vector<std::string> ClipFolder() const
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(LocalFile("Clips"), error))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     // Records the client's events in order.
     std::shared_ptr<VideoClipClient> Watch(std::shared_ptr<VideoClipClient> client)
     {
@@ -200,8 +211,7 @@ TEST_F(VideoClipClientTest, DownloadThatIsNoVideoIsNeverOffered)
     ASSERT_TRUE(PumpUntil([&] { return error.has_value(); }));
     EXPECT_EQ(*error, "The clip is not a video");
     EXPECT_FALSE(client->IsAdPlayable());
-    EXPECT_FALSE(std::filesystem::exists(LocalFile("Clips/clip-3.mp4")));
-    EXPECT_FALSE(std::filesystem::exists(LocalFile("Clips/clip-3.part")));
+    EXPECT_EQ(ClipFolder(), std::vector<std::string>{});
 }
 
 TEST_F(VideoClipClientTest, CachedFileThatIsNoVideoIsLoadedAgain)
@@ -256,7 +266,7 @@ TEST_F(VideoClipClientTest, ClipThatCannotBeStoredLeavesNoPartialFile)
     client->Diagnostic.connect([&](const auto& report) { reported = report.Error.has_value(); });
     ASSERT_TRUE(PumpUntil([&] { return reported; }));
     EXPECT_FALSE(client->IsAdPlayable());
-    EXPECT_FALSE(std::filesystem::exists(LocalFile("Clips/clip-2.part")));
+    EXPECT_EQ(ClipFolder(), std::vector<std::string>{"clip-2.mp4"});
 }
 
 TEST_F(VideoClipClientTest, NewClipTakesThePlaceOfTheOneBefore)

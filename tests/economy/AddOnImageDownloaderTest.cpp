@@ -139,7 +139,7 @@ TEST_F(AddOnImageDownloaderTest, ThrowingListenersAndUnwritableImages_NeitherSto
 
     // And the failed write left no temporary file beside the folder in the way
     for (const auto& entry : fs::directory_iterator(icons))
-        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 TEST_F(AddOnImageDownloaderTest, RequestWhileARunEnds_IsServed)

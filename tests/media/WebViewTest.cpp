@@ -4,6 +4,8 @@
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/UiTestFixture.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -157,6 +159,22 @@ TEST_F(WebViewTest, AThrowingHandlerReachesTheUnhandledEntryOnce)
     View->Navigate(QUrl("mailto:help@example.org"));
     Runtime::SetUnhandledExceptionHandler(previous);
     EXPECT_EQ(unhandled, 1);
+}
+
+// The engine starts with the first view, in a program whose application object came
+// before it, without a warning from Qt about how it was set up: this program run again
+// with one page loaded, its stderr read.
+TEST(WebViewEngineStart, QtSaysNothingAboutTheSetUp)
+{
+    QProcess run;
+    run.setProcessChannelMode(QProcess::SeparateChannels);
+    run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WebViewTest.ARefusedConnectionFails"});
+    ASSERT_TRUE(run.waitForFinished(static_cast<int>(std::chrono::milliseconds(60s).count())));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().toStdString();
+    const std::string errors = run.readAllStandardError().toStdString();
+    // Qt's words for an engine set up late (the other lines, Qt's own, are not about the set-up).
+    for (const char* warning : {"initialized from a plugin", "may fail in the future", "must be set before", "AA_ShareOpenGLContexts"})
+        EXPECT_EQ(errors.find(warning), std::string::npos) << errors;
 }
 
 } // namespace

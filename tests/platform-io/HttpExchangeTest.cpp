@@ -41,6 +41,25 @@ TEST(HttpExchangeTest, SendsTheMethodBodyAndHeadersAndReturnsEveryResponseHeader
     EXPECT_FALSE(sent.Header("Expect"));
 }
 
+// The fields read are single-value ones: repeated alike they count once; lines that
+// disagree give none (the session's Range could be either, so neither is taken).
+TEST(HttpExchangeTest, RepeatedHeaderLinesGiveOneValueOnlyWhenTheyAgree)
+{
+    FakeBackEnd server;
+    server.On("PUT", "/session")
+        .Reply(FakeReply(308)
+                   .WithHeader("Range", "bytes=0-9")
+                   .WithHeader("range", "bytes=0-19")
+                   .WithHeader("Location", server.Url("/next"))
+                   .WithHeader("LOCATION", server.Url("/next")));
+    HttpExchange::Request request;
+    request.Method = "PUT";
+    request.Uri = server.Url("/session");
+    const auto response = HttpExchange::Send(request);
+    EXPECT_FALSE(response.Header("Range"));
+    EXPECT_EQ(response.Header("Location"), server.Url("/next"));
+}
+
 TEST(HttpExchangeTest, AnEmptyBodyIsSentWithoutAContentType)
 {
     FakeBackEnd server;

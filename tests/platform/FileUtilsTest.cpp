@@ -4,6 +4,7 @@
 #include "platform/Utils/JSONFileStorage.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/StorageManager.h"
+#include "runtime/storage/InMemoryRandomAccessStream.h"
 #include "runtime/storage/StorageRoots.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,21 @@ TEST_F(FileUtilsTest, ReplaceFileContents_GivesTheFileItsMode)
         ASSERT_EQ(::stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, c.expected);
     }
+}
+
+// A stream's whole contents, from its start whatever its position, larger than one read.
+TEST_F(FileUtilsTest, ReplaceFileContents_FromAStreamWritesAllOfIt)
+{
+    const fs::path file = m_dataFolder / "LocalState" / "Pictures" / "picture.png";
+    fs::create_directories(file.parent_path());
+    std::string bytes(300 * 1024, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    Runtime::InMemoryRandomAccessStream stream(bytes);
+    stream.Seek(1000);
+    FileUtils::ReplaceFileContents(file, stream);
+    EXPECT_EQ(ReadText(file), bytes);
+    EXPECT_EQ(FolderItems(file.parent_path()), (std::set<std::string>{"picture.png"}));
 }
 
 TEST_F(FileUtilsTest, ReplaceFileContents_RemovesTemporariesOfDeadWritersOnly)

@@ -201,11 +201,14 @@ TEST_F(SharingScreensTest, ShareSheetShowsWhatThePackageOffers)
         auto sheet = std::make_shared<ShareSheetView>(package);
         sheet->findChild<QQuickItem*>("Root")->setOpacity(1.0);
         Show(sheet);
-        Advance(std::chrono::milliseconds(300));
-        SaveScreenshot(std::string("share_sheet_") + size.name);
         const auto shown = [&](const char* name) {
             return Element::GetVisibility(sheet->findChild<QQuickItem*>(name)) == Visibility::Visible;
         };
+        // The e-mail button comes when the desktop entries, read on the pool, name a mail program.
+        if (!phone)
+            ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return shown("EmailButton"); }));
+        Advance(std::chrono::milliseconds(300));
+        SaveScreenshot(std::string("share_sheet_") + size.name);
         EXPECT_EQ(shown("ShowInFolderButton"), !phone);
         EXPECT_EQ(shown("CopyFileButton"), !phone);
         EXPECT_EQ(shown("CopyLinkButton"), phone);
@@ -233,6 +236,8 @@ TEST_F(SharingScreensTest, ShareSheetFitsEveryWindowShape)
         auto sheet = std::make_shared<ShareSheetView>(package);
         sheet->findChild<QQuickItem*>("Root")->setOpacity(1.0);
         Show(sheet);
+        ASSERT_TRUE(RuntimeTests::PumpUntil(
+            [&] { return Element::GetVisibility(sheet->findChild<QQuickItem*>("EmailButton")) == Visibility::Visible; }));
         Advance(std::chrono::milliseconds(300));
         const QImage picture = Grab();
         SaveScreenshot("share_sheet_" + name);

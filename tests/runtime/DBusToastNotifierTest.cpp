@@ -7,6 +7,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -48,6 +49,9 @@ TEST(DBusToastNotifierTest, Show_SendsANotificationAndActivationHandsBackItsLaun
     if (!bus.Running())
         GTEST_SKIP() << "dbus-daemon is not installed (scripts/deps.sh installs it)";
     FakeNotifications service(bus.Connect());
+    // The desktop entry is the application's.
+    const QString entry = QGuiApplication::desktopFileName();
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Toasty"));
     auto notifier = Runtime::DBusToastNotifier::Create(bus.Connect(), "mimblet", "file:///icons/mimblet.png");
     std::vector<std::string> activated;
     notifier->Activated.connect([&](const std::string& launch) { activated.push_back(launch); });
@@ -63,7 +67,10 @@ TEST(DBusToastNotifierTest, Show_SendsANotificationAndActivationHandsBackItsLaun
     EXPECT_EQ(args.value(3).toString(), "Free food");
     EXPECT_EQ(args.value(4).toString(), "Come back");
     EXPECT_EQ(args.value(5).toStringList(), (QStringList{"default", "Free food"}));
-    EXPECT_EQ(qdbus_cast<QVariantMap>(args.value(6)).value("desktop-entry").toString(), "mimblet");
+    EXPECT_EQ(qdbus_cast<QVariantMap>(args.value(6)).value("desktop-entry").toString(), "org.example.Toasty");
+    // Without a package picture of that name, the icon theme's name
+    EXPECT_EQ(Runtime::DBusToastNotifier::DefaultIcon(), "org.example.Toasty");
+    QGuiApplication::setDesktopFileName(entry);
 
     // When the user activates another program's notification, then ours (id 7, asked
     // again until the notifier has taken the service's answer on this thread)

@@ -1,5 +1,5 @@
-// The stand-alone banner strip: 40 units high, the offline picture covering it centred,
-// a later address replacing the picture and no address showing none.
+// The stand-alone banner strip: 40 units high, the offline picture covering it centred;
+// only the first address set is shown, and no status change is ever raised.
 
 #include "UiControlsFixture.h"
 
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(BannerAdsControlTest, PictureCoversTheStripCentred_ReplacedAndCleared)
+TEST_F(BannerAdsControlTest, FirstPictureCoversTheStripCentred_LaterAddressesChangeNothing)
 {
     auto banner = std::make_shared<BannerAdsControl>();
     Runtime::Xaml::Element::SetVerticalAlignment(banner.get(), Runtime::Xaml::Element::Start);
@@ -52,26 +52,44 @@ TEST_F(BannerAdsControlTest, PictureCoversTheStripCentred_ReplacedAndCleared)
     EXPECT_EQ(banner->height(), BannerAdsControl::BannerHeight);
     EXPECT_TRUE(banner->IsBannerVisible());
 
-    banner->SetOfflineImageUri(WriteFilled("blue.png", {320, 50}, Qt::blue));
+    // A later address is kept, and the first picture stays.
+    const std::string blue = WriteFilled("blue.png", {320, 50}, Qt::blue);
+    banner->SetOfflineImageUri(blue);
     UpdateLayout();
-    EXPECT_EQ(QColor(Grab().pixel(DefaultWidth / 2, bottom / 2)), QColor(Qt::blue));
-
+    EXPECT_EQ(banner->OfflineImageUri(), blue);
+    EXPECT_EQ(QColor(Grab().pixel(DefaultWidth / 2, bottom / 2)), QColor(Qt::red));
     banner->SetOfflineImageUri(std::nullopt);
     UpdateLayout();
-    EXPECT_FALSE(banner->IsBannerVisible());
-    EXPECT_NE(QColor(Grab().pixel(DefaultWidth / 2, bottom / 2)), QColor(Qt::blue));
-    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(banner->IsBannerVisible());
+    EXPECT_EQ(QColor(Grab().pixel(DefaultWidth / 2, bottom / 2)), QColor(Qt::red));
+    EXPECT_EQ(changes, 0);
+}
 
-    // The app's own offline banner, when the generated pictures are built.
+TEST_F(BannerAdsControlTest, NoAddressFirst_ShowsNothingForGood)
+{
+    auto banner = std::make_shared<BannerAdsControl>();
+    Show(banner);
+    banner->SetOfflineImageUri(std::nullopt);
+    banner->SetOfflineImageUri(BandedPicture());
+    UpdateLayout();
+    EXPECT_FALSE(banner->IsBannerVisible());
+    EXPECT_NE(QColor(Grab().pixel(DefaultWidth / 2, BannerAdsControl::BannerHeight / 2)), QColor(Qt::red));
+}
+
+TEST_F(BannerAdsControlTest, ShowsTheAppsOwnOfflineBanner)
+{
+    // Only when the generated pictures are built.
     const std::filesystem::path offline = std::filesystem::path(XAML_BUILT_PACKAGE) / "Assets/Ads/OfflineBanner.png";
-    if (std::filesystem::exists(offline)) {
-        std::filesystem::create_directories(Package() / "Assets/Ads");
-        std::filesystem::copy_file(offline, Package() / "Assets/Ads/OfflineBanner.png");
-        banner->SetOfflineImageUri("ms-appx:///Assets/Ads/OfflineBanner.png");
-        UpdateLayout();
-        EXPECT_TRUE(banner->IsBannerVisible());
-        SaveScreenshot("banner_ads_control_offline");
-    }
+    if (!std::filesystem::exists(offline))
+        GTEST_SKIP() << "the generated pictures are not built";
+    std::filesystem::create_directories(Package() / "Assets/Ads");
+    std::filesystem::copy_file(offline, Package() / "Assets/Ads/OfflineBanner.png");
+    auto banner = std::make_shared<BannerAdsControl>();
+    Show(banner);
+    banner->SetOfflineImageUri("ms-appx:///Assets/Ads/OfflineBanner.png");
+    UpdateLayout();
+    EXPECT_TRUE(banner->IsBannerVisible());
+    SaveScreenshot("banner_ads_control_offline");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/Parlora/Localization/ILocalizationManager.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "runtime/clock/VirtualClock.h"
+#include "tests/platform/TempSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -178,10 +179,12 @@ TEST_F(WardrobePage, AnAddOnAddedBeforeItsCategoryOpensIsInTheModel)
 }
 
 // An add-on whose download finished is put on at once; when its files turn out to be
-// unreadable the manager reports an install error, which is logged and shown by the
-// add-on's views (no dialog).
+// unreadable the manager reports an install error, which the page logs as an empty error
+// line under its tag (the manager logged why) and shows through the add-on's views (no
+// dialog).
 TEST_F(WardrobePage, ReadyAddOnIsWornAndAFailedInstallUpdatesItsViews)
 {
+    Tests::TempSettings settings;
     Open(true);
     auto hat = data.addOns["hat"];
     shop.onEnable = [](const std::shared_ptr<AddOn>& addOn) {
@@ -193,6 +196,12 @@ TEST_F(WardrobePage, ReadyAddOnIsWornAndAFailedInstallUpdatesItsViews)
     EXPECT_NO_THROW(EventBus::Instance().FireEvent(CommonEvents::ADDONS_CHANGED,
                                                    std::vector<Addons::AddOnChangeEvent>{{hat, AddOnState::EXTRACTING}}));
     EXPECT_EQ(log.Take(), "Enable hat; addons.Refresh hat; preview.Refresh hat");
+    std::vector<std::string> errors;
+    for (const std::string& line : settings.LogLines())
+        if (line.starts_with("ERROR ") && line.find("#WardrobeViewHelper") != std::string::npos)
+            errors.push_back(line);
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(settings.LogLines());
+    EXPECT_TRUE(errors[0].ends_with("-- #WardrobeViewHelper -- ")) << errors[0];
 }
 
 TEST_F(WardrobePage, HidingEmptiesTheMachineAndStopsListening)

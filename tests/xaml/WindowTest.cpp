@@ -3,6 +3,7 @@
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/Markup.h"
 #include "runtime/xaml/Window.h"
+#include "runtime/xaml/WindowActivation.h"
 
 #include <QQuickWindow>
 #include <QTest>
@@ -51,6 +52,16 @@ TEST_F(WindowTest, Backspace_InATextFieldIsNoBackKey)
     EXPECT_EQ(input->property("text").toString(), "ab");
     KeyClick(Qt::Key_Escape);
     EXPECT_EQ(m_backRequests, 1);
+}
+
+// A later start's activation token never goes through the process environment; off
+// Wayland the window takes none.
+TEST_F(WindowTest, ActivationToken_NeverEntersTheEnvironment)
+{
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    EXPECT_FALSE(WindowActivation::UseToken(NativeWindow(), QStringLiteral("token-1")));
+    EXPECT_FALSE(WindowActivation::UseToken(NativeWindow(), QString()));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
 }
 
 TEST_F(WindowTest, SizeAndVisibility_AreReportedOnChange)

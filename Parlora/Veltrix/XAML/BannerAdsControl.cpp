@@ -22,16 +22,13 @@ void BannerAdsControl::SetOfflineImageUri(std::optional<std::string> uri)
 
 void BannerAdsControl::UpdateBanners()
 {
+    if (m_currentProviderIndex == NextProviderIndex)
+        return;
     auto* image = GetElement<QQuickItem>("BannerImage");
     if (m_offlineImageUri && !m_offlineImageUri->empty())
         ImageSource::Set(image, *m_offlineImageUri);
-    else
-        ImageSource::Clear(image);
-    const bool visible = ImageSource::HasSource(image);
-    if (visible == m_isBannerVisible)
-        return;
-    m_isBannerVisible = visible;
-    StatusChanged(*this);
+    m_isBannerVisible = ImageSource::HasSource(image);
+    m_currentProviderIndex = NextProviderIndex;
 }
 
 } // namespace Veltrix::XAML

@@ -10,8 +10,9 @@
 namespace Veltrix::XAML {
 
 // A stand-alone banner strip, 40 units high, that shows the offline banner picture
-// (OfflineImageUri) centred and covering the strip. Setting an address shows its
-// picture, also in place of an earlier one; no address shows none. UI thread only.
+// (OfflineImageUri) centred and covering the strip. Only the first address set is shown:
+// the strip has one provider, and once it shows (the current index reached the next
+// one) a later address is kept but changes nothing on screen. UI thread only.
 class BannerAdsControl : public Runtime::Xaml::UserControl {
     Q_OBJECT
 
@@ -26,13 +27,17 @@ public:
 
     // Whether the strip shows a picture.
     bool IsBannerVisible() const { return m_isBannerVisible; }
-    // Raised when IsBannerVisible changes.
+    // Declared for the strip's users; the strip never changes after its first picture, so
+    // nothing raises it.
     boost::signals2::signal<void(BannerAdsControl& sender)> StatusChanged;
 
 private:
     void UpdateBanners();
 
     std::optional<std::string> m_offlineImageUri;
+    // The strip's only provider, and the one shown (-1: none yet).
+    static constexpr int NextProviderIndex = 0;
+    int m_currentProviderIndex = -1;
     bool m_isBannerVisible = false;
 };
 

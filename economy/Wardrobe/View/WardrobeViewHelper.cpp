@@ -229,10 +229,11 @@ bool WardrobeViewHelper::OnAddOnsChanged(const Events::EventData& data)
     return true;
 }
 
-void WardrobeViewHelper::ShowInstallErrorDialog(const Addons::AddOn& addOn)
+void WardrobeViewHelper::ShowInstallErrorDialog(const Addons::AddOn& /*addOn*/)
 {
-    // Only logged: the add-on's item button shows the failed install and offers it again.
-    Logger::ErrorT(Tag, "Add-on {0} could not be installed", addOn.Id());
+    // An empty error line under the helper's tag, nothing shown: the add-on's item button
+    // shows the failed install and offers it again, and the add-on manager has logged why.
+    Logger::ErrorT(Tag, "");
 }
 
 } // namespace Veltrix::Parlora::Wardrobe::View

@@ -1,11 +1,10 @@
 #include "network/Promo/GridHtml/GridButtonCacheHelper.h"
 
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/storage/StorageRoots.h"
 
-#include <array>
 #include <filesystem>
-#include <fstream>
 
 namespace Veltrix::Gleamnet::Promo::GridHtml {
 
@@ -31,25 +30,12 @@ std::optional<std::string> GridButtonCacheHelper::GetGridButtonUri()
 std::optional<std::string> GridButtonCacheHelper::SaveGridButton(Runtime::IRandomAccessStream& stream)
 {
     const auto file = CacheFile();
-    auto temporary = file;
-    temporary += ".tmp";
     try {
         std::filesystem::create_directories(file.parent_path());
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            std::array<char, 64 * 1024> buffer{};
-            for (size_t read; (read = stream.Read(buffer.data(), buffer.size())) > 0;)
-                out.write(buffer.data(), static_cast<std::streamsize>(read));
-            out.flush();
-            if (!out)
-                throw std::runtime_error("write failed");
-        }
-        std::filesystem::rename(temporary, file);
+        Veltrix::Utils::FileUtils::ReplaceFileContents(file, stream);
         return file.string();
     } catch (const std::exception& e) {
         Logger::ErrorT(Tag, e, "Cannot store the grid button image");
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
         return std::nullopt;
     }
 }

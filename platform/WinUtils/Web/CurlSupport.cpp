@@ -1,6 +1,9 @@
 #include "platform/WinUtils/Web/CurlSupport.h"
 
 #include "platform/WinUtils/Web/CurlSockets.h"
+#include "runtime/Ascii.h"
+
+#include <algorithm>
 
 namespace Veltrix::WinUtils::Web {
 
@@ -52,6 +55,52 @@ Reason CurlSupport::ReasonOf(CURLcode code)
     default:
         return Reason::Other;
     }
+}
+
+bool CurlSupport::HasControlCharacters(std::string_view text)
+{
+    return std::ranges::any_of(text, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t') || byte == 0x7F;
+    });
+}
+
+bool CurlSupport::IsSafeHeader(std::string_view name, std::string_view value)
+{
+    return !name.empty() && name.find(':') == std::string_view::npos && !HasControlCharacters(name) && !HasControlCharacters(value);
+}
+
+std::optional<std::pair<std::string, std::string>> CurlSupport::ParseField(std::string_view line)
+{
+    const auto colon = line.find(':');
+    if (line.starts_with("HTTP/") || colon == std::string_view::npos)
+        return std::nullopt;
+    return std::pair<std::string, std::string>{Runtime::Ascii::Trim(line.substr(0, colon)), Runtime::Ascii::Trim(line.substr(colon + 1))};
+}
+
+std::optional<std::string> CurlSupport::FieldValue(const Fields& fields, std::string_view name)
+{
+    std::optional<std::string> found;
+    for (const auto& [key, value] : fields) {
+        if (!Runtime::Ascii::EqualsIgnoreCase(key, name))
+            continue;
+        if (found && *found != value)
+            return std::nullopt;
+        found = value;
+    }
+    return found;
+}
+
+std::size_t CurlSupport::AppendBody(char* data, std::size_t size, std::size_t count, void* sink)
+{
+    auto& target = *static_cast<BodySink*>(sink);
+    const std::size_t bytes = size * count;
+    if (bytes > target.MaxBytes - target.Body->size()) {
+        target.Overflowed = true;
+        return 0;
+    }
+    target.Body->append(data, bytes);
+    return bytes;
 }
 
 } // namespace Veltrix::WinUtils::Web

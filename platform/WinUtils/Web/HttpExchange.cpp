@@ -21,16 +21,11 @@ namespace {
 using Reason = HttpRequestException::Reason;
 constexpr std::string_view Tag = "HttpExchange";
 
-struct ListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
 struct Transfer {
     HttpExchange::Response* Response;
     const HttpExchange::UploadProgress* Progress;
-    std::size_t MaxBodyBytes;
+    CurlSupport::BodySink Body;
     bool Cancelled = false;
-    bool Overflowed = false;
 };
 
 // On the transfer's thread: one header line at a time; a status line starts a new set
@@ -39,27 +34,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* transfer)
 {
     auto& headers = static_cast<Transfer*>(transfer)->Response->Headers;
     const std::string_view line(data, size * count);
-    if (line.starts_with("HTTP/")) {
+    if (line.starts_with("HTTP/"))
         headers.clear();
-        return size * count;
-    }
-    const auto colon = line.find(':');
-    if (colon != std::string_view::npos)
-        headers.emplace_back(Runtime::Ascii::Trim(line.substr(0, colon)), Runtime::Ascii::Trim(line.substr(colon + 1)));
+    else if (auto field = CurlSupport::ParseField(line))
+        headers.push_back(std::move(*field));
     return size * count;
-}
-
-// On the transfer's thread. A body growing past its limit ends the transfer there.
-size_t OnBody(char* data, size_t size, size_t count, void* transfer)
-{
-    auto& state = *static_cast<Transfer*>(transfer);
-    const size_t bytes = size * count;
-    if (bytes > state.MaxBodyBytes - state.Response->Body.size()) {
-        state.Overflowed = true;
-        return 0;
-    }
-    state.Response->Body.append(data, bytes);
-    return bytes;
 }
 
 // On the transfer's thread.
@@ -76,24 +55,16 @@ int OnProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t up
     return 1;
 }
 
-bool Unsafe(std::string_view text)
-{
-    return std::ranges::any_of(text, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return (byte < 0x20 && c != '\t') || byte == 0x7F;
-    });
-}
-
-std::unique_ptr<curl_slist, ListFree> HeaderLines(const HttpExchange::HeaderList& headers)
+CurlSupport::HeaderLines HeaderLines(const HttpExchange::HeaderList& headers)
 {
     // No "Expect: 100-continue" round trip before a body, and no form content type
     // unless the caller names one.
-    std::unique_ptr<curl_slist, ListFree> list(curl_slist_append(nullptr, "Expect:"));
+    CurlSupport::HeaderLines list(curl_slist_append(nullptr, "Expect:"));
     const bool typed = std::ranges::any_of(headers, [](const auto& h) { return Runtime::Ascii::EqualsIgnoreCase(h.first, "Content-Type"); });
     if (!typed && list)
         list.reset(curl_slist_append(list.release(), "Content-Type:"));
     for (const auto& [name, value] : headers) {
-        if (name.empty() || Unsafe(name) || name.find(':') != std::string::npos || Unsafe(value))
+        if (!CurlSupport::IsSafeHeader(name, value))
             throw HttpRequestException(Reason::InvalidRequest, "A header holds a control character or a bad name");
         if (list)
             list.reset(curl_slist_append(list.release(), (name + ": " + value).c_str()));
@@ -107,16 +78,12 @@ std::unique_ptr<curl_slist, ListFree> HeaderLines(const HttpExchange::HeaderList
 
 std::optional<std::string> HttpExchange::Response::Header(std::string_view name) const
 {
-    std::optional<std::string> found;
-    for (const auto& [key, value] : Headers)
-        if (Runtime::Ascii::EqualsIgnoreCase(key, name))
-            found = value;
-    return found;
+    return CurlSupport::FieldValue(Headers, name);
 }
 
 HttpExchange::Response HttpExchange::Send(const Request& request, const UploadProgress& progress)
 {
-    if (Unsafe(request.Method) || request.Method.empty())
+    if (CurlSupport::HasControlCharacters(request.Method) || request.Method.empty())
         throw HttpRequestException(Reason::InvalidRequest, "The method holds a control character");
     const auto headers = HeaderLines(request.Headers);
     CurlSupport::EnsureInitialised();
@@ -126,7 +93,7 @@ HttpExchange::Response HttpExchange::Send(const Request& request, const UploadPr
     CURL* easy = handle.get();
 
     Response response;
-    Transfer transfer{&response, &progress, request.MaxResponseBytes};
+    Transfer transfer{&response, &progress, {&response.Body, request.MaxResponseBytes}};
     char errorText[CURL_ERROR_SIZE] = {};
     CurlSupport::SetRequest(easy, request.Uri, errorText);
     CurlSupport::SetOption(easy, CURLOPT_FOLLOWLOCATION, 0L); // the protocol's statuses are the caller's
@@ -134,8 +101,8 @@ HttpExchange::Response HttpExchange::Send(const Request& request, const UploadPr
     CurlSupport::SetOption(easy, CURLOPT_HTTPHEADER, headers.get());
     CurlSupport::SetOption(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
     CurlSupport::SetOption(easy, CURLOPT_HEADERDATA, &transfer);
-    CurlSupport::SetOption(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    CurlSupport::SetOption(easy, CURLOPT_WRITEDATA, &transfer);
+    CurlSupport::SetOption(easy, CURLOPT_WRITEFUNCTION, &CurlSupport::AppendBody);
+    CurlSupport::SetOption(easy, CURLOPT_WRITEDATA, &transfer.Body);
     // A body announced larger than the limit is refused before it arrives.
     CurlSupport::SetOption(easy, CURLOPT_MAXFILESIZE_LARGE,
                            static_cast<curl_off_t>(std::min<std::size_t>(request.MaxResponseBytes, std::numeric_limits<curl_off_t>::max())));
@@ -157,7 +124,7 @@ HttpExchange::Response HttpExchange::Send(const Request& request, const UploadPr
         Log::Logger::DebugT(Tag, "{0} {1} cancelled", request.Method, host);
         throw Runtime::OperationCanceledException("The request was cancelled");
     }
-    if (transfer.Overflowed || result == CURLE_FILESIZE_EXCEEDED) {
+    if (transfer.Body.Overflowed || result == CURLE_FILESIZE_EXCEEDED) {
         Log::Logger::DebugT(Tag, "{0} {1}: the response is too large", request.Method, host);
         throw HttpRequestException(Reason::ResponseTooLarge,
                                    "The response is larger than " + std::to_string(request.MaxResponseBytes) + " bytes");

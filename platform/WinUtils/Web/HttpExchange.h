@@ -37,7 +37,8 @@ public:
         HeaderList Headers;
         std::string Body;
 
-        // The last header of that name (case-insensitive), without surrounding blanks.
+        // The value of the header of that name (any case), without surrounding blanks;
+        // none when it is missing or its lines disagree (CurlSupport::FieldValue).
         std::optional<std::string> Header(std::string_view name) const;
     };
 

@@ -31,22 +31,11 @@ std::atomic<int64_t> s_timeoutMs{RestCall::DefaultTimeout.count()};
 
 enum class BodyKind { Text, Stream };
 
-struct ListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
 // What arrived: the final status, the body bytes and the Content-Type header.
 struct Outcome {
     int Status = 0;
     std::string Body;
     std::string ContentType;
-};
-
-// Where the body goes, and how large it may grow.
-struct BodySink {
-    std::string* Body;
-    size_t MaxBytes;
-    bool Overflowed = false;
 };
 
 // On the transfer's thread: a requested stop ends the transfer.
@@ -55,36 +44,15 @@ int AbortOnStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
 }
 
-// On the transfer's thread. A body growing past its limit ends the transfer there.
-size_t AppendBody(char* data, size_t size, size_t count, void* sink)
-{
-    auto& target = *static_cast<BodySink*>(sink);
-    const size_t bytes = size * count;
-    if (bytes > target.MaxBytes - target.Body->size()) {
-        target.Overflowed = true;
-        return 0;
-    }
-    target.Body->append(data, bytes);
-    return bytes;
-}
-
-bool HasControlCharacters(std::string_view text)
-{
-    return std::ranges::any_of(text, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return (byte < 0x20 && c != '\t') || byte == 0x7F;
-    });
-}
-
 // Blocks until the whole response has arrived; throws HttpRequestException otherwise.
 // postData: none for GET.
 Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::optional<std::string_view>& postData,
                  const RestCall::HeaderList& extraHeaders, size_t maxBodyBytes, const std::stop_token& stop)
 {
-    if (HasControlCharacters(userAgent))
+    if (CurlSupport::HasControlCharacters(userAgent))
         throw HttpRequestException(Reason::InvalidRequest, "The User-Agent value holds a control character");
     for (const auto& [name, value] : extraHeaders) {
-        if (name.empty() || HasControlCharacters(name) || name.find(':') != std::string::npos || HasControlCharacters(value))
+        if (!CurlSupport::IsSafeHeader(name, value))
             throw HttpRequestException(Reason::InvalidRequest, "A header holds a control character or a bad name");
     }
     CurlSupport::EnsureInitialised();
@@ -99,7 +67,7 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string agent(userAgent);
     // No "Expect: 100-continue" round trip before a body.
-    std::unique_ptr<curl_slist, ListFree> headers(curl_slist_append(nullptr, "Expect:"));
+    CurlSupport::HeaderLines headers(curl_slist_append(nullptr, "Expect:"));
     if (postData) {
         // An empty POST carries no content, so no content type (curl would add a form one).
         const char* contentType = postData->empty() ? "Content-Type:" : "Content-Type: application/json; charset=utf-8";
@@ -117,8 +85,8 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
     CurlSupport::SetOption(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding this curl can decode
     CurlSupport::SetOption(easy, CURLOPT_USERAGENT, agent.c_str());
     CurlSupport::SetOption(easy, CURLOPT_HTTPHEADER, headers.get());
-    BodySink sink{&outcome.Body, maxBodyBytes};
-    CurlSupport::SetOption(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+    CurlSupport::BodySink sink{&outcome.Body, maxBodyBytes};
+    CurlSupport::SetOption(easy, CURLOPT_WRITEFUNCTION, &CurlSupport::AppendBody);
     CurlSupport::SetOption(easy, CURLOPT_WRITEDATA, &sink);
     // A body announced larger than the limit is refused before it arrives (0: no limit).
     const bool unlimited = maxBodyBytes == std::numeric_limits<size_t>::max();

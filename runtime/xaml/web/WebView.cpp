@@ -5,7 +5,6 @@
 #include "runtime/xaml/web/PackageSchemeHandler.h"
 
 #include <QCoreApplication>
-#include <QQuickWindow>
 
 #include <unistd.h>
 
@@ -80,6 +79,11 @@ void WebView::InitializeBeforeApplication()
     // window), so the engine can start late, after the window exists.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
+    // What the engine's library checks as it loads (with the first view): that graphics
+    // contexts may be shared with the window's scene graph. Set here, before the
+    // application object, it is all the engine needs of the start: the library is loaded
+    // on first use without a warning and without an initialize call of its own.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     webEngineInitialized = true;
 }
 
@@ -91,10 +95,6 @@ void WebView::StartEngine()
         return;
     if (!webEngineInitialized)
         throw InvalidOperationException("The web view needs WebView::InitializeBeforeApplication before the application object.");
-    // The engine's library checks, as it loads, that contexts may be shared with the
-    // window's OpenGL scene graph; it draws in software either way.
-    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGLRhi)
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto host = Activator::Current().Activate<IWebEngineHost>("Runtime.Xaml.WebEngineHost");
     host->Start(PackageSchemeHandler::Scheme, &PackageSchemeHandler::Answer);
     StartedHost() = std::move(host);

@@ -3,7 +3,6 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/CurlSupport.h"
 #include "platform/WinUtils/Web/HttpRequestException.h"
-#include "runtime/Ascii.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Format.h"
 #include "runtime/clock/Clock.h"
@@ -28,27 +27,14 @@ struct EasyCleanup {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
 
-struct ListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-std::optional<std::string> HeaderValue(const std::vector<std::pair<std::string, std::string>>& headers, std::string_view name)
-{
-    for (const auto& [key, value] : headers) {
-        if (Runtime::Ascii::EqualsIgnoreCase(key, name))
-            return value;
-    }
-    return std::nullopt;
-}
-
 // What an If-Range can name the reply's version by: its strong ETag, else its
 // Last-Modified date (a weak ETag cannot be used there); empty when neither.
 std::string ValidatorOf(const std::vector<std::pair<std::string, std::string>>& headers)
 {
-    const auto etag = HeaderValue(headers, "ETag");
+    const auto etag = CurlSupport::FieldValue(headers, "ETag");
     if (etag && etag->size() >= 2 && etag->front() == '"')
         return *etag;
-    return HeaderValue(headers, "Last-Modified").value_or("");
+    return CurlSupport::FieldValue(headers, "Last-Modified").value_or("");
 }
 
 std::optional<std::uint64_t> ParseNumber(std::string_view text)
@@ -63,7 +49,7 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text)
 // "bytes <first>-<last>/<size>" or "bytes */<size>": the first byte, or the size.
 std::optional<std::uint64_t> ContentRangePart(const std::vector<std::pair<std::string, std::string>>& headers, bool size)
 {
-    const auto value = HeaderValue(headers, "Content-Range");
+    const auto value = CurlSupport::FieldValue(headers, "Content-Range");
     if (!value)
         return std::nullopt;
     std::string_view range(*value);
@@ -105,7 +91,7 @@ struct TransferWorker::Transfer {
         }
     }
     std::unique_ptr<CURL, EasyCleanup> Easy;
-    std::unique_ptr<curl_slist, ListFree> Headers;
+    CurlSupport::HeaderLines Headers;
     char ErrorText[CURL_ERROR_SIZE] = {};
     BackgroundDownloader::Limits Limits;
     DownloadJournal* Journal = nullptr;
@@ -516,9 +502,8 @@ std::size_t TransferWorker::OnHeader(char* data, std::size_t size, std::size_t c
         transfer->Response.StatusCode =
             space == std::string_view::npos ? 0 : static_cast<int>(ParseNumber(line.substr(space + 1, 3)).value_or(0));
         transfer->ResponseChanged = true;
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        transfer->Response.Headers.emplace_back(Runtime::Ascii::Trim(line.substr(0, colon)),
-                                                Runtime::Ascii::Trim(line.substr(colon + 1)));
+    } else if (auto field = CurlSupport::ParseField(line)) {
+        transfer->Response.Headers.push_back(std::move(*field));
     }
     return size * count;
 }

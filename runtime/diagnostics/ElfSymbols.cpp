@@ -1,0 +1,540 @@
+#include "runtime/diagnostics/ElfSymbols.h"
+
+#include <elf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <numeric>
+#include <string_view>
+
+namespace Runtime {
+
+namespace {
+
+// The DWARF constants the line tables use.
+enum Dwarf : std::uint64_t {
+    FormBlock = 0x09, FormBlock1 = 0x0a, FormData1 = 0x0b, FormData2 = 0x05, FormData4 = 0x06, FormData8 = 0x07,
+    FormData16 = 0x1e, FormString = 0x08, FormStrp = 0x0e, FormLineStrp = 0x1f, FormUdata = 0x0f, FormStrx = 0x1a,
+    FormStrx1 = 0x25, FormStrx2 = 0x26, FormStrx3 = 0x27, FormStrx4 = 0x28,
+    ContentPath = 1, ContentDirectoryIndex = 2,
+};
+
+// An open file, closed with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size)
+{
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        offset += static_cast<std::uint64_t>(got);
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The NUL-terminated text at `offset`, at most `limit` bytes of it.
+std::string ReadText(int fd, std::uint64_t offset, std::uint64_t limit)
+{
+    std::string text;
+    char piece[256];
+    while (text.size() < limit) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof piece, limit - text.size()));
+        const ssize_t got = ::pread(fd, piece, want, static_cast<off_t>(offset + text.size()));
+        if (got <= 0)
+            break;
+        const auto* end = static_cast<const char*>(std::memchr(piece, '\0', static_cast<std::size_t>(got)));
+        if (end) {
+            text.append(piece, static_cast<std::size_t>(end - piece));
+            break;
+        }
+        text.append(piece, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+// The file's section headers, in their order, with their names; none when it is no
+// 64-bit little-endian ELF file.
+using Sections = std::vector<std::pair<std::string, Elf64_Shdr>>;
+
+Sections ReadSections(int fd)
+{
+    Sections sections;
+    Elf64_Ehdr header {};
+    if (!ReadAt(fd, 0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0
+        || header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB
+        || header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shstrndx >= header.e_shnum)
+        return sections;
+    std::vector<Elf64_Shdr> headers(header.e_shnum);
+    if (!ReadAt(fd, header.e_shoff, headers.data(), headers.size() * sizeof(Elf64_Shdr)))
+        return sections;
+    const Elf64_Shdr names = headers[header.e_shstrndx];
+    for (const Elf64_Shdr& section : headers) {
+        std::string name;
+        if (section.sh_name < names.sh_size)
+            name = ReadText(fd, names.sh_offset + section.sh_name, names.sh_size - section.sh_name);
+        sections.emplace_back(std::move(name), section);
+    }
+    return sections;
+}
+
+const Elf64_Shdr* Find(const Sections& sections, std::string_view name)
+{
+    const auto found = std::find_if(sections.begin(), sections.end(), [&](const auto& section) { return section.first == name; });
+    return found == sections.end() ? nullptr : &found->second;
+}
+
+// Reads a unit's bytes in order; a read past the end leaves it failed.
+class Cursor {
+public:
+    explicit Cursor(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {}
+
+    bool Ok() const { return m_ok; }
+    std::size_t Offset() const { return m_offset; }
+    void Seek(std::size_t offset)
+    {
+        m_ok = m_ok && offset <= m_bytes.size();
+        m_offset = std::min(offset, m_bytes.size());
+    }
+    void Skip(std::uint64_t count) { Seek(m_offset + static_cast<std::size_t>(std::min<std::uint64_t>(count, m_bytes.size()))); }
+
+    // A little-endian number of 1, 2, 3, 4 or 8 bytes.
+    std::uint64_t Number(std::size_t size)
+    {
+        if (!m_ok || size > 8 || m_bytes.size() - m_offset < size) {
+            m_ok = false;
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            value |= static_cast<std::uint64_t>(m_bytes[m_offset + i]) << (8 * i);
+        m_offset += size;
+        return value;
+    }
+    std::uint64_t Uleb()
+    {
+        std::uint64_t value = 0;
+        for (unsigned shift = 0; m_ok; shift += 7) {
+            const std::uint64_t byte = Number(1);
+            if (shift < 64)
+                value |= (byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                break;
+        }
+        return value;
+    }
+    std::int64_t Sleb()
+    {
+        std::int64_t value = 0;
+        unsigned shift = 0;
+        std::uint64_t byte = 0x80;
+        while (m_ok && (byte & 0x80)) {
+            byte = Number(1);
+            if (shift < 64)
+                value |= static_cast<std::int64_t>((byte & 0x7f) << shift);
+            shift += 7;
+        }
+        if (shift < 64 && (byte & 0x40))
+            value |= -(std::int64_t {1} << shift);
+        return value;
+    }
+    std::string CString()
+    {
+        const auto* start = m_bytes.data() + m_offset;
+        const auto* end = static_cast<const std::uint8_t*>(std::memchr(start, 0, m_bytes.size() - m_offset));
+        if (!m_ok || !end) {
+            m_ok = false;
+            return {};
+        }
+        m_offset += static_cast<std::size_t>(end - start) + 1;
+        return std::string(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
+    }
+
+private:
+    const std::vector<std::uint8_t>& m_bytes;
+    std::size_t m_offset = 0;
+    bool m_ok = true;
+};
+
+struct FileEntry {
+    std::string Path;
+    std::uint64_t Directory = 0;
+};
+
+// A unit's line program header; names only when asked for.
+struct LineProgram {
+    std::uint16_t Version = 0;
+    bool Dwarf64 = false;
+    std::uint8_t MinInstruction = 1;
+    std::int8_t LineBase = 0;
+    std::uint8_t LineRange = 1;
+    std::uint8_t OpcodeBase = 1;
+    std::vector<std::uint8_t> OpcodeLengths;
+    std::vector<std::string> Directories;
+    std::vector<FileEntry> Files;
+    std::size_t End = 0;
+};
+
+// Reads text from .debug_line_str or .debug_str by form and offset.
+class Strings {
+public:
+    Strings(int fd, const Elf64_Shdr* lineStrings, const Elf64_Shdr* strings)
+        : m_fd(fd), m_lineStrings(lineStrings), m_strings(strings) {}
+    std::string Read(std::uint64_t form, std::uint64_t offset) const
+    {
+        const Elf64_Shdr* section = form == FormLineStrp ? m_lineStrings : m_strings;
+        if (!section || offset >= section->sh_size)
+            return {};
+        return ReadText(m_fd, section->sh_offset + offset, section->sh_size - offset);
+    }
+
+private:
+    int m_fd;
+    const Elf64_Shdr* m_lineStrings;
+    const Elf64_Shdr* m_strings;
+};
+
+// One value of a directory or file entry (DWARF 5): its text or its number. False for a
+// form that has no place there.
+bool ReadForm(Cursor& in, std::uint64_t form, bool dwarf64, const Strings* strings, std::string& text, std::uint64_t& number)
+{
+    switch (form) {
+    case FormString: text = in.CString(); return true;
+    case FormStrp:
+    case FormLineStrp: {
+        const std::uint64_t offset = in.Number(dwarf64 ? 8 : 4);
+        if (strings)
+            text = strings->Read(form, offset);
+        return true;
+    }
+    case FormStrx: in.Uleb(); return true;   // needs the unit's string offsets: left unnamed
+    case FormStrx1: in.Number(1); return true;
+    case FormStrx2: in.Number(2); return true;
+    case FormStrx3: in.Number(3); return true;
+    case FormStrx4: in.Number(4); return true;
+    case FormUdata: number = in.Uleb(); return true;
+    case FormData1: number = in.Number(1); return true;
+    case FormData2: number = in.Number(2); return true;
+    case FormData4: number = in.Number(4); return true;
+    case FormData8: number = in.Number(8); return true;
+    case FormData16: in.Skip(16); return true;
+    case FormBlock: in.Skip(in.Uleb()); return true;
+    case FormBlock1: in.Skip(in.Number(1)); return true;
+    default: return false;
+    }
+}
+
+// The directory or file entries of a DWARF 5 header; `add` takes each entry's path text
+// and directory index.
+template <typename Add>
+bool ReadEntries(Cursor& in, bool dwarf64, const Strings* strings, Add&& add)
+{
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> formats(in.Number(1));
+    for (auto& [content, form] : formats) {
+        content = in.Uleb();
+        form = in.Uleb();
+    }
+    const std::uint64_t count = in.Uleb();
+    for (std::uint64_t i = 0; i < count && in.Ok(); ++i) {
+        std::string path;
+        std::uint64_t directory = 0;
+        for (const auto& [content, form] : formats) {
+            std::string text;
+            std::uint64_t number = 0;
+            if (!ReadForm(in, form, dwarf64, strings, text, number))
+                return false;
+            if (content == ContentPath)
+                path = std::move(text);
+            else if (content == ContentDirectoryIndex)
+                directory = number;
+        }
+        add(std::move(path), directory);
+    }
+    return in.Ok();
+}
+
+// Reads the header of the unit in `in` (from its length field); with `strings`, its
+// directory and file names too. Leaves `in` at the line program.
+bool ReadHeader(Cursor& in, LineProgram& program, const Strings* strings)
+{
+    std::uint64_t length = in.Number(4);
+    program.Dwarf64 = length == 0xffffffff;
+    if (program.Dwarf64)
+        length = in.Number(8);
+    program.End = in.Offset() + static_cast<std::size_t>(length);
+    program.Version = static_cast<std::uint16_t>(in.Number(2));
+    if (program.Version < 2 || program.Version > 5)
+        return false;
+    if (program.Version >= 5)
+        in.Skip(2);   // address and segment selector sizes
+    const std::uint64_t headerLength = in.Number(program.Dwarf64 ? 8 : 4);
+    const std::size_t programStart = in.Offset() + static_cast<std::size_t>(headerLength);
+    program.MinInstruction = static_cast<std::uint8_t>(in.Number(1));
+    if (program.Version >= 4)
+        in.Skip(1);   // operations per instruction: one on every target we run on
+    in.Skip(1);       // default is_stmt: every row counts here
+    program.LineBase = static_cast<std::int8_t>(in.Number(1));
+    program.LineRange = static_cast<std::uint8_t>(in.Number(1));
+    program.OpcodeBase = static_cast<std::uint8_t>(in.Number(1));
+    if (program.LineRange == 0 || program.OpcodeBase == 0)
+        return false;
+    program.OpcodeLengths.resize(program.OpcodeBase - 1u);
+    for (std::uint8_t& count : program.OpcodeLengths)
+        count = static_cast<std::uint8_t>(in.Number(1));
+    if (strings && program.Version >= 5) {
+        const auto directory = [&](std::string path, std::uint64_t) { program.Directories.push_back(std::move(path)); };
+        const auto file = [&](std::string path, std::uint64_t index) { program.Files.push_back({std::move(path), index}); };
+        if (!ReadEntries(in, program.Dwarf64, strings, directory) || !ReadEntries(in, program.Dwarf64, strings, file))
+            return false;
+    } else if (strings) {
+        for (std::string directory = in.CString(); in.Ok() && !directory.empty(); directory = in.CString())
+            program.Directories.push_back(std::move(directory));
+        for (std::string path = in.CString(); in.Ok() && !path.empty(); path = in.CString()) {
+            const std::uint64_t index = in.Uleb();
+            in.Uleb();   // modification time
+            in.Uleb();   // size
+            program.Files.push_back({std::move(path), index});
+        }
+    }
+    in.Seek(programStart);
+    return in.Ok() && program.End >= programStart;
+}
+
+struct Row {
+    std::uint64_t Address;
+    std::uint64_t File;
+    std::int64_t Line;
+    bool EndSequence;
+};
+
+// Runs the unit's line program, handing each row to `row`.
+template <typename OnRow>
+void RunProgram(Cursor& in, const LineProgram& program, OnRow&& row)
+{
+    std::uint64_t address = 0;
+    std::uint64_t file = 1;
+    std::int64_t line = 1;
+    while (in.Ok() && in.Offset() < program.End) {
+        const auto opcode = static_cast<std::uint8_t>(in.Number(1));
+        if (opcode >= program.OpcodeBase) {
+            const unsigned adjusted = opcode - program.OpcodeBase;
+            address += (adjusted / program.LineRange) * program.MinInstruction;
+            line += program.LineBase + static_cast<std::int64_t>(adjusted % program.LineRange);
+            row(Row {address, file, line, false});
+            continue;
+        }
+        switch (opcode) {
+        case 0: {   // extended
+            const std::uint64_t length = in.Uleb();
+            const std::size_t next = in.Offset() + static_cast<std::size_t>(length);
+            const std::uint64_t kind = length ? in.Number(1) : 0;
+            if (kind == 1) {   // end of sequence
+                row(Row {address, file, line, true});
+                address = 0;
+                file = 1;
+                line = 1;
+            } else if (kind == 2) {   // set address
+                address = in.Number(static_cast<std::size_t>(length - 1));
+            }
+            in.Seek(next);
+            break;
+        }
+        case 1: row(Row {address, file, line, false}); break;
+        case 2: address += in.Uleb() * program.MinInstruction; break;
+        case 3: line += in.Sleb(); break;
+        case 4: file = in.Uleb(); break;
+        case 8: address += ((255u - program.OpcodeBase) / program.LineRange) * program.MinInstruction; break;
+        case 9: address += in.Number(2); break;
+        default:
+            for (std::uint8_t i = 0; i < program.OpcodeLengths[opcode - 1u]; ++i)
+                in.Uleb();
+            break;
+        }
+    }
+}
+
+// The unit at `offset` of the section, whole; empty when it cannot be read.
+std::vector<std::uint8_t> ReadUnit(int fd, const Elf64_Shdr& lines, std::uint64_t offset)
+{
+    std::uint32_t length32 = 0;
+    if (offset + 4 > lines.sh_size || !ReadAt(fd, lines.sh_offset + offset, &length32, 4))
+        return {};
+    std::uint64_t size = 4 + std::uint64_t {length32};
+    if (length32 == 0xffffffff) {
+        std::uint64_t length64 = 0;
+        if (offset + 12 > lines.sh_size || !ReadAt(fd, lines.sh_offset + offset + 4, &length64, 8))
+            return {};
+        size = 12 + length64;
+    }
+    if (size > ElfSymbols::MaxUnitBytes || size > lines.sh_size - offset)
+        return {};
+    std::vector<std::uint8_t> unit(static_cast<std::size_t>(size));
+    if (!ReadAt(fd, lines.sh_offset + offset, unit.data(), unit.size()))
+        return {};
+    return unit;
+}
+
+// The path of a file of the unit: its directory's (the compilation folder's for a
+// relative directory) joined with its name.
+std::string PathOf(const LineProgram& program, std::uint64_t file)
+{
+    const bool zeroBased = program.Version >= 5;
+    if ((!zeroBased && file == 0) || file - (zeroBased ? 0 : 1) >= program.Files.size())
+        return {};
+    const FileEntry& entry = program.Files[file - (zeroBased ? 0 : 1)];
+    if (entry.Path.empty() || entry.Path.front() == '/')
+        return entry.Path;
+    std::string folder;
+    const std::uint64_t index = entry.Directory - (zeroBased ? 0 : 1);
+    if ((zeroBased || entry.Directory > 0) && index < program.Directories.size())
+        folder = program.Directories[index];
+    if (zeroBased && !folder.empty() && folder.front() != '/' && !program.Directories.empty())
+        folder = program.Directories.front() + "/" + folder;
+    return folder.empty() ? entry.Path : folder + "/" + entry.Path;
+}
+
+// The symbol table's functions that hold the addresses.
+void NameFunctions(int fd, const Sections& sections, const std::vector<std::uint64_t>& addresses,
+                   std::vector<ElfSymbols::Location>& found)
+{
+    const Elf64_Shdr* symbols = Find(sections, ".symtab");
+    if (!symbols)
+        symbols = Find(sections, ".dynsym");
+    // The names are in the section the table links to.
+    if (!symbols || symbols->sh_entsize != sizeof(Elf64_Sym) || symbols->sh_link >= sections.size())
+        return;
+    const Elf64_Shdr* strings = &sections[symbols->sh_link].second;
+
+    std::vector<std::size_t> order(addresses.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return addresses[a] < addresses[b]; });
+    std::vector<std::uint32_t> nameOffsets(addresses.size(), 0);
+    std::vector<Elf64_Sym> chunk(2048);
+    const std::uint64_t count = symbols->sh_size / sizeof(Elf64_Sym);
+    for (std::uint64_t first = 0; first < count; first += chunk.size()) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), count - first));
+        if (!ReadAt(fd, symbols->sh_offset + first * sizeof(Elf64_Sym), chunk.data(), n * sizeof(Elf64_Sym)))
+            break;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Elf64_Sym& symbol = chunk[i];
+            const unsigned type = ELF64_ST_TYPE(symbol.st_info);
+            if ((type != STT_FUNC && type != STT_GNU_IFUNC) || symbol.st_size == 0 || symbol.st_shndx == SHN_UNDEF
+                || symbol.st_name == 0)
+                continue;
+            auto at = std::lower_bound(order.begin(), order.end(), symbol.st_value,
+                                       [&](std::size_t index, std::uint64_t value) { return addresses[index] < value; });
+            for (; at != order.end() && addresses[*at] - symbol.st_value < symbol.st_size; ++at) {
+                if (nameOffsets[*at] == 0)
+                    nameOffsets[*at] = symbol.st_name;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (nameOffsets[i] != 0 && nameOffsets[i] < strings->sh_size)
+            found[i].Function = ReadText(fd, strings->sh_offset + nameOffsets[i], strings->sh_size - nameOffsets[i]);
+    }
+}
+
+// The address ranges of every sequence of the line tables, by their low address.
+std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines)
+{
+    std::vector<ElfSymbols::Range> ranges;
+    for (std::uint64_t offset = 0; offset < lines.sh_size && offset <= UINT32_MAX;) {
+        const std::vector<std::uint8_t> unit = ReadUnit(fd, lines, offset);
+        if (unit.empty())
+            break;
+        Cursor in(unit);
+        LineProgram program;
+        if (ReadHeader(in, program, nullptr)) {
+            std::optional<std::uint64_t> start;
+            RunProgram(in, program, [&](const Row& row) {
+                if (!start)
+                    start = row.Address;
+                if (!row.EndSequence)
+                    return;
+                // A sequence at 0 is code the linker dropped.
+                if (*start != 0 && row.Address > *start && row.Address - *start <= UINT32_MAX)
+                    ranges.push_back({*start, static_cast<std::uint32_t>(row.Address - *start), static_cast<std::uint32_t>(offset)});
+                start.reset();
+            });
+        }
+        offset += unit.size();
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const ElfSymbols::Range& a, const ElfSymbols::Range& b) { return a.Low < b.Low; });
+    ranges.shrink_to_fit();
+    return ranges;
+}
+
+} // namespace
+
+std::vector<ElfSymbols::Location> ElfSymbols::Resolve(const std::vector<std::uint64_t>& addresses)
+{
+    std::vector<Location> found(addresses.size());
+    const Descriptor file(m_path);
+    if (file.Get() < 0 || addresses.empty())
+        return found;
+    const auto sections = ReadSections(file.Get());
+    NameFunctions(file.Get(), sections, addresses, found);
+    const Elf64_Shdr* lines = Find(sections, ".debug_line");
+    if (!lines || (lines->sh_flags & SHF_COMPRESSED))
+        return found;
+
+    std::lock_guard lock(m_mutex);
+    if (!m_ranges)
+        m_ranges = BuildRanges(file.Get(), *lines);
+    // The addresses each unit holds.
+    std::map<std::uint32_t, std::vector<std::size_t>> units;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        auto after = std::upper_bound(m_ranges->begin(), m_ranges->end(), addresses[i],
+                                      [](std::uint64_t address, const Range& range) { return address < range.Low; });
+        if (after != m_ranges->begin() && addresses[i] - std::prev(after)->Low < std::prev(after)->Length)
+            units[std::prev(after)->Unit].push_back(i);
+    }
+    const Strings strings(file.Get(), Find(sections, ".debug_line_str"), Find(sections, ".debug_str"));
+    for (const auto& [offset, indexes] : units) {
+        const std::vector<std::uint8_t> unit = ReadUnit(file.Get(), *lines, offset);
+        Cursor in(unit);
+        LineProgram program;
+        if (unit.empty() || !ReadHeader(in, program, &strings))
+            continue;
+        std::optional<Row> previous;
+        RunProgram(in, program, [&](const Row& row) {
+            if (previous && previous->Address < row.Address) {
+                for (const std::size_t i : indexes) {
+                    if (found[i].Line == 0 && addresses[i] >= previous->Address && addresses[i] < row.Address) {
+                        found[i].File = PathOf(program, previous->File);
+                        found[i].Line = static_cast<int>(previous->Line);
+                    }
+                }
+            }
+            previous = row.EndSequence ? std::nullopt : std::optional<Row>(row);
+        });
+    }
+    return found;
+}
+
+} // namespace Runtime

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Runtime {
+
+// Names code addresses of one ELF file (the program or a shared library): the function
+// from its symbol table, the source file and line from its line tables (.debug_line). It
+// reads no other debug information and keeps little: the first lookup builds an index of
+// the line tables' address ranges (16 bytes a range), and each lookup then reads the
+// symbol table and the line tables of the units it needs, one unit at a time, from the
+// file. What it reads of the file stays out of the process's memory. A pc inside code
+// that was inlined is named by the function it was inlined into and the inlined code's
+// line. Any thread.
+class ElfSymbols {
+public:
+    struct Location {
+        std::string Function;   // as the symbol table spells it (mangled for C++)
+        std::string File;       // empty when the file has no line for the address
+        int Line = 0;
+    };
+
+    explicit ElfSymbols(std::string path) : m_path(std::move(path)) {}
+
+    // The location of each address (the file's own virtual addresses), in their order;
+    // empty fields for what the file does not tell.
+    std::vector<Location> Resolve(const std::vector<std::uint64_t>& addresses);
+
+    // The largest file a lookup reads at once (a unit's line program) is refused beyond this.
+    static constexpr std::uint64_t MaxUnitBytes = 64u << 20;
+
+    // One address range of a line program's sequence, and where its unit starts in the
+    // line tables.
+    struct Range {
+        std::uint64_t Low;
+        std::uint32_t Length;
+        std::uint32_t Unit;
+    };
+
+private:
+    const std::string m_path;
+    std::mutex m_mutex;
+    std::optional<std::vector<Range>> m_ranges;   // built by the first Resolve
+};
+
+} // namespace Runtime
