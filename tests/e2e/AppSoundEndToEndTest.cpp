@@ -261,6 +261,7 @@ TEST_F(AppSoundDevicesEndToEndTest, WithoutASoundServer_RunsSilentlyAndSaysSoOnc
     QProcessEnvironment env = Environment();
     env.insert("PULSE_SERVER", "unix:" + Root->path() + "/no-sound-server");
     App = std::make_unique<QProcess>();
+    TestSupport::EndWithTestProgram(*App);
     App->setProcessEnvironment(env);
     App->start(Program(), {});
     ASSERT_TRUE(App->waitForStarted(5000));

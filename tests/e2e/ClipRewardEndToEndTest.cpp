@@ -5,6 +5,7 @@
 
 #include "tests/e2e/AppFixture.h"
 #include "tests/support/GeneratedClip.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QFile>
 
@@ -111,13 +112,14 @@ protected:
             200, std::string(R"({"id": ")") + ClipId + R"(", "video": ")" + Server->Url("/media/reward.mp4") + R"(", "length": 1.5})",
             "application/json"));
         Server->On("GET", "/media/reward.mp4").Reply(TestSupport::FakeReply(200, ReadFile(clip), "video/mp4"));
-        setenv("MIMBLET_VIDEO_CLIP_URL", Server->BaseUrl().c_str(), 1);
+        ClipServer.emplace("MIMBLET_VIDEO_CLIP_URL", Server->BaseUrl());
     }
     static void TearDownTestSuite()
     {
-        unsetenv("MIMBLET_VIDEO_CLIP_URL");
+        ClipServer.reset();
         AppEndToEndTest::TearDownTestSuite();
     }
+    static inline std::optional<TestSupport::ScopedEnvironment> ClipServer;
 
     static std::string CachedClip() { return (Root->path() + "/data/LocalState/Clips/").toStdString() + ClipId + ".mp4"; }
 
