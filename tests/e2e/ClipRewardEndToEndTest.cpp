@@ -166,11 +166,9 @@ protected:
         AppEndToEndTest::SetUpTestSuite();
         ServeClips(1);
     }
-
-    static inline std::optional<int> RewardedBalance;
 };
 
-TEST_F(ClipRewardEndToEndTest, FoodRunsOut_TheOfferedClipPlaysAndCreditsTheGridAmount)
+TEST_F(ClipRewardEndToEndTest, FoodRunsOut_TheOfferedClipPlaysAndCreditsTheGridAmount_ARestartKeepsIt)
 {
     if (!HasDefaultRoute())
         GTEST_SKIP() << "no default route: the app counts itself offline and offers no clip";
@@ -212,14 +210,9 @@ TEST_F(ClipRewardEndToEndTest, FoodRunsOut_TheOfferedClipPlaysAndCreditsTheGridA
                && picture.pixelColor(wide.width() / 2, 4).lightness() > 10;
     }, 5s)) << "the scene does not follow the window";
     SaveScreenshot(TheDisplay->Grab(wide), "e2e_clip_back_wide");
-    RewardedBalance = LastFoodBalance(Log());
     CloseCleanly();
-}
 
-TEST_F(ClipRewardEndToEndTest, Restart_KeepsTheClipReward)
-{
-    if (!RewardedBalance)
-        GTEST_SKIP() << "the clip was not watched";
+    // Started again, the app keeps the reward.
     QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
     StartAndWaitForCharacter(0);
     EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == ClipReward; }, 10s)) << Log();

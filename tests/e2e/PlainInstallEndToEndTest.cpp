@@ -174,6 +174,7 @@ TEST_F(PlainInstallEndToEndTest, ADayLater_TheDailyRewardArrivesOnce_CtrlQQuits)
     const int daily = PackagedAmount("daily");
     ASSERT_GT(daily, 0) << "the package's grid has no daily pack";
     const int balance = FirstStart();
+    ASSERT_GT(balance, NewAccount) << "the first start granted no first-install pack";
     MoveDailyPeriodBack(std::chrono::hours(19));
 
     StartWithANewLog();
@@ -208,7 +209,7 @@ TEST_F(PlainInstallEndToEndTest, EmptyBowl_TheFoodOfferSaysWhenFreeFoodComes)
     std::ifstream routes("/proc/net/route");
     if (std::string(std::istreambuf_iterator<char>(routes), {}).find("\t00000000\t") == std::string::npos)
         GTEST_SKIP() << "no default route: the app counts itself offline and says so instead of the offer";
-    FirstStart();
+    ASSERT_GE(FirstStart(), 0);
     SetStoredBalance(0);
     StartWithANewLog();
     const unsigned long window = StartAndWaitForCharacter(0);
