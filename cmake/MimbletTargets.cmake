@@ -59,6 +59,11 @@ function(mimblet_component target folder)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
+# What TestSupport::RunAllTests prints when every test of a run skipped and none failed:
+# ctest reports such an entry as skipped, not passed. (An entry that runs no test at all
+# fails by its exit code.)
+set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
+
 # Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one
 # process running every shards-th test case (GoogleTest's own sharding), so that ctest -j
 # spreads a program while each process's start-up (Qt, the sanitizers' run time) is paid
@@ -72,7 +77,41 @@ function(mimblet_discover_tests target audio_driver shards)
     add_test(NAME ${name} COMMAND ${target})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=${audio_driver};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${gtest_index}")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${MIMBLET_TEST_SKIP_PATTERN}")
   endforeach()
+endfunction()
+
+# Runs a GoogleTest program as one ctest entry per suite (<prefix><suite>), each with
+# PROPERTIES (name value ...); OVERRIDES (<suite>:<name>:<value> ...) adds to a suite's.
+# The suites are those the built program lists: a step after each build writes them down
+# (cmake/MimbletSuiteTests.cmake) and ctest reads them from there.
+function(mimblet_suite_tests target prefix)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PROPERTIES;OVERRIDES")
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D OUTPUT=${suites_file}
+            -P ${CMAKE_SOURCE_DIR}/cmake/MimbletSuiteTests.cmake
+    BYPRODUCTS ${suites_file} VERBATIM)
+  set(properties)
+  foreach(item IN LISTS arg_PROPERTIES)
+    string(APPEND properties " [==[${item}]==]")
+  endforeach()
+  set(content "if(EXISTS [==[${suites_file}]==])\n  include([==[${suites_file}]==])\n  foreach(suite IN LISTS suites)\n")
+  string(APPEND content "    add_test(${prefix}\${suite} [==[$<TARGET_FILE:${target}>]==] --gtest_filter=\${suite}.*)\n")
+  string(APPEND content "    set_tests_properties(${prefix}\${suite} PROPERTIES${properties}\n")
+  string(APPEND content "      SKIP_REGULAR_EXPRESSION [==[${MIMBLET_TEST_SKIP_PATTERN}]==])\n")
+  foreach(override IN LISTS arg_OVERRIDES)
+    string(REPLACE ":" ";" parts "${override}")
+    list(GET parts 0 suite)
+    list(GET parts 1 property)
+    list(GET parts 2 value)
+    string(APPEND content "    if(suite STREQUAL [==[${suite}]==])\n")
+    string(APPEND content "      set_tests_properties(${prefix}\${suite} PROPERTIES [==[${property}]==] [==[${value}]==])\n    endif()\n")
+  endforeach()
+  string(APPEND content "  endforeach()\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # One GoogleTest executable per test folder: every .cpp directly in it (subfolders hold

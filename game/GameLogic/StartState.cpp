@@ -481,6 +481,9 @@ QCoro::Task<> StartState::RunCommonTail()
     auto& helper = Currency::FoodPurchaseHelper::Instance();
     helper.CheckAndRewardDailyAndPush();
     helper.TriggerPendingBubble();
+    // Queued behind the reward pop-up the check may have asked for, so that what reads the
+    // log knows every reward of this start has shown by then.
+    Veltrix::Utils::CommonUtils::RunOnMainThreadAsync([] { Logger::InfoT(TAG, "The start's rewards are settled"); });
     auto& statics = Statics();
     if (!statics.startupDone.exchange(true)) {
         Core::AppManager::ShowAppUpdateDialog();

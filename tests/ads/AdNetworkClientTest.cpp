@@ -5,6 +5,7 @@
 #include "platform/WinUtils/Launcher.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QUrl>
 
@@ -57,7 +58,7 @@ protected:
     void SetUp() override
     {
         AdsTest::SetUp();
-        setenv("MIMBLET_AD_NETWORK_URL", Server.BaseUrl().c_str(), 1);
+        Environment.Set("MIMBLET_AD_NETWORK_URL", Server.BaseUrl());
         Veltrix::Core::ServiceSettings::Reload();
         Client->NewAd.connect([this](const AdNetworkAd& ad) { Last.Ad = ad; });
         Client->Error.connect([this](const std::string& code, const std::string& text) { Last.Error.emplace(code, text); });
@@ -72,7 +73,7 @@ protected:
     {
         AdNetworkClient::SetInterstitialPresenter(nullptr);
         Veltrix::WinUtils::Launcher::SetOpener(nullptr);
-        unsetenv("MIMBLET_AD_NETWORK_URL");
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         AdsTest::TearDown();
     }
@@ -99,6 +100,7 @@ protected:
     int Closed = 0;
     int Clicks = 0;
     std::vector<std::string> Opened;
+    TestSupport::ScopedEnvironment Environment;
 };
 
 TEST_F(AdNetworkClientTest, Banner_ImageLandsInTheSomaFolderUnderItsBaseName)
@@ -194,7 +196,7 @@ TEST_F(AdNetworkClientTest, ClickAddressesOtherThanWeb_AreDropped)
 
 TEST_F(AdNetworkClientTest, NoBaseAddress_SendsNothingAndFails)
 {
-    unsetenv("MIMBLET_AD_NETWORK_URL");
+    Environment.Unset("MIMBLET_AD_NETWORK_URL");
     Veltrix::Core::ServiceSettings::Reload();
     const Result result = Request();
     ASSERT_TRUE(result.Error);

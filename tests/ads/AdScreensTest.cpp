@@ -31,6 +31,7 @@
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/UiTestFixture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -126,7 +127,7 @@ protected:
         Veltrix::Parlora::ParloraSettings::SetBuildMode(std::nullopt);
         Veltrix::Ads::Network::AdNetworkClient::SetInterstitialPresenter(nullptr);
         Veltrix::WinUtils::Launcher::SetOpener(nullptr);
-        unsetenv("MIMBLET_AD_NETWORK_URL");
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
         Runtime::SettingsStore::SetCurrent(nullptr);
@@ -143,7 +144,7 @@ protected:
         Server.On("GET", "/v1/interstitial").Reply({200, R"({"type": "IMG", "image": ")" + Server.Url("/img/full.png") + R"(", "click": "https://example.org/full"})", "application/json"});
         Server.On("GET", "/img/banner.png").Reply({200, PngBytes({640, 100}, QColor(200, 60, 120), "Test banner ad"), "image/png"});
         Server.On("GET", "/img/full.png").Reply({200, PngBytes({640, 960}, QColor(40, 120, 90), "Interstitial"), "image/png"});
-        setenv("MIMBLET_AD_NETWORK_URL", Server.BaseUrl().c_str(), 1);
+        Environment.Set("MIMBLET_AD_NETWORK_URL", Server.BaseUrl());
         Veltrix::Core::ServiceSettings::Reload();
     }
 
@@ -225,6 +226,7 @@ protected:
     std::shared_ptr<Runtime::Xaml::Grid> BannerPanel;
     std::vector<BannerLayoutChangedEventArgs> Layouts;
     std::vector<std::string> Launched;
+    TestSupport::ScopedEnvironment Environment;
 };
 
 // Offline first, then the network's banner: the strip's panel shows, the page hears the

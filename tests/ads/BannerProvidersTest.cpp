@@ -16,6 +16,7 @@
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -64,7 +65,7 @@ protected:
         for (const auto& [name, value] : std::vector<std::pair<const char*, std::string>>{
                  {"MIMBLET_AD_NETWORK_URL", Server.BaseUrl()}, {"MIMBLET_SERVER_URL", Server.Url("/primary")},
                  {"MIMBLET_SERVER_FALLBACK_URL", Server.Url("/fallback")}, {"MIMBLET_DEVELOPMENT_SERVER_URL", Server.Url("/devel")}})
-            setenv(name, value.c_str(), 1);
+            Environment.Set(name, value);
         Veltrix::Core::ServiceSettings::Reload();
         Veltrix::WinUtils::Launcher::SetOpener([this](const QUrl& url) {
             Opened.push_back(url.toString().toStdString());
@@ -85,8 +86,7 @@ protected:
     void TearDown() override
     {
         Veltrix::WinUtils::Launcher::SetOpener(nullptr);
-        for (const char* name : {"MIMBLET_AD_NETWORK_URL", "MIMBLET_SERVER_URL", "MIMBLET_SERVER_FALLBACK_URL", "MIMBLET_DEVELOPMENT_SERVER_URL"})
-            unsetenv(name);
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         Veltrix::Gleamnet::Utils::ApplicationInfoHelper::Reset();
         AdsTest::TearDown();
@@ -95,6 +95,7 @@ protected:
     FakeBackEnd Server;
     std::shared_ptr<Veltrix::Gleamnet::Data::AppData> AppData;
     std::vector<std::string> Opened;
+    TestSupport::ScopedEnvironment Environment;
 };
 
 TEST(VxImageAdTest, ParseTable)

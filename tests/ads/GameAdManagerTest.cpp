@@ -15,6 +15,7 @@
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/RecordingEventTracker.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QCoreApplication>
 
@@ -104,17 +105,17 @@ protected:
         Veltrix::Core::AppConfiguration::SetIgnoreSessionChecks(false);
         Veltrix::Parlora::Events::EventTracker::SetInstance(nullptr);
         Veltrix::Ads::Network::AdNetworkClient::SetInterstitialPresenter(nullptr);
-        unsetenv("MIMBLET_AD_NETWORK_URL");
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         AdsTest::TearDown();
     }
 
     // The ad network serves one image interstitial for ever.
-    static void ServeInterstitials(TestSupport::FakeBackEnd& server)
+    void ServeInterstitials(TestSupport::FakeBackEnd& server)
     {
         server.On("GET", "/v1/interstitial").Reply({200, R"({"type": "IMG", "image": ")" + server.Url("/img/full.png") + "\"}", "application/json"});
         server.On("GET", "/img/full.png").Reply({200, "png"});
-        setenv("MIMBLET_AD_NETWORK_URL", server.BaseUrl().c_str(), 1);
+        Environment.Set("MIMBLET_AD_NETWORK_URL", server.BaseUrl());
         Veltrix::Core::ServiceSettings::Reload();
     }
 
@@ -123,6 +124,7 @@ protected:
     std::shared_ptr<Tests::RecordingEventTracker> Tracker = std::make_shared<Tests::RecordingEventTracker>();
     std::unique_ptr<TestGameAdManager> CoordinatorOwner;
     TestGameAdManager& Coordinator() { return *CoordinatorOwner; }
+    TestSupport::ScopedEnvironment Environment;
 };
 
 // A desktop: neither kind allowed. No manager is made, not even the testers' panel in a
@@ -225,7 +227,7 @@ TEST_F(GameAdManagerTest, Interstitial_ShowAndBackKey_EndToEnd)
     server.On("GET", "/v1/interstitial").Reply({200, R"({"type": "IMG", "image": ")" + server.Url("/img/full.png") + R"(", "click": "https://example.org/"})",
                                                  "application/json"});
     server.On("GET", "/img/full.png").Reply({200, "png"});
-    setenv("MIMBLET_AD_NETWORK_URL", server.BaseUrl().c_str(), 1);
+    Environment.Set("MIMBLET_AD_NETWORK_URL", server.BaseUrl());
     Veltrix::Core::ServiceSettings::Reload();
     auto presenter = std::make_shared<OverlayPresenter>();
     Veltrix::Ads::Network::AdNetworkClient::SetInterstitialPresenter(presenter);

@@ -11,6 +11,7 @@
 #include "tests/support/GeneratedClip.h"
 
 #include "runtime/threading/UiThread.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,12 +37,12 @@ protected:
     void SetUp() override
     {
         AdsTest::SetUp();
-        setenv("MIMBLET_VIDEO_CLIP_URL", Server.BaseUrl().c_str(), 1);
+        Environment.Set("MIMBLET_VIDEO_CLIP_URL", Server.BaseUrl());
         Veltrix::Core::ServiceSettings::Reload();
     }
     void TearDown() override
     {
-        unsetenv("MIMBLET_VIDEO_CLIP_URL");
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         AdsTest::TearDown();
     }
@@ -99,6 +100,7 @@ protected:
     std::filesystem::path Played;
     VideoClipClient::Started Start;
     VideoClipClient::Ended End;
+    TestSupport::ScopedEnvironment Environment;
 };
 
 } // namespace
@@ -248,7 +250,7 @@ TEST_F(VideoClipClientTest, RefusedClipsAreNeverPlayable)
     // Where "Clips/../../escape.mp4" would have landed.
     EXPECT_FALSE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder().parent_path() / "escape.mp4"));
 
-    unsetenv("MIMBLET_VIDEO_CLIP_URL");
+    Environment.Unset("MIMBLET_VIDEO_CLIP_URL");
     Veltrix::Core::ServiceSettings::Reload();
     const auto before = Server.RequestCount();
     auto unconfigured = VideoClipClient::Create("app-7", nullptr);

@@ -22,6 +22,7 @@
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/GeneratedClip.h"
 #include "tests/support/UiTestFixture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -64,7 +65,7 @@ protected:
         std::filesystem::create_directories(Runtime::StorageRoots::LocalFolder());
         Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open(Runtime::StorageRoots::SettingsFile()));
         Veltrix::WinUtils::DeviceManager::SetCurrent(Device);
-        setenv("MIMBLET_VIDEO_CLIP_URL", Server.BaseUrl().c_str(), 1);
+        Environment.Set("MIMBLET_VIDEO_CLIP_URL", Server.BaseUrl());
         Veltrix::Core::ServiceSettings::Reload();
         Veltrix::Core::AppConfiguration::SetVungleClipsId("app-7");
         Server.On("GET", "/v1/clip").Reply(
@@ -79,7 +80,7 @@ protected:
     {
         NavigationManager::Reset();
         Provider.reset();
-        unsetenv("MIMBLET_VIDEO_CLIP_URL");
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         Veltrix::Core::AppConfiguration::SetVungleClipsId("");
         Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
@@ -136,6 +137,7 @@ protected:
     std::shared_ptr<Veltrix::Navigation::Frame> m_frame;
     std::vector<std::int32_t> Credits;
     std::vector<bool> CreditedOnClipPage;
+    TestSupport::ScopedEnvironment Environment;
 };
 
 } // namespace

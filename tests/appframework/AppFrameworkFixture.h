@@ -56,8 +56,8 @@ protected:
         // The file logger starts again in this test's folder.
         Veltrix::WinUtils::Log::Logger::Cleanup();
         Veltrix::WinUtils::DeviceManager::SetCurrent(Network);
-        setenv("MIMBLET_SERVER_URL", Server.BaseUrl().c_str(), 1);
-        setenv("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456", 1);
+        Environment.Set("MIMBLET_SERVER_URL", Server.BaseUrl());
+        Environment.Set("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456");
         Veltrix::Core::ServiceSettings::Reload();
         Veltrix::Core::AppConfiguration::SetApplicationId("vxwinmimblet");
         Veltrix::Parlora::ParloraApplicationSettings::ResetProperties();
@@ -94,7 +94,7 @@ protected:
         Veltrix::Core::AppConfiguration::SetApplicationId(std::nullopt);
         Veltrix::Parlora::ParloraSettings::SetBuildMode(std::nullopt);
         Veltrix::Parlora::ParloraApplicationSettings::ResetProperties();
-        unsetenv("MIMBLET_EVENT_SIGNATURE");
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         NetworkTest::TearDown();
     }

@@ -1,7 +1,6 @@
 // The real program as a user meets it: on a private X display with a private PulseAudio
 // daemon, started, looked at, clicked, started a second time, closed and started again.
-// The tests run in order and share one data folder (the second start finds the first's
-// data).
+// Each test starts on a data folder of its own.
 
 #include "tests/e2e/AppFixture.h"
 
@@ -86,7 +85,6 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     Pause(500ms);
 
     // Closing: the process ends with 0 and nothing went wrong on the way.
-    BalanceAtClose = LastFoodBalance(Log());
     TheDisplay->RequestClose(window);
     ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
     const std::string output = App->readAll().toStdString();
@@ -100,11 +98,19 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
 
 TEST_F(AppEndToEndTest, Restart_KeepsTheFoodBalance)
 {
-    ASSERT_TRUE(BalanceAtClose.has_value());
+    // A first start in which a food is eaten: the balance differs from a new player's.
+    StartAndWaitForCharacter(0);
+    ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()).value_or(0) > 0; }, 10s)) << Log();
+    const int before = *LastFoodBalance(Log());
+    Feed();
+    ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == before - 1; }, 5s)) << "balance stayed at " << before;
+    CloseCleanly();
+
     // The app starts its log afresh; the old one goes first so nothing of it is read.
     QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
     StartAndWaitForCharacter(0);
-    EXPECT_EQ(LastFoodBalance(Log()), BalanceAtClose);
+    EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()).has_value(); }, 10s)) << Log();
+    EXPECT_EQ(LastFoodBalance(Log()), before - 1);
 }
 
 TEST_F(AppEndToEndTest, ClosingWhileTheCharacterReacts_EndsCleanly)

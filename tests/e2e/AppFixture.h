@@ -1,14 +1,15 @@
 #pragma once
 
 // The end-to-end fixture: the real program on the private X display with a private
-// PulseAudio daemon, a fake back end and a data folder shared by a suite's tests (a
-// later start finds an earlier one's data), and the helpers that drive and watch it.
+// PulseAudio daemon and a fake back end shared by a suite's tests, a data folder made
+// afresh for each test, and the helpers that drive and watch it.
 
 #include "Parlora/Veltrix/XAML/AgeGateControl.h"
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/settings/SettingsStore.h"
 #include "tests/e2e/VirtualDisplay.h"
+#include "tests/support/EndsWithTestProgram.h"
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/PulseAudioDaemon.h"
 
@@ -138,6 +139,20 @@ protected:
         const std::string grid = R"({"storeInventory": {"balanceAndStock": {"gcBalance": 6}}})";
         Server->On("POST", "/rest/parlora/v3/Windows/").Reply(TestSupport::FakeReply(200, grid, "application/json"));
         Server->On("POST", "/rest/data/1/events/").Reply(TestSupport::FakeReply(200));
+    }
+    static void TearDownTestSuite()
+    {
+        Daemon.reset();
+        Server.reset();
+        Root.reset();
+    }
+    // Each test starts the app on a data folder of its own: what a test needs from an
+    // earlier start, it makes itself, so the tests pass in any order.
+    void SetUp() override { FreshDataFolder(); }
+    static void FreshDataFolder()
+    {
+        for (const char* folder : {"/data", "/runtime", "/cache", "/config"})
+            QDir(Root->path() + folder).removeRecursively();
         // The age gate and the child-mode question were answered on an earlier start (their
         // own tests drive them): the start-up road goes straight to the character.
         QDir().mkpath(Root->path() + "/data");
@@ -146,12 +161,6 @@ protected:
             .SetValue(static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Passed));
         Veltrix::WinUtils::Storage::IsolatedStorageProperty<bool>("didShowChildMode", false).SetValue(true);
         Runtime::SettingsStore::SetCurrent(nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        Daemon.reset();
-        Server.reset();
-        Root.reset();
     }
     void TearDown() override
     {
@@ -191,6 +200,7 @@ protected:
     static std::unique_ptr<QProcess> Start(const QStringList& arguments = {}, QStringList through = {})
     {
         auto process = std::make_unique<QProcess>();
+        TestSupport::EndWithTestProgram(*process);
         process->setProcessEnvironment(Environment());
         process->setProcessChannelMode(QProcess::MergedChannels);
         if (through.isEmpty()) {
@@ -270,6 +280,13 @@ protected:
         const std::string log = Log();
         EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
     }
+    // Opens the food tray and gives the character the first food.
+    void Feed()
+    {
+        Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
+        Pause(400ms);
+        Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
+    }
     static void SaveScreenshot(const QImage& image, const std::string& name)
     {
         if (const char* folder = std::getenv("MIMBLET_SCREENSHOT_DIR"))
@@ -292,7 +309,6 @@ protected:
     static inline std::unique_ptr<QTemporaryDir> Root;
     static inline std::unique_ptr<TestSupport::PulseAudioDaemon> Daemon;
     static inline std::unique_ptr<TestSupport::FakeBackEnd> Server;
-    static inline std::optional<int> BalanceAtClose;
     std::unique_ptr<QProcess> App;
     QRect Area;
 };

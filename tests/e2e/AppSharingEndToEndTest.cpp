@@ -24,6 +24,7 @@ class AppSharingEndToEndTest : public AppEndToEndTest {
 protected:
     void SetUp() override
     {
+        AppEndToEndTest::SetUp();
         // The desktop's Videos folder is one of the test's own.
         videos = Root->path() + "/Videos";
         QDir().mkpath(Root->path() + "/config");

@@ -288,6 +288,7 @@ TEST_F(AppSoundDevicesEndToEndTest, WithoutASoundServer_SaysSoOnceAndPlaysWhenAS
     env.insert("PULSE_SERVER", "unix:" + serverPath);
     env.remove("ALSOFT_DRIVERS");
     App = std::make_unique<QProcess>();
+    TestSupport::EndWithTestProgram(*App);
     App->setProcessEnvironment(env);
     App->start(Program(), {});
     ASSERT_TRUE(App->waitForStarted(5000));

@@ -26,10 +26,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The whole start, message and exit included, takes well under two seconds; on a machine
-// loaded several times over, loading the program's libraries alone takes most of that,
-// so the test allows more. A start that hangs fails either way.
-constexpr auto ExitLimit = 5s;
+// How long the test waits for the program to end: a start that hangs fails, however
+// slowly a sanitized program loads on a loaded machine (the whole start, message and exit
+// included, takes well under two seconds unloaded; benchmarks measure that). It stays
+// below the bus's own reply timeout (25 s), so a start that waits for a bus that never
+// answers still fails.
+constexpr auto ExitLimit = 20s;
 
 bool CanMountPrivately()
 {

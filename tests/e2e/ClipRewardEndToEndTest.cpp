@@ -5,6 +5,7 @@
 
 #include "tests/e2e/AppFixture.h"
 #include "tests/support/GeneratedClip.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QFile>
 
@@ -111,13 +112,14 @@ protected:
             200, std::string(R"({"id": ")") + ClipId + R"(", "video": ")" + Server->Url("/media/reward.mp4") + R"(", "length": 1.5})",
             "application/json"));
         Server->On("GET", "/media/reward.mp4").Reply(TestSupport::FakeReply(200, ReadFile(clip), "video/mp4"));
-        setenv("MIMBLET_VIDEO_CLIP_URL", Server->BaseUrl().c_str(), 1);
+        ClipServer.emplace("MIMBLET_VIDEO_CLIP_URL", Server->BaseUrl());
     }
     static void TearDownTestSuite()
     {
-        unsetenv("MIMBLET_VIDEO_CLIP_URL");
+        ClipServer.reset();
         AppEndToEndTest::TearDownTestSuite();
     }
+    static inline std::optional<TestSupport::ScopedEnvironment> ClipServer;
 
     static std::string CachedClip() { return (Root->path() + "/data/LocalState/Clips/").toStdString() + ClipId + ".mp4"; }
 
@@ -164,11 +166,9 @@ protected:
         AppEndToEndTest::SetUpTestSuite();
         ServeClips(1);
     }
-
-    static inline std::optional<int> RewardedBalance;
 };
 
-TEST_F(ClipRewardEndToEndTest, FoodRunsOut_TheOfferedClipPlaysAndCreditsTheGridAmount)
+TEST_F(ClipRewardEndToEndTest, FoodRunsOut_TheOfferedClipPlaysAndCreditsTheGridAmount_ARestartKeepsIt)
 {
     if (!HasDefaultRoute())
         GTEST_SKIP() << "no default route: the app counts itself offline and offers no clip";
@@ -210,14 +210,9 @@ TEST_F(ClipRewardEndToEndTest, FoodRunsOut_TheOfferedClipPlaysAndCreditsTheGridA
                && picture.pixelColor(wide.width() / 2, 4).lightness() > 10;
     }, 5s)) << "the scene does not follow the window";
     SaveScreenshot(TheDisplay->Grab(wide), "e2e_clip_back_wide");
-    RewardedBalance = LastFoodBalance(Log());
     CloseCleanly();
-}
 
-TEST_F(ClipRewardEndToEndTest, Restart_KeepsTheClipReward)
-{
-    if (!RewardedBalance)
-        GTEST_SKIP() << "the clip was not watched";
+    // Started again, the app keeps the reward.
     QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
     StartAndWaitForCharacter(0);
     EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == ClipReward; }, 10s)) << Log();

@@ -1,8 +1,8 @@
 // The app as the README installs it: no server address configured at all. The package's
 // grid gives a new player food at once and a first-install pack, feeding works from the
 // first minute, the count survives a restart, the daily reward comes once a day, and the
-// keys behave as on a desktop (the back key never ends the app, Ctrl+Q does). The tests
-// run in order and share one data folder.
+// keys behave as on a desktop (the back key never ends the app, Ctrl+Q does). Each test
+// starts on a data folder of its own and makes the earlier starts it needs.
 
 #include "tests/e2e/AppFixture.h"
 
@@ -51,15 +51,22 @@ protected:
     {
         return Log().find("The reward pop-up shows " + std::to_string(amount) + " awarded") != std::string::npos;
     }
-    void Feed()
-    {
-        Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
-        Pause(400ms);
-        Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
-    }
     static void StartWithANewLog()
     {
         QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
+    }
+    // Whether this start has shown every reward it grants: the line comes after their pop-ups.
+    static bool RewardsSettled() { return Log().find("The start's rewards are settled") != std::string::npos; }
+    // A first start, closed once its rewards have settled; the food balance it ended with.
+    int FirstStart()
+    {
+        StartWithANewLog();
+        StartAndWaitForCharacter(0);
+        EXPECT_TRUE(WaitFor(RewardsSettled, 20s)) << Log();
+        const std::optional<int> balance = LastFoodBalance(Log());
+        EXPECT_TRUE(balance.has_value()) << Log();
+        CloseCleanly();
+        return balance.value_or(-1);
     }
     // Moves the stored start of the daily reward's period back, as a day passing would
     // (the app is not running).
@@ -95,7 +102,6 @@ protected:
     }
 
     static constexpr int NewAccount = 6;
-    static inline std::optional<int> Balance;
 };
 
 TEST_F(PlainInstallEndToEndTest, FirstStart_FoodAndTheFirstInstallPack_FeedingWorks_BackKeyKeepsTheApp)
@@ -144,33 +150,33 @@ TEST_F(PlainInstallEndToEndTest, FirstStart_FoodAndTheFirstInstallPack_FeedingWo
     // A food is eaten: the count drops by one.
     Feed();
     EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == NewAccount + firstInstall - 1; }, 5s)) << Log();
-    Balance = LastFoodBalance(Log());
     Pause(3s);
     CloseCleanly();
 }
 
 TEST_F(PlainInstallEndToEndTest, Restart_KeepsTheCount_AndGrantsNoSecondFirstInstallPack)
 {
-    ASSERT_TRUE(Balance.has_value());
+    const int balance = FirstStart();
+    ASSERT_GT(balance, NewAccount) << "the first start granted no first-install pack";
     StartWithANewLog();
     StartAndWaitForCharacter(0);
-    ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()).has_value(); }, 10s)) << Log();
-    Pause(4s);
-    EXPECT_EQ(LastFoodBalance(Log()), Balance) << Log();
+    ASSERT_TRUE(WaitFor(RewardsSettled, 20s)) << Log();
+    EXPECT_EQ(LastFoodBalance(Log()), balance) << Log();
     EXPECT_EQ(Log().find("The reward pop-up shows"), std::string::npos) << Log();
     CloseCleanly();
 }
 
 TEST_F(PlainInstallEndToEndTest, ADayLater_TheDailyRewardArrivesOnce_CtrlQQuits)
 {
-    ASSERT_TRUE(Balance.has_value());
     const int daily = PackagedAmount("daily");
     ASSERT_GT(daily, 0) << "the package's grid has no daily pack";
+    const int balance = FirstStart();
+    ASSERT_GT(balance, NewAccount) << "the first start granted no first-install pack";
     MoveDailyPeriodBack(std::chrono::hours(19));
 
     StartWithANewLog();
     StartAndWaitForCharacter(0);
-    EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == *Balance + daily; }, 20s)) << Log();
+    EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == balance + daily; }, 20s)) << Log();
     EXPECT_TRUE(WaitFor([&] { return PopupShown(daily); }, 20s)) << Log();
     Pause(2s);   // it shows once the splash has faded
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_plain_daily_popup");
@@ -179,9 +185,8 @@ TEST_F(PlainInstallEndToEndTest, ADayLater_TheDailyRewardArrivesOnce_CtrlQQuits)
     // Started again the same day: no second reward.
     StartWithANewLog();
     StartAndWaitForCharacter(0);
-    ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()).has_value(); }, 10s)) << Log();
-    Pause(4s);
-    EXPECT_EQ(LastFoodBalance(Log()), *Balance + daily) << Log();
+    ASSERT_TRUE(WaitFor(RewardsSettled, 20s)) << Log();
+    EXPECT_EQ(LastFoodBalance(Log()), balance + daily) << Log();
     EXPECT_EQ(Log().find("The reward pop-up shows"), std::string::npos) << Log();
 
     // Ctrl+Q ends the app as closing its window does.
@@ -202,6 +207,7 @@ TEST_F(PlainInstallEndToEndTest, EmptyBowl_TheFoodOfferSaysWhenFreeFoodComes_Off
     const bool isolated = QProcess::execute("unshare", {"-n", "true"}) == 0;
     if (!isolated)
         std::cerr << "unshare -n is not allowed here: the app runs with the machine's network\n";
+    ASSERT_GE(FirstStart(), 0);
     SetStoredBalance(0);
     StartWithANewLog();
     const unsigned long window = StartAndWaitForCharacter(0, isolated ? QStringList{"unshare", "-n"} : QStringList{});

@@ -1,5 +1,7 @@
 #include "tests/e2e/VirtualDisplay.h"
 
+#include "tests/support/EndsWithTestProgram.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -7,9 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <csignal>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace E2E {
@@ -32,7 +32,7 @@ VirtualDisplay::VirtualDisplay(int width, int height)
         server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // The server shares this program's error output: if this program dies without its
         // destructors, the server must end too, or whoever reads that output waits for ever.
-        server->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        TestSupport::EndWithTestProgram(*server);
         server->start("Xvfb", {QString::fromStdString(":" + std::to_string(number)), "-screen", "0",
                                QString::fromStdString(screen), "-nolisten", "tcp", "-noreset"});
         if (!server->waitForStarted(5000))
@@ -51,7 +51,7 @@ VirtualDisplay::VirtualDisplay(int width, int height)
             continue;
         }
         m_server = std::move(server);
-        setenv("DISPLAY", m_name.c_str(), 1);
+        m_environment.Set("DISPLAY", m_name);
         return;
     }
     throw std::runtime_error("no free X display number for Xvfb");

@@ -4,6 +4,8 @@
 // needs that xdotool lacks: a window manager's close request and minimising, and the
 // screen's pixels.
 
+#include "tests/support/ScopedEnvironment.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -36,6 +38,7 @@ private:
     std::string m_name;
     std::unique_ptr<QProcess> m_server;
     void* m_display = nullptr;   // Display*
+    TestSupport::ScopedEnvironment m_environment;   // DISPLAY while the display lives
 };
 
 } // namespace E2E

@@ -10,6 +10,7 @@
 #include "runtime/threading/ThreadPool.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -56,8 +57,8 @@ protected:
     void SetUp() override
     {
         CurrencyTest::SetUp();
-        setenv("MIMBLET_SERVER_URL", m_server.BaseUrl().c_str(), 1);
-        setenv("MIMBLET_VCA_STATE_SALT", Salt, 1);
+        Environment.Set("MIMBLET_SERVER_URL", m_server.BaseUrl());
+        Environment.Set("MIMBLET_VCA_STATE_SALT", Salt);
         Veltrix::Core::ServiceSettings::Reload();
         Runtime::Clock::SetCurrent(m_clock);
         Veltrix::WinUtils::DeviceManager::SetCurrent(std::make_shared<FixedUidDevice>());
@@ -69,8 +70,7 @@ protected:
         VcaSaveStateHelper::SetIdentitySource(nullptr);
         Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
         Runtime::Clock::SetCurrent(nullptr);
-        unsetenv("MIMBLET_SERVER_URL");
-        unsetenv("MIMBLET_VCA_STATE_SALT");
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         CurrencyTest::TearDown();
     }
@@ -96,6 +96,7 @@ protected:
 
     FakeBackEnd m_server;
     std::shared_ptr<Runtime::VirtualClock> m_clock = std::make_shared<Runtime::VirtualClock>();
+    TestSupport::ScopedEnvironment Environment;
 };
 
 TEST_F(SaveStateUpload, EachCurrency_UploadsItsOwnStoredState)
@@ -211,7 +212,7 @@ TEST_F(SaveStateUpload, NothingConfiguredOrSkipped_SendsNothing)
     EXPECT_FALSE(Send());
 
     VcaSaveStateHelper::SetIdentitySource([] { return VcaBackEndIdentity {Platform, ApplicationId, UserAgent}; });
-    setenv("MIMBLET_SERVER_URL", "", 1);
+    Environment.Set("MIMBLET_SERVER_URL", "");
     EXPECT_FALSE(Send());
 
     EXPECT_EQ(m_server.RequestCount(), 0u);

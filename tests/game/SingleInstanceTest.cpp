@@ -2,6 +2,7 @@
 // socket; a socket left by a program that died is taken over.
 
 #include "game/SingleInstance.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -101,14 +102,8 @@ TEST(SingleInstance, TheSocketIsNeverPlacedInARuntimeFolderOthersCanWrite)
 {
     QTemporaryDir open;
     ASSERT_TRUE(QFile::setPermissions(open.path(), QFileDevice::Permissions(0x7777)));
-    const std::optional<QByteArray> saved =
-        qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
-    qputenv("XDG_RUNTIME_DIR", open.path().toUtf8());
+    const TestSupport::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", open.path().toStdString());
     const std::string path = SingleInstance::DefaultSocketPath();
-    if (saved)
-        qputenv("XDG_RUNTIME_DIR", *saved);
-    else
-        qunsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(path.rfind(open.path().toStdString(), 0), std::string::npos) << path;
 }
 

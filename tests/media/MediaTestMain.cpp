@@ -2,6 +2,7 @@
 // application object, then GoogleTest runs offscreen.
 
 #include "runtime/xaml/web/WebView.h"
+#include "tests/support/TestRun.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -21,5 +22,5 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     Runtime::Xaml::WebView::InitializeBeforeApplication();
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return TestSupport::RunAllTests();
 }

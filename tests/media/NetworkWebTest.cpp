@@ -22,6 +22,7 @@
 #include "runtime/xaml/ProgressRing.h"
 #include "runtime/xaml/Grid.h"
 #include "tests/support/FakeBackEnd.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/UiTestFixture.h"
 
 #include <QCoreApplication>
@@ -177,7 +178,7 @@ TEST_F(NetworkWebTest, SocialLogin_RedirectToCallbackCaughtAndTokenStored)
         .Reply(TestSupport::FakeReply(302).WithHeader("Location", callback + "#access_token=tok-secret-42&expires_in=3600"));
     Server.On("GET", "/connect/login_success.html").Reply({200, "must not be asked for", "text/html"});
     const std::string keyName = Veltrix::Core::ServiceSettings::EnvironmentName(Veltrix::Gleamnet::Social::FacebookSession::LoginUrlKey);
-    setenv(keyName.c_str(), loginBase.c_str(), 1);
+    TestSupport::ScopedEnvironment environment(keyName, loginBase);
     const auto savedLevel = Logger::Level();
     const std::string savedPath = FileLogger::LogPath();
     FileLogger::SetLogPath((Runtime::StorageRoots::LocalFolder() / FileLogger::FileName).string());
@@ -194,7 +195,7 @@ TEST_F(NetworkWebTest, SocialLogin_RedirectToCallbackCaughtAndTokenStored)
     Logger::SetLevel(savedLevel);
     FileLogger::Stop();
     FileLogger::SetLogPath(savedPath);
-    unsetenv(keyName.c_str());
+    environment.Restore();
 
     EXPECT_TRUE(result.Succeeded) << result.Error.Message;
     EXPECT_TRUE(session.IsLoggedIn());

@@ -147,8 +147,8 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
-        setenv("MIMBLET_SERVER_URL", Server.BaseUrl().c_str(), 1);
-        setenv("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456", 1);
+        Environment.Set("MIMBLET_SERVER_URL", Server.BaseUrl());
+        Environment.Set("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456");
         Veltrix::Core::ServiceSettings::Reload();
         AppConfiguration::SetApplicationId("vxwinmimblet");
         Server.On("POST", GridPath).Reply(FakeReply(200, R"({"activeEventGroups":["session"]})", "application/json"));
@@ -164,7 +164,7 @@ protected:
         EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
         AppConfiguration::SetApplicationId(std::nullopt);
         Veltrix::Parlora::ParloraSettings::SetBuildMode(std::nullopt);
-        unsetenv("MIMBLET_EVENT_SIGNATURE");
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         NetworkTest::TearDown();
     }
@@ -234,10 +234,10 @@ TEST_F(AppContextTest, Construction_InstallsThePushManagerOnlyWithARelayConfigur
         AppContext context;
         EXPECT_TRUE(std::dynamic_pointer_cast<Veltrix::Parlora::Events::DummyPushNotificationManager>(PushNotificationManager::Instance()));
     }
-    setenv("MIMBLET_PUSH_RELAY_URL", Server.BaseUrl().c_str(), 1);
+    Environment.Set("MIMBLET_PUSH_RELAY_URL", Server.BaseUrl());
     Veltrix::Core::ServiceSettings::Reload();
     AppContext context;
-    unsetenv("MIMBLET_PUSH_RELAY_URL");
+    Environment.Unset("MIMBLET_PUSH_RELAY_URL");
     EXPECT_TRUE(std::dynamic_pointer_cast<Veltrix::Parlora::Events::WinRTPushNotificationManager>(PushNotificationManager::Instance()));
     EXPECT_EQ(context.PushNotificationManager(), PushNotificationManager::Instance());
 }

@@ -53,10 +53,10 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
-        setenv("TZ", "UTC-2", 1);   // two hours east of UTC
+        Environment.Set("TZ", "UTC-2");   // two hours east of UTC
         tzset();
-        setenv("MIMBLET_SERVER_URL", Server.BaseUrl().c_str(), 1);
-        setenv("MIMBLET_EVENT_SIGNATURE", Signature, 1);
+        Environment.Set("MIMBLET_SERVER_URL", Server.BaseUrl());
+        Environment.Set("MIMBLET_EVENT_SIGNATURE", Signature);
         Veltrix::Core::ServiceSettings::Reload();
         Server.On("POST", EventsPath).Reply(FakeReply(200));
 
@@ -77,8 +77,7 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return worker.expired(); }));
         // The app tracker's own worker too: an upload step may still be running.
         EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
-        unsetenv("MIMBLET_EVENT_SIGNATURE");
-        unsetenv("TZ");
+        Environment.Restore();
         tzset();
         Veltrix::Core::ServiceSettings::Reload();
         NetworkTest::TearDown();
@@ -464,11 +463,12 @@ TEST(EventQueue, KillDuringQueueing_LosesNoCommittedEvent)
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(pipeFds[0]);
-        setenv("MIMBLET_EVENT_CHILD_DIR", folder.path().toStdString().c_str(), 1);
-        setenv("MIMBLET_EVENT_CHILD_FD", std::to_string(pipeFds[1]).c_str(), 1);
+        // (In the child, between fork and exec: nothing to put back.)
+        ::setenv("MIMBLET_EVENT_CHILD_DIR", folder.path().toStdString().c_str(), 1);
+        ::setenv("MIMBLET_EVENT_CHILD_FD", std::to_string(pipeFds[1]).c_str(), 1);
         // The child runs its one test whichever shard of the suite this process is.
         for (const char* sharding : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
-            unsetenv(sharding);
+            ::unsetenv(sharding);
         execl("/proc/self/exe", "network_tests", "--gtest_filter=EventQueueChild.*", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -27,8 +27,8 @@ protected:
     {
         NetworkTest::SetUp();
         Grid = std::make_shared<GridManager>();   // its settings bind to this test's store
-        setenv("MIMBLET_SERVER_URL", Primary.BaseUrl().c_str(), 1);
-        setenv("MIMBLET_SERVER_FALLBACK_URL", Fallback->BaseUrl().c_str(), 1);
+        Environment.Set("MIMBLET_SERVER_URL", Primary.BaseUrl());
+        Environment.Set("MIMBLET_SERVER_FALLBACK_URL", Fallback->BaseUrl());
         Grid->SetAppData(MakeAppData());
         Grid->SetUserData(std::make_shared<Veltrix::Gleamnet::Data::UserData>());
         Grid->OnFreshGridDataDownload.connect([this](const nlohmann::json& grid, auto) { Fresh.push_back(grid); });
@@ -211,8 +211,8 @@ TEST_F(GridManagerTest, Init_LoadsCacheOrDiscardsItAfterUpdate)
 
 TEST_F(GridManagerTest, NoServerConfigured_SendsNothing)
 {
-    unsetenv("MIMBLET_SERVER_URL");
-    unsetenv("MIMBLET_SERVER_FALLBACK_URL");
+    Environment.Unset("MIMBLET_SERVER_URL");
+    Environment.Unset("MIMBLET_SERVER_FALLBACK_URL");
     Grid->SetAppData(MakeAppData());
     CheckAndWait();
     EXPECT_EQ(Primary.RequestCount(), 0u);
@@ -241,8 +241,8 @@ TEST_F(GridManagerTest, NoServer_ThePackagedGridIsLoadedAsACacheWouldBe_NeverKep
     EXPECT_FALSE(withServer->IsPackagedGrid());
 
     // No server and no cache: the package's grid, loaded once, nothing written or sent.
-    unsetenv("MIMBLET_SERVER_URL");
-    unsetenv("MIMBLET_SERVER_FALLBACK_URL");
+    Environment.Unset("MIMBLET_SERVER_URL");
+    Environment.Unset("MIMBLET_SERVER_FALLBACK_URL");
     auto [plain, packaged] = start();
     ASSERT_EQ(packaged.size(), 1u);
     EXPECT_EQ(packaged[0]["packaged"], 1);
@@ -263,7 +263,7 @@ TEST_F(GridManagerTest, NoServer_ThePackagedGridIsLoadedAsACacheWouldBe_NeverKep
 
 TEST_F(GridManagerTest, PrimaryOnly_FailureOrStoredFallbackFlagKeepsRequestsOnThePrimary)
 {
-    unsetenv("MIMBLET_SERVER_FALLBACK_URL");
+    Environment.Unset("MIMBLET_SERVER_FALLBACK_URL");
     Grid->SetAppData(MakeAppData());
     Primary.On("POST", GridPath).ReplyOnce({500, "down"}).Reply({200, R"({"a":1})"});
 
@@ -382,7 +382,7 @@ TEST_F(GridManagerTest, CheckWhileRequestInFlight_StartsNothing)
 TEST_F(GridManagerTest, DevelopmentServerMode_AppliesAnyAnswerWithoutRetryOrPing)
 {
     FakeBackEnd development;
-    setenv("MIMBLET_DEVELOPMENT_SERVER_URL", development.BaseUrl().c_str(), 1);
+    Environment.Set("MIMBLET_DEVELOPMENT_SERVER_URL", development.BaseUrl());
     Grid->SetAppData(MakeAppData());
     Grid->SetIsDevelServerEnabled(true);
     // Even on the fallback: the development server is asked, and no ping goes out.

@@ -37,7 +37,7 @@ TEST_F(IdentityTest, Init_FirstStartThenSameVersionThenUpdate)
 
 TEST_F(IdentityTest, PlatformUserAgentAndBases)
 {
-    setenv("MIMBLET_SERVER_URL", "http://127.0.0.1:1", 1);
+    Environment.Set("MIMBLET_SERVER_URL", "http://127.0.0.1:1");
     EXPECT_EQ(MakeAppData()->Platform(), "Windows");
     auto devel = MakeAppData(true);
     EXPECT_EQ(devel->Platform(), "Windows-devel");

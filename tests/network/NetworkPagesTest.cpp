@@ -38,6 +38,7 @@
 #include "runtime/xaml/TextBox.h"
 #include "tests/support/UiTestFixture.h"
 #include "tests/ui/FakePageWebView.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -102,7 +103,7 @@ protected:
         Veltrix::Gleamnet::Utils::ApplicationInfoHelper::Reset();
         Veltrix::WinUtils::DeviceManager::SetCurrent(TheDevice);
         Veltrix::Parlora::ParloraSettings::SetBuildMode("Devel");
-        setenv(Veltrix::Core::ServiceSettings::EnvironmentName(SettingsManager::AddressKey).c_str(), "dev@example.org", 1);
+        Environment.Set(Veltrix::Core::ServiceSettings::EnvironmentName(SettingsManager::AddressKey), "dev@example.org");
         Veltrix::Core::ServiceSettings::Reload();
         // A writer an earlier test started still writes into that test's folder: the next
         // line opens the log in this test's.
@@ -122,7 +123,7 @@ protected:
         NavigationManager::Reset();
         Veltrix::WinUtils::Log::FileLogger::Stop();
         Veltrix::WinUtils::Log::FileLogger::SetLogPath(m_savedLogPath);
-        unsetenv(Veltrix::Core::ServiceSettings::EnvironmentName(SettingsManager::AddressKey).c_str());
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         Veltrix::Parlora::ParloraSettings::SetBuildMode(std::nullopt);
         Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
@@ -195,6 +196,7 @@ protected:
 
     QTemporaryDir m_folder;
     std::string m_savedLogPath;
+    TestSupport::ScopedEnvironment Environment;
     std::shared_ptr<Device> TheDevice = std::make_shared<Device>();
     std::shared_ptr<RecordingComposer> Composer = std::make_shared<RecordingComposer>();
     std::shared_ptr<Veltrix::Navigation::Frame> m_frame = std::make_shared<Veltrix::Navigation::Frame>();
@@ -311,7 +313,7 @@ TEST_F(NetworkPagesTest, Settings_NoNetworkOrNoAddress_NothingHappens)
     TheDevice->Network = false;
     button->Click(*button);
     TheDevice->Network = true;
-    unsetenv(Veltrix::Core::ServiceSettings::EnvironmentName(SettingsManager::AddressKey).c_str());
+    Environment.Unset(Veltrix::Core::ServiceSettings::EnvironmentName(SettingsManager::AddressKey));
     Veltrix::Core::ServiceSettings::Reload();
     button->Click(*button);
     QTest::qWait(200);

@@ -13,6 +13,7 @@
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -56,8 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"MIMBLET_SERVER_URL", "MIMBLET_SERVER_FALLBACK_URL", "MIMBLET_DEVELOPMENT_SERVER_URL"})
-            unsetenv(name);
+        Environment.Restore();
         Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
         Runtime::Clock::SetCurrent(nullptr);
         Runtime::SettingsStore::SetCurrent(nullptr);
@@ -100,6 +100,9 @@ protected:
     QTemporaryDir m_folder;
     std::shared_ptr<Runtime::VirtualClock> Clock = std::make_shared<Runtime::VirtualClock>();
     std::shared_ptr<FixedDevice> Device = std::make_shared<FixedDevice>();
+
+    // The environment a test sets (the back-end addresses), put back when it ends.
+    TestSupport::ScopedEnvironment Environment;
 };
 
 } // namespace NetworkTests

@@ -103,8 +103,8 @@ protected:
     {
         NetworkTest::SetUp();
         Veltrix::WinUtils::DeviceManager::SetCurrent(Online);
-        setenv("MIMBLET_SERVER_URL", Server.BaseUrl().c_str(), 1);
-        setenv("MIMBLET_PUSH_RELAY_URL", Server.BaseUrl().c_str(), 1);
+        Environment.Set("MIMBLET_SERVER_URL", Server.BaseUrl());
+        Environment.Set("MIMBLET_PUSH_RELAY_URL", Server.BaseUrl());
         Veltrix::Core::ServiceSettings::Reload();
         Runtime::ToastNotifier::SetCurrent(Notifier);
         OpenChannelAs("/ch/first");
@@ -126,7 +126,7 @@ protected:
     {
         Manager.reset();
         Runtime::ThreadPool::WaitForIdle(10s);
-        unsetenv("MIMBLET_PUSH_RELAY_URL");
+        Environment.Restore();
         Runtime::ToastNotifier::SetCurrent(nullptr);
         NetworkTest::TearDown();
         Veltrix::Core::ServiceSettings::Reload();
@@ -316,7 +316,7 @@ TEST_F(PushNotificationTest, OpenFailsWhileSubscribed_IsNotLeftInProgress)
 
 TEST_F(PushNotificationTest, NoRelayConfigured_ReportsNotRegisteredAndSendsNothing)
 {
-    unsetenv("MIMBLET_PUSH_RELAY_URL");
+    Environment.Unset("MIMBLET_PUSH_RELAY_URL");
     Veltrix::Core::ServiceSettings::Reload();
     LoadGrid();
     Manager->SubscribeToPushNotifications();

@@ -47,8 +47,8 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
-        setenv("MIMBLET_FACEBOOK_GRAPH_URL", Graph.BaseUrl().c_str(), 1);
-        setenv("MIMBLET_FACEBOOK_LOGIN_URL", Graph.BaseUrl().c_str(), 1);
+        Environment.Set("MIMBLET_FACEBOOK_GRAPH_URL", Graph.BaseUrl());
+        Environment.Set("MIMBLET_FACEBOOK_LOGIN_URL", Graph.BaseUrl());
         Veltrix::Core::ServiceSettings::Reload();
         Graph.On("GET", "/v2.8/me").Reply({200, R"({"id":"42","first_name":"Eve","last_name":"Doe","name":"Eve Doe"})", "application/json"});
         Graph.On("GET", "/v2.8/me/friends").Reply({200, Friends, "application/json"});
@@ -58,8 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        unsetenv("MIMBLET_FACEBOOK_GRAPH_URL");
-        unsetenv("MIMBLET_FACEBOOK_LOGIN_URL");
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         NetworkTest::TearDown();
     }

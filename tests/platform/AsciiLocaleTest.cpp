@@ -2,6 +2,7 @@
 #include "platform/System/UriExtensions.h"
 #include "runtime/Ascii.h"
 #include "runtime/globalization/ResourceMap.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,12 +40,11 @@ protected:
         s_locales = std::make_unique<QTemporaryDir>();
         const QString target = s_locales->filePath(Turkish);
         if (s_locales->isValid() && QProcess::execute("localedef", {"-i", "tr_TR", "-f", "UTF-8", target}) == 0)
-            ::setenv("LOCPATH", s_locales->path().toLocal8Bit().constData(), 1);
+            s_localePath = std::make_unique<TestSupport::ScopedEnvironment>("LOCPATH", s_locales->path().toStdString());
     }
     static void TearDownTestSuite()
     {
-        if (s_locales)
-            ::unsetenv("LOCPATH");
+        s_localePath.reset();
         s_locales.reset();
     }
 
@@ -60,6 +60,7 @@ protected:
 
 private:
     static inline std::unique_ptr<QTemporaryDir> s_locales;
+    static inline std::unique_ptr<TestSupport::ScopedEnvironment> s_localePath;
     std::string m_previous;
 };
 

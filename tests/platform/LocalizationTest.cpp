@@ -5,6 +5,7 @@
 #include "runtime/globalization/ResourceContext.h"
 #include "runtime/globalization/ResourceMap.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -190,32 +191,12 @@ class LocaleEnvironment {
 public:
     LocaleEnvironment(const char* all, const char* numeric, const char* measurement, const char* lang)
     {
-        Set("LC_ALL", all);
-        Set("LC_NUMERIC", numeric);
-        Set("LC_MEASUREMENT", measurement);
-        Set("LANG", lang);
-    }
-    ~LocaleEnvironment()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
+        for (const auto& [name, value] : {std::pair{"LC_ALL", all}, {"LC_NUMERIC", numeric}, {"LC_MEASUREMENT", measurement}, {"LANG", lang}})
+            m_environment.Set(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
 
 private:
-    void Set(const char* name, const char* value)
-    {
-        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
+    TestSupport::ScopedEnvironment m_environment;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "runtime/threading/UiThread.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/TextLines.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QLoggingCategory>
 #include <QQmlComponent>
@@ -480,7 +481,7 @@ TEST_F(LoggerTest, EmailAddress_TheGridsElseTheConfiguredDefault)
     });
 
     // Given a default recipient in the service configuration, the mail goes to it
-    qputenv("MIMBLET_CRASH_REPORT_EMAIL_ADDRESS", "support@example.com");
+    TestSupport::ScopedEnvironment address("MIMBLET_CRASH_REPORT_EMAIL_ADDRESS", "support@example.com");
     EXPECT_EQ(LoggerDispatcher::EmailAddress(), "support@example.com");
     LoggerDispatcher::EmailReport();
     ASSERT_EQ(opened.size(), 1u);
@@ -493,7 +494,7 @@ TEST_F(LoggerTest, EmailAddress_TheGridsElseTheConfiguredDefault)
     EXPECT_EQ(LoggerDispatcher::EmailAddress(), "support@example.com");
 
     // The repository's configuration names nobody
-    qunsetenv("MIMBLET_CRASH_REPORT_EMAIL_ADDRESS");
+    address.Unset("MIMBLET_CRASH_REPORT_EMAIL_ADDRESS");
     EXPECT_EQ(LoggerDispatcher::EmailAddress(), "");
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Utils/MemoryUtils.h"
 #include "runtime/activation/Activator.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,15 @@ using Veltrix::Utils::MemoryUtils;
 class MemoryUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override { UseComponent("libFakeLibvpxMemUtils.so"); }
-    void TearDown() override { unsetenv("FAKE_MEMUTILS_AVAILABLE_BYTES"); }
 
     static void UseComponent(const std::string& library)
     {
         Runtime::Activator::Current().RegisterClass("Libvpx.MemUtils", library);
     }
-    static void Report(int64_t bytes) { setenv("FAKE_MEMUTILS_AVAILABLE_BYTES", std::to_string(bytes).c_str(), 1); }
+    void Report(int64_t bytes) { m_environment.Set("FAKE_MEMUTILS_AVAILABLE_BYTES", std::to_string(bytes)); }
     static bool ProbeLowMemory() { return MemoryUtils::ProbeLowMemory(); }
+
+    TestSupport::ScopedEnvironment m_environment;
 };
 
 TEST_F(MemoryUtilsTest, LowMemoryWhenTheProbeReportsLessThanTheThreshold)

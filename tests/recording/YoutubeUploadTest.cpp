@@ -26,6 +26,7 @@
 #include "runtime/xaml/Element.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/FakeBackEnd.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -124,8 +125,8 @@ protected:
         RecordingUiTest::SetUp();
         fs::create_directories(Package() / "Assets");
         WriteClientSecrets();
-        setenv("MIMBLET_YOUTUBE_UPLOAD_URL", server.BaseUrl().c_str(), 1);
-        setenv("MIMBLET_YOUTUBE_WATCH_HOST", "watch.example", 1);
+        Environment.Set("MIMBLET_YOUTUBE_UPLOAD_URL", server.BaseUrl());
+        Environment.Set("MIMBLET_YOUTUBE_WATCH_HOST", "watch.example");
         Veltrix::Core::ServiceSettings::Reload();
         Veltrix::Core::AppConfiguration::SetYoutubeTags({"mimblet cat", "pets"});
         Veltrix::WinUtils::Launcher::SetOpener([this](const QUrl& url) { return browser.Open(url); });
@@ -144,8 +145,7 @@ protected:
         YoutubeHelper::SetServices(std::nullopt);
         Veltrix::WinUtils::Launcher::SetOpener(nullptr);
         Veltrix::Core::AppConfiguration::SetYoutubeTags({});
-        unsetenv("MIMBLET_YOUTUBE_UPLOAD_URL");
-        unsetenv("MIMBLET_YOUTUBE_WATCH_HOST");
+        Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
         RecordingUiTest::TearDown();
     }
@@ -301,6 +301,7 @@ protected:
     int busyHidden = 0;
     std::function<void()> closeBusy;   // the user closing the sign-in's wait
     bool popupFails = false;
+    TestSupport::ScopedEnvironment Environment;
 };
 
 TEST_F(YoutubeUploadTest, SignsInUploadsInChunksAndOffersTheLink)

@@ -1,6 +1,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +12,10 @@
 
 using Runtime::StorageAddress;
 using Runtime::StorageRoots;
+using TestSupport::ScopedEnvironment;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable for the life of the object, then puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        Set(value);
-    }
-    ~ScopedEnv() { Set(m_old); }
-
-private:
-    void Set(const std::optional<std::string>& value)
-    {
-        if (value)
-            setenv(m_name, value->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 fs::path TempPath(const QTemporaryDir& dir) { return dir.path().toStdString(); }
 
@@ -80,11 +59,11 @@ TEST(StorageRoots, AppDataFolder_FollowsEnvironment)
          home / ".cache" / "mimblet" / "TempState"},
         {std::nullopt, std::nullopt, std::nullopt, home / ".local" / "share" / "mimblet", home / ".cache" / "mimblet" / "TempState"},
     };
-    ScopedEnv homeEnv("HOME", home.string());
+    ScopedEnvironment homeEnv("HOME", home.string());
     for (const auto& c : cases) {
-        ScopedEnv dataDir("MIMBLET_DATA_DIR", c.dataDir);
-        ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
-        ScopedEnv cache("XDG_CACHE_HOME", c.xdgCacheHome);
+        ScopedEnvironment dataDir("MIMBLET_DATA_DIR", c.dataDir);
+        ScopedEnvironment xdg("XDG_DATA_HOME", c.xdgDataHome);
+        ScopedEnvironment cache("XDG_CACHE_HOME", c.xdgCacheHome);
         SCOPED_TRACE(c.expected);
 
         EXPECT_EQ(StorageRoots::AppDataFolder(), c.expected);
@@ -120,10 +99,10 @@ TEST(StorageRoots, Folders_AreTheUsersAlone)
 {
     QTemporaryDir dir;
     const fs::path root = TempPath(dir);
-    ScopedEnv homeEnv("HOME", (root / "home").string());
-    ScopedEnv dataDir("MIMBLET_DATA_DIR", std::nullopt);
-    ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
-    ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    ScopedEnvironment homeEnv("HOME", (root / "home").string());
+    ScopedEnvironment dataDir("MIMBLET_DATA_DIR", std::nullopt);
+    ScopedEnvironment xdg("XDG_DATA_HOME", std::nullopt);
+    ScopedEnvironment cache("XDG_CACHE_HOME", std::nullopt);
     const fs::path data = root / "home" / ".local" / "share" / "mimblet";
     const fs::path cacheFolder = root / "home" / ".cache" / "mimblet";
     const fs::path folders[] = {data, data / "LocalState", data / "RoamingState", cacheFolder, cacheFolder / "TempState"};
@@ -147,10 +126,10 @@ TEST(StorageRoots, Folders_AreTheUsersAlone)
 
 TEST(StorageRoots, PackageFolder_IsExecutableFolderUnlessOverridden)
 {
-    ScopedEnv unset("MIMBLET_PACKAGE_DIR", std::nullopt);
+    ScopedEnvironment unset("MIMBLET_PACKAGE_DIR", std::nullopt);
     EXPECT_EQ(StorageRoots::PackageFolder(), fs::read_symlink("/proc/self/exe").parent_path());
     {
-        ScopedEnv env("MIMBLET_PACKAGE_DIR", "/opt/mimblet/share");
+        ScopedEnvironment env("MIMBLET_PACKAGE_DIR", "/opt/mimblet/share");
         EXPECT_EQ(StorageRoots::PackageFolder(), "/opt/mimblet/share");
         StorageRoots::SetPackageFolder("/srv/pkg");
         EXPECT_EQ(StorageRoots::PackageFolder(), "/srv/pkg");

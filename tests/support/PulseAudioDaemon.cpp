@@ -1,9 +1,10 @@
 #include "tests/support/PulseAudioDaemon.h"
 
+#include "tests/support/EndsWithTestProgram.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -68,26 +69,65 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts)
     return pointers;
 }
 
+// `program` looked up in PATH as a shell would; throws when it is not there.
+std::string ProgramPath(const std::string& program)
+{
+    if (program.find('/') != std::string::npos)
+        return program;
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    throw std::runtime_error("cannot start " + program + ": not found in PATH");
+}
+
 // Starts `arguments` (looked up in PATH) with its output in `outputPath` (both streams,
-// or stdout only when `stderrPath` is given). Throws when it cannot start.
+// or stdout only when `stderrPath` is given); it ends with the test program. Throws when
+// it cannot start.
 pid_t Spawn(std::vector<std::string> arguments, std::vector<std::string> environment, const std::string& outputPath,
             const std::string& stderrPath = {})
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (stderrPath.empty())
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Everything the child needs is made before the fork: between fork and exec it may
+    // only make system calls (other threads may hold the allocator's lock).
+    const std::string program = ProgramPath(arguments[0]);
     auto argv = PointersTo(arguments);
     auto envp = PointersTo(environment);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
+    int report[2];   // the child's errno when it cannot start; closed by a successful exec
+    if (pipe2(report, O_CLOEXEC) != 0)
+        throw std::runtime_error(ErrnoText("pipe2"));
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        EndWithTestProgram(parent);
+        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int err = stderrPath.empty() ? out : open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (out >= 0 && err >= 0 && in >= 0 && dup2(in, STDIN_FILENO) >= 0 && dup2(out, STDOUT_FILENO) >= 0
+            && dup2(err, STDERR_FILENO) >= 0)
+            execve(program.c_str(), argv.data(), envp.data());
+        const int error = errno;
+        [[maybe_unused]] auto written = write(report[1], &error, sizeof error);
+        _exit(127);
+    }
+    close(report[1]);
+    if (pid < 0) {
+        close(report[0]);
+        throw std::runtime_error(ErrnoText("fork"));
+    }
+    int error = 0;
+    ssize_t got;
+    do
+        got = read(report[0], &error, sizeof error);
+    while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got == sizeof error) {
+        waitpid(pid, nullptr, 0);
         throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(error));
+    }
     return pid;
 }
 
@@ -151,9 +191,7 @@ PulseAudioDaemon::PulseAudioDaemon(PulseAudioOptions options) : m_options(option
     if (m_options.WithPipeSource)
         OpenPipe(m_pipePath);
 
-    if (const char* previous = std::getenv("PULSE_SERVER"))
-        m_previousServer = previous;
-    setenv("PULSE_SERVER", m_serverAddress.c_str(), 1);
+    m_environment.Set("PULSE_SERVER", m_serverAddress);
 }
 
 PulseAudioDaemon::~PulseAudioDaemon()
@@ -162,10 +200,7 @@ PulseAudioDaemon::~PulseAudioDaemon()
         StopRecordingOutput(m_recorders.begin()->first);
     StopWriter();
     StopDaemon();
-    if (m_previousServer)
-        setenv("PULSE_SERVER", m_previousServer->c_str(), 1);
-    else
-        unsetenv("PULSE_SERVER");
+    m_environment.Restore();
     std::error_code ignored;
     fs::remove_all(m_folder, ignored);
 }

@@ -4,6 +4,8 @@
 // null sink as the default output and a pipe source as the default microphone. No module
 // touches hardware. The process is pointed at it through PULSE_SERVER while it lives.
 
+#include "tests/support/ScopedEnvironment.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -104,7 +106,7 @@ private:
     std::string m_serverAddress;
     std::string m_pipePath;
     std::string m_logPath;
-    std::optional<std::string> m_previousServer;
+    ScopedEnvironment m_environment;   // PULSE_SERVER while the daemon lives
     pid_t m_daemon = -1;
     // The running recorders by sink name.
     std::map<std::string, pid_t> m_recorders;

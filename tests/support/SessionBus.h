@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/EndsWithTestProgram.h"
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +21,7 @@ public:
         const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
         if (daemon.isEmpty())
             return;
+        EndWithTestProgram(m_daemon);
         m_daemon.start(daemon, {"--session", "--nofork", "--address=unix:dir=" + m_dir.path(), "--print-address=1"});
         if (!m_daemon.waitForStarted(5000))
             return;

@@ -1,6 +1,8 @@
 // The main of every test program: a Qt GUI application (offscreen unless told otherwise)
 // so that tests can run the UI thread's event loop, then GoogleTest.
 
+#include "tests/support/TestRun.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -28,5 +30,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return TestSupport::RunAllTests();
 }

@@ -13,6 +13,7 @@
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/xaml/Element.h"
 #include "tests/support/RecordingEventTracker.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -259,9 +260,10 @@ TEST_F(AgeGateControlTest, ThePrivacyLinkShowsAndOpensTheMakersPageOnlyWhenOneIs
         opened.push_back(url.toString().toStdString());
         return true;
     });
+    TestSupport::ScopedEnvironment environment;
     for (const char* site : {"", "https://maker.example/"}) {
         SCOPED_TRACE(site);
-        setenv("MIMBLET_MAKER_SITE_URL", site, 1);
+        environment.Set("MIMBLET_MAKER_SITE_URL", site);
         Veltrix::Core::ServiceSettings::Reload();
         AgeGateControl& gate = ShowGate();
         QQuickItem* link = Part(gate, "PrivacyPolicyButtonElement");
@@ -269,7 +271,7 @@ TEST_F(AgeGateControlTest, ThePrivacyLinkShowsAndOpensTheMakersPageOnlyWhenOneIs
         Tap(link);
         Settle(600ms);
     }
-    unsetenv("MIMBLET_MAKER_SITE_URL");
+    environment.Restore();
     Veltrix::Core::ServiceSettings::Reload();
     Veltrix::WinUtils::Launcher::SetOpener(nullptr);
     EXPECT_EQ(opened, std::vector<std::string>{"https://maker.example/privacy-policy/"});

@@ -37,6 +37,7 @@
 #include <QUrl>
 #include "runtime/xaml/TimePicker.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -146,9 +147,10 @@ TEST_F(MenusTest, InfoFooter_LinksOnlyWhereTheMakersSiteIsSet)
     });
     const char* links[] = {"PrivacyPolicyButtonElement", "EULAButtonElement", "ContactButtonElement",
                            "VeltrixLimitedButtonElement", "OthersButtonElement"};
+    TestSupport::ScopedEnvironment environment;
     for (const std::string site : {"", "https://maker.example/"}) {
         SCOPED_TRACE(site);
-        setenv("MIMBLET_MAKER_SITE_URL", site.c_str(), 1);
+        environment.Set("MIMBLET_MAKER_SITE_URL", site);
         Veltrix::Core::ServiceSettings::Reload();
         opened.clear();
         auto info = std::make_shared<Info>();
@@ -175,7 +177,7 @@ TEST_F(MenusTest, InfoFooter_LinksOnlyWhereTheMakersSiteIsSet)
         info->CloseButtonPressed();
         Settle(300ms);
     }
-    unsetenv("MIMBLET_MAKER_SITE_URL");
+    environment.Restore();
     Veltrix::Core::ServiceSettings::Reload();
     Veltrix::WinUtils::Launcher::SetOpener(nullptr);
     Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
@@ -536,7 +538,7 @@ TEST_F(MenusTest, Screenshots_InfoAndSettings)
     ParloraSettings::SetBuildMode(std::string("Devel"));
     Info::SetGridLinksSource([] { return Info::GridLinks{std::string("https://shop.test/"), std::string("https://site.test/")}; });
     // The footer's texts are links, in the theme's colours as the game sets them.
-    setenv("MIMBLET_MAKER_SITE_URL", "https://maker.example/", 1);
+    TestSupport::ScopedEnvironment makerSite("MIMBLET_MAKER_SITE_URL", "https://maker.example/");
     Veltrix::Core::ServiceSettings::Reload();
     theme.InfoFooterTextColor = QColor(43, 43, 42);
     theme.InfoFooterLinksColor = QColor(12, 129, 176);
@@ -585,7 +587,7 @@ TEST_F(MenusTest, Screenshots_InfoAndSettings)
         info->CloseButtonPressed();
         Settle(300ms);
     }
-    unsetenv("MIMBLET_MAKER_SITE_URL");
+    makerSite.Restore();
     Veltrix::Core::ServiceSettings::Reload();
     auto settings = std::make_shared<SettingsMenu>();
     auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(settings, 0, true);

@@ -14,6 +14,7 @@
 #include "platform/WinUtils/WinRTDeviceManager.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/TextBlock.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -62,20 +63,19 @@ protected:
     }
     void TearDown() override
     {
-        SetStoreUrl(std::nullopt);
+        m_environment.Restore();
+        Veltrix::Core::ServiceSettings::Reload();
         Veltrix::WinUtils::Launcher::SetOpener(nullptr);
         Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
         GateTest::TearDown();
     }
 
-    static void SetStoreUrl(const std::optional<std::string>& address)
+    void SetStoreUrl(const std::optional<std::string>& address)
     {
-        if (address)
-            setenv("MIMBLET_STORE_URL", address->c_str(), 1);
-        else
-            unsetenv("MIMBLET_STORE_URL");
+        m_environment.Set("MIMBLET_STORE_URL", address);
         Veltrix::Core::ServiceSettings::Reload();
     }
+    TestSupport::ScopedEnvironment m_environment;
     QCoro::Task<> Rate(std::optional<std::int32_t>& out) { out = co_await RateDialogControl::ShowRateAsync(); }
     QCoro::Task<> Popup(std::shared_ptr<QQuickItem> item)
     {

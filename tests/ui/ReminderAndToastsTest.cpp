@@ -15,6 +15,7 @@
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/Window.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -151,24 +152,15 @@ TEST_F(ReminderTest, ReturnedFromSettings_SchedulesOrClearsOnlyOnAChange)
 // A time zone for one test, put back however the test ends.
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const char* tz)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_saved = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
+    explicit ScopedTimeZone(const char* tz) : m_zone("TZ", tz) { tzset(); }
     ~ScopedTimeZone()
     {
-        if (m_saved)
-            setenv("TZ", m_saved->c_str(), 1);
-        else
-            unsetenv("TZ");
+        m_zone.Restore();
         tzset();
     }
 
 private:
-    std::optional<std::string> m_saved;
+    TestSupport::ScopedEnvironment m_zone;
 };
 
 // The reminder time is a time of day: across a change to summer time the toasts stay at

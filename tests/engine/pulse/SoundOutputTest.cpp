@@ -9,6 +9,7 @@
 #include "runtime/audio/internal/AudioDevice.h"
 #include "tests/engine/SoundTestSupport.h"
 #include "tests/support/PulseAudioDaemon.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <mutex>
 #include <numbers>
 #include <thread>
@@ -102,12 +105,29 @@ bool OutputOpenOn(const TestSupport::PulseAudioDaemon& daemon, std::chrono::mill
     return true;
 }
 
+// Whether a tone has arrived in the recording to its end: loud samples, then 100 ms of
+// quiet after the last of them.
+bool HeardToItsEnd(const std::vector<std::int16_t>& samples)
+{
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](std::int16_t s) { return std::abs(s) > 4000; });
+    return last != samples.rend() && last - samples.rbegin() >= 4800;
+}
+
+// Waits, up to `within`, until what plays on the output has arrived in the recording to its
+// end (the monitor lags behind what the engine reports played).
+void WaitUntilHeardToItsEnd(const TestSupport::PulseAudioDaemon& daemon, std::chrono::milliseconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (!HeardToItsEnd(Samples(daemon.RecordedOutput())) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 // How much of a 0.6 s tone played now is heard on the output.
 std::size_t LoudSamplesOfATone(TestSupport::PulseAudioDaemon& daemon)
 {
     daemon.StartRecordingOutput();
     const bool ended = PlayToItsEnd(*Tone(0.6));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the monitor's latency
+    WaitUntilHeardToItsEnd(daemon, std::chrono::seconds(3));
     const auto samples = Samples(daemon.StopRecordingOutput());
     EXPECT_TRUE(ended);
     return LoudSamples(samples);
@@ -125,7 +145,7 @@ TEST(SoundOutput, AnEffectReachesThePulseAudioOutput)
     // When it plays while the sink's monitor is recorded
     daemon.StartRecordingOutput();
     const bool ended = PlayToItsEnd(*instance);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the monitor's latency
+    WaitUntilHeardToItsEnd(daemon, std::chrono::seconds(3));
     const auto samples = Samples(daemon.StopRecordingOutput());
     FreshOutput();
 
@@ -164,7 +184,7 @@ TEST(SoundOutput, TheOutputComesBackAfterTheServerRestarts)
     bool heard = false;
     for (int attempt = 0; attempt < 10 && !heard; ++attempt) {
         ASSERT_TRUE(PlayToItsEnd(*Tone(0.3)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the monitor's latency
+        WaitUntilHeardToItsEnd(daemon, std::chrono::seconds(1));
         heard = LoudSamples(Samples(daemon.RecordedOutput())) > 4800;
     }
     daemon.StopRecordingOutput();
@@ -207,7 +227,11 @@ TEST(SoundOutput, VoicesMadeWhileTheOutputIsReplaced_MoveWithIt)
     for (int restart = 0; restart < 3; ++restart) {
         daemon.Restart();
         moves += OutputOpenOn(daemon, std::chrono::seconds(10)) ? 1 : 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));   // voices made on the new output too
+        // Voices made on the new output too
+        const int madeBefore = made;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (made < madeBefore + 20 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     stop = true;
     maker.join();
@@ -276,19 +300,40 @@ TEST(SoundOutput, AnOutputGoneForSeveralAttempts_ComesBackAndALaterLossIsRetried
     FreshOutput();
 }
 
-// Last in the program: OpenAL's pulse backend stays off for a process that starts it with no server.
+// OpenAL's pulse backend stays off for the rest of a process that starts it with no server,
+// so this case runs in a process of its own (GoogleTest's death-test child, started afresh
+// from the program): the cases around it keep the backend in any order.
 TEST(SoundOutput, WithoutAServer_EffectsPlaySilentlyAndEnd)
 {
-    // Given no sound server at all
-    setenv("PULSE_SERVER", "unix:/nonexistent/mimblet-no-server", 1);
-    FreshOutput();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Given no sound server at all
+            const TestSupport::ScopedEnvironment noServer("PULSE_SERVER", "unix:/nonexistent/mimblet-no-server");
+            FreshOutput();
 
-    // When the engine is made and an effect plays, then both work and the effect ends in its time
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_NO_THROW(SoundManager::Instance());
-    EXPECT_FALSE(SoundManager::Instance()->XAudio()->HasOutput());
-    EXPECT_TRUE(PlayToItsEnd(*Tone(0.3)));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
-    FreshOutput();
-    unsetenv("PULSE_SERVER");
+            // When the engine is made and an effect plays, then both work and the effect
+            // ends in its time
+            const auto started = std::chrono::steady_clock::now();
+            try {
+                SoundManager::Instance();
+            } catch (const std::exception& e) {
+                std::cerr << "making the engine threw: " << e.what() << std::endl;
+                std::_Exit(1);
+            }
+            if (SoundManager::Instance()->XAudio()->HasOutput()) {
+                std::cerr << "the engine says it has an output" << std::endl;
+                std::_Exit(1);
+            }
+            if (!PlayToItsEnd(*Tone(0.3))) {
+                std::cerr << "the effect did not end" << std::endl;
+                std::_Exit(1);
+            }
+            if (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(250)) {
+                std::cerr << "the effect ended before its time" << std::endl;
+                std::_Exit(1);
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
