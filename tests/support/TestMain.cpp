@@ -1,6 +1,8 @@
 // The main of every test program: a Qt GUI application (offscreen unless told otherwise)
 // so that tests can run the UI thread's event loop, then GoogleTest.
 
+#include "tests/support/SanitizerOptions.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@ extern "C" const char* __tsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
+    TestSupport::ExportSanitizerOptions();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
