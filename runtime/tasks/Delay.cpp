@@ -5,6 +5,8 @@
 #include "runtime/tasks/ResumeOnUiThread.h"
 #include "runtime/threading/UiThread.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -38,7 +40,14 @@ struct DelayState {
 class TimerHold {
 public:
     explicit TimerHold(std::shared_ptr<DelayState> state) : m_state(std::move(state)) {}
-    ~TimerHold() { m_state->Finish(true); }   // nothing when the timer ran or was cancelled
+    // Nothing when the timer ran or was cancelled. Without an application object the
+    // process is ending (the system clock's timers die with it): nothing could resume the
+    // coroutine any more.
+    ~TimerHold()
+    {
+        if (QCoreApplication::instance())
+            m_state->Finish(true);
+    }
     TimerHold(const TimerHold&) = delete;
     TimerHold& operator=(const TimerHold&) = delete;
 
