@@ -29,8 +29,6 @@ MIMBLET_TARGETS=fuzz_targets scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=
 
 out=build-sanitize/fuzz
 mkdir -p $out/artifacts $out/logs
-# Leaks are findings here.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 source scripts/sanitizer-env.sh
 
 declare -A pids

@@ -3,11 +3,11 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer: the program, every test program with the
 # end-to-end suites, and the fuzz targets) and runs the whole suite with ctest in parallel;
 # each fuzz target replays its seed corpus and then fuzzes for 10 seconds.
-# Exits non-zero on any failure; the output ends with ctest's summary.
+# The test programs carry their sanitizer options (leak checking included), so ctest needs
+# no environment. Exits non-zero on any failure; the output ends with ctest's summary.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1
-source scripts/sanitizer-env.sh
 
 scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIMBLET_SANITIZE=ON -DMIMBLET_FUZZ=ON \
   -DMIMBLET_BENCH=OFF || exit 1

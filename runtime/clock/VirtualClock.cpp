@@ -6,6 +6,13 @@
 
 namespace Runtime {
 
+VirtualClock::~VirtualClock()
+{
+    m_timers = Internal::TimerQueue();
+    if (IsUiThread())
+        RunPendingUiActions();
+}
+
 Clock::Duration VirtualClock::SteadyTime() const
 {
     std::lock_guard lock(m_mutex);

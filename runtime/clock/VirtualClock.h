@@ -27,6 +27,11 @@ public:
     static constexpr WallTimePoint DefaultWallStart{std::chrono::milliseconds(1704067200000)};
 
     explicit VirtualClock(WallTimePoint wallStart = DefaultWallStart) : m_wallAtZero(wallStart) {}
+    // Drops the timers that never fell due, which ends what waits on them (a delay resumes
+    // its coroutine with OperationCanceledException). On the UI thread the work they queued
+    // runs before it returns, as in Advance: a test that ends while a coroutine waits on
+    // its clock leaves nothing suspended behind.
+    ~VirtualClock() override;
 
     Duration SteadyTime() const override;
     WallTimePoint WallTime() const override;

@@ -5,6 +5,8 @@
 #include "runtime/tasks/ResumeOnUiThread.h"
 #include "runtime/threading/UiThread.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -16,7 +18,7 @@ namespace {
 // Shared by the awaiter, the clock's timer and the stop callback; whichever of the timer
 // and the stop request comes first resumes the coroutine, the other does nothing.
 struct DelayState {
-    std::shared_ptr<Clock> clock;
+    std::weak_ptr<Clock> clock;   // the clock's timer holds this state: no cycle through it
     std::atomic<Clock::TimerId> timer{0};
     std::coroutine_handle<> continuation;
     std::atomic<bool> finished{false};
@@ -32,6 +34,29 @@ struct DelayState {
     }
 };
 
+// What the clock's timer holds. A timer the clock drops without running it (the clock is
+// gone, e.g. a test's virtual clock at the test's end) ends the delay as cancelled: the
+// waiting coroutine unwinds instead of staying suspended for good. Any thread.
+class TimerHold {
+public:
+    explicit TimerHold(std::shared_ptr<DelayState> state) : m_state(std::move(state)) {}
+    // Nothing when the timer ran or was cancelled. Without an application object the
+    // process is ending (the system clock's timers die with it): nothing could resume the
+    // coroutine any more.
+    ~TimerHold()
+    {
+        if (QCoreApplication::instance())
+            m_state->Finish(true);
+    }
+    TimerHold(const TimerHold&) = delete;
+    TimerHold& operator=(const TimerHold&) = delete;
+
+    void Fire() { m_state->Finish(false); }
+
+private:
+    std::shared_ptr<DelayState> m_state;
+};
+
 class DelayAwaiter {
 public:
     DelayAwaiter(Clock::Duration delay, std::stop_token cancel) : m_delay(delay), m_cancel(std::move(cancel)) {}
@@ -44,7 +69,8 @@ public:
         auto state = m_state;
         const auto delay = m_delay;
         state->continuation = continuation;
-        state->clock = Clock::Current();
+        const auto clock = Clock::Current();
+        state->clock = clock;
         // The stop callback is registered first: a token already stopped finishes at once.
         if (m_cancel.stop_possible()) {
             DelayState* raw = state.get();   // the callback lives inside the state
@@ -52,7 +78,7 @@ public:
         }
         if (state->finished)
             return;
-        state->timer = state->clock->ScheduleAfter(delay, [state] { state->Finish(false); });
+        state->timer = clock->ScheduleAfter(delay, [hold = std::make_shared<TimerHold>(state)] { hold->Fire(); });
         if (state->cancelled)
             DropTimer(*state);   // stopped meanwhile, perhaps before await_resume saw the timer
     }
@@ -69,8 +95,9 @@ private:
     // A cancelled delay does not leave its timer waiting in the clock.
     static void DropTimer(DelayState& state)
     {
-        if (const auto timer = state.timer.load())
-            state.clock->Cancel(timer);
+        const auto clock = state.clock.lock();
+        if (const auto timer = state.timer.load(); timer && clock)
+            clock->Cancel(timer);
     }
 
     Clock::Duration m_delay;

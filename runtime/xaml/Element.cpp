@@ -30,10 +30,25 @@ QQmlAttachedPropertiesFunc AttachedFunction()
     return function;
 }
 
+// The element's values are its ElementAttached child. Markup reaches them through Qt's
+// table of attached objects (filled by Element::qmlAttachedProperties), code through that
+// table or the child. Code never fills the table itself: that would give Qt's declarative
+// data to an element that markup is still constructing (a control's constructor runs
+// first), and markup replaces that data with its own, leaving the first behind with a
+// second set of values that the constructor's settings and subscriptions never reach.
+ElementAttached* OwnAttached(const QObject& element)
+{
+    return element.findChild<ElementAttached*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 ElementAttached* Attached(const QQuickItem* element, bool create)
 {
-    return qobject_cast<ElementAttached*>(
-        qmlAttachedPropertiesObject(const_cast<QQuickItem*>(element), AttachedFunction(), create));
+    auto* item = const_cast<QQuickItem*>(element);
+    if (auto* known = qobject_cast<ElementAttached*>(qmlAttachedPropertiesObject(item, AttachedFunction(), false)))
+        return known;
+    if (auto* own = OwnAttached(*item))
+        return own;
+    return create ? new ElementAttached(item) : nullptr;   // owned by the element (QObject parent)
 }
 
 ElementAttached* ExistingProperties(const QQuickItem* element) { return Attached(element, false); }
@@ -124,6 +139,8 @@ void ElementAttached::SetFlow(Element::Flow flow)
 
 ElementAttached* Element::qmlAttachedProperties(QObject* object)
 {
+    if (auto* own = OwnAttached(*object))
+        return own;   // given by code before markup first looked
     return new ElementAttached(object);   // owned by the element (QObject parent)
 }
 

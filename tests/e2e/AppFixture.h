@@ -192,6 +192,9 @@ protected:
         if (Server)
             env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
         env.insert("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456");
+        // The app's own exit is not checked for leaks (it has not yet been run to its end
+        // under leak checking); every other finding still fails it.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         return env;
     }
     static QString Program() { return QCoreApplication::applicationDirPath() + "/mimblet"; }

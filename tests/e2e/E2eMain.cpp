@@ -2,6 +2,7 @@
 // GoogleTest. The test program itself needs no window; it only talks to the display.
 
 #include "tests/e2e/VirtualDisplay.h"
+#include "tests/support/SanitizerOptions.h"
 #include "tests/support/TestRun.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ E2E::VirtualDisplay* TheDisplay = nullptr;
 
 int main(int argc, char** argv)
 {
+    TestSupport::ExportSanitizerOptions();
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
     if (GTEST_FLAG_GET(list_tests))   // the build lists the suites: no display for that

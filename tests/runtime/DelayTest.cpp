@@ -99,6 +99,27 @@ TEST(Delay_Cancel, AStopRequestEndsTheWaitAndDropsTheTimer)
     EXPECT_EQ(clock->PendingTimers(), 0u);
 }
 
+TEST(Delay_Cancel, AClockThatGoesAwayEndsItsWaitersAsCancelled)
+{
+    // Given a task nobody keeps, waiting on a test's virtual clock that is never advanced
+    auto waiter = [](bool& cancelled) -> QCoro::Task<> {
+        try {
+            co_await Delay(1h);
+        } catch (const Runtime::OperationCanceledException&) {
+            cancelled = true;
+        }
+    };
+    bool cancelled = false;
+    {
+        ScopedVirtualClock clock;
+        waiter(cancelled);
+        EXPECT_EQ(clock->PendingTimers(), 1u);
+    }
+
+    // Then the clock's end has unwound it: nothing stays suspended (or leaks) past the test
+    EXPECT_TRUE(cancelled);
+}
+
 TEST(Delay_Cancel, RacingStopAndTimeResumeEachWaiterExactlyOnce)
 {
     // Given many cancellable delays whose time comes on one pool thread while another

@@ -1,5 +1,7 @@
 #include "tests/xaml/XamlTestSupport.h"
 
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/ElementEvents.h"
 #include "runtime/xaml/Markup.h"
 #include "runtime/xaml/QmlTypes.h"
 
@@ -16,6 +18,17 @@ using namespace Runtime::Xaml;
 class ToggleSample : public TemplatedControl {
 public:
     explicit ToggleSample(QQuickItem* parent = nullptr) : TemplatedControl(parent) { SetDefaultStyleKey("ToggleSample"); }
+};
+
+// A control that gives itself element values in its constructor, as the game's controls
+// subscribe to their own pointer events there.
+class SelfSubscribingSample : public TemplatedControl {
+public:
+    explicit SelfSubscribingSample(QQuickItem* parent = nullptr) : TemplatedControl(parent)
+    {
+        Element::Events(this);
+        Element::Properties(this).SetColumn(2);
+    }
 };
 
 class ControlTypeTest : public XamlTest {};
@@ -50,6 +63,26 @@ XGrid {
 
     toggle->SetForeground(Qt::green);   // a theme assigning the shared vocabulary
     EXPECT_EQ(label->property("color").value<QColor>(), QColor(Qt::green));
+}
+
+TEST_F(ControlTypeTest, ValuesAControlGivesItselfWhileMarkupCreatesIt_AreTheOnesMarkupSets)
+{
+    QmlTypes::RegisterControl<SelfSubscribingSample>("SelfSubscribingSample");
+    const auto page = Markup::CreateInline(R"(
+import QtQuick
+import Runtime.Xaml 1.0
+XGrid {
+    SelfSubscribingSample { objectName: "sample"; Xaml.row: 1 }
+})");
+    auto* sample = page->findChild<SelfSubscribingSample*>("sample");
+    ASSERT_NE(sample, nullptr);
+
+    // One set of element values, seen alike by markup and by code (and nothing of Qt's
+    // left behind for the leak check at exit)
+    EXPECT_EQ(sample->findChildren<ElementAttached*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(Element::Properties(sample).Row(), 1);
+    EXPECT_EQ(Element::Properties(sample).Column(), 2);
+    EXPECT_EQ(Element::FindEvents(sample), &Element::Events(sample));
 }
 
 } // namespace
