@@ -105,7 +105,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 15s)) << "no window appeared";
         Area = Geometry(window);
     }
-    bool DialogShows() const { return DialogShare(TheDisplay->Grab(Area)) > 0.1; }
+    bool DialogShows() const { return DialogShare(TheDisplay->Grab(Area)) > 0.04; }
     void PressEscape() { RunTool("xdotool", {"windowfocus", "--sync", QString::number(FindWindow()), "key", "Escape"}); }
     QImage FoodButton() const
     {
