@@ -1,5 +1,6 @@
 #include "appframework/CrashReports.h"
 
+#include "appframework/RunMark.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/diagnostics/ExceptionTrace.h"
@@ -189,9 +190,29 @@ void CrashReports::OnUnhandledException(std::exception_ptr exception, const std:
         StoreSummary(NullExceptionSummary);
     }
     Logger::SetSymbolsOnUiThread(false);
+    // This run is reported: the next start must not report it again as one that ended
+    // without closing.
+    RunMark::End();
 }
 
-void CrashReports::SaveCrashReport()
+void CrashReports::SaveCrashReport() { AppendToCrashLog(Logger::GetCrashLog(false)); }
+
+void CrashReports::ReportEndedRun(const std::string& log, std::string_view ending, const std::optional<std::string>& stackTrace) noexcept
+{
+    MarkCrashed();
+    try {
+        AppendToCrashLog(log + "\n" + std::string(ending) + "\n" + stackTrace.value_or(std::string()));
+    } catch (const std::exception& e) {
+        Logger::ErrorT(TAG, e, "Could not save the crash log of the earlier run");
+    }
+    try {
+        StoreSummary(ExceptionSummary(ending, stackTrace));
+    } catch (...) {
+        // Out of memory for the summary: the crash log holds it.
+    }
+}
+
+void CrashReports::AppendToCrashLog(const std::string& log)
 {
     const std::filesystem::path path = Runtime::StorageRoots::LocalFolder() / CRASH_LOG_FILENAME;
     std::string text;
@@ -201,7 +222,7 @@ void CrashReports::SaveCrashReport()
             throw std::runtime_error("Cannot read " + path.string());
         text.assign(std::istreambuf_iterator<char>(existing), std::istreambuf_iterator<char>());
     }
-    text += Logger::GetCrashLog(false);
+    text += log;
     text = NewestPart(std::move(text));
     // Written beside and renamed over: a crash while writing keeps the old file whole.
     const std::filesystem::path temporary = path.string() + ".tmp";

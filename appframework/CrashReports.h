@@ -12,7 +12,8 @@ namespace Veltrix::Core {
 // Records an unhandled exception before the process ends: marks the crash in the stored
 // settings, logs the exception, appends the run's log to "crash_log.txt" in the local
 // folder (keeping the file's newest MaxCrashLogBytes), stops the file logger and stores a
-// short summary of the exception.
+// short summary of the exception. A run that ended without that report (a fatal signal, a
+// kill) is reported the same way by the next start (RunMark).
 //
 // The handler runs on the thread that reports the failure (the UI thread for failures
 // reported through Runtime::ReportUnhandledException) while the process is ending. Nothing
@@ -35,6 +36,10 @@ public:
     static void OnUnhandledException(std::exception_ptr exception, const std::optional<std::string>& stackTrace = std::nullopt) noexcept;
     // Appends the log of this run to the crash-log file. Throws when it cannot be written.
     static void SaveCrashReport();
+    // Writes the report of an earlier run that ended without closing (RunMark): its log
+    // and how it ended to the crash-log file, the crash mark and the summary of `ending`
+    // and `stackTrace` (as ExceptionSummary makes it). Nothing it does throws out of it.
+    static void ReportEndedRun(const std::string& log, std::string_view ending, const std::optional<std::string>& stackTrace) noexcept;
 
     // The stored crash mark ("applicationCrashed").
     static bool ApplicationCrashed();
@@ -53,6 +58,11 @@ public:
     // aborts; a report that has not ended after ReportDeadline ends the process without
     // it. Call once at start-up, on the UI thread.
     static void InstallHandler();
+
+private:
+    // Appends `log` to the crash-log file, keeping its newest MaxCrashLogBytes. Throws
+    // when it cannot be written.
+    static void AppendToCrashLog(const std::string& log);
 };
 
 } // namespace Veltrix::Core

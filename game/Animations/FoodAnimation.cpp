@@ -4,6 +4,7 @@
 #include "game/IMainPage.h"
 #include "game/Main.h"
 #include "game/Scenes/SceneManager.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/clock/Clock.h"
 
@@ -11,7 +12,11 @@
 
 namespace Veltrix::Mimblet::Animations {
 
+using WinUtils::Log::Logger;
+
 namespace {
+
+constexpr std::string_view TAG = "FoodAnimation";
 
 std::atomic<int64_t>& LastFoodEatenTicks()
 {
@@ -72,8 +77,14 @@ void FoodAnimation::OnEntry()
 {
     BaseAnimation::OnEntry();
     LoadFrames({{sound, soundFrame}}, 0);
-    Currency::FoodManager::Instance().RequestConsumeFood(1, true);
-    SetFoodEaten(FoodEaten() + 1);
+    try {
+        Currency::FoodManager::Instance().RequestConsumeFood(1, true);
+        SetFoodEaten(FoodEaten() + 1);
+    } catch (const std::exception& e) {
+        // The store refused the write (a full disk): the count stays the stored one, and
+        // the store's failure tells the user that progress is not saved.
+        Logger::WarnT(TAG, "The food eaten cannot be stored: {0}", std::string(e.what()));
+    }
     SetMainSceneButtonsVisible(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ads/GameAdManagerBase.h"
 #include "appframework/AppManager.h"
+#include "appframework/StorageNotices.h"
 #include "engine/Animations/IdleAnimation.h"
 #include "engine/Engine.h"
 #include "engine/Gamelogic/Actions.h"
@@ -427,6 +428,11 @@ QCoro::Task<> StartState::RunStartupSequence()
             std::optional<StartupReasonGuard> startupPopups(std::in_place);
             if (const auto engine = Core::Engine::Instance())
                 co_await engine->InitializeListenerAsync();
+            if (weak.expired())
+                co_return;
+            // Saved data found damaged at this start was set aside: the user hears of it
+            // before anything asks again what it held.
+            co_await Core::StorageNotices::ShowDamagedStoreNoticeAsync();
             if (weak.expired())
                 co_return;
             constexpr auto unknown = static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Unknown);

@@ -8,6 +8,8 @@
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
 #include "appframework/DataFolderCheck.h"
+#include "appframework/RunMark.h"
+#include "appframework/StorageNotices.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/memory/HeapMemory.h"
 #include "runtime/notifications/ToastNotifier.h"
@@ -126,6 +128,10 @@ static int Run(int argc, char** argv)
     }
     ApplyLogLevel();
     Veltrix::Core::CrashReports::InstallHandler();
+    // Before the log starts afresh: a previous run that ended without closing is reported
+    // from its log.
+    Veltrix::Core::RunMark::Begin();
+    const boost::signals2::scoped_connection storeWrites = Veltrix::Core::StorageNotices::WatchWrites();
     QGuiApplication::setWindowIcon(AppIcon());
 
     QQuickWindow window;
@@ -150,6 +156,7 @@ static int Run(int argc, char** argv)
     Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
     const int code = application.exec();
     Veltrix::WinUtils::Log::Logger::InfoT("App", "The app ends ({0})", code);
+    Veltrix::Core::RunMark::End();
     return code;
 }
 

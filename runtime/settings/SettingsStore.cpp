@@ -1,13 +1,16 @@
 #include "runtime/settings/SettingsStore.h"
 
 #include "runtime/Exceptions.h"
+#include "runtime/clock/Clock.h"
 #include "runtime/storage/StorageRoots.h"
 
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <limits>
+#include <system_error>
 
 namespace Runtime {
 
@@ -41,11 +44,33 @@ constexpr const char* Pragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FUL
 
 constexpr int BusyTimeoutMs = 5000; // another instance of the app writing at the same moment
 
+// The database file is damaged: the store puts it aside and starts afresh.
+class DamagedFileError : public PlatformException {
+public:
+    explicit DamagedFileError(const std::string& message) : PlatformException(HResults::InvalidData, message) {}
+};
+
+// The disk refused a write or a read: full, read-only, gone or failing.
+class DiskError : public PlatformException {
+public:
+    explicit DiskError(const std::string& message) : PlatformException(HResults::Fail, message) {}
+};
+
 [[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const char* what)
 {
     if (rc == SQLITE_CONSTRAINT_FOREIGNKEY)
         throw InvalidOperationException("The settings container was deleted.");
-    throw PlatformException(HResults::Fail, std::string("settings store: ") + what + ": " + sqlite3_errmsg(db));
+    const std::string message = std::string("settings store: ") + what + ": " + sqlite3_errmsg(db);
+    switch (rc & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: throw DamagedFileError(message);
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM: throw DiskError(message);
+    default: throw PlatformException(HResults::Fail, message);
+    }
 }
 
 void Exec(sqlite3* db, const char* sql, const char* what)
@@ -246,13 +271,69 @@ void CheckContainerName(std::string_view name)
         throw ArgumentException("The container name cannot be empty.", "containerName");
 }
 
+// An empty file where the database should be: SQLite would take it for a new database,
+// though only a damaged one is left empty (SQLite writes its first page at the open).
+bool IsEmptyFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) == 0 && !error;
+}
+
+// Throws DamagedFileError with SQLite's first finding when the database is not whole.
+void CheckIntegrity(sqlite3* db)
+{
+    const Statement check(db, "PRAGMA integrity_check(1)");
+    Run run(db, check, "check integrity");
+    const std::string finding = run.Step() ? run.Text(0) : std::string("no answer");
+    if (finding != "ok")
+        throw DamagedFileError("settings store: integrity check: " + finding);
+}
+
+// "settings-damaged-20240501-120000.db" beside "settings.db" (numbered when taken).
+std::filesystem::path DamagedCopyName(const std::filesystem::path& file)
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(Clock::Current()->WallTime());
+    std::tm local {};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = (file.parent_path() / file.stem()).string() + "-damaged-" + stamp;
+    std::filesystem::path name = base + file.extension().string();
+    for (int n = 2; std::filesystem::exists(name) || std::filesystem::exists(name.string() + "-wal"); ++n)
+        name = base + "-" + std::to_string(n) + file.extension().string();
+    return name;
+}
+
+// Moves the damaged file and its write-ahead log (which would otherwise be replayed into
+// the new database) to a dated name beside it; the shared-memory index goes. Returns the
+// copy's path; throws PlatformException when the file or its log cannot be moved.
+std::filesystem::path KeepDamagedFile(const std::filesystem::path& file)
+{
+    const std::filesystem::path copy = DamagedCopyName(file);
+    const auto move = [](const std::filesystem::path& from, const std::filesystem::path& to) {
+        std::error_code error;
+        std::filesystem::rename(from, to, error);
+        if (error && error != std::errc::no_such_file_or_directory)
+            throw PlatformException(HResults::Fail,
+                                    "settings store: cannot move the damaged " + from.string() + " aside: " + error.message());
+    };
+    move(file, copy);
+    move(file.string() + "-wal", copy.string() + "-wal");
+    std::error_code ignored;
+    std::filesystem::remove(file.string() + "-shm", ignored);
+    return copy;
+}
+
 } // namespace
 
 struct SettingsStore::Connection {
     explicit Connection(const std::filesystem::path& file) : db(OpenDatabase(file)) {}
 
+    // Throws DamagedFileError for a damaged file (see the class comment).
     static sqlite3* OpenDatabase(const std::filesystem::path& file)
     {
+        if (IsEmptyFile(file))
+            throw DamagedFileError("settings store: " + file.string() + " is empty");
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         std::unique_ptr<sqlite3, DatabaseCloser> guard(raw);
@@ -261,6 +342,7 @@ struct SettingsStore::Connection {
         sqlite3_extended_result_codes(raw, 1);
         sqlite3_busy_timeout(raw, BusyTimeoutMs);
         Exec(raw, Pragmas, "configure");
+        CheckIntegrity(raw);
         Transaction transaction(raw);
         Exec(raw, Schema, "create schema");
         transaction.Commit();
@@ -286,7 +368,13 @@ struct SettingsStore::Connection {
 
 std::shared_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file)
 {
-    return std::make_shared<SettingsStore>(Key {}, file);
+    try {
+        return std::make_shared<SettingsStore>(Key {}, file);
+    } catch (const DamagedFileError& damage) {
+        // The failed open has closed its connection: the file can move.
+        Replacement replaced {KeepDamagedFile(file), damage.what()};
+        return std::make_shared<SettingsStore>(Key {}, file, std::move(replaced));
+    }
 }
 
 namespace {
@@ -330,9 +418,21 @@ void SettingsStore::SetCurrent(std::shared_ptr<SettingsStore> store)
     current.store = std::move(store);
 }
 
-SettingsStore::SettingsStore(Key, std::filesystem::path file)
-    : m_file(std::move(file)), m_connection(std::make_unique<Connection>(m_file))
+SettingsStore::SettingsStore(Key, std::filesystem::path file, std::optional<Replacement> replaced)
+    : m_file(std::move(file)), m_replaced(std::move(replaced)), m_connection(std::make_unique<Connection>(m_file))
 {
+}
+
+template <typename Write>
+auto SettingsStore::Writing(Write&& write)
+{
+    try {
+        std::lock_guard lock(m_mutex);
+        return write(m_connection->db.get());
+    } catch (const DiskError& e) {
+        WriteFailed(e.what());
+        throw;
+    }
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -343,11 +443,11 @@ SettingsContainer SettingsStore::RoamingSettings() { return SettingsContainer(sh
 
 void SettingsStore::Clear()
 {
-    std::lock_guard lock(m_mutex);
-    sqlite3* db = m_connection->db.get();
-    Transaction transaction(db);
-    Exec(db, "DELETE FROM setting_values; DELETE FROM containers WHERE parent IS NOT NULL;", "clear");
-    transaction.Commit();
+    Writing([](sqlite3* db) {
+        Transaction transaction(db);
+        Exec(db, "DELETE FROM setting_values; DELETE FROM containers WHERE parent IS NOT NULL;", "clear");
+        transaction.Commit();
+    });
 }
 
 std::optional<SettingValue> SettingsStore::ReadValue(int64_t container, std::string_view key)
@@ -377,18 +477,17 @@ void InsertValue(sqlite3* db, const Statement& writeValue, int64_t container, st
 
 void SettingsStore::WriteValue(int64_t container, std::string_view key, const SettingValue& value)
 {
-    std::lock_guard lock(m_mutex);
-    InsertValue(m_connection->db.get(), m_connection->writeValue, container, key, value);
+    Writing([&](sqlite3* db) { InsertValue(db, m_connection->writeValue, container, key, value); });
 }
 
 void SettingsStore::WriteValues(int64_t container, const std::vector<std::pair<std::string, SettingValue>>& values)
 {
-    std::lock_guard lock(m_mutex);
-    sqlite3* db = m_connection->db.get();
-    Transaction transaction(db);
-    for (const auto& [key, value] : values)
-        InsertValue(db, m_connection->writeValue, container, key, value);
-    transaction.Commit();
+    Writing([&](sqlite3* db) {
+        Transaction transaction(db);
+        for (const auto& [key, value] : values)
+            InsertValue(db, m_connection->writeValue, container, key, value);
+        transaction.Commit();
+    });
 }
 
 bool SettingsStore::HasValue(int64_t container, std::string_view key)
@@ -401,11 +500,12 @@ bool SettingsStore::HasValue(int64_t container, std::string_view key)
 
 bool SettingsStore::RemoveValue(int64_t container, std::string_view key)
 {
-    std::lock_guard lock(m_mutex);
-    Run run(m_connection->db.get(), m_connection->removeValue, "remove value");
-    run.Bind(container).Bind(key);
-    run.Step();
-    return sqlite3_changes(m_connection->db.get()) > 0;
+    return Writing([&](sqlite3* db) {
+        Run run(db, m_connection->removeValue, "remove value");
+        run.Bind(container).Bind(key);
+        run.Step();
+        return sqlite3_changes(db) > 0;
+    });
 }
 
 std::vector<std::string> SettingsStore::ValueKeys(int64_t container)
@@ -421,10 +521,11 @@ std::vector<std::string> SettingsStore::ValueKeys(int64_t container)
 
 void SettingsStore::ClearValues(int64_t container)
 {
-    std::lock_guard lock(m_mutex);
-    Run run(m_connection->db.get(), m_connection->clearValues, "clear values");
-    run.Bind(container);
-    run.Step();
+    Writing([&](sqlite3* db) {
+        Run run(db, m_connection->clearValues, "clear values");
+        run.Bind(container);
+        run.Step();
+    });
 }
 
 std::optional<int64_t> SettingsStore::FindContainer(int64_t parent, std::string_view name)
@@ -440,16 +541,17 @@ int64_t SettingsStore::CreateContainer(int64_t parent, std::string_view name)
 {
     if (auto id = FindContainer(parent, name))
         return *id;
-    {
-        std::lock_guard lock(m_mutex);
-        Run run(m_connection->db.get(), m_connection->createContainer, "create container");
+    const auto created = Writing([&](sqlite3* db) -> std::optional<int64_t> {
+        Run run(db, m_connection->createContainer, "create container");
         run.Bind(parent).Bind(name);
-        if (run.Step()) {
-            const int64_t id = run.Integer(0);
-            run.Step(); // runs the statement to its end, which commits it
-            return id;
-        }
-    }
+        if (!run.Step())
+            return std::nullopt;
+        const int64_t id = run.Integer(0);
+        run.Step(); // runs the statement to its end, which commits it
+        return id;
+    });
+    if (created)
+        return *created;
     // No row: another instance of the app created it after the look-up above.
     if (auto id = FindContainer(parent, name))
         return *id;
@@ -459,10 +561,11 @@ int64_t SettingsStore::CreateContainer(int64_t parent, std::string_view name)
 void SettingsStore::DeleteContainer(int64_t parent, std::string_view name)
 {
     CheckContainerName(name);
-    std::lock_guard lock(m_mutex);
-    Run run(m_connection->db.get(), m_connection->deleteContainer, "delete container");
-    run.Bind(parent).Bind(name);
-    run.Step();
+    Writing([&](sqlite3* db) {
+        Run run(db, m_connection->deleteContainer, "delete container");
+        run.Bind(parent).Bind(name);
+        run.Step();
+    });
 }
 
 std::vector<std::string> SettingsStore::ContainerNames(int64_t parent)

@@ -1,6 +1,7 @@
 #include "tests/network/NetworkTestSupport.h"
 
 #include "appframework/CrashReports.h"
+#include "appframework/RunMark.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/settings/SettingsStore.h"
 
@@ -14,6 +15,7 @@
 #include <string>
 
 using Veltrix::Core::CrashReports;
+using Veltrix::Core::RunMark;
 using Veltrix::WinUtils::Log::Logger;
 
 namespace AppFrameworkTests {
@@ -230,6 +232,68 @@ TEST_F(CrashReportsTest, UncaughtFailure_WithALockHeld_ProcessStillEnds)
         EXPECT_EQ(cutShort, !c.reportFinishes) << c.failure;
     }
     OpenStore();
+}
+
+// A run that ends on a fatal signal or is killed leaves its mark, and the next start
+// writes its crash report from its log, once. A run whose unhandled exception was
+// reported leaves no mark: it is not reported twice.
+TEST_F(CrashReportsTest, RunEndedWithoutClosing_TheNextStartReportsItOnce)
+{
+    const auto dataFolder = Runtime::StorageRoots::AppDataFolder();
+    const auto mark = Runtime::StorageRoots::LocalFolder() / RunMark::FILENAME;
+    const struct {
+        const char* failure;
+        const char* ending;   // none: no mark is left
+        bool stack;
+    } cases[] = {{"signal", "Fatal signal 11 (Segmentation fault)", true},
+                 {"killed", "The app ended without closing", false},
+                 {"event", nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        Runtime::SettingsStore::SetCurrent(nullptr);
+        std::filesystem::remove(CrashLog());
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(CRASH_REPORT_CHILD, {QString::fromStdString(dataFolder.string()), c.failure});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        OpenStore();
+        if (!c.ending) {
+            EXPECT_FALSE(std::filesystem::exists(mark));
+            continue;
+        }
+        ASSERT_TRUE(std::filesystem::exists(mark));
+        CrashReports::SetApplicationCrashed(false);
+
+        // The next start reports it
+        RunMark::Begin();
+        RunMark::End();
+        EXPECT_FALSE(std::filesystem::exists(mark));
+        EXPECT_TRUE(CrashReports::ApplicationCrashed());
+        const std::string summary = CrashReports::LastExceptionInfo();
+        EXPECT_TRUE(summary.starts_with(c.ending)) << summary;
+        EXPECT_EQ(summary.find("\n...\nat ") != std::string::npos, c.stack) << summary;
+        const std::string log = ReadFile(CrashLog());
+        EXPECT_THAT(log, ::testing::HasSubstr(std::string("The child runs: ") + c.failure));
+        EXPECT_THAT(log, ::testing::HasSubstr(c.ending));
+
+        // and the start after that finds nothing to report
+        std::filesystem::remove(CrashLog());
+        RunMark::Begin();
+        RunMark::End();
+        EXPECT_FALSE(std::filesystem::exists(CrashLog()));
+    }
+}
+
+TEST(RunMarkTest, EndingOf_ReadsTheSignalAndTheStack)
+{
+    const auto signal = RunMark::EndingOf("pid 12\nsignal 7\n/bin/app(+0x10)[0x1]\n/lib/libc.so.6(+0x20)[0x2]\n");
+    EXPECT_EQ(signal.description, "Fatal signal 7 (Bus error)");
+    EXPECT_EQ(signal.stackTrace, "   at /bin/app(+0x10)[0x1]\n   at /lib/libc.so.6(+0x20)[0x2]\n");
+    const auto killed = RunMark::EndingOf("pid 12\n");
+    EXPECT_TRUE(killed.description.starts_with("The app ended without closing")) << killed.description;
+    EXPECT_FALSE(killed.stackTrace.has_value());
+    EXPECT_FALSE(RunMark::EndingOf("pid 12\nsignal 15\n").stackTrace.has_value());
 }
 
 } // namespace

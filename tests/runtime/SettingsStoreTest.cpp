@@ -8,9 +8,15 @@
 
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <thread>
 
 using namespace Runtime;
@@ -215,11 +221,114 @@ TEST_F(SettingsStoreTest, DamagedValues_AreReportedNotCrashedOn)
     EXPECT_TRUE(values.Remove("unknown type")); // a damaged value can still be replaced or removed
 }
 
-TEST_F(SettingsStoreTest, Open_RefusesAFileThatIsNoDatabase)
+std::string ReadBytes(const fs::path& file)
 {
-    std::ofstream(File()) << std::string(4096, 'x');
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
-    EXPECT_THROW(OpenStore(), PlatformException);
+// A damaged file is kept beside the new one, byte for byte and with its write-ahead log,
+// and the store starts afresh: the damaged data is never read, and the fresh store keeps
+// what is written to it.
+TEST_F(SettingsStoreTest, Open_KeepsADamagedFileAsideAndStartsAfresh)
+{
+    {
+        auto values = OpenStore()->LocalSettings().Values();
+        for (int i = 0; i < 40; ++i)
+            values.Insert("key " + std::to_string(i), std::string(100, 'v'));
+    }
+    const std::string healthy = ReadBytes(File());
+    ASSERT_GT(healthy.size(), 6000u);
+    std::string garbage = healthy;
+    std::mt19937 random(7);
+    for (char& c : garbage)
+        c = static_cast<char>(random());
+    std::string zeroedRoot = healthy; // the header survives, the second page is lost
+    std::fill(zeroedRoot.begin() + 4096, zeroedRoot.begin() + 8192, '\0');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string log;
+    } cases[] = {
+        {"truncated", healthy.substr(0, 6000), {}},
+        {"random bytes", garbage, {}},
+        {"empty", {}, {}},
+        {"a page zeroed", zeroedRoot, {}},
+        {"random bytes with a log", garbage, std::string(5000, 'w')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(File(), std::ios::binary | std::ios::trunc) << c.bytes;
+        if (!c.log.empty())
+            std::ofstream(File().string() + "-wal", std::ios::binary | std::ios::trunc) << c.log;
+
+        auto store = OpenStore();
+        ASSERT_TRUE(store->ReplacedDamagedFile().has_value());
+        const fs::path copy = store->ReplacedDamagedFile()->damagedCopy;
+        EXPECT_EQ(copy.parent_path(), File().parent_path());
+        EXPECT_TRUE(copy.filename().string().starts_with("settings-damaged-")) << copy;
+        EXPECT_EQ(copy.extension(), ".db");
+        EXPECT_EQ(ReadBytes(copy), c.bytes);
+        if (!c.log.empty())
+            EXPECT_EQ(ReadBytes(copy.string() + "-wal"), c.log);
+        EXPECT_FALSE(store->ReplacedDamagedFile()->reason.empty());
+        EXPECT_EQ(store->LocalSettings().Values().Size(), 0u);
+        store->LocalSettings().Values().Insert("after", 1);
+        store.reset();
+
+        auto reopened = OpenStore();
+        EXPECT_FALSE(reopened->ReplacedDamagedFile().has_value());
+        EXPECT_EQ(reopened->LocalSettings().Values().TryLookup<int32_t>("after"), 1);
+        reopened.reset();
+        fs::remove(File());
+        fs::remove(File().string() + "-wal");
+    }
+    // Each damaged file kept its own copy.
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(File().parent_path()))
+        copies += entry.path().extension() == ".db" && entry.path().filename().string().starts_with("settings-damaged-");
+    EXPECT_EQ(copies, static_cast<int>(std::size(cases)));
+}
+
+TEST_F(SettingsStoreTest, Open_HealthyOrNewFile_IsNotReplaced)
+{
+    EXPECT_FALSE(OpenStore()->ReplacedDamagedFile().has_value());
+    OpenStore()->LocalSettings().Values().Insert("kept", 1);
+    const auto store = OpenStore();
+    EXPECT_FALSE(store->ReplacedDamagedFile().has_value());
+    EXPECT_EQ(store->LocalSettings().Values().TryLookup<int32_t>("kept"), 1);
+}
+
+// A write the disk refuses (here: past the process's file-size limit) throws as before,
+// is announced once through WriteFailed, and leaves what was stored; once the disk takes
+// writes again the store goes on.
+TEST_F(SettingsStoreTest, WriteTheDiskRefuses_IsAnnouncedAndStoresNothing)
+{
+    auto store = OpenStore();
+    auto values = store->LocalSettings().Values();
+    values.Insert("balance", 5);
+    std::vector<std::string> reasons;
+    const boost::signals2::scoped_connection watching =
+        store->WriteFailed.connect([&](const std::string& reason) { reasons.push_back(reason); });
+
+    rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = static_cast<rlim_t>(fs::file_size(File().string() + "-wal") + 1);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string big(1 << 20, 'x');
+    EXPECT_THROW(values.InsertAll({{"balance", 4}, {"big", big}}), PlatformException);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("settings store"), std::string::npos) << reasons[0];
+    EXPECT_EQ(values.TryLookup<int32_t>("balance"), 5);
+    EXPECT_FALSE(values.HasKey("big"));
+    values.Insert("balance", 4);
+    EXPECT_EQ(OpenStore()->LocalSettings().Values().TryLookup<int32_t>("balance"), 4);
+    EXPECT_EQ(reasons.size(), 1u);
 }
 
 TEST_F(SettingsStoreTest, ConcurrentWriters_LoseNothing)

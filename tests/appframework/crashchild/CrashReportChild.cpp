@@ -6,10 +6,14 @@
 // function throws as well), or "locked" (a thread's function fails while it holds the
 // settings store's lock: reading a stored value that cannot be read, planted beforehand),
 // or "unwritable" (the data folder, given below a file, cannot be made, and a thread asks
-// for the settings store).
+// for the settings store), or "signal" (the run, marked, ends on SIGSEGV sent to itself),
+// or "killed" (the run, marked, ends on SIGKILL). Every run but "unwritable" sets its run
+// mark first, as the app does.
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
+#include "appframework/RunMark.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
@@ -19,6 +23,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -87,6 +94,13 @@ int main(int argc, char** argv)
     }
     Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open(Runtime::StorageRoots::SettingsFile()));
     Veltrix::Core::CrashReports::InstallHandler();
+    Veltrix::Core::RunMark::Begin();
+    Veltrix::WinUtils::Log::Logger::InfoT("Child", "The child runs: {0}", failure);
+
+    if (failure == "signal" || failure == "killed") {
+        ::kill(::getpid(), failure == "signal" ? SIGSEGV : SIGKILL);
+        return 0;
+    }
 
     if (failure == "locked") {
         const auto store = Runtime::SettingsStore::Current();
