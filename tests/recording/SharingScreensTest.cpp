@@ -629,6 +629,9 @@ TEST_F(SaveCopyTest, CancelledOrFailedSavesWriteNothing)
     EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
     EXPECT_FALSE(Status(sheet).empty());
     EXPECT_FALSE(share.isReady());
+    // An open sheet's share waits for it and holds it: close it.
+    Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
+    EXPECT_TRUE(Ended(share));
 }
 
 TEST_F(SaveCopyTest, ASheetClosedWhileTheChooserIsOpenClosesTheChooser)
@@ -722,6 +725,8 @@ TEST_F(SaveCopyTest, ACopyThatRunsOutOfRoomLeavesNoPartBehind)
     std::signal(SIGXFSZ, previousSignal);
     EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
     EXPECT_EQ(Status(sheet), "The copy could not be saved in " + target.path().toStdString() + ".");
+    Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
+    EXPECT_TRUE(Ended(share));
 }
 
 } // namespace

@@ -147,6 +147,8 @@ protected:
         Veltrix::Core::AppConfiguration::SetYoutubeTags({});
         Environment.Restore();
         Veltrix::Core::ServiceSettings::Reload();
+        // The views shown go before the window that drew them.
+        popups.clear();
         RecordingUiTest::TearDown();
     }
 

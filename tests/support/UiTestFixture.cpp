@@ -62,6 +62,13 @@ void UiTestFixture::TearDown()
         // while the window and this test's handlers still exist.
         QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     }
+    if (m_window) {
+        // The software scene graph deletes the textures it made for pictures only at the end
+        // of a frame once Qt's picture cache lets go of them, never when the window goes:
+        // drop the cache (the pictures of the removed elements) and draw one more frame.
+        m_window->releaseResources();
+        m_window->grabWindow();
+    }
     m_driver.reset();
     m_appWindow.reset();
     m_window.reset();

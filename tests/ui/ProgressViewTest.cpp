@@ -76,6 +76,9 @@ TEST_F(ProgressViewTest, Screenshots_HalfWay)
     Runtime::Forget(Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(view));
     Settle(300ms);
     ShootBothSizes("progress_view", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    // The popup's task waits for the view to finish and holds it until then.
+    view->Report(1.0);
+    Settle(300ms);
 }
 
 } // namespace
