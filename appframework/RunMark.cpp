@@ -26,9 +26,10 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-// The signals that end the process by default, whose end the next start reports.
-constexpr std::array FatalSignals {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS,
-                                   SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+// The signals that end the process by default because something went wrong, whose end the
+// next start reports. The session's requests to end (SIGTERM, SIGHUP, SIGINT) close the app
+// instead (QuitSignals).
+constexpr std::array FatalSignals {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGQUIT};
 constexpr int MaxFrames = 64;
 constexpr std::string_view SignalLine = "signal ";
 

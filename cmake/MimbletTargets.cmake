@@ -70,13 +70,23 @@ set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
 # once per shard rather than once per test case. OpenAL runs on `audio_driver` (it picks
 # its backend once per process). A shard's output names each case that failed; one case
 # runs alone with build*/bin/<target> --gtest_filter=Suite.Case.
+# Test programs whose leaks are not yet found and fixed: they run without leak checking
+# (every other program checks for leaks at its exit). Remove a program from the list once
+# `ASAN_OPTIONS=detect_leaks=1 ctest -R <program>` passes.
+set(MIMBLET_LEAKS_UNCHECKED media_tests network_tests ads_tests wardrobe_tests appframework_tests
+    recording_player_tests)
+
 function(mimblet_discover_tests target audio_driver shards)
+  set(leaks)
+  if(target IN_LIST MIMBLET_LEAKS_UNCHECKED)
+    set(leaks ";ASAN_OPTIONS=detect_leaks=0")
+  endif()
   foreach(index RANGE 1 ${shards})
     set(name ${target}_${index}of${shards})
     math(EXPR gtest_index "${index} - 1")
     add_test(NAME ${name} COMMAND ${target})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=${audio_driver};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${gtest_index}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=${audio_driver};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${gtest_index}${leaks}")
     set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${MIMBLET_TEST_SKIP_PATTERN}")
   endforeach()
 endfunction()

@@ -8,6 +8,7 @@
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
 #include "appframework/DataFolderCheck.h"
+#include "appframework/QuitSignals.h"
 #include "appframework/RunMark.h"
 #include "appframework/StorageNotices.h"
 #include "platform/WinUtils/Log/Logger.h"
@@ -153,6 +154,13 @@ static int Run(int argc, char** argv)
         toasts->Activated.connect([&app](const std::string& launch) {
             Runtime::Forget(Runtime::FailOnException(app.OnLaunched(launch)));
         });
+    // Logout, shutdown or Ctrl+C in a terminal close the app as its close button does.
+    const Veltrix::Core::QuitSignals quitSignals([&window] {
+        if (window.isVisible())
+            window.close();
+        else
+            QCoreApplication::quit();
+    });
     Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
     const int code = application.exec();
     Veltrix::WinUtils::Log::Logger::InfoT("App", "The app ends ({0})", code);

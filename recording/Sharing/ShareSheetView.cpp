@@ -304,6 +304,7 @@ QCoro::Task<ShareSheetView::Outcome> ShareSheetView::CopyFile()
     // The form the GNOME file managers paste from.
     data->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
     QGuiApplication::clipboard()->setMimeData(data.release());
+    Logger::InfoT(Tag, "The clip's file was copied to the clipboard");
     // Nothing on screen changes with a copy: the sheet says it was done.
     co_return Outcome {QStringLiteral("Copied"), false};
 }

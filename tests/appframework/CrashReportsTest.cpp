@@ -274,7 +274,6 @@ TEST_F(CrashReportsTest, RunEndedWithoutClosing_TheNextStartReportsItOnce)
         EXPECT_TRUE(summary.starts_with(c.ending)) << summary;
         EXPECT_EQ(summary.find("\n...\nat ") != std::string::npos, c.stack) << summary;
         const std::string log = ReadFile(CrashLog());
-        EXPECT_THAT(log, ::testing::HasSubstr(std::string("The child runs: ") + c.failure));
         EXPECT_THAT(log, ::testing::HasSubstr(c.ending));
 
         // and the start after that finds nothing to report

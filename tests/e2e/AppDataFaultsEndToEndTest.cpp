@@ -274,4 +274,24 @@ TEST_F(AppDataFaultsEndToEndTest, FatalSignal_TheNextStartHasTheCrashLogAndTheSu
     EXPECT_FALSE(QFile::exists(crashLog));
 }
 
+// The session asks the app to end (a logout's SIGTERM, a terminal's SIGHUP or Ctrl+C): it
+// closes as through its close button, and the next start finds no crash to report.
+TEST_F(AppDataFaultsEndToEndTest, EndRequestSignals_CloseTheAppAsItsCloseButtonDoes)
+{
+    const QString crashLog = Data() + "/LocalState/crash_log.txt";
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        StartAndWaitForCharacter(0);
+        QFile::remove(crashLog);   // what an earlier test's end may have left
+        ASSERT_EQ(::kill(static_cast<pid_t>(App->processId()), signal), 0);
+        ASSERT_TRUE(App->waitForFinished(15000));
+        EXPECT_EQ(App->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(App->exitCode(), 0);
+        EXPECT_NE(Log().find("The window closes"), std::string::npos) << Log();
+    }
+    StartAndWaitForCharacter(0);
+    EXPECT_FALSE(QFile::exists(crashLog));
+    CloseCleanly();
+}
+
 } // namespace

@@ -192,8 +192,11 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     EXPECT_TRUE(copy.startsWith(videos + "/Parlora/Mimblet")) << copy.toStdString();
     EXPECT_TRUE(QFile::exists(copy));
 
-    // Copy file: the sheet closes and the list is back.
+    // Copy file: the sheet says so and stays; the back key closes it and the list is back.
     Click(Area.topLeft() + sheet[2]);
+    ASSERT_TRUE(WaitFor([&] { return LogSince(logFrom).find("copied to the clipboard") != std::string::npos; }, 5s))
+        << LogSince(logFrom);
+    PressKey("Escape");
     const auto listBack = [&] {
         const auto bands = ButtonsDownTheMiddle(TheDisplay->Grab(Area));
         return bands.size() == 3 && std::abs(bands[0].y() - list[0].y()) < 6 && std::abs(bands[2].y() - list[2].y()) < 6;

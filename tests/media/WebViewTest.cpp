@@ -168,6 +168,11 @@ TEST(WebViewEngineStart, QtSaysNothingAboutTheSetUp)
 {
     QProcess run;
     run.setProcessChannelMode(QProcess::SeparateChannels);
+    // The run is the one test named, not a shard of this program's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    run.setProcessEnvironment(environment);
     run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WebViewTest.ARefusedConnectionFails"});
     ASSERT_TRUE(run.waitForFinished(static_cast<int>(std::chrono::milliseconds(60s).count())));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().toStdString();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace Veltrix::Core {
+
+// Turns the signals with which a session asks a program to end (SIGTERM at logout or
+// shutdown, SIGHUP when its terminal goes, SIGINT for Ctrl+C in one) into the app's own
+// close, run on the UI thread: the app closes as through its window's close button, its
+// data written and its run mark removed, instead of dying where it stands. One instance at
+// a time; the signals' default actions come back when it goes.
+class QuitSignals {
+public:
+    explicit QuitSignals(std::function<void()> quit);
+    ~QuitSignals();
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+private:
+    void OnSignalled();
+
+    std::function<void()> m_quit;
+    int m_readFd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+} // namespace Veltrix::Core
