@@ -64,18 +64,18 @@ endfunction()
 # fails by its exit code.)
 set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
 
+# Test programs whose leaks are not yet found and fixed: they run without leak checking
+# (every other program checks for leaks at its exit). Remove a program from the list once
+# the program, run by hand with `ASAN_OPTIONS=detect_leaks=1`, passes.
+set(MIMBLET_LEAKS_UNCHECKED media_tests network_tests ads_tests appframework_tests
+    recording_player_tests)
+
 # Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one
 # process running every shards-th test case (GoogleTest's own sharding), so that ctest -j
 # spreads a program while each process's start-up (Qt, the sanitizers' run time) is paid
 # once per shard rather than once per test case. OpenAL runs on `audio_driver` (it picks
 # its backend once per process). A shard's output names each case that failed; one case
 # runs alone with build*/bin/<target> --gtest_filter=Suite.Case.
-# Test programs whose leaks are not yet found and fixed: they run without leak checking
-# (every other program checks for leaks at its exit). Remove a program from the list once
-# `ASAN_OPTIONS=detect_leaks=1 ctest -R <program>` passes.
-set(MIMBLET_LEAKS_UNCHECKED media_tests network_tests ads_tests wardrobe_tests appframework_tests
-    recording_player_tests)
-
 function(mimblet_discover_tests target audio_driver shards)
   set(leaks)
   if(target IN_LIST MIMBLET_LEAKS_UNCHECKED)
