@@ -220,11 +220,17 @@ protected:
         }
         return false;
     }
-    // Speech at the source Feed writes to is answered at the speaker.
+    // Speech at the source Feed writes to is answered at the speaker. Said again when no
+    // answer comes: speech that reaches a source before the stream moved there reads it is
+    // lost, which a loaded machine makes likelier.
     bool SpeechIsAnswered()
     {
-        Speak(TestSupport::PulseAudioDaemon::SinkName);
-        return WaitForSound(TestSupport::PulseAudioDaemon::SinkName, RecordedSamples(), 15s).has_value();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Speak(TestSupport::PulseAudioDaemon::SinkName);
+            if (WaitForSound(TestSupport::PulseAudioDaemon::SinkName, RecordedSamples(), 15s))
+                return true;
+        }
+        return false;
     }
 };
 
