@@ -79,11 +79,10 @@ void WebView::InitializeBeforeApplication()
     // window), so the engine can start late, after the window exists.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
-    // What the engine's library checks as it loads (with the first view): that graphics
-    // contexts may be shared with the window's scene graph. Set here, before the
-    // application object, it is all the engine needs of the start: the library is loaded
-    // on first use without a warning and without an initialize call of its own.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt::AA_ShareOpenGLContexts is not set here: set before the application object, it
+    // makes the application create a shared OpenGL context as it starts, which loads the
+    // whole OpenGL driver (with the software scene graph too) before the window shows,
+    // for an engine that draws in software and may never start (StartEngine sets it).
     webEngineInitialized = true;
 }
 
@@ -95,6 +94,10 @@ void WebView::StartEngine()
         return;
     if (!webEngineInitialized)
         throw InvalidOperationException("The web view needs WebView::InitializeBeforeApplication before the application object.");
+    // What the engine's library checks as it loads: that graphics contexts may be shared
+    // with the window's scene graph. Set now, it is all the engine needs of the start: the
+    // library loads without a warning and without an initialize call of its own.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto host = Activator::Current().Activate<IWebEngineHost>("Runtime.Xaml.WebEngineHost");
     host->Start(PackageSchemeHandler::Scheme, &PackageSchemeHandler::Answer);
     StartedHost() = std::move(host);
