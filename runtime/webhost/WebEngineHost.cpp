@@ -17,7 +17,7 @@ void WebEngineHost::Start(const QByteArray& scheme, PackageReader reader)
     // Secure like https; no local access: the pages reach no file outside this scheme.
     declared.setFlags(QWebEngineUrlScheme::SecureScheme);
     QWebEngineUrlScheme::registerScheme(declared);
-    // No QtWebEngineQuick::initialize: the process allowed shared graphics contexts
+    // No QtWebEngineQuick::initialize: the process made the shared graphics context
     // before it loaded this library (WebView::StartEngine), all that call would do, and
     // made after the application it is a deprecated path.
     auto* profile = QQuickWebEngineProfile::defaultProfile();

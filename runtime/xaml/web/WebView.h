@@ -55,9 +55,9 @@ public:
     static void InitializeBeforeApplication();
     // Whether InitializeBeforeApplication ran: only then may a WebView be created.
     static bool IsInitialized();
-    // Starts the web engine (loads the host library, after allowing graphics contexts
-    // shared with the window's: Qt::AA_ShareOpenGLContexts, what the library checks as it
-    // loads) unless it runs; the first view calls it. InvalidOperationException before InitializeBeforeApplication; the
+    // Starts the web engine (loads the host library, after making the application's
+    // shared graphics context, what the library checks as it loads) unless it runs; the
+    // first view calls it. InvalidOperationException before InitializeBeforeApplication; the
     // activation layer's PlatformException when the host library cannot be loaded.
     static void StartEngine();
 
