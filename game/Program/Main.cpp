@@ -133,12 +133,17 @@ static int Run(int argc, char** argv)
     // from its log.
     Veltrix::Core::RunMark::Begin();
     const boost::signals2::scoped_connection storeWrites = Veltrix::Core::StorageNotices::WatchWrites();
-    QGuiApplication::setWindowIcon(AppIcon());
 
     QQuickWindow window;
     window.setTitle(QStringLiteral("Mimblet"));
     window.setColor(Qt::black);
     window.resize(480, 720);
+    // The icon (an icon theme's look-up and six pictures read) waits for the window's
+    // first frame, which it would delay; it reaches the window a moment after (on the UI
+    // thread: the signal comes from the render thread where one draws).
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [] { QGuiApplication::setWindowIcon(AppIcon()); },
+        Qt::SingleShotConnection);
     Runtime::Xaml::Window appWindow(window);
     Veltrix::Mimblet::App app(appWindow);
     single.ArgumentsReceived.connect([&app, &window](const std::string& later, const std::string& token) {

@@ -66,7 +66,10 @@ ImageUtils::WriteableBitmap ImageUtils::GetWriteableBitmap(std::string_view sour
     QImage image = Runtime::Xaml::ImageProvider::LoadFromAddress(std::string(source));
     if (image.isNull())
         return nullptr;
-    return std::make_shared<QImage>(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // Converted in place: a decoded opaque picture (RGB32) only changes its format's name,
+    // where a copy cost a second picture's memory and a pass over every pixel (the
+    // full-window splash before the first frame).
+    return std::make_shared<QImage>(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 ImageUtils::WriteableBitmap ImageUtils::GetCachedWriteableBitmap(std::string_view source, const QColor& tint)

@@ -17,9 +17,9 @@ void WebEngineHost::Start(const QByteArray& scheme, PackageReader reader)
     // Secure like https; no local access: the pages reach no file outside this scheme.
     declared.setFlags(QWebEngineUrlScheme::SecureScheme);
     QWebEngineUrlScheme::registerScheme(declared);
-    // No QtWebEngineQuick::initialize: the process set up the shared graphics contexts
-    // before its application object (WebView::InitializeBeforeApplication), all that
-    // call would do, and made after the application it is a deprecated path.
+    // No QtWebEngineQuick::initialize: the process made the shared graphics context
+    // before it loaded this library (WebView::StartEngine), all that call would do, and
+    // made after the application it is a deprecated path.
     auto* profile = QQuickWebEngineProfile::defaultProfile();
     if (!profile->urlSchemeHandler(scheme))
         profile->installUrlSchemeHandler(scheme, new PackageRequestHandler(std::move(reader), profile));   // the profile owns it

@@ -25,11 +25,14 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     EXPECT_NE(clients.find("application.icon_name = \"mimblet\""), std::string::npos) << clients;
 
     // The main page loads neither FFmpeg nor the web engine: the video probe comes with the
-    // first video checked, the web engine with the first page.
+    // first video checked, the web engine with the first page. Drawn by the software scene
+    // graph, it loads no OpenGL driver either (the web engine's shared contexts, allowed
+    // before the application object, made it load one as it started).
     QFile maps(QString("/proc/%1/maps").arg(App->processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
-    for (const char* library : {"libavformat", "libavcodec", "libVideoProbe", "libWebEngineHost", "libQt6WebEngine"})
+    for (const char* library :
+         {"libavformat", "libavcodec", "libVideoProbe", "libWebEngineHost", "libQt6WebEngine", "_dri.so", "libLLVM", "libGLX_mesa"})
         EXPECT_FALSE(mapped.contains(library)) << library << " is loaded on the main page";
 
     // A click on the head plays the head poke: a large part of the picture changes.

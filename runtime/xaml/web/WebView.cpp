@@ -5,10 +5,17 @@
 #include "runtime/xaml/web/PackageSchemeHandler.h"
 
 #include <QCoreApplication>
+#include <QOpenGLContext>
 
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
+
+// The application's shared graphics context, which the web engine's library reads (Qt's
+// GUI library exports them for its own modules).
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace Runtime::Xaml {
 
@@ -62,6 +69,22 @@ constexpr const char* NotifyScript = R"(
 
 std::atomic<bool> webEngineInitialized{false};
 
+// The shared graphics context the web engine's library needs, made for it as the engine
+// starts (an application object made with Qt::AA_ShareOpenGLContexts makes one as it
+// starts, loading the OpenGL driver before the window shows, for an engine that draws in
+// software and may never start). Owned by the application object and gone with it, as the
+// one it would have made. UI thread only.
+void ShareGraphicsContext()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto context = std::make_unique<QOpenGLContext>();
+    context->create();   // an invalid one tells the engine that it has no OpenGL, as it draws in software
+    QObject::connect(context.get(), &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
+    context->setParent(QCoreApplication::instance());
+    qt_gl_set_global_share_context(context.release());
+}
+
 // The started host, kept for the process (the web engine cannot be stopped). UI thread only.
 std::shared_ptr<IWebEngineHost>& StartedHost()
 {
@@ -79,11 +102,10 @@ void WebView::InitializeBeforeApplication()
     // window), so the engine can start late, after the window exists.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
-    // What the engine's library checks as it loads (with the first view): that graphics
-    // contexts may be shared with the window's scene graph. Set here, before the
-    // application object, it is all the engine needs of the start: the library is loaded
-    // on first use without a warning and without an initialize call of its own.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt::AA_ShareOpenGLContexts is not set: set before the application object, it makes
+    // the application create a shared OpenGL context as it starts, which loads the whole
+    // OpenGL driver (with the software scene graph too) before the window shows, for an
+    // engine that draws in software and may never start (StartEngine makes that context).
     webEngineInitialized = true;
 }
 
@@ -95,6 +117,10 @@ void WebView::StartEngine()
         return;
     if (!webEngineInitialized)
         throw InvalidOperationException("The web view needs WebView::InitializeBeforeApplication before the application object.");
+    // What the engine's library checks as it loads: a shared graphics context. Made now,
+    // it is all the engine needs of the start: the library loads without a warning and
+    // without an initialize call of its own.
+    ShareGraphicsContext();
     auto host = Activator::Current().Activate<IWebEngineHost>("Runtime.Xaml.WebEngineHost");
     host->Start(PackageSchemeHandler::Scheme, &PackageSchemeHandler::Answer);
     StartedHost() = std::move(host);

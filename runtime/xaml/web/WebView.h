@@ -49,16 +49,15 @@ class WebView : public QuickControl {
     Q_OBJECT
 
 public:
-    // Sets up the web engine's options: software drawing, graphics contexts shared with
-    // the window's (Qt::AA_ShareOpenGLContexts, what the engine's library checks as it
-    // loads) and, for a process run as root (containers, CI), Chromium without its
-    // sandbox, which refuses to run as root.
+    // Sets up the web engine's options: software drawing and, for a process run as root
+    // (containers, CI), Chromium without its sandbox, which refuses to run as root.
     // Call before the application object exists.
     static void InitializeBeforeApplication();
     // Whether InitializeBeforeApplication ran: only then may a WebView be created.
     static bool IsInitialized();
-    // Starts the web engine (loads the host library) unless it runs; the first view
-    // calls it. InvalidOperationException before InitializeBeforeApplication; the
+    // Starts the web engine (loads the host library, after making the application's
+    // shared graphics context, what the library checks as it loads) unless it runs; the
+    // first view calls it. InvalidOperationException before InitializeBeforeApplication; the
     // activation layer's PlatformException when the host library cannot be loaded.
     static void StartEngine();
 
