@@ -55,7 +55,6 @@ FoodTrayControl::FoodTrayControl()
         e.SetHandled(true);
         Runtime::Forget(Runtime::FailOnException(ButtonReleased()));
     }));
-    m_connections.emplace_back(Element::Events(m_trayPanel).Loaded.connect([this](QQuickItem*) { OnLoad(); }));
     // The back key closes the open tray, as the food button does, while nothing lies over the page.
     m_connections.emplace_back(Veltrix::Navigation::NavigationManager::BackPressed.connect([this](bool& cancel) {
         if (cancel || !m_trayOpen || Veltrix::Navigation::NavigationManager::RootPopup())
@@ -63,6 +62,8 @@ FoodTrayControl::FoodTrayControl()
         cancel = true;
         CloseTray();
     }));
+    // Last: the first layout lets go of it (OnLoad).
+    m_connections.emplace_back(Element::Events(m_trayPanel).Loaded.connect([this](QQuickItem*) { OnLoad(); }));
     SetFoodAmount(0);
     CloseTray();
 }
