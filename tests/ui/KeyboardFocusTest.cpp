@@ -10,6 +10,7 @@
 #include "platform/Navigation/NavigationManager.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/KeyboardFocus.h"
+#include "runtime/xaml/Window.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -43,6 +44,15 @@ protected:
         m_pageButton->Pressed.connect([this](NinePatchButton*, auto&) { ++m_pagePresses; });
         Element::AppendChild(NavigationManager::CurrentPage(), m_pageButton);
         UpdateLayout();
+    }
+    // A dialog left open would answer into a later test.
+    void TearDown() override
+    {
+        if (m_task && !m_answer) {
+            AppWindow().RequestBack();
+            Settle(300ms);
+        }
+        DialogTest::TearDown();
     }
 
     DialogControl* Ask()
@@ -156,6 +166,8 @@ TEST_F(KeyboardFocusTest, KeysNeverReachAButtonUnderThePopup)
     EXPECT_EQ(m_pagePresses, 1);
     EXPECT_FALSE(m_answer);
     ASSERT_EQ(NavigationManager::RootPopup(), dialog);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(m_answer, -1);
 }
 
 } // namespace
