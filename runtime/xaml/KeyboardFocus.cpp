@@ -108,13 +108,29 @@ bool KeyboardFocus::TakeKey(const QKeyEvent& event)
     }
     if (!IsActivation(key) || !plain || !focus->activeFocusOnTab() || IsText(*focus))
         return false;
-    if (event.isAutoRepeat())
+    if (IsRepeat(event))
         return true;   // a held key presses once
     if (key == Qt::Key_Space && DrawsOwnFocus(*focus))
         return false;
     if (Takes(*focus))
         Activate(*focus);
     return true;
+}
+
+void KeyboardFocus::KeyReleased(const QKeyEvent& event)
+{
+    if (event.isAutoRepeat())
+        return;
+    m_held.erase(event.key());
+    m_releasedKey = event.key();
+    m_releasedAt = event.timestamp();
+}
+
+bool KeyboardFocus::IsRepeat(const QKeyEvent& press)
+{
+    const bool repeatOfRelease = press.key() == m_releasedKey && m_releasedAt != 0 && press.timestamp() == m_releasedAt;
+    const bool held = !m_held.insert(press.key()).second;
+    return press.isAutoRepeat() || held || repeatOfRelease;
 }
 
 void KeyboardFocus::PointerPressed()

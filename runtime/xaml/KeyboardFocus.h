@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 class QKeyEvent;
@@ -40,6 +41,13 @@ public:
     // Takes the keys above from a key press the window is about to deliver; true when
     // taken (the window delivers it no further).
     bool TakeKey(const QKeyEvent& event);
+    // A key let go: its next press is a press again, not a repeat. An X server repeats a
+    // held key as a release and a press of the same time; Qt marks them as repeats only
+    // when it finds the press already queued behind the release, which a busy
+    // connection does not always have.
+    void KeyReleased(const QKeyEvent& event);
+    // The window lost the keyboard: releases will not come.
+    void ForgetHeldKeys() { m_held.clear(); }
     // A pointer press anywhere ends showing the keyboard's focus.
     void PointerPressed();
 
@@ -55,6 +63,11 @@ private:
     QQuickWindow& m_window;
     QPointer<QQuickItem> m_scope;
     std::unique_ptr<QQuickItem> m_frame;
+    bool IsRepeat(const QKeyEvent& press);
+
+    std::set<int> m_held;   // activation keys pressed and not yet let go
+    int m_releasedKey = 0;
+    quint64 m_releasedAt = 0;   // the X server's time of that release
     bool m_clicking = false;
 };
 

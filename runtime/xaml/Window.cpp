@@ -68,6 +68,10 @@ protected:
         }
         if (event->type() == QEvent::MouseButtonPress)
             m_focus.PointerPressed();
+        if (event->type() == QEvent::KeyRelease)
+            m_focus.KeyReleased(static_cast<const QKeyEvent&>(*event));
+        if (event->type() == QEvent::FocusOut)
+            m_focus.ForgetHeldKeys();
         if (event->type() == QEvent::KeyPress && !TopQuickPopup(m_owner.m_window)) {
             bool taken = false;
             InvokeReportingFailure([&] { taken = m_focus.TakeKey(static_cast<const QKeyEvent&>(*event)); });

@@ -75,15 +75,17 @@ protected:
         QTest::keyClick(&NativeWindow(), key, modifiers);
         Settle(300ms);
     }
-    void SendKey(Qt::Key key, bool autoRepeat)
+    void SendKey(Qt::Key key, bool autoRepeat, QEvent::Type type = QEvent::KeyPress)
     {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        event.setTimestamp(m_time += 100);
         QCoreApplication::sendEvent(&NativeWindow(), &event);
         Settle(300ms);
     }
 
     std::shared_ptr<NinePatchButton> m_pageButton;
     int m_pagePresses = 0;
+    quint64 m_time = 1000;
     std::optional<QCoro::Task<>> m_task;
     std::optional<std::int32_t> m_answer;
 };
@@ -146,6 +148,31 @@ TEST_F(KeyboardFocusTest, HeldKeyRepeatsPressNothing_EscapeClosesUnanswered)
     Key(Qt::Key_Escape);
     ASSERT_TRUE(m_answer);
     EXPECT_EQ(*m_answer, -1);
+}
+
+// An X server's repeats of a held key that Qt did not mark as repeats (presses with no
+// release between, or a release and a press of one time) press nothing either; the key
+// presses again once it was let go.
+TEST_F(KeyboardFocusTest, PressesWithNoReleaseBetween_PressOnce)
+{
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), m_pageButton.get());
+    for (int press = 0; press < 3; ++press)
+        SendKey(Qt::Key_Return, false);
+    EXPECT_EQ(m_pagePresses, 1);
+    SendKey(Qt::Key_Return, false, QEvent::KeyRelease);
+    SendKey(Qt::Key_Return, false);
+    EXPECT_EQ(m_pagePresses, 2);
+
+    // A release and a press of the same time are the server's repeat.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    release.setTimestamp(m_time += 100);
+    press.setTimestamp(m_time);
+    QCoreApplication::sendEvent(&NativeWindow(), &release);
+    QCoreApplication::sendEvent(&NativeWindow(), &press);
+    Settle(300ms);
+    EXPECT_EQ(m_pagePresses, 2);
 }
 
 // The page's button had the focus when the dialog opened: no key reaches it under the
