@@ -61,6 +61,8 @@ TEST_F(KeyboardEndToEndTest, TabReachesTheRecordButton_AHeldReturnStartsOneRecor
     ASSERT_TRUE(WaitFor([&] { return Count("Recording started") == 1; }, 5s)) << Log();
     Pause(1500ms);
     EXPECT_EQ(Count("Recording started"), 1) << "the held key pressed again";
+    // A second press would have stopped it and opened the sharing list over the character.
+    EXPECT_GT(FurPixels(TheDisplay->Grab(Area)), 2000) << "the held key pressed again: the recording stopped";
 
     PressKey("Return", window);   // the focus stayed on the button: it stops the recording
     // The sharing list covers the page: Tab goes round its buttons, never the page's.
