@@ -21,7 +21,7 @@ namespace Runtime::Xaml {
 // control is the control's own); a held key presses once. Keys never reach a focused
 // item outside the scope: a scope that changes takes the focus away from the items it
 // leaves out. A Qt Quick pop-up open in the window (a dialog, a list) keeps its own
-// keys. Lives as a child of its window. UI thread only.
+// keys. The window's input filter owns it and hands it the keys. UI thread only.
 class KeyboardFocus : public QObject {
     Q_OBJECT
 
