@@ -6,6 +6,7 @@
 #include "Parlora/Veltrix/UI/PressedEventArgs.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
@@ -54,6 +55,14 @@ FoodTrayControl::FoodTrayControl()
         e.SetHandled(true);
         Runtime::Forget(Runtime::FailOnException(ButtonReleased()));
     }));
+    // The back key closes the open tray, as the food button does, while nothing lies over the page.
+    m_connections.emplace_back(Veltrix::Navigation::NavigationManager::BackPressed.connect([this](bool& cancel) {
+        if (cancel || !m_trayOpen || Veltrix::Navigation::NavigationManager::RootPopup())
+            return;
+        cancel = true;
+        CloseTray();
+    }));
+    // Last: the first layout lets go of it (OnLoad).
     m_connections.emplace_back(Element::Events(m_trayPanel).Loaded.connect([this](QQuickItem*) { OnLoad(); }));
     SetFoodAmount(0);
     CloseTray();

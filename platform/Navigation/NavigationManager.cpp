@@ -5,6 +5,7 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Control.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/KeyboardFocus.h"
 #include "runtime/xaml/Panel.h"
 #include "runtime/xaml/Window.h"
 
@@ -42,6 +43,17 @@ constexpr char NoCurrentPageMessage[] =
     "Navigation manager error. CurrentPage is null! Did you forget to call NavigationManager.RegisterPage(this) in "
     "page constructor after this.InitializeComponent()?";
 
+// The keyboard reaches the top modal view, else the current page (the whole window
+// between pages).
+void UpdateKeyboardScope()
+{
+    const State& state = TheState();
+    const auto* window = Runtime::Xaml::Window::Current();
+    auto* focus = window ? Runtime::Xaml::KeyboardFocus::Of(window->Native()) : nullptr;
+    if (focus)
+        focus->SetScope(state.modalViews.empty() ? state.currentPage.data() : state.modalViews.back().get());
+}
+
 void DropLastPages(std::vector<PageType>& pages, std::size_t count)
 {
     pages.erase(pages.end() - static_cast<std::ptrdiff_t>(std::min(count, pages.size())), pages.end());
@@ -63,6 +75,7 @@ void NavigationManager::RegisterPage(QQuickItem* page, QQuickItem* rootPanel, co
         state.rootPagePanel = control ? qobject_cast<Runtime::Xaml::Panel*>(control->Content()) : nullptr;
     }
     state.pageStack.push_back(pageType);
+    UpdateKeyboardScope();
     PageEnter(pageType);
 }
 
@@ -79,6 +92,7 @@ void NavigationManager::NavigateTo(const PageType& pageType, std::optional<Trans
     state.lastTransitionData = std::move(arguments);
     // The views stay in the old page's panel and leave with the page.
     state.modalViews.clear();
+    UpdateKeyboardScope();
 
     const auto* window = Runtime::Xaml::Window::Current();
     QPointer<Frame> frame = window ? Frame::Of(*window) : nullptr;
@@ -160,6 +174,7 @@ void NavigationManager::ShowAsModal(std::shared_ptr<QQuickItem> control)
         return;
     Element::AppendChild(state.rootPagePanel, control);
     state.modalViews.push_back(control);
+    UpdateKeyboardScope();
     ModalViewPresented(control.get());
 }
 
@@ -176,6 +191,7 @@ void NavigationManager::HideModalUserControl(QQuickItem* control, bool hideChild
         const std::shared_ptr<QQuickItem> view = views[at];   // alive until the listeners ran
         views.erase(views.begin() + static_cast<std::ptrdiff_t>(at));
         Element::RemoveFromParent(view.get());
+        UpdateKeyboardScope();
         ModalViewDismissed(view.get());
     };
     if (!hideChildrenControls) {
@@ -246,6 +262,7 @@ void NavigationManager::Reset()
     state.rootPagePanel = nullptr;
     state.backKey.disconnect();
     state.backKeyWindow = nullptr;
+    UpdateKeyboardScope();
 }
 
 void NavigationManager::ExitApplication()

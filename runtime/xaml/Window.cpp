@@ -3,6 +3,7 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/threading/UnhandledException.h"
 #include "runtime/xaml/Grid.h"
+#include "runtime/xaml/KeyboardFocus.h"
 #include "runtime/xaml/LayoutEvents.h"
 #include "runtime/xaml/PointerRouter.h"
 
@@ -51,10 +52,11 @@ bool IsShown(const QQuickWindow& window)
 
 } // namespace
 
-// Sees the window's input before its items do.
+// Sees the window's input before its items do: the back key, then the keyboard's focus
+// (while no Qt Quick popup of the window's own has the keys).
 class Window::InputFilter : public QObject {
 public:
-    explicit InputFilter(Window& owner) : m_owner(owner) {}
+    explicit InputFilter(Window& owner) : m_owner(owner), m_focus(owner.m_window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -63,6 +65,17 @@ protected:
             bool handled = false;
             InvokeReportingFailure([&] { handled = m_owner.RequestBack(); });
             return handled;
+        }
+        if (event->type() == QEvent::MouseButtonPress)
+            m_focus.PointerPressed();
+        if (event->type() == QEvent::KeyRelease)
+            m_focus.KeyReleased(static_cast<const QKeyEvent&>(*event));
+        if (event->type() == QEvent::FocusOut)
+            m_focus.ForgetHeldKeys();
+        if (event->type() == QEvent::KeyPress && !TopQuickPopup(m_owner.m_window)) {
+            bool taken = false;
+            InvokeReportingFailure([&] { taken = m_focus.TakeKey(static_cast<const QKeyEvent&>(*event)); });
+            return taken;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -80,6 +93,7 @@ private:
     }
 
     Window& m_owner;
+    KeyboardFocus m_focus;
 };
 
 Window::Window(QQuickWindow& window)

@@ -11,6 +11,7 @@
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "engine/Utils/TimeUtils.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/WinRTDeviceManager.h"
 #include "runtime/tasks/OneShot.h"
@@ -193,6 +194,37 @@ TEST_F(FoodTrayTest, WithoutFoodThePressKeepsTheTrayShutAndTheReleaseOffersMore)
     EXPECT_EQ(OutOfFood, 1);
     Click(tray->Button(), {32, 32});
     EXPECT_FALSE(tray->TrayOpen());
+}
+
+// The back key (Esc on the desktop) closes the open tray as the food button does, and is
+// then the page's again; over a pop-up it is the pop-up's and leaves the tray open.
+TEST_F(FoodTrayTest, BackKeyClosesTheOpenTrayOnlyWhenNothingLiesOverThePage)
+{
+    using Veltrix::Navigation::NavigationManager;
+    NavigationManager::Reset();
+    auto tray = std::make_shared<FoodTrayControl>();
+    Show(tray);
+    tray->SetFoodAmount(3);
+    Click(tray->Button(), {32, 32});
+    ASSERT_TRUE(tray->TrayOpen());
+    bool cancelled = false;
+    boost::signals2::scoped_connection after =
+        NavigationManager::BackPressed.connect([&](bool& cancel) { cancelled = cancel; });
+    NavigationManager::HandleBackKey();
+    EXPECT_FALSE(tray->TrayOpen());
+    EXPECT_TRUE(cancelled) << "the key that closed the tray went on to the page";
+    NavigationManager::HandleBackKey();
+    EXPECT_FALSE(cancelled);
+    EXPECT_FALSE(tray->TrayOpen());
+
+    Click(tray->Button(), {32, 32});
+    auto page = std::make_shared<Runtime::Xaml::Grid>();
+    NavigationManager::RegisterPage<Runtime::Xaml::Grid>(page.get(), page.get());
+    NavigationManager::ShowAsModal(std::make_shared<QQuickItem>());
+    NavigationManager::HandleBackKey();
+    EXPECT_TRUE(tray->TrayOpen());
+    EXPECT_EQ(NavigationManager::RootPopup(), nullptr) << "the key closed the pop-up";
+    NavigationManager::Reset();
 }
 
 // A device whose network is up or down as the test says.

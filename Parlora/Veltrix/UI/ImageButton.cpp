@@ -27,6 +27,7 @@ bool FileExists(const std::string& uri)
 ImageButton::ImageButton(QQuickItem* parent) : TemplatedControl(parent)
 {
     SetDefaultStyleKey("ImageButton");
+    setActiveFocusOnTab(true);   // Tab reaches it, Return, Enter or Space presses it (KeyboardFocus)
     PointerPressed.connect([this](Control*, PointerRoutedEventArgs& e) { TintImage(e); });
 }
 

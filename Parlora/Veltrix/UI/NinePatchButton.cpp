@@ -18,6 +18,7 @@ NinePatchButton::NinePatchButton(QQuickItem* parent) : TemplatedControl(parent)
 {
     Runtime::Xaml::QmlTypes::RegisterControl<NinePatchImage>("NinePatchImage");
     SetDefaultStyleKey("NinePatchButton");
+    setActiveFocusOnTab(true);   // Tab reaches it, Return, Enter or Space presses it (KeyboardFocus)
     PointerPressed.connect([this](Control*, PointerRoutedEventArgs& e) { OnButtonPressed(e); });
 }
 

@@ -19,6 +19,7 @@ using Themes::UITheme;
 SwitchButton::SwitchButton(QQuickItem* parent) : TemplatedControl(parent)
 {
     SetDefaultStyleKey("SwitchButton");
+    setActiveFocusOnTab(true);   // Tab reaches it, Return, Enter or Space presses it (KeyboardFocus)
     Tapped.connect([this](Control*, Runtime::Xaml::TappedRoutedEventArgs&) { Runtime::Forget(ControlTapped()); });
     SetManipulationMode(Runtime::Xaml::ManipulationModes::TranslateX);
     SizeChanged.connect([this](Control*, Runtime::Xaml::SizeChangedEventArgs&) { UpdateVisualState(); });

@@ -97,6 +97,7 @@ AgeGateControl::AgeGateControl(bool preventCancel, QQuickItem* parent)
     for (const bool up : {true, false}) {
         auto* arrow = GetElement<QQuickItem>(up ? "ArrowUp" : "ArrowDown");
         Runtime::Xaml::ImageSource::Set(arrow, up ? ArrowUpUri : ArrowDownUri);
+        arrow->setActiveFocusOnTab(true);   // Tab reaches it, Return steps the years as a tap does
         auto& events = Element::Events(arrow);
         events.PointerPressed.connect([this, up](QQuickItem*, auto&) { Runtime::Forget(ArrowPressed(up)); });
         events.PointerReleased.connect([this, up](QQuickItem*, auto&) { ArrowReleased(up); });

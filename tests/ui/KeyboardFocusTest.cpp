@@ -1,0 +1,201 @@
+// The keyboard on the app's own views: Tab and Shift+Tab go round the top pop-up's
+// buttons with a frame on the focused one, Return, Enter and Space press it once, and no
+// key reaches a button under the pop-up. Driven with key events on the window.
+
+#include "DialogTestFixture.h"
+
+#include "Parlora/Veltrix/UI/ImageButton.h"
+#include "Parlora/Veltrix/UI/NinePatchButton.h"
+#include "Parlora/Veltrix/XAML/DialogControl.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "runtime/xaml/Element.h"
+#include "runtime/xaml/KeyboardFocus.h"
+#include "runtime/xaml/Window.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace UiTests {
+namespace {
+
+using namespace std::chrono_literals;
+using Runtime::Xaml::Element;
+using Runtime::Xaml::KeyboardFocus;
+using Veltrix::Navigation::NavigationManager;
+using Veltrix::UI::NinePatchButton;
+using Veltrix::XAML::DialogControl;
+
+class KeyboardFocusTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        NativeWindow().requestActivate();
+        // A button of the page, which the dialog covers.
+        m_pageButton = std::make_shared<NinePatchButton>();
+        m_pageButton->setSize({120, 60});
+        m_pageButton->SetText("Page");
+        m_pageButton->Pressed.connect([this](NinePatchButton*, auto&) { ++m_pagePresses; });
+        Element::AppendChild(NavigationManager::CurrentPage(), m_pageButton);
+        UpdateLayout();
+    }
+    // A dialog left open would answer into a later test.
+    void TearDown() override
+    {
+        if (m_task && !m_answer) {
+            AppWindow().RequestBack();
+            Settle(300ms);
+        }
+        DialogTest::TearDown();
+    }
+
+    DialogControl* Ask()
+    {
+        m_answer.reset();
+        m_task.emplace(Answer());
+        Settle(300ms);
+        UpdateLayout();
+        return dynamic_cast<DialogControl*>(NavigationManager::RootPopup());
+    }
+    QCoro::Task<> Answer() { m_answer = co_await DialogControl::ShowAsync("Title", "Message", {"Yes", "No"}, true, false); }
+    static QQuickItem* Button(DialogControl& dialog, int index)
+    {
+        return Element::Children(dialog.GetElement<QQuickItem>("ButtonsGridPlaceholderElement")).at(static_cast<std::size_t>(index));
+    }
+    QQuickItem* Focused() { return NativeWindow().activeFocusItem(); }
+    KeyboardFocus& Focus() { return *KeyboardFocus::Of(NativeWindow()); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(&NativeWindow(), key, modifiers);
+        Settle(300ms);
+    }
+    void SendKey(Qt::Key key, bool autoRepeat, QEvent::Type type = QEvent::KeyPress)
+    {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        event.setTimestamp(m_time += 100);
+        QCoreApplication::sendEvent(&NativeWindow(), &event);
+        Settle(300ms);
+    }
+
+    std::shared_ptr<NinePatchButton> m_pageButton;
+    int m_pagePresses = 0;
+    quint64 m_time = 1000;
+    std::optional<QCoro::Task<>> m_task;
+    std::optional<std::int32_t> m_answer;
+};
+
+TEST_F(KeyboardFocusTest, TabGoesRoundTheTopPopupsButtonsOnly_ShiftTabBack_WithAFrameOnTheFocusedOne)
+{
+    auto* dialog = Ask();
+    ASSERT_NE(dialog, nullptr);
+    QQuickItem* close = dialog->GetElement<QQuickItem>("CloseButtonElement");
+    const std::vector<QQuickItem*> round{Button(*dialog, 0), Button(*dialog, 1), close, Button(*dialog, 0)};
+    for (QQuickItem* expected : round) {
+        Key(Qt::Key_Tab);
+        ASSERT_EQ(Focused(), expected);
+        ASSERT_TRUE(Focus().Frame()->isVisible());
+        const QRectF frame = Focus().Frame()->mapRectToScene(QRectF(QPointF(), Focus().Frame()->size()));
+        EXPECT_TRUE(frame.contains(expected->mapRectToScene(QRectF(QPointF(), expected->size()))));
+    }
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), close);
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), Button(*dialog, 1));
+    SaveScreenshot("keyboard_focus_dialog");
+
+    // A pointer press ends showing the keyboard's focus; the dialog is still unanswered.
+    Click(NavigationManager::CurrentPage(), {5, 5});
+    Settle(50ms);
+    EXPECT_FALSE(Focus().Frame()->isVisible());
+    EXPECT_FALSE(m_answer);
+}
+
+// Each activation key answers with the focused button, as a click on it does.
+TEST_F(KeyboardFocusTest, ReturnEnterSpace_PressTheFocusedButtonOnce)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        auto* dialog = Ask();
+        ASSERT_NE(dialog, nullptr);
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_Tab);
+        Key(key);
+        ASSERT_TRUE(m_answer);
+        EXPECT_EQ(*m_answer, 1);
+        EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
+    }
+    EXPECT_EQ(m_pagePresses, 0);
+}
+
+// A held key's repeats press nothing (an answer or a purchase is given once); Escape with
+// a button focused closes the dialog as its close button does, never pressing that button.
+TEST_F(KeyboardFocusTest, HeldKeyRepeatsPressNothing_EscapeClosesUnanswered)
+{
+    auto* dialog = Ask();
+    ASSERT_NE(dialog, nullptr);
+    Key(Qt::Key_Tab);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
+        SendKey(key, true);
+    EXPECT_FALSE(m_answer);
+    ASSERT_EQ(NavigationManager::RootPopup(), dialog);
+
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(m_answer);
+    EXPECT_EQ(*m_answer, -1);
+}
+
+// An X server's repeats of a held key that Qt did not mark as repeats (presses with no
+// release between, or a release and a press of one time) press nothing either; the key
+// presses again once it was let go.
+TEST_F(KeyboardFocusTest, PressesWithNoReleaseBetween_PressOnce)
+{
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), m_pageButton.get());
+    for (int press = 0; press < 3; ++press)
+        SendKey(Qt::Key_Return, false);
+    EXPECT_EQ(m_pagePresses, 1);
+    SendKey(Qt::Key_Return, false, QEvent::KeyRelease);
+    SendKey(Qt::Key_Return, false);
+    EXPECT_EQ(m_pagePresses, 2);
+
+    // A release and a press of the same time are the server's repeat.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    release.setTimestamp(m_time += 100);
+    press.setTimestamp(m_time);
+    QCoreApplication::sendEvent(&NativeWindow(), &release);
+    QCoreApplication::sendEvent(&NativeWindow(), &press);
+    Settle(300ms);
+    EXPECT_EQ(m_pagePresses, 2);
+}
+
+// The page's button had the focus when the dialog opened: no key reaches it under the
+// dialog, and with no button of the dialog focused, Return presses nothing.
+TEST_F(KeyboardFocusTest, KeysNeverReachAButtonUnderThePopup)
+{
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), m_pageButton.get());
+    Key(Qt::Key_Return);
+    ASSERT_EQ(m_pagePresses, 1) << "the page's own button is pressed while nothing covers it";
+
+    auto* dialog = Ask();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(Focused(), m_pageButton.get());
+    EXPECT_FALSE(Focus().Frame()->isVisible());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter})
+        Key(key);
+    EXPECT_EQ(m_pagePresses, 1);
+    EXPECT_FALSE(m_answer);
+    ASSERT_EQ(NavigationManager::RootPopup(), dialog);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(m_answer, -1);
+}
+
+} // namespace
+} // namespace UiTests
