@@ -13,6 +13,7 @@
 #include "Parlora/Veltrix/XAML/ChildModeOff.h"
 #include "Parlora/Veltrix/XAML/HowToPlayControl.h"
 #include "Parlora/Veltrix/XAML/Info.h"
+#include "Parlora/Veltrix/XAML/SettingsMenu.h"
 #include "Parlora/Veltrix/XAML/SplashScreen.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "ads/GameAdManagerBase.h"
@@ -168,6 +169,7 @@ void MainPage::Init()
     // The info menu reports its store and website pages under these screen groups.
     Veltrix::XAML::Info::StoreScreenGroupId = "screen-toys";
     Veltrix::XAML::Info::WebsiteScreenGroupId = "screen-website";
+    ConfigureSettingsMenu();
     // Clips play on the app's clip page, in our player; the provider starts after the page loads.
     Veltrix::UI::VideoClipPage::Install(*Core::VideoClipProvider::Instance());
     XAML::CardboardControl::SetServices({
@@ -192,6 +194,21 @@ void MainPage::Init()
     // The sharing list offers the video upload only where it is configured.
     Sharing::YoutubeHelper::InstallIntoSharingList();
     ApplyTheme();
+}
+
+void MainPage::ConfigureSettingsMenu()
+{
+    using Parlora::SettingsProperty;
+    const bool allowPush = Core::AppConfiguration::AllowPush();
+    std::erase_if(Veltrix::XAML::SettingsMenu::AvailableSettings(), [allowPush](const auto& entry) {
+        switch (entry->Property) {
+        case SettingsProperty::ChildMode:
+        case SettingsProperty::ClearLoginData:
+        case SettingsProperty::UserRecordedVideos: return true;
+        case SettingsProperty::PushNotifications: return !allowPush;
+        default: return false;
+        }
+    });
 }
 
 void MainPage::ConfigureApp(bool isPhone)

@@ -77,6 +77,10 @@ public:
     static void Init();
     // The configuration values of Init for a phone or a desktop (tests run both).
     static void ConfigureApp(bool isPhone);
+    // Takes the rows the app does not offer off the settings menu: child mode (left only
+    // through the info menu's switch, behind the child lock), the login data and the
+    // recorded videos, and the push row where push is not allowed.
+    static void ConfigureSettingsMenu();
     // The theme's colours, pictures and fonts.
     static void ApplyTheme();
 

@@ -5,10 +5,13 @@
 #include "AppTestFixture.h"
 
 #include "game/MainPage.h"
+#include "Parlora/Veltrix/XAML/SettingsMenu.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace AppTests {
 
@@ -30,6 +33,31 @@ TEST(MainPageConfiguration, PhoneAllowsInterstitialsOnlyAndDesktopNoAds)
     EXPECT_EQ(AppConfiguration::VirtualCurrencyType(), "food");
     EXPECT_EQ(AppConfiguration::SoundProcessingSettings().Pitch, 6.0f);
     EXPECT_EQ(AppConfiguration::SoundProcessingSettings().Rate, 15.0f);
+}
+
+// Child mode is left only through the info menu's switch, behind the child lock: the
+// settings menu has no row for it.
+TEST(MainPageConfiguration, SettingsMenuOffersNoChildModeLoginOrVideosRow_PushOnlyWhereAllowed)
+{
+    using Veltrix::Parlora::SettingsProperty;
+    using Veltrix::XAML::SettingsMenu;
+    const bool allowPush = AppConfiguration::AllowPush();
+    for (const bool pushAllowed : {true, false}) {
+        SettingsMenu::ResetAvailableSettings();
+        AppConfiguration::SetAllowPush(pushAllowed);
+        MainPage::ConfigureSettingsMenu();
+        const auto& rows = SettingsMenu::AvailableSettings();
+        const auto listed = [&rows](SettingsProperty property) {
+            return std::any_of(rows.begin(), rows.end(), [property](const auto& row) { return row->Property == property; });
+        };
+        EXPECT_FALSE(listed(SettingsProperty::ChildMode));
+        EXPECT_FALSE(listed(SettingsProperty::ClearLoginData));
+        EXPECT_FALSE(listed(SettingsProperty::UserRecordedVideos));
+        EXPECT_EQ(listed(SettingsProperty::PushNotifications), pushAllowed);
+        EXPECT_TRUE(listed(SettingsProperty::Violence));
+    }
+    AppConfiguration::SetAllowPush(allowPush);
+    SettingsMenu::ResetAvailableSettings();
 }
 
 class SceneButtonsTest : public AppTest {};
