@@ -243,6 +243,59 @@ TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndThe
     CloseCleanly();
 }
 
+// A damaged store on a disk that fills as the start goes on: the start asks the age gate
+// and the child-mode question again, and neither answer can be stored. The app goes on to
+// the character and tells the user once that progress is not saved.
+TEST_F(AppDataFaultsEndToEndTest, StartQuestionsAnsweredOnAFullDisk_TheAppGoesOnAndTellsTheUserOnce)
+{
+    QTemporaryDir saved;
+    ASSERT_EQ(QProcess::execute("cp", {"-a", Data() + "/.", saved.path()}), 0);
+    SmallDisk disk(Data(), "24m");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no memory file system can be mounted here";
+    ASSERT_EQ(QProcess::execute("cp", {"-a", saved.path() + "/.", Data()}), 0);
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::remove(SettingsFile() + suffix);
+    WriteBytes(SettingsFile(), std::string(8192, 'x'));   // not a database: the answers are gone
+
+    StartAndWaitForWindow();
+    ASSERT_TRUE(WaitFor([&] { return Log().find("The saved data was damaged") != std::string::npos; }, 20s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return DialogShows(); }, 10s));
+    disk.Fill();
+    PressEscape();
+    const auto logHas = [&](const char* line) { return Log().find(line) != std::string::npos; };
+    ASSERT_TRUE(WaitFor([&] { return logHas("The age gate asks for the year of birth"); }, 20s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) < 500; }, 10s)) << "the age gate is not shown";
+    PressEscape();
+    ASSERT_TRUE(WaitFor([&] { return logHas("The age gate was closed without an answer"); }, 10s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return Output().find("Progress cannot be saved") != std::string::npos; }, 10s)) << Output();
+    EXPECT_TRUE(WaitFor([&] { return DialogShows(); }, 10s)) << "no notice on screen";
+    SaveScreenshot(TheDisplay->Grab(Area), "e2e_disk_full_age_gate_notice");
+
+    // The notice and the child-mode question, in whichever order they come, each closed.
+    EXPECT_TRUE(WaitFor([&] {
+        if (logHas("The child-mode question is answered") && !DialogShows())
+            return true;
+        PressEscape();
+        Pause(700ms);
+        return false;
+    }, 20s)) << Log();
+    EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
+    EXPECT_EQ(App->state(), QProcess::Running) << Output();
+    EXPECT_EQ(Count(Output(), "Progress cannot be saved"), 1) << Output();
+    const std::string log = Log();
+    EXPECT_NE(log.find("The setting '" + std::string(Veltrix::XAML::AgeGateControl::SettingKey) + "' is not saved"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("The setting 'didShowChildMode' is not saved"), std::string::npos) << log;
+
+    disk.Free();
+    TheDisplay->RequestClose(FindWindow());
+    ASSERT_TRUE(App->waitForFinished(15000));
+    EXPECT_EQ(App->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(App->exitCode(), 0) << Output();
+    EXPECT_FALSE(QFile::exists(Data() + "/LocalState/crash_log.txt"));
+}
+
 // A run ends on SIGSEGV: the next start leaves the crash log with that run's log and how
 // it ended, and the crash's summary in the settings.
 TEST_F(AppDataFaultsEndToEndTest, FatalSignal_TheNextStartHasTheCrashLogAndTheSummary)

@@ -519,8 +519,9 @@ protected:
 
     fs::path Root() const { return fs::path(root.path().toStdString()); }
 
-    // A new engine set up from `video` and `index`, idling in a state of the game, with an empty log.
-    void StartEngine(const std::vector<uint8_t>& video, const std::string& index)
+    // A new engine set up from `video` and `index`, idling in a state of the game, with an
+    // empty log; what the set-up logged goes to `setupLog` when given.
+    void StartEngine(const std::vector<uint8_t>& video, const std::string& index, std::string* setupLog = nullptr)
     {
         const auto assets = Root() / "package" / "Assets";
         fs::create_directories(assets);
@@ -531,6 +532,8 @@ protected:
         engine->Setup("ms-appx:///Assets/index.txt", "ms-appx:///Assets/animation.vp8");
         EngineImplTestAccess::StopTimer(*engine);
         Veltrix::Core::Gamelogic::StateManager::Instance().SetCurrentState(std::make_shared<TestSupport::IdlingState>());
+        if (setupLog)
+            *setupLog = FileLogger::ReadLog();
         FileLogger::Clear();
         engine->Start();
     }
@@ -624,4 +627,40 @@ TEST_F(EngineFailingTickTest, IndexWithoutTheIdleAnimation_AStandInFramePlaysAnd
     EXPECT_GE(increased.size(), 25u);
     EXPECT_TRUE(std::all_of(increased.begin(), increased.end(), [](int32_t frame) { return frame == 0; }));
     EXPECT_GT(rendered, 0);
+}
+
+// An index that lists no animation (emptied, or damaged from its first line): the video's
+// first frame stands in for every animation, so that the character is drawn and the game
+// (whose start waits for the first frame) goes on. The index is named once, at the set-up;
+// no missing name and no failed tick is logged after it.
+TEST_F(EngineFailingTickTest, IndexWithoutAnyAnimation_TheVideosFirstFrameStandsInAndIsLoggedOnce)
+{
+    const std::string listsNone = "The animation index ms-appx:///Assets/index.txt lists no animation: the character "
+                                  "stands still on the video's first frame";
+    const struct {
+        const char* name;
+        std::string index;
+        std::string line;
+    } cases[] = {
+        {"empty", "", listsNone},
+        {"only animations of no frames", "pokeHead:0\n\ntalk01:0\n", listsNone},
+        {"damaged from the first line", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9),
+         "Cannot read the animation index ms-appx:///Assets/index.txt; 0 animations read: the character stands still "
+         "on the video's first frame"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string setupLog;
+        StartEngine(ComponentsTest::EncodeVideo({{"pokeHead", 2}, {"talk01", 3}}), c.index, &setupLog);
+
+        RunTimer(2000ms);
+
+        EXPECT_NE(setupLog.find(c.line), std::string::npos) << setupLog;
+        const std::string log = FileLogger::ReadLog();
+        EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+        EXPECT_GE(increased.size(), 15u);
+        EXPECT_TRUE(std::all_of(increased.begin(), increased.end(), [](int32_t frame) { return frame == 0; }));
+        EXPECT_GT(rendered, 0);
+        engine->Stop();
+    }
 }
