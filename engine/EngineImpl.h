@@ -81,7 +81,8 @@ public:
     // Creates the listener, hands the video and the index to the decoder, makes wImage
     // of the video's size and starts the frame timer. A video or index that cannot be
     // read, or a video the decoder refuses, is logged and set-up goes on: what the index
-    // named before a bad line stays; without a usable video nothing is drawn.
+    // named before a bad line stays, and an index that gives no animation at all leaves the
+    // video's first frame standing in for every one; without a usable video nothing is drawn.
     void Setup(const std::string& indexUri, const std::string& videoUri);
 
     // IEngine

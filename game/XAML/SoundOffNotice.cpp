@@ -62,7 +62,12 @@ void SoundOffNotice::CountWhileUncovered()
         return;
     if (Navigation::NavigationManager::RootPopup()) {
         if (m_hide.isActive()) {
-            m_left = std::chrono::milliseconds(m_hide.remainingTime());
+            const std::chrono::milliseconds left(m_hide.remainingTime());
+            if (left <= std::chrono::milliseconds::zero()) {
+                Hide();   // its time was up as the view came
+                return;
+            }
+            m_left = left;
             m_hide.stop();
         }
         return;
