@@ -219,8 +219,14 @@ void Main::OnGridDataAvailable(const nlohmann::json& grid)
 void Main::OnNewGridDownloaded(const nlohmann::json&)
 {
     OnUiThread([](Main&) {
-        if (Currency::FoodPurchaseHelper::Instance().RewardFirstInstallPack())
-            Logger::InfoT(TAG, "First-install food pack granted");
+        try {
+            if (Currency::FoodPurchaseHelper::Instance().RewardFirstInstallPack())
+                Logger::InfoT(TAG, "First-install food pack granted");
+        } catch (const Runtime::PlatformException& e) {
+            // The store refused it (a full disk): neither the food nor the flag is stored,
+            // so a later grid grants it again.
+            Logger::WarnT(TAG, "The first-install food pack is not saved: {0}", std::string(e.what()));
+        }
     });
 }
 
