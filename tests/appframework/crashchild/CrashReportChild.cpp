@@ -31,15 +31,19 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 namespace {
 
-// Recurses for ever: each call keeps a frame of its own (the sum is taken after the call).
+// Recurses until the stack has no room left: each call keeps a frame of its own (the sum is
+// taken after the call); the depth never reaches the end it is checked against.
 int Overflow(int depth)
 {
+    if (depth == std::numeric_limits<int>::max())
+        return 0;
     volatile char frame[512];
     frame[depth % sizeof(frame)] = static_cast<char>(depth);
     return Overflow(depth + 1) + frame[depth % sizeof(frame)];
