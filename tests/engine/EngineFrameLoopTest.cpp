@@ -632,35 +632,40 @@ TEST_F(EngineFailingTickTest, IndexWithoutTheIdleAnimation_AStandInFramePlaysAnd
 // An index that lists no animation (emptied, or damaged from its first line): the video's
 // first frame stands in for every animation, so that the character is drawn and the game
 // (whose start waits for the first frame) goes on. The index is named once, at the set-up;
-// no missing name and no failed tick is logged after it.
-TEST_F(EngineFailingTickTest, IndexWithoutAnyAnimation_TheVideosFirstFrameStandsInAndIsLoggedOnce)
+// no missing name and no failed tick is logged after it. One engine and decoder per case,
+// as the app has them.
+struct AnimationlessIndex {
+    const char* name;
+    std::string index;
+    std::string line;
+};
+
+class IndexWithoutAnyAnimationTest : public EngineFailingTickTest,
+                                     public ::testing::WithParamInterface<AnimationlessIndex> {};
+
+TEST_P(IndexWithoutAnyAnimationTest, TheVideosFirstFrameStandsInAndIsLoggedOnce)
 {
-    const std::string listsNone = "The animation index ms-appx:///Assets/index.txt lists no animation: the character "
-                                  "stands still on the video's first frame";
-    const struct {
-        const char* name;
-        std::string index;
-        std::string line;
-    } cases[] = {
-        {"empty", "", listsNone},
-        {"only animations of no frames", "pokeHead:0\n\ntalk01:0\n", listsNone},
-        {"damaged from the first line", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9),
-         "Cannot read the animation index ms-appx:///Assets/index.txt; 0 animations read: the character stands still "
-         "on the video's first frame"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string setupLog;
-        StartEngine(ComponentsTest::EncodeVideo({{"pokeHead", 2}, {"talk01", 3}}), c.index, &setupLog);
+    std::string setupLog;
+    StartEngine(ComponentsTest::EncodeVideo({{"pokeHead", 2}, {"talk01", 3}}), GetParam().index, &setupLog);
 
-        RunTimer(2000ms);
+    RunTimer(2000ms);
 
-        EXPECT_NE(setupLog.find(c.line), std::string::npos) << setupLog;
-        const std::string log = FileLogger::ReadLog();
-        EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-        EXPECT_GE(increased.size(), 15u);
-        EXPECT_TRUE(std::all_of(increased.begin(), increased.end(), [](int32_t frame) { return frame == 0; }));
-        EXPECT_GT(rendered, 0);
-        engine->Stop();
-    }
+    EXPECT_NE(setupLog.find(GetParam().line), std::string::npos) << setupLog;
+    const std::string log = FileLogger::ReadLog();
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_GE(increased.size(), 15u);
+    EXPECT_TRUE(std::all_of(increased.begin(), increased.end(), [](int32_t frame) { return frame == 0; }));
+    EXPECT_GT(rendered, 0);
 }
+
+const std::string ListsNoAnimation = "The animation index ms-appx:///Assets/index.txt lists no animation: the character "
+                                     "stands still on the video's first frame";
+
+INSTANTIATE_TEST_SUITE_P(
+    Indexes, IndexWithoutAnyAnimationTest,
+    ::testing::Values(AnimationlessIndex {"Empty", "", ListsNoAnimation},
+                      AnimationlessIndex {"OnlyAnimationsOfNoFrames", "pokeHead:0\n\ntalk01:0\n", ListsNoAnimation},
+                      AnimationlessIndex {"DamagedFromTheFirstLine", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9),
+                                          "Cannot read the animation index ms-appx:///Assets/index.txt; 0 animations "
+                                          "read: the character stands still on the video's first frame"}),
+    [](const ::testing::TestParamInfo<AnimationlessIndex>& info) { return std::string(info.param.name); });
