@@ -1,11 +1,9 @@
 #include "appframework/StorageNotices.h"
 
-#include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Utils/PopupHost.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/settings/SettingsStore.h"
-#include "runtime/tasks/OneShot.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/UiThread.h"
 
@@ -27,24 +25,6 @@ QCoro::Task<> ShowNoticeAsync(std::string title, std::string message)
     request.message = std::move(message);
     request.buttons.push_back(Parlora::Localization::LocalizationManager::Ok());
     co_await Utils::PopupHost::ShowDialogAsync(std::move(request));
-}
-
-// Resumes once no modal view (a dialog, the age gate, the splash) is open: a dialog shown
-// over another one is drawn squeezed into a strip nobody can read. UI thread.
-QCoro::Task<> WhenNothingIsOpenAsync()
-{
-    while (Navigation::NavigationManager::RootPopup()) {
-        Runtime::OneShot<> dismissed;
-        const boost::signals2::scoped_connection watching =
-            Navigation::NavigationManager::ModalViewDismissed.connect([dismissed](QQuickItem*) mutable { dismissed.TrySetResult(); });
-        co_await dismissed;
-    }
-}
-
-QCoro::Task<> ShowWhenNothingIsOpenAsync(std::string title, std::string message)
-{
-    co_await WhenNothingIsOpenAsync();
-    co_await ShowNoticeAsync(std::move(title), std::move(message));
 }
 
 } // namespace
@@ -83,7 +63,7 @@ boost::signals2::scoped_connection StorageNotices::WatchWrites()
             return;
         Logger::WarnT(TAG, "Progress cannot be saved: {0}", reason);
         Runtime::PostToUiThread(
-            [folder] { Runtime::Forget(ShowWhenNothingIsOpenAsync("Progress not saved", UnsavedProgressMessage(folder))); });
+            [folder] { Runtime::Forget(ShowNoticeAsync("Progress not saved", UnsavedProgressMessage(folder))); });
     });
 }
 

@@ -264,8 +264,8 @@ TEST_F(AppDataFaultsEndToEndTest, StartQuestionsAnsweredOnAFullDisk_TheAppGoesOn
     disk.Fill();   // from here the log file cannot grow either: the program's output tells
 
     // Back keys close what the start shows, one by one: the notice of the damaged store, the
-    // age gate (unanswered: its answer is stored all the same) and the child-mode question;
-    // then, alone on the page, the notice that progress is not saved.
+    // age gate (unanswered: its answer is stored all the same), the notice that progress is
+    // not saved and the child-mode question.
     const auto closeUntil = [&](const std::string& line) {
         return WaitFor([&] {
             if (Output().find(line) != std::string::npos)
@@ -279,9 +279,9 @@ TEST_F(AppDataFaultsEndToEndTest, StartQuestionsAnsweredOnAFullDisk_TheAppGoesOn
         "The setting '" + std::string(Veltrix::XAML::AgeGateControl::SettingKey) + "' is not saved";
     ASSERT_TRUE(closeUntil(ageGateNotSaved)) << Output();
     ASSERT_TRUE(WaitFor([&] { return Output().find("Progress cannot be saved") != std::string::npos; }, 10s)) << Output();
-    EXPECT_TRUE(closeUntil("The setting 'didShowChildMode' is not saved")) << Output();
     EXPECT_TRUE(WaitFor([&] { return DialogShows(); }, 10s)) << "no notice on screen";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_disk_full_age_gate_notice");
+    EXPECT_TRUE(closeUntil("The setting 'didShowChildMode' is not saved")) << Output();
     EXPECT_TRUE(WaitFor([&] {
         if (!DialogShows())
             return true;
