@@ -1,4 +1,5 @@
 #include "engine/Animations/AnimationBase.h"
+#include "engine/Animations/Effect.h"
 #include "engine/Engine.h"
 #include "engine/EngineImpl.h"
 #include "engine/Gamelogic/StateManager.h"
@@ -6,6 +7,7 @@
 #include "engine/Sound/Listener.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/StorageManager.h"
+#include "runtime/Exceptions.h"
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/components/support/TestVideo.h"
@@ -627,6 +629,25 @@ TEST_F(EngineFailingTickTest, IndexWithoutTheIdleAnimation_AStandInFramePlaysAnd
     EXPECT_GE(increased.size(), 25u);
     EXPECT_TRUE(std::all_of(increased.begin(), increased.end(), [](int32_t frame) { return frame == 0; }));
     EXPECT_GT(rendered, 0);
+}
+
+// An animation the index lacks stands in with one frame and without sounds: the sounds and
+// effects its code puts on later frames are dropped, not failed (a failure there fails the
+// tick that makes the animation, which then never plays).
+TEST_F(EngineFailingTickTest, StandInForAnAnimationWithSounds_TakesItsSoundsAndEffectsWithoutFailing)
+{
+    StartEngine(ComponentsTest::EncodeVideo({{"pokeHead", 2}, {"talk01", 3}}), "pokeHead:2\ntalk01:3\n");
+    Veltrix::Core::Animations::AnimationBase yawn("yawn");
+    yawn.AddImagesFromAnimation("yawn");
+    ASSERT_EQ(yawn.FrameCount(), 1);
+
+    EXPECT_NO_THROW(yawn.SetSound("yawn_F-01.wav", 1));
+    EXPECT_NO_THROW(yawn.SetEffect(std::make_shared<Veltrix::Core::Animations::Effect>(), 3));
+    EXPECT_EQ(yawn.SoundOffset(), -1);
+    // An animation the index has still refuses a frame it lacks.
+    Veltrix::Core::Animations::AnimationBase poke("pokeHead");
+    poke.AddImagesFromAnimation("pokeHead");
+    EXPECT_THROW(poke.SetSound("a.wav", 2), Runtime::ArgumentOutOfRangeException);
 }
 
 // An index that lists no animation (emptied, or damaged from its first line): the video's
