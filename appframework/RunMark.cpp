@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,9 @@ namespace {
 // instead (QuitSignals).
 constexpr std::array FatalSignals {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGQUIT};
 constexpr int MaxFrames = 64;
+// Room for the handler when the thread's own stack has none left (an overflow): the
+// backtrace and its unwinder take a few kibibytes.
+constexpr std::size_t AlternateStackSize = 64 * 1024;
 constexpr std::string_view SignalLine = "signal ";
 
 // What the signal handlers reach: a handler can reach nothing else, so this is state of the
@@ -40,6 +44,9 @@ constexpr std::string_view SignalLine = "signal ";
 struct HandlerState {
     std::atomic<int> markFd {-1};
     std::array<struct sigaction, FatalSignals.size()> previous {};
+    // The stack the handler runs on in the thread that called Begin; registered there for
+    // the rest of the process, so never freed.
+    alignas(16) std::array<std::byte, AlternateStackSize> alternateStack {};
 };
 constinit HandlerState handlers;
 
@@ -100,8 +107,24 @@ void OnFatalSignal(int signal, siginfo_t*, void*)
     ::raise(signal);
 }
 
+// A stack overflow's SIGSEGV has no stack left to run a handler on: in the calling thread
+// (Begin's: the UI thread) the handler runs on a stack of its own. A thread that has one
+// already (a sanitizer gives each thread its own) keeps it. Other threads have none: an
+// overflow there ends the process with no signal written into the mark.
+void UseAlternateStack() noexcept
+{
+    stack_t current {};
+    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0)
+        return;
+    stack_t own {};
+    own.ss_sp = handlers.alternateStack.data();
+    own.ss_size = handlers.alternateStack.size();
+    ::sigaltstack(&own, nullptr);
+}
+
 void InstallHandlers()
 {
+    UseAlternateStack();
     // backtrace() loads its unwinder on first use, which a signal handler cannot do.
     void* frame = nullptr;
     ::backtrace(&frame, 1);

@@ -45,6 +45,9 @@ namespace {
 
 constexpr std::string_view Tag = "EngineImpl";
 
+// What the log says when the video's first frame stands in for every animation.
+constexpr std::string_view StillNote = ": the character stands still on the video's first frame";
+
 // More due frames than this after a stall play as one.
 constexpr int32_t MaxCatchUpFrames = 4;
 
@@ -183,9 +186,30 @@ void EngineImpl::ReadIndex(const std::string& indexUri)
             decoder.UpdateIndex(name, frames);
         });
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "Cannot read the animation index {0}; {1} animations read", indexUri,
-                       animationDescriptions.size());
+        const std::size_t read = animationDescriptions.size();
+        Logger::ErrorT(Tag, e, "Cannot read the animation index {0}; {1} animations read{2}", indexUri, read,
+                       StandStillWithoutAnimations() ? std::string(StillNote) : std::string());
+        return;
     }
+    if (StandStillWithoutAnimations())
+        Logger::ErrorT(Tag, "The animation index {0} lists no animation{1}", indexUri, std::string(StillNote));
+}
+
+bool EngineImpl::StandStillWithoutAnimations()
+{
+    const bool anyFrames = std::any_of(animationDescriptions.begin(), animationDescriptions.end(),
+                                       [](const auto& entry) { return entry.second->FrameCount() > 0; });
+    if (anyFrames)
+        return false;
+    // No line counted a frame: the decoder's next entry starts at the video's first frame.
+    animationDescriptions[StillAnimationName] = std::make_shared<Animations::VideoAnimationDescription>(StillAnimationName, 0, 1);
+    {
+        std::lock_guard lock(decoderLock);
+        decoder.UpdateIndex(StillAnimationName, 1);
+    }
+    std::lock_guard lock(missingAnimationsLock);
+    standsStill = true;
+    return true;
 }
 
 void EngineImpl::InitDecoder()
@@ -362,7 +386,7 @@ std::shared_ptr<Animations::VideoAnimationDescription> EngineImpl::StandInFor(co
             first = description;
     }
     std::lock_guard lock(missingAnimationsLock);
-    if (missingAnimations.insert(missingName).second)
+    if (missingAnimations.insert(missingName).second && !standsStill)
         Logger::ErrorT(Tag, "The animation index has no \"{0}\": {1} stands in for it", missingName,
                        first ? "the first frame of \"" + first->Name() + "\"" : std::string("nothing"));
     return first;

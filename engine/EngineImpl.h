@@ -60,6 +60,9 @@ class EngineImpl final : public IEngine, public std::enable_shared_from_this<Eng
 public:
     // Frames the engine shows per second.
     static constexpr int FPS = 10;
+    // The animation that stands in for all when the index lists none: the video's first
+    // frame. An index line cannot name it (':' separates its fields).
+    static constexpr const char* StillAnimationName = ":still";
 
     // Creates the process's engine on the process-wide VP8 decoder, makes it
     // Engine::Instance, sets it up from the index and the video (package addresses such as
@@ -78,7 +81,8 @@ public:
     // Creates the listener, hands the video and the index to the decoder, makes wImage
     // of the video's size and starts the frame timer. A video or index that cannot be
     // read, or a video the decoder refuses, is logged and set-up goes on: what the index
-    // named before a bad line stays; without a usable video nothing is drawn.
+    // named before a bad line stays, and an index that gives no animation at all leaves the
+    // video's first frame standing in for every one; without a usable video nothing is drawn.
     void Setup(const std::string& indexUri, const std::string& videoUri);
 
     // IEngine
@@ -167,6 +171,10 @@ private:
     // Set-up.
     void ReadVideo(const std::string& videoUri);
     void ReadIndex(const std::string& indexUri);
+    // When the index gave no animation with a frame: the video's first frame becomes the
+    // one animation (StillAnimationName), so that the character is drawn and the start,
+    // which waits for its first frame, goes on. Whether it did.
+    bool StandStillWithoutAnimations();
     void InitDecoder();
 
     // Drawing.
@@ -213,9 +221,11 @@ private:
     BitmapMap imageCache;
 
     AnimationDescriptionMap animationDescriptions;
-    // The names asked for that the index lacks, each logged once.
+    // The names asked for that the index lacks, each logged once; not logged at all when the
+    // index lists no animation (the still stands in for every one, said once).
     std::mutex missingAnimationsLock;
     std::set<std::string> missingAnimations;
+    bool standsStill = false;
     std::atomic<int32_t> currentAnimationTotalFrames = 0;
     QPointer<QQuickItem> contentElement;
     // Connections to the canvas's and its window's size; replaced with the canvas.

@@ -14,6 +14,7 @@
 #include "game/IMainPage.h"
 #include "game/Scenes/SceneManager.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/Exceptions.h"
 #include "runtime/threading/UiThread.h"
 
 namespace Veltrix::Mimblet {
@@ -202,7 +203,13 @@ void Main::OnGridDataAvailable(const nlohmann::json& grid)
         gridJson = grid;
     }
     OnUiThread([grid](Main& self) {
-        Currency::FoodManager::Instance().Setup(grid);
+        try {
+            Currency::FoodManager::Instance().Setup(grid);
+        } catch (const Runtime::PlatformException& e) {
+            // The store refused the account (a full disk) and has told the user; the food
+            // account is set up again with the next grid.
+            Logger::WarnT(TAG, "The food account from the grid is not saved: {0}", std::string(e.what()));
+        }
         Currency::FoodPurchaseHelper::Instance().VcaManager().SendChangesToBackend();
         if (self.page)
             self.page->GridDataAvailable(grid);
@@ -212,8 +219,14 @@ void Main::OnGridDataAvailable(const nlohmann::json& grid)
 void Main::OnNewGridDownloaded(const nlohmann::json&)
 {
     OnUiThread([](Main&) {
-        if (Currency::FoodPurchaseHelper::Instance().RewardFirstInstallPack())
-            Logger::InfoT(TAG, "First-install food pack granted");
+        try {
+            if (Currency::FoodPurchaseHelper::Instance().RewardFirstInstallPack())
+                Logger::InfoT(TAG, "First-install food pack granted");
+        } catch (const Runtime::PlatformException& e) {
+            // The store refused it (a full disk): neither the food nor the flag is stored,
+            // so a later grid grants it again.
+            Logger::WarnT(TAG, "The first-install food pack is not saved: {0}", std::string(e.what()));
+        }
     });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "platform/WinUtils/Utils/Assert.h"
+#include "runtime/Exceptions.h"
 #include "runtime/clock/Clock.h"
 
 #include <atomic>
@@ -256,7 +257,14 @@ bool VirtualCurrencyPurchaseHelper::RewardOffer(std::shared_ptr<VirtualCurrencyO
         Enqueue(std::move(offer));
         return true;
     }
-    vcaManager->GotFreeCurrency(offer->TransactionType, offer->OfferProviderId, std::nullopt, offer->Amount);
+    try {
+        vcaManager->GotFreeCurrency(offer->TransactionType, offer->OfferProviderId, std::nullopt, offer->Amount);
+    } catch (const Runtime::PlatformException& e) {
+        // The store refused the reward (a full disk) and has told the user; the balance
+        // stays the stored one.
+        Logger::WarnT(TAG, "The reward of offer {0} is not saved: {1}", offer->ToString(), std::string(e.what()));
+        return false;
+    }
     EventTracker::Instance()->AddCurrencyEvent(offer->IsVideoClip ? "clips" : "offers-ext", offer->OfferProviderId,
                                                offer->TransactionType, offer->Amount, vcaManager->Balance());
     Logger::DebugT(TAG, "Rewarded {0} virtual currency from offer {1}", offer->Amount, offer->ToString());

@@ -93,6 +93,13 @@ std::optional<BitmapProxy> AddonProxy(const AddonFrameSource& source, int32_t fr
     return proxy;
 }
 
+// Whether frames of `animationName` came from the engine's stand-in: the index lacks it.
+bool StandsIn(const std::string& animationName)
+{
+    const auto engine = Engine::Instance();
+    return engine && !animationName.empty() && !engine->GetAnimationDescription(animationName);
+}
+
 } // namespace
 
 void AnimationBase::OnEntry()
@@ -209,6 +216,9 @@ void AnimationBase::AddImages(const std::vector<QUrl>& uris)
 
 void AnimationBase::SetSound(const std::string& soundName, int32_t frame)
 {
+    // A stand-in plays without sounds (AddImagesFromAnimation): one its frames lack is dropped.
+    if ((frame > LastFrame() || frame < 0) && StandsIn(name))
+        return;
     if (frame > LastFrame() || frame < 0)
         throw Runtime::ArgumentOutOfRangeException(
             "soundFrame", Runtime::Format("Cannot add a sound to a {0} frame that does not exists!", frame));
@@ -217,6 +227,8 @@ void AnimationBase::SetSound(const std::string& soundName, int32_t frame)
 
 void AnimationBase::SetEffect(std::shared_ptr<Animations::Effect> effect, int32_t frame)
 {
+    if ((frame > LastFrame() || frame < 0) && StandsIn(name))
+        return;
     if (frame > LastFrame() || frame < 0)
         throw Runtime::ArgumentException("Cannot add an effect to a frame that does not exists! Frame:" + std::to_string(frame));
     animationElements[static_cast<size_t>(frame)].SetEffect(std::move(effect));

@@ -71,7 +71,12 @@ WaveFile WaveFile::Load(const std::filesystem::path& path)
         read += got;
     }
     bytes.resize(read);
-    return Parse(bytes);
+    try {
+        return Parse(bytes);
+    } catch (const PlatformException& e) {
+        // The parser knows no file: the message names it.
+        throw PlatformException(e.HResult(), path.string() + ": " + e.what());
+    }
 }
 
 WaveFile WaveFile::Parse(std::span<const std::uint8_t> bytes)

@@ -16,7 +16,8 @@ namespace Runtime::Audio {
 class WaveFile {
 public:
     // Reads and parses the file. PlatformException: HResults::FileNotFound (or the system
-    // error) when it cannot be read, HResults::InvalidData when it is no RIFF WAVE file.
+    // error) when it cannot be read, HResults::InvalidData when it is no RIFF WAVE file; the
+    // message names the file.
     static WaveFile Load(const std::filesystem::path& path);
     static WaveFile Parse(std::span<const std::uint8_t> bytes);
 

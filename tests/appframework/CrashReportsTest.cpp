@@ -246,6 +246,7 @@ TEST_F(CrashReportsTest, RunEndedWithoutClosing_TheNextStartReportsItOnce)
         const char* ending;   // none: no mark is left
         bool stack;
     } cases[] = {{"signal", "Fatal signal 11 (Segmentation fault)", true},
+                 {"overflow", "Fatal signal 11 (Segmentation fault)", true},
                  {"killed", "The app ended without closing", false},
                  {"event", nullptr, false}};
     for (const auto& c : cases) {
@@ -254,6 +255,11 @@ TEST_F(CrashReportsTest, RunEndedWithoutClosing_TheNextStartReportsItOnce)
         std::filesystem::remove(CrashLog());
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Threads without a signal stack of their own, as in a build without the sanitizer
+        // (which gives each thread one).
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":use_sigaltstack=0");
+        child.setProcessEnvironment(environment);
         child.start(CRASH_REPORT_CHILD, {QString::fromStdString(dataFolder.string()), c.failure});
         ASSERT_TRUE(child.waitForFinished(30000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);

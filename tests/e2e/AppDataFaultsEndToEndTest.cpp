@@ -91,6 +91,19 @@ protected:
         return value;
     }
 
+    // Moves the data folder, with what an earlier run stored, onto a small disk of its own;
+    // none when no memory file system can be mounted here.
+    static std::unique_ptr<SmallDisk> DataOnASmallDisk()
+    {
+        QTemporaryDir saved;
+        EXPECT_EQ(QProcess::execute("cp", {"-a", Data() + "/.", saved.path()}), 0);
+        auto disk = std::make_unique<SmallDisk>(Data(), "24m");
+        if (!disk->Mounted())
+            return nullptr;
+        EXPECT_EQ(QProcess::execute("cp", {"-a", saved.path() + "/.", Data()}), 0);
+        return disk;
+    }
+
     // The damaged copies a start has put beside the store.
     static QStringList DamagedCopies()
     {
@@ -201,13 +214,9 @@ TEST_F(AppDataFaultsEndToEndTest, DamagedStore_StartsAfreshKeepsTheCopyAndTellsT
 // screen stays what is stored, and the user is told once that progress is not saved.
 TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndTheUserIsToldOnce)
 {
-    // The data folder moves onto a small disk of its own, with what an earlier run stored.
-    QTemporaryDir saved;
-    ASSERT_EQ(QProcess::execute("cp", {"-a", Data() + "/.", saved.path()}), 0);
-    SmallDisk disk(Data(), "24m");
-    if (!disk.Mounted())
+    const auto disk = DataOnASmallDisk();
+    if (!disk)
         GTEST_SKIP() << "no memory file system can be mounted here";
-    ASSERT_EQ(QProcess::execute("cp", {"-a", saved.path() + "/.", Data()}), 0);
 
     QFile::remove(Data() + "/LocalState/VxNativeLog.txt");
     StartAndWaitForCharacter(0);
@@ -216,7 +225,7 @@ TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndThe
     const int stored = *LastFoodBalance(Log());
     SaveScreenshot(FoodButton(), "e2e_disk_full_count_before");
 
-    disk.Fill();
+    disk->Fill();
     Feed();
     ASSERT_TRUE(WaitFor([&] { return Output().find("Progress cannot be saved") != std::string::npos; }, 10s)) << Output();
     EXPECT_TRUE(WaitFor([&] { return DialogShows(); }, 10s)) << "no notice on screen";
@@ -233,7 +242,7 @@ TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndThe
     EXPECT_EQ(Count(Output(), "Progress cannot be saved"), 1) << Output();
 
     // Space again: the app closes cleanly, and the next start finds the count it showed.
-    disk.Free();
+    disk->Free();
     TheDisplay->RequestClose(FindWindow());
     ASSERT_TRUE(App->waitForFinished(15000));
     EXPECT_EQ(App->exitCode(), 0) << Output();
@@ -241,6 +250,61 @@ TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndThe
     StartAndWaitForCharacter(0);
     EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == stored; }, 20s)) << Log();
     CloseCleanly();
+}
+
+// A damaged store on a disk that fills as the start goes on: the start asks the age gate
+// and the child-mode question again, and neither answer can be stored. The app goes on to
+// the character and tells the user once that progress is not saved.
+TEST_F(AppDataFaultsEndToEndTest, StartQuestionsAnsweredOnAFullDisk_TheAppGoesOnAndTellsTheUserOnce)
+{
+    const auto disk = DataOnASmallDisk();
+    if (!disk)
+        GTEST_SKIP() << "no memory file system can be mounted here";
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::remove(SettingsFile() + suffix);
+    WriteBytes(SettingsFile(), std::string(8192, 'x'));   // not a database: the answers are gone
+
+    StartAndWaitForWindow();
+    ASSERT_TRUE(WaitFor([&] { return Log().find("The saved data was damaged") != std::string::npos; }, 20s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return DialogShows(); }, 10s));
+    disk->Fill();   // from here the log file cannot grow either: the program's output tells
+
+    // Back keys close what the start shows, one by one: the notice of the damaged store, the
+    // age gate (unanswered: its answer is stored all the same), the notice that progress is
+    // not saved and the child-mode question.
+    const auto closeUntil = [&](const std::string& line) {
+        return WaitFor([&] {
+            if (Output().find(line) != std::string::npos)
+                return true;
+            PressEscape();
+            Pause(700ms);
+            return false;
+        }, 30s);
+    };
+    const std::string ageGateNotSaved =
+        "The setting '" + std::string(Veltrix::XAML::AgeGateControl::SettingKey) + "' is not saved";
+    ASSERT_TRUE(closeUntil(ageGateNotSaved)) << Output();
+    ASSERT_TRUE(WaitFor([&] { return Output().find("Progress cannot be saved") != std::string::npos; }, 10s)) << Output();
+    EXPECT_TRUE(WaitFor([&] { return DialogShows(); }, 10s)) << "no notice on screen";
+    SaveScreenshot(TheDisplay->Grab(Area), "e2e_disk_full_age_gate_notice");
+    EXPECT_TRUE(closeUntil("The setting 'didShowChildMode' is not saved")) << Output();
+    EXPECT_TRUE(WaitFor([&] {
+        if (!DialogShows())
+            return true;
+        PressEscape();
+        Pause(700ms);
+        return false;
+    }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
+    SaveScreenshot(TheDisplay->Grab(Area), "e2e_disk_full_after_the_start");
+    EXPECT_EQ(App->state(), QProcess::Running) << Output();
+    EXPECT_EQ(Count(Output(), "Progress cannot be saved"), 1) << Output();
+
+    disk->Free();
+    TheDisplay->RequestClose(FindWindow());
+    ASSERT_TRUE(App->waitForFinished(15000));
+    EXPECT_EQ(App->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(App->exitCode(), 0) << Output();
 }
 
 // A run ends on SIGSEGV: the next start leaves the crash log with that run's log and how

@@ -232,6 +232,20 @@ protected:
         }
         return false;
     }
+    // Starts the app with its sound server to be at serverPath, where none is yet, and
+    // every OpenAL back end to try (ALSA too, as on a desktop).
+    void StartWithoutASoundServer(const QString& serverPath)
+    {
+        QFile::remove(serverPath);
+        QProcessEnvironment env = Environment();
+        env.insert("PULSE_SERVER", "unix:" + serverPath);
+        env.remove("ALSOFT_DRIVERS");
+        App = std::make_unique<QProcess>();
+        TestSupport::EndWithTestProgram(*App);
+        App->setProcessEnvironment(env);
+        App->start(Program(), {});
+        ASSERT_TRUE(App->waitForStarted(5000));
+    }
 };
 
 TEST_F(AppSoundDevicesEndToEndTest, MicrophoneFollowsAMoveAndSoundComesBackAfterTheServerRestarts)
@@ -289,15 +303,7 @@ TEST_F(AppSoundDevicesEndToEndTest, WithoutASoundServer_SaysSoOnceAndPlaysWhenAS
 {
     QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
     const QString serverPath = Root->path() + "/late-sound-server";
-    QFile::remove(serverPath);
-    QProcessEnvironment env = Environment();
-    env.insert("PULSE_SERVER", "unix:" + serverPath);
-    env.remove("ALSOFT_DRIVERS");
-    App = std::make_unique<QProcess>();
-    TestSupport::EndWithTestProgram(*App);
-    App->setProcessEnvironment(env);
-    App->start(Program(), {});
-    ASSERT_TRUE(App->waitForStarted(5000));
+    StartWithoutASoundServer(serverPath);
     unsigned long window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 15s));
     ASSERT_TRUE(WaitFor([&] { return Log().find("The main page is loaded") != std::string::npos; }, 20s)) << Log();
@@ -347,6 +353,39 @@ TEST_F(AppSoundDevicesEndToEndTest, WithoutASoundServer_SaysSoOnceAndPlaysWhenAS
         EXPECT_TRUE(std::regex_match(line, logLine) || line.starts_with("   ")) << "not a log line: " << line;
     EXPECT_EQ(errors.find("ERROR"), std::string::npos) << errors;
     EXPECT_EQ(App->readAllStandardOutput().toStdString(), "");
+}
+
+// A new user's first start without a sound output: the splash and the age gate cover the
+// page, so the sound-off notice waits for them to close and then shows its full time.
+constexpr auto NoticeShows = 10s;   // the notice's own time
+
+TEST_F(AppSoundDevicesEndToEndTest, FirstStartWithoutSound_TheNoticeShowsOnceNothingCoversIt)
+{
+    QDir(Root->path() + "/data").removeRecursively();   // nothing answered yet
+    QDir().mkpath(Root->path() + "/data");
+    StartWithoutASoundServer(Root->path() + "/no-sound-server");
+    unsigned long window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 15s));
+    const auto logHas = [](const char* line) { return Log().find(line) != std::string::npos; };
+    ASSERT_TRUE(WaitFor([&] { return logHas("The age gate asks for the year of birth"); }, 20s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return logHas("No sound output could be opened"); }, 10s)) << Log();
+    Area = Geometry(window);
+    ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) < 500; }, 10s)) << "the age gate is not shown";
+    Pause(NoticeShows + 1s);   // longer than the notice shows: under the gate its time stands still
+    EXPECT_FALSE(logHas("The window says the sound is off")) << Log();
+
+    PressKey("Escape", window);   // the age gate, then the child-mode question
+    ASSERT_TRUE(WaitFor([&] { return logHas("The child-mode question is asked"); }, 10s)) << Log();
+    PressKey("Escape", window);
+    ASSERT_TRUE(WaitFor([&] { return logHas("The child-mode question is answered"); }, 10s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return logHas("The window says the sound is off"); }, 10s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
+    const QImage shown = TheDisplay->Grab(Area);
+    SaveScreenshot(shown, "e2e_sound_off_notice_first_start");
+    EXPECT_GT(NoticeLetterPixels(shown), 100) << "the notice is not on screen";
+    EXPECT_TRUE(WaitFor([&] { return NoticeLetterPixels(TheDisplay->Grab(Area)) < 100; }, NoticeShows + 5s))
+        << "the notice did not go";
+    CloseCleanly();
 }
 
 } // namespace

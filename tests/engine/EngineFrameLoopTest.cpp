@@ -1,4 +1,5 @@
 #include "engine/Animations/AnimationBase.h"
+#include "engine/Animations/Effect.h"
 #include "engine/Engine.h"
 #include "engine/EngineImpl.h"
 #include "engine/Gamelogic/StateManager.h"
@@ -6,6 +7,7 @@
 #include "engine/Sound/Listener.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/StorageManager.h"
+#include "runtime/Exceptions.h"
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/components/support/TestVideo.h"
@@ -519,8 +521,9 @@ protected:
 
     fs::path Root() const { return fs::path(root.path().toStdString()); }
 
-    // A new engine set up from `video` and `index`, idling in a state of the game, with an empty log.
-    void StartEngine(const std::vector<uint8_t>& video, const std::string& index)
+    // A new engine set up from `video` and `index`, idling in a state of the game, with an
+    // empty log; what the set-up logged goes to `setupLog` when given.
+    void StartEngine(const std::vector<uint8_t>& video, const std::string& index, std::string* setupLog = nullptr)
     {
         const auto assets = Root() / "package" / "Assets";
         fs::create_directories(assets);
@@ -531,6 +534,8 @@ protected:
         engine->Setup("ms-appx:///Assets/index.txt", "ms-appx:///Assets/animation.vp8");
         EngineImplTestAccess::StopTimer(*engine);
         Veltrix::Core::Gamelogic::StateManager::Instance().SetCurrentState(std::make_shared<TestSupport::IdlingState>());
+        if (setupLog)
+            *setupLog = FileLogger::ReadLog();
         FileLogger::Clear();
         engine->Start();
     }
@@ -625,3 +630,63 @@ TEST_F(EngineFailingTickTest, IndexWithoutTheIdleAnimation_AStandInFramePlaysAnd
     EXPECT_TRUE(std::all_of(increased.begin(), increased.end(), [](int32_t frame) { return frame == 0; }));
     EXPECT_GT(rendered, 0);
 }
+
+// An animation the index lacks stands in with one frame and without sounds: the sounds and
+// effects its code puts on later frames are dropped, not failed (a failure there fails the
+// tick that makes the animation, which then never plays).
+TEST_F(EngineFailingTickTest, StandInForAnAnimationWithSounds_TakesItsSoundsAndEffectsWithoutFailing)
+{
+    StartEngine(ComponentsTest::EncodeVideo({{"pokeHead", 2}, {"talk01", 3}}), "pokeHead:2\ntalk01:3\n");
+    Veltrix::Core::Animations::AnimationBase yawn("yawn");
+    yawn.AddImagesFromAnimation("yawn");
+    ASSERT_EQ(yawn.FrameCount(), 1);
+
+    EXPECT_NO_THROW(yawn.SetSound("yawn_F-01.wav", 1));
+    EXPECT_NO_THROW(yawn.SetEffect(std::make_shared<Veltrix::Core::Animations::Effect>(), 3));
+    EXPECT_EQ(yawn.SoundOffset(), -1);
+    // An animation the index has still refuses a frame it lacks.
+    Veltrix::Core::Animations::AnimationBase poke("pokeHead");
+    poke.AddImagesFromAnimation("pokeHead");
+    EXPECT_THROW(poke.SetSound("a.wav", 2), Runtime::ArgumentOutOfRangeException);
+}
+
+// An index that lists no animation (emptied, or damaged from its first line): the video's
+// first frame stands in for every animation, so that the character is drawn and the game
+// (whose start waits for the first frame) goes on. The index is named once, at the set-up;
+// no missing name and no failed tick is logged after it. One engine and decoder per case,
+// as the app has them.
+struct AnimationlessIndex {
+    const char* name;
+    std::string index;
+    std::string line;
+};
+
+class IndexWithoutAnyAnimationTest : public EngineFailingTickTest,
+                                     public ::testing::WithParamInterface<AnimationlessIndex> {};
+
+TEST_P(IndexWithoutAnyAnimationTest, TheVideosFirstFrameStandsInAndIsLoggedOnce)
+{
+    std::string setupLog;
+    StartEngine(ComponentsTest::EncodeVideo({{"pokeHead", 2}, {"talk01", 3}}), GetParam().index, &setupLog);
+
+    RunTimer(2000ms);
+
+    EXPECT_NE(setupLog.find(GetParam().line), std::string::npos) << setupLog;
+    const std::string log = FileLogger::ReadLog();
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_GE(increased.size(), 15u);
+    EXPECT_TRUE(std::all_of(increased.begin(), increased.end(), [](int32_t frame) { return frame == 0; }));
+    EXPECT_GT(rendered, 0);
+}
+
+const std::string ListsNoAnimation = "The animation index ms-appx:///Assets/index.txt lists no animation: the character "
+                                     "stands still on the video's first frame";
+
+INSTANTIATE_TEST_SUITE_P(
+    Indexes, IndexWithoutAnyAnimationTest,
+    ::testing::Values(AnimationlessIndex {"Empty", "", ListsNoAnimation},
+                      AnimationlessIndex {"OnlyAnimationsOfNoFrames", "pokeHead:0\n\ntalk01:0\n", ListsNoAnimation},
+                      AnimationlessIndex {"DamagedFromTheFirstLine", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9),
+                                          "Cannot read the animation index ms-appx:///Assets/index.txt; 0 animations "
+                                          "read: the character stands still on the video's first frame"}),
+    [](const ::testing::TestParamInfo<AnimationlessIndex>& info) { return std::string(info.param.name); });

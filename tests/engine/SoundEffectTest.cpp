@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 using namespace Veltrix::Core::Sound;
@@ -257,7 +258,13 @@ TEST(SoundEffect, Create_RefusesMissingAndDamagedFiles_WithoutCaching)
 
     const std::string damaged = dir.filePath("damaged.wav").toStdString();
     SoundTests::WriteFile(damaged, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
-    EXPECT_THROW(SoundEffect::Create(damaged), Runtime::PlatformException);
+    try {
+        SoundEffect::Create(damaged);
+        FAIL() << "loaded a damaged file";
+    } catch (const Runtime::PlatformException& e) {
+        EXPECT_EQ(e.HResult(), Runtime::HResults::InvalidData);
+        EXPECT_NE(std::string(e.what()).find(damaged + ": RIFF WAVE:"), std::string::npos) << e.what();
+    }
 
     // Once the file is there, it loads: nothing was cached
     SoundTests::WriteFile(missing, SoundTests::WaveBytes(Ramp(10)));

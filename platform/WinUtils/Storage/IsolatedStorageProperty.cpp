@@ -13,4 +13,13 @@ void ReportUnreadableValue(std::string_view tag, std::string_view key, const std
                         key);
 }
 
+void WriteOrReport(std::string_view key, const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const Runtime::PlatformException& e) {
+        Log::Logger::WarnT("IsolatedStorageProperty", "The setting '{0}' is not saved: {1}", key, std::string(e.what()));
+    }
+}
+
 } // namespace Veltrix::WinUtils::Storage::Detail

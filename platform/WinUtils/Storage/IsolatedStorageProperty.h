@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ struct SettingRepresentation<std::optional<U>> {
 std::shared_ptr<IProperty> LocalSettingsValues();
 // Logs (under tag) that the value stored under key cannot be read as its property's type.
 void ReportUnreadableValue(std::string_view tag, std::string_view key, const std::exception& error);
+// Runs a write of key's value. A store that refuses it (the disk full, read-only or
+// failing) has told the user that progress is not saved (SettingsStore::WriteFailed), so
+// the refusal is logged and the app goes on with the value unsaved.
+void WriteOrReport(std::string_view key, const std::function<void()>& write);
 
 } // namespace Detail
 
@@ -52,7 +57,8 @@ void ReportUnreadableValue(std::string_view tag, std::string_view key, const std
 // stored value that cannot be read as T (stored with another type, or damaged outside the
 // app) also reads as the default; it is logged once (again after a write), left as it is
 // until the next write, and never thrown at the reader: a bad value must not stop the app
-// at every start. Failures of the store itself (disk full, I/O) reach the caller.
+// at every start. A write the store refuses (disk full, I/O) is logged and leaves the
+// stored value as it was: the store tells the user, and no caller has to.
 //
 // No lock and no cache: every read and write goes straight to the store, which any thread
 // may use. Not copyable.
@@ -91,21 +97,23 @@ public:
 
     void SetValue(const T& value)
     {
-        if constexpr (std::is_same_v<T, Stored>) {
-            m_data->SetItem(m_name, value);
-        } else {
-            if (value)
-                m_data->SetItem(m_name, *value);
-            else
-                m_data->Remove(m_name);
-        }
+        Detail::WriteOrReport(m_name, [&] {
+            if constexpr (std::is_same_v<T, Stored>) {
+                m_data->SetItem(m_name, value);
+            } else {
+                if (value)
+                    m_data->SetItem(m_name, *value);
+                else
+                    m_data->Remove(m_name);
+            }
+        });
         m_unreadableReported.store(false, std::memory_order_relaxed);
     }
 
     // Removes the key; Value gives the default again.
     void Clear()
     {
-        m_data->Remove(m_name);
+        Detail::WriteOrReport(m_name, [&] { m_data->Remove(m_name); });
         m_unreadableReported.store(false, std::memory_order_relaxed);
     }
 

@@ -7,8 +7,9 @@
 // settings store's lock: reading a stored value that cannot be read, planted beforehand),
 // or "unwritable" (the data folder, given below a file, cannot be made, and a thread asks
 // for the settings store), or "signal" (the run, marked, ends on SIGSEGV sent to itself),
-// or "killed" (the run, marked, ends on SIGKILL). Every run but "unwritable" sets its run
-// mark first, as the app does.
+// or "killed" (the run, marked, ends on SIGKILL), or "overflow" (the run, marked, recurses
+// until its stack has no room left). Every run but "unwritable" sets its run mark first, as
+// the app does.
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
@@ -30,11 +31,23 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 namespace {
+
+// Recurses until the stack has no room left: each call keeps a frame of its own (the sum is
+// taken after the call); the depth never reaches the end it is checked against.
+int Overflow(int depth)
+{
+    if (depth == std::numeric_limits<int>::max())
+        return 0;
+    volatile char frame[512];
+    frame[depth % sizeof(frame)] = static_cast<char>(depth);
+    return Overflow(depth + 1) + frame[depth % sizeof(frame)];
+}
 
 // An exception whose message, when the report first asks for it, makes a second thread
 // fail too, and gives that failure time to end the process.
@@ -97,6 +110,8 @@ int main(int argc, char** argv)
     Veltrix::Core::RunMark::Begin();
     Veltrix::WinUtils::Log::Logger::InfoT("Child", "The child runs: {0}", failure);
 
+    if (failure == "overflow")
+        return Overflow(0);
     if (failure == "signal" || failure == "killed") {
         ::kill(::getpid(), failure == "signal" ? SIGSEGV : SIGKILL);
         return 0;
