@@ -8,6 +8,17 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MIMBLET_TSAN_RUNTIME 1
+#include <dlfcn.h>
+#include <sched.h>
+#include <sys/types.h>
+
+#include <cstdarg>
+#endif
+#endif
+
 #if defined(MIMBLET_ASAN_OPTIONS)
 // Every finding ends the program with an error, leaks included.
 extern "C" const char* __asan_default_options() { return MIMBLET_ASAN_OPTIONS; }
@@ -15,6 +26,37 @@ extern "C" const char* __asan_default_options() { return MIMBLET_ASAN_OPTIONS; }
 extern "C" const char* __ubsan_default_options() { return MIMBLET_UBSAN_OPTIONS; }
 // Leaks inside Qt's own libraries only are suppressed (tests/lsan.supp).
 extern "C" const char* __lsan_default_options() { return MIMBLET_LSAN_OPTIONS; }
+#endif
+
+#if defined(MIMBLET_TSAN_RUNTIME)
+// ThreadSanitizer's own handling of clone (its run time's interceptor, which `clone` below
+// stands in front of).
+extern "C" int __interceptor_clone(int (*fn)(void*), void* stack, int flags, void* arg, pid_t* parentTid, void* tls,
+                                   pid_t* childTid);
+
+// QProcess starts its child with clone(CLONE_VM | CLONE_VFORK): the child runs in the
+// parent's memory, the parent's thread-local data included, while the parent waits until it
+// execs. clang 16's ThreadSanitizer handles every clone as a fork: in the child it re-attaches
+// the thread's state, which is the parent's own, and the parent then stops on a failed
+// internal check ("((!thr->slot)) != (0)" in ForkAfter). Such a child runs only Qt's code (not
+// instrumented, its calls not checked: ignore_noninstrumented_modules) up to its exec, so it
+// is started past ThreadSanitizer, as later releases of the run time do; every other clone
+// goes through ThreadSanitizer's handling. The run time's `clone` is a weak symbol: this one
+// is taken in the test programs, which link this file.
+extern "C" int clone(int (*fn)(void*), void* stack, int flags, void* arg, ...)
+{
+    va_list rest;
+    va_start(rest, arg);
+    auto* parentTid = va_arg(rest, pid_t*);
+    auto* tls = va_arg(rest, void*);
+    auto* childTid = va_arg(rest, pid_t*);
+    va_end(rest);
+    if ((flags & (CLONE_VM | CLONE_VFORK)) != (CLONE_VM | CLONE_VFORK))
+        return __interceptor_clone(fn, stack, flags, arg, parentTid, tls, childTid);
+    using Clone = int (*)(int (*)(void*), void*, int, void*, ...);
+    static const auto libcClone = reinterpret_cast<Clone>(dlsym(RTLD_NEXT, "clone"));
+    return libcClone(fn, stack, flags, arg, parentTid, tls, childTid);
+}
 #endif
 
 namespace TestSupport {
