@@ -1,7 +1,7 @@
 // The sanitizers' run time reads its defaults from these functions in the program. They
 // sit beside ExportSanitizerOptions, which every test main calls, so that the linker takes
-// them from the support library's archive. MIMBLET_*SAN_OPTIONS come from the build
-// (the top-level CMakeLists.txt).
+// them from the support library's archive. MIMBLET_ASAN_OPTIONS and the like come from the
+// build (the top-level CMakeLists.txt); ThreadSanitizer's are below.
 
 #include "tests/support/SanitizerOptions.h"
 
@@ -29,6 +29,21 @@ extern "C" const char* __lsan_default_options() { return MIMBLET_LSAN_OPTIONS; }
 #endif
 
 #if defined(MIMBLET_TSAN_RUNTIME)
+// Debian's Qt is not built with ThreadSanitizer: the locking inside Qt is invisible, and
+// what Qt does with its own memory between threads (its thread pool's tasks, posted
+// events, the shared data of its strings, its wait conditions) reached ThreadSanitizer
+// only through the allocator, memmove and pthread calls Qt makes, as races. Those calls
+// are not checked (ignore_noninstrumented_modules): every access made by our code still
+// is, whatever Qt code is on its stack, so no suppression names Qt. A deadly signal that
+// reaches the run time (the crash child's re-raised SIGSEGV) ends the program with SIGABRT
+// rather than an exit code, as a crash (abort_on_error).
+#define MIMBLET_TSAN_OPTIONS "ignore_noninstrumented_modules=1:abort_on_error=1"
+extern "C" const char* __tsan_default_options() { return MIMBLET_TSAN_OPTIONS; }
+// PulseAudio's client library recycles its memory blocks between its threads through
+// lock-free lists, and OpenAL's mixer thread shares the device with the thread that closes
+// it under OpenAL's own locks: both are uninstrumented too.
+extern "C" const char* __tsan_default_suppressions() { return "race:libpulsecommon\nrace:libopenal.so.1\n"; }
+
 // ThreadSanitizer's own handling of clone (its run time's interceptor, which `clone` below
 // stands in front of).
 extern "C" int __interceptor_clone(int (*fn)(void*), void* stack, int flags, void* arg, pid_t* parentTid, void* tls,
@@ -80,6 +95,9 @@ void ExportSanitizerOptions()
     PrependDefaults("ASAN_OPTIONS", MIMBLET_ASAN_OPTIONS);
     PrependDefaults("UBSAN_OPTIONS", MIMBLET_UBSAN_OPTIONS);
     PrependDefaults("LSAN_OPTIONS", MIMBLET_LSAN_OPTIONS);
+#endif
+#if defined(MIMBLET_TSAN_RUNTIME)
+    PrependDefaults("TSAN_OPTIONS", MIMBLET_TSAN_OPTIONS);
 #endif
 }
 
