@@ -15,10 +15,11 @@
 # resumes and the daemon goes away and comes back (engine_pulse_tests); the microphone's
 # capture thread (vocapt_tests); the recorder's encoding on the pool and its frame-drawing
 # threads (recording_tests); the start-up check, the crash report and its watchdog thread
-# (appframework_tests, with a crash child). Any race report fails its program.
-# tests/support/TestMain.cpp says what is not checked inside Qt and the two libraries
-# suppressed; tests/support/SanitizerOptions.cpp how the children that QProcess starts
-# get past clang 16's clone interceptor. Exits non-zero on any failure.
+# (appframework_tests, with a crash child). Any race report fails its program. The tests
+# that start programs run too. tests/support/SanitizerOptions.cpp holds the options (what is
+# not checked inside Qt), the two client libraries suppressed (PulseAudio, OpenAL), and how
+# the children that QProcess starts get past clang 16's clone interceptor. Exits non-zero on
+# any failure.
 #
 # The other test programs start no thread of their own beyond the pool and the download
 # workers already covered here; any of them runs the same way by name.
