@@ -14,8 +14,8 @@
 # backend (engine_tests) and into a private PulseAudio daemon, where the output rests and
 # resumes and the daemon goes away and comes back (engine_pulse_tests); the microphone's
 # capture thread (vocapt_tests); the recorder's encoding on the pool and its frame-drawing
-# threads (recording_tests); the start-up check, the crash report and its watchdog thread
-# (appframework_tests, with a crash child). Any race report fails its program. The tests
+# threads (recording_tests); the app's run state pushed from two threads at once, the crash
+# report and its watchdog thread (appframework_tests, with a crash child). Any race report fails its program. The tests
 # that start programs run too. tests/support/SanitizerOptions.cpp holds the options (what is
 # not checked inside Qt), the two client libraries suppressed (PulseAudio, OpenAL), and how
 # the children that QProcess starts get past clang 16's clone interceptor. Exits non-zero on
