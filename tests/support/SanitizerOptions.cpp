@@ -54,9 +54,9 @@ extern "C" int __interceptor_clone(int (*fn)(void*), void* stack, int flags, voi
 // execs. clang 16's ThreadSanitizer handles every clone as a fork: in the child it re-attaches
 // the thread's state, which is the parent's own, and the parent then stops on a failed
 // internal check ("((!thr->slot)) != (0)" in ForkAfter). Such a child runs only Qt's code (not
-// instrumented, its calls not checked: ignore_noninstrumented_modules) up to its exec, so it
-// is started past ThreadSanitizer, as later releases of the run time do; every other clone
-// goes through ThreadSanitizer's handling. The run time's `clone` is a weak symbol: this one
+// instrumented, its calls not checked: ignore_noninstrumented_modules; Qt takes this way only
+// for a QProcess without a child modifier) up to its exec, so it is started past
+// ThreadSanitizer; every other clone goes through ThreadSanitizer's handling. The run time's `clone` is a weak symbol: this one
 // is taken in the test programs, which link this file.
 extern "C" int clone(int (*fn)(void*), void* stack, int flags, void* arg, ...)
 {
