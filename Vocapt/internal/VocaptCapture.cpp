@@ -214,6 +214,10 @@ VocaptCapture::~VocaptCapture()
 
 void VocaptCapture::Activate()
 {
+    // The capture thread begins by taking the loop's lock, and a connection that fails at
+    // once closes the engine from that thread (Close reads m_thread): holding the lock until
+    // m_thread is set keeps the thread from reading it half-assigned.
+    LoopLock lock(m_loop.get());
     m_thread = std::thread([self = shared_from_this()] { self->Run(); });
 }
 

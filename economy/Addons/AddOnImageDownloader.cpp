@@ -133,7 +133,10 @@ void AddOnImageDownloader::StartDownloadRun()
         std::lock_guard lock(tasksLock);
         ++runningTasks;
     }
-    Runtime::ThreadPool::Post([this] {
+    // The run's pool thread never reads `alive` itself: the destructor resets it on the UI
+    // thread while a run may still be ending. It takes its weak reference here, on the
+    // thread that starts the run, before any destruction.
+    Runtime::ThreadPool::Post([this, living = std::weak_ptr<bool>(alive)] {
         {
             std::unique_lock lock(cacheLock);
             localCacheSearchFinished.wait(lock, [this] { return isLocalCacheReady; });
@@ -177,7 +180,7 @@ void AddOnImageDownloader::StartDownloadRun()
             }
         }
         if (emptied) {
-            Runtime::PostToUiThread([this, living = std::weak_ptr<bool>(alive)] {
+            Runtime::PostToUiThread([this, living] {
                 if (living.lock())
                     RaiseGuarded("OnDownloadQueueFinished", OnDownloadQueueFinished);
             });

@@ -76,7 +76,8 @@ private:
     std::condition_variable localCacheSearchFinished;
 
     // Gone with this object: the queue-finished call posted to the UI thread checks it
-    // (the UI thread is the one that destroys this object).
+    // (the UI thread is the one that destroys this object). Read only on the threads that
+    // call in (a run copies a weak reference when it starts), reset by the destructor.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     // Requested by the destructor: the run ends, the image under way is abandoned.
     std::stop_source stopping;

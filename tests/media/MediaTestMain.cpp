@@ -2,6 +2,7 @@
 // application object, then GoogleTest runs offscreen.
 
 #include "runtime/xaml/web/WebView.h"
+#include "tests/support/SanitizerOptions.h"
 #include "tests/support/TestRun.h"
 
 #include <QGuiApplication>
@@ -17,6 +18,13 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    // ThreadSanitizer's options and the QProcess children's start (the support library's,
+    // which has no AddressSanitizer defaults in that build to clash with the one above).
+    TestSupport::ExportSanitizerOptions();
+#endif
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
