@@ -147,8 +147,8 @@ TEST_F(EngineSetupTest, Setup_UnreadableVideoOrIndex_GoesOnWithWhatWasReadAndLog
         const char* Name;
         bool GoodVideo;
         std::optional<std::string> Video;   // written as the video when not the generated one
-        std::optional<std::string> Index;   // absent: the generated index
-        size_t Descriptions;                // absent index: every generated one
+        std::optional<std::string> Index;   // absent: no index file
+        size_t Descriptions;                // without an index: the video's first frame alone
         const char* Logged;
     };
     const Case cases[] = {
@@ -158,7 +158,7 @@ TEST_F(EngineSetupTest, Setup_UnreadableVideoOrIndex_GoesOnWithWhatWasReadAndLog
          "announces a 16383x16383 picture"},
         {"line without ':'", true, std::nullopt, "idle:2\nnot an index line\npoke:3\n", 1, "Index parse error."},
         {"count not a number", true, std::nullopt, "idle:2\npoke:three\n", 1, "Index parse error."},
-        {"missing index", true, std::nullopt, std::nullopt, 0, "Cannot read the animation index"},
+        {"missing index", true, std::nullopt, std::nullopt, 1, "stands still on the video's first frame"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -179,7 +179,7 @@ TEST_F(EngineSetupTest, Setup_UnreadableVideoOrIndex_GoesOnWithWhatWasReadAndLog
 
         // Then set-up finished with what could be read, and the failure is in the log
         EXPECT_EQ(engine->GetAnimationDescriptions().size(), c.Descriptions);
-        if (c.Descriptions > 0) {
+        if (c.Index) {
             EXPECT_EQ(engine->GetAnimationDescription("idle")->FrameCount(), 2);
         }
         EXPECT_EQ(engine->VideoHeight() > 0, c.GoodVideo);
