@@ -228,7 +228,8 @@ TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndThe
     disk->Fill();
     Feed();
     ASSERT_TRUE(WaitFor([&] { return Output().find("Progress cannot be saved") != std::string::npos; }, 10s)) << Output();
-    EXPECT_TRUE(WaitFor([&] { return DialogShows(); }, 10s)) << "no notice on screen";
+    // The notice's body covers most of the window (the food tray alone a little of it).
+    EXPECT_TRUE(WaitFor([&] { return DialogShare(TheDisplay->Grab(Area)) > 0.3; }, 10s)) << "no notice on screen";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_disk_full_notice");
     PressEscape();
     ASSERT_TRUE(WaitFor([&] { return !DialogShows(); }, 5s));

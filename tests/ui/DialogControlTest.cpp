@@ -3,6 +3,7 @@
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/NinePatchButton.h"
 #include "Parlora/Veltrix/XAML/DialogControl.h"
+#include "appframework/StorageNotices.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/FontFamily.h"
@@ -12,6 +13,7 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,52 @@ TEST_F(DialogControlTest, Screenshots_ThreeButtons)
     ShootBothSizes("dialog_control", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
     AppWindow().RequestBack();
     Settle(300ms);
+}
+
+// A long message, a long path without spaces in it included, wraps at the dialog's width
+// (anywhere inside a word that does not fit) and the dialog grows to hold it: the text
+// keeps its size (but in the smallest window the app allows, where the body is taller
+// than the window), every line of it and the button lie inside the window.
+TEST_F(DialogControlTest, LongMessage_WrapsAtFullSize_AndFitsTheWindowWithItsButton)
+{
+    using Veltrix::Core::StorageNotices;
+    ASSERT_TRUE(UseGeneratedTheme());
+    const std::string longName(90, 'x');
+    struct Case {
+        const char* name;
+        std::string title, message;
+    };
+    const Case cases[] = {
+        {"unsaved", "Progress not saved",
+         StorageNotices::UnsavedProgressMessage("/home/someone/.local/share/Mimblet/LocalState")},
+        {"damaged", "Saved data damaged",
+         StorageNotices::DamagedStoreMessage("/home/someone/.local/share/Mimblet/LocalState/settings.db.damaged-" + longName)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* dialog = Ask(c.title, c.message, {"OK"}, false);
+        ASSERT_NE(dialog, nullptr);
+        auto* message = dialog->GetElement<QQuickItem>("MessageElement");
+        auto* text = message->findChild<QQuickItem*>();
+        ASSERT_NE(text, nullptr);
+        auto* button = Buttons(*dialog).at(0);
+        ShootWindowSizes(std::string("dialog_long_message_") + c.name, [&](const QImage&, QSizeF window) {
+            const QRectF inWindow(QPointF(0, 0), window);
+            const QRectF shown = message->mapRectToScene(QRectF(0, 0, message->width(), message->height()));
+            // Only the smallest window, shorter than the body, shrinks it (to its height).
+            const double least = window.height() < 700 ? 0.75 : 0.95;
+            EXPECT_GE(shown.width() / message->width(), least) << "the text is scaled down";
+            EXPECT_GE(message->height() + 0.5, text->property("contentHeight").toDouble()) << "lines cut off";
+            EXPECT_LE(text->property("contentWidth").toDouble(), message->width() + 0.5) << "a line runs past the box";
+            EXPECT_TRUE(inWindow.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                                  << shown.height();
+            const QRectF buttonShown = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            EXPECT_TRUE(inWindow.contains(buttonShown)) << buttonShown.y() << "+" << buttonShown.height();
+            EXPECT_GE(buttonShown.height(), 40);
+        });
+        AppWindow().RequestBack();
+        Settle(300ms);
+    }
 }
 
 } // namespace

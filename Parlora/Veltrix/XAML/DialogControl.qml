@@ -14,11 +14,11 @@ XGrid {
     StateGroup {
         objectName: "DeviceType"
         states: [
-            State { name: "phone"; PropertyChanges { target: main; width: 380; height: 420 } },
+            State { name: "phone"; PropertyChanges { target: main; preferredWidth: 380; minimumHeight: 420 } },
             // A desktop window is larger than the dialog: it keeps its size there.
             State {
                 name: "desktop"
-                PropertyChanges { target: main; width: 560; height: 480 }
+                PropertyChanges { target: main; preferredWidth: 560; minimumHeight: 480 }
                 PropertyChanges { target: viewbox; stretchDirection: Viewbox.DownOnly }
             }
         ]
@@ -31,55 +31,66 @@ XGrid {
         objectName: "PopupViewbox"
         Xaml.margin: 12
 
-        XGrid {
-            id: main
-            objectName: "PopupMain"
-            width: 380
-            height: 420
-            background: "#fff8ec"
-
-            NinePatchImage { objectName: "BackgroundImage"; Xaml.hitTestVisible: false }
+        // The box scales the body at the body's set size, not at its content's: the
+        // message wraps at the body's width, and a long one makes the body taller (the
+        // box shrinks it only when it is taller than the window).
+        Item {
+            implicitWidth: main.width
+            implicitHeight: main.height
 
             XGrid {
-                objectName: "PopupInner"
-                rows: ["Auto", "*", "Auto"]
-                Xaml.margin: 20
+                id: main
+                objectName: "PopupMain"
+                property real preferredWidth: 380
+                property real minimumHeight: 420
+                // A narrower window narrows the body, so that the text keeps its size.
+                width: viewbox.width > 0 ? Math.min(preferredWidth, viewbox.width) : preferredWidth
+                height: Math.max(minimumHeight, implicitHeight)
+                background: "#fff8ec"
 
-                TextBlock {
-                    objectName: "TitleElement"
-                    foreground: "#283c5a"
-                    fontSize: 30
-                    fontWeight: 800
-                    wrap: true
-                    textAlignment: TextBlock.Center
-                    Xaml.margin: 8
-                }
+                NinePatchImage { objectName: "BackgroundImage"; Xaml.hitTestVisible: false }
+
                 XGrid {
-                    objectName: "ContentElement"
-                    Xaml.row: 1
+                    objectName: "PopupInner"
+                    rows: ["Auto", "*", "Auto"]
+                    Xaml.margin: 20
+
                     TextBlock {
-                        objectName: "MessageElement"
+                        objectName: "TitleElement"
                         foreground: "#283c5a"
-                        fontSize: 22
+                        fontSize: 30
+                        fontWeight: 800
                         wrap: true
                         textAlignment: TextBlock.Center
-                        Xaml.verticalAlignment: Xaml.Center
                         Xaml.margin: 8
                     }
+                    XGrid {
+                        objectName: "ContentElement"
+                        Xaml.row: 1
+                        TextBlock {
+                            objectName: "MessageElement"
+                            foreground: "#283c5a"
+                            fontSize: 22
+                            wrap: true
+                            textAlignment: TextBlock.Center
+                            Xaml.verticalAlignment: Xaml.Center
+                            Xaml.margin: 8
+                        }
+                    }
+                    XGrid {
+                        objectName: "ButtonsGridPlaceholderElement"
+                        Xaml.row: 2
+                        NinePatchButton { objectName: "OKButton" }
+                        NinePatchButton { objectName: "CancelButton" }
+                    }
                 }
-                XGrid {
-                    objectName: "ButtonsGridPlaceholderElement"
-                    Xaml.row: 2
-                    NinePatchButton { objectName: "OKButton" }
-                    NinePatchButton { objectName: "CancelButton" }
+                ImageButton {
+                    objectName: "CloseButtonElement"
+                    width: 44
+                    height: 44
+                    Xaml.horizontalAlignment: Xaml.End
+                    Xaml.verticalAlignment: Xaml.Start
                 }
-            }
-            ImageButton {
-                objectName: "CloseButtonElement"
-                width: 44
-                height: 44
-                Xaml.horizontalAlignment: Xaml.End
-                Xaml.verticalAlignment: Xaml.Start
             }
         }
     }
