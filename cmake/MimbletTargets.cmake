@@ -67,8 +67,7 @@ set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
 # Test programs whose leaks are not yet found and fixed: they run without leak checking
 # (every other program checks for leaks at its exit). Remove a program from the list once
 # the program, run by hand with `ASAN_OPTIONS=detect_leaks=1`, passes.
-set(MIMBLET_LEAKS_UNCHECKED media_tests network_tests ads_tests appframework_tests
-    recording_player_tests)
+set(MIMBLET_LEAKS_UNCHECKED media_tests ads_tests recording_player_tests)
 
 # Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one
 # process running every shards-th test case (GoogleTest's own sharding), so that ctest -j
