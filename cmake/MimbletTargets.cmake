@@ -64,9 +64,14 @@ endfunction()
 # fails by its exit code.)
 set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
 
-# Test programs whose leaks are not yet found and fixed: they run without leak checking
+# Test programs whose leaks are not yet fixed or suppressed: they run without leak checking
 # (every other program checks for leaks at its exit). Remove a program from the list once
-# the program, run by hand with `ASAN_OPTIONS=detect_leaks=1`, passes.
+# the program, run by hand with `ASAN_OPTIONS=detect_leaks=1`, passes. ads_tests and
+# recording_player_tests: Qt Multimedia's GStreamer back end, started by the first media
+# player, leaks the sound-server connection its device probe makes when no server answers,
+# and GLib drops its first quark table; the leaks' stacks end in those libraries' allocators
+# under the frame-pointer unwinder, so no suppression can name them narrowly. media_tests:
+# the web engine's threads leak too, and the web engine start test's child fails with them.
 set(MIMBLET_LEAKS_UNCHECKED media_tests ads_tests recording_player_tests)
 
 # Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one

@@ -24,6 +24,13 @@
 
 #include <QQuickWindow>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define MIMBLET_CHECKS_LEAKS 1
+#endif
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +70,42 @@ QIcon AppIcon()
     for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QString::fromStdString((folder / ("mimblet_" + std::to_string(size) + ".png")).string()), QSize(size, size));
     return icon;
+}
+
+// Draws one last frame as the window's contents end: the software scene graph deletes the
+// textures it made for pictures only at the end of a frame once Qt's picture cache lets go
+// of them, never when the window goes. Declared after the window and before what it shows,
+// so that it runs once the window's items are gone and before the window itself.
+class LastFrame {
+public:
+    explicit LastFrame(QQuickWindow& window) : m_window(window) {}
+    ~LastFrame()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_window.releaseResources();
+        m_window.grabWindow();
+    }
+    LastFrame(const LastFrame&) = delete;
+    LastFrame& operator=(const LastFrame&) = delete;
+
+private:
+    QQuickWindow& m_window;
+};
+
+// What the sanitized program ends with when it leaked (LeakSanitizer's own exit code).
+[[maybe_unused]] constexpr int LeakExitCode = 23;
+
+// Under the sanitizers: everything Run made is gone, so any block no thread or global
+// still reaches is a leak. The leak checker's own check at exit never runs (the program
+// ends with _Exit): it runs here, reports on stderr, and a leak makes the exit code
+// LeakExitCode. ASAN_OPTIONS=detect_leaks=0 turns it off.
+int CheckForLeaks(int code)
+{
+#if defined(MIMBLET_CHECKS_LEAKS)
+    if (__lsan_do_recoverable_leak_check() != 0)
+        return LeakExitCode;
+#endif
+    return code;
 }
 
 } // namespace
@@ -139,6 +182,7 @@ static int Run(int argc, char** argv)
     window.setTitle(QStringLiteral("Mimblet"));
     window.setColor(Qt::black);
     window.resize(480, 720);
+    const LastFrame lastFrame(window);
     Runtime::Xaml::Window appWindow(window);
     Veltrix::Mimblet::App app(appWindow);
     single.ArgumentsReceived.connect([&app, &window](const std::string& later, const std::string& token) {
@@ -182,6 +226,7 @@ int main(int argc, char** argv)
     // static destructors would tear those down beside them. The app has closed and its
     // data is written, so the process ends here without them, its log flushed.
     Veltrix::WinUtils::Log::Logger::Cleanup();
+    const int exitCode = CheckForLeaks(code);
     std::fflush(nullptr);
-    std::_Exit(code);
+    std::_Exit(exitCode);
 }
