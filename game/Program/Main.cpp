@@ -12,10 +12,12 @@
 #include "appframework/RunMark.h"
 #include "appframework/StorageNotices.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/clock/Clock.h"
 #include "runtime/memory/HeapMemory.h"
 #include "runtime/notifications/ToastNotifier.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/TaskPolicies.h"
+#include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Window.h"
 #include "runtime/xaml/WindowActivation.h"
 #include "runtime/xaml/web/WebView.h"
@@ -207,6 +209,11 @@ static int Run(int argc, char** argv)
     });
     Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
     const int code = application.exec();
+    // What still waits on a timer (a delayed first count, the engine's wait for its next
+    // frame) ends cancelled while the objects it belongs to are alive: nothing is left
+    // suspended behind.
+    Runtime::Clock::Current()->DropTimers();
+    Runtime::RunPendingUiActions();
     Veltrix::WinUtils::Log::Logger::InfoT("App", "The app ends ({0})", code);
     Veltrix::Core::RunMark::End();
     return code;

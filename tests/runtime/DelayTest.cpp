@@ -165,3 +165,28 @@ TEST(Delay_SystemClock, CompletesOnTheUiThreadAfterRealTime)
     EXPECT_TRUE(onUi);
     EXPECT_GE(Runtime::Clock::Current()->SteadyTime() - start, 5ms);
 }
+
+TEST(Delay_SystemClock, DroppedTimersEndTheirWaitersAndLaterDelaysStillRun)
+{
+    // Given a task nobody keeps, waiting an hour on the real clock
+    auto waiter = [](bool& cancelled) -> QCoro::Task<> {
+        try {
+            co_await Delay(1h);
+        } catch (const Runtime::OperationCanceledException&) {
+            cancelled = true;
+        }
+    };
+    bool cancelled = false;
+    waiter(cancelled);
+
+    // When the clock drops its timers (as the app does when it ends)
+    Runtime::Clock::Current()->DropTimers();
+    Runtime::RunPendingUiActions();
+
+    // Then the waiter unwound, and a delay begun afterwards still completes
+    EXPECT_TRUE(cancelled);
+    bool done = false;
+    bool onUi = false;
+    auto task = MarkAfter(1ms, done, onUi);
+    EXPECT_TRUE(PumpUntil([&] { return done; }));
+}
