@@ -193,10 +193,10 @@ protected:
             env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
         env.insert("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456");
         // The sanitized app checks for leaks as it ends (game/Program/Main.cpp) and a leak
-        // fails ExpectCleanExit with the report, but not yet here: coroutines still
-        // suspended when the UI thread ends are never resumed nor destroyed (the analytics
-        // worker's first delayed count, the game engine's tick), and the session bus
-        // library keeps a buffer. Every other finding still fails it.
+        // fails ExpectCleanExit with the report, but not yet here: after some screens (the
+        // damaged-store notice, the daily reward then Ctrl+Q) the software scene graph keeps
+        // the textures of a few pictures (QQuickImage, QQuickBorderImage: 1.1 KB in 16
+        // blocks) past the window's last frame. Every other finding still fails it.
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         return env;
     }
