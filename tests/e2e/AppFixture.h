@@ -196,7 +196,10 @@ protected:
         // fails ExpectCleanExit with the report, but not yet here: after some screens (the
         // damaged-store notice, the daily reward then Ctrl+Q) the software scene graph keeps
         // the textures of a few pictures (QQuickImage, QQuickBorderImage: 1.1 KB in 16
-        // blocks) past the window's last frame. Every other finding still fails it.
+        // blocks) past the window's last frame; after a clip played, the media back end's
+        // sound probe and GLib's first quark table leak as in ads_tests, whose suppressions
+        // need fast_unwind_on_malloc=0, and the GL driver keeps a few blocks. Every other
+        // finding still fails it.
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         return env;
     }
