@@ -64,11 +64,17 @@ endfunction()
 # fails by its exit code.)
 set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
 
-# Test programs whose leaks are not yet found and fixed: they run without leak checking
+# Test programs whose leaks are not yet fixed or suppressed: they run without leak checking
 # (every other program checks for leaks at its exit). Remove a program from the list once
-# the program, run by hand with `ASAN_OPTIONS=detect_leaks=1`, passes.
-set(MIMBLET_LEAKS_UNCHECKED media_tests network_tests ads_tests appframework_tests
-    recording_player_tests)
+# the program, run by hand with `ASAN_OPTIONS=detect_leaks=1`, passes. media_tests: the web
+# engine's threads leak, and the web engine start test's child fails with them.
+set(MIMBLET_LEAKS_UNCHECKED media_tests)
+# Test programs whose leak reports need whole stacks: the leaks tests/lsan.supp lets pass
+# there are allocated inside system libraries (the media back end's sound-server probe,
+# GLib's quark table), and the default frame-pointer unwinder stops at those libraries'
+# allocators, so a suppression naming the library could not match. The full unwinder makes
+# every allocation slower: only these programs use it.
+set(MIMBLET_LEAKS_FULL_STACKS ads_tests recording_player_tests)
 
 # Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one
 # process running every shards-th test case (GoogleTest's own sharding), so that ctest -j
@@ -77,9 +83,17 @@ set(MIMBLET_LEAKS_UNCHECKED media_tests network_tests ads_tests appframework_tes
 # its backend once per process). A shard's output names each case that failed; one case
 # runs alone with build*/bin/<target> --gtest_filter=Suite.Case.
 function(mimblet_discover_tests target audio_driver shards)
-  set(leaks)
+  set(asan_options)
   if(target IN_LIST MIMBLET_LEAKS_UNCHECKED)
-    set(leaks ";ASAN_OPTIONS=detect_leaks=0")
+    list(APPEND asan_options detect_leaks=0)
+  endif()
+  if(target IN_LIST MIMBLET_LEAKS_FULL_STACKS)
+    list(APPEND asan_options fast_unwind_on_malloc=0)
+  endif()
+  set(leaks)
+  if(asan_options)
+    list(JOIN asan_options ":" joined)
+    set(leaks ";ASAN_OPTIONS=${joined}")
   endif()
   foreach(index RANGE 1 ${shards})
     set(name ${target}_${index}of${shards})

@@ -586,6 +586,10 @@ QCoro::Task<> EngineImpl::TimerTick()
         bool failed = false;
         try {
             co_await TickBody();
+        } catch (const Runtime::OperationCanceledException&) {
+            // The clock ended the wait for the frame's slot: the app is ending, and a tick
+            // waiting behind this one must not start another wait.
+            stopForced = true;
         } catch (...) {
             tickFailures.Report(std::current_exception(), renderProgress);
             failed = true;

@@ -12,10 +12,12 @@
 #include "appframework/RunMark.h"
 #include "appframework/StorageNotices.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/clock/Clock.h"
 #include "runtime/memory/HeapMemory.h"
 #include "runtime/notifications/ToastNotifier.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/TaskPolicies.h"
+#include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Window.h"
 #include "runtime/xaml/WindowActivation.h"
 #include "runtime/xaml/web/WebView.h"
@@ -23,6 +25,13 @@
 #include <QIcon>
 
 #include <QQuickWindow>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define MIMBLET_CHECKS_LEAKS 1
+#endif
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +72,42 @@ QIcon AppIcon()
     for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QString::fromStdString((folder / ("mimblet_" + std::to_string(size) + ".png")).string()), QSize(size, size));
     return icon;
+}
+
+// Draws one last frame as the window's contents end: the software scene graph deletes the
+// textures it made for pictures only at the end of a frame once Qt's picture cache lets go
+// of them, never when the window goes. Declared after the window and before what it shows,
+// so that it runs once the window's items are gone and before the window itself.
+class LastFrame {
+public:
+    explicit LastFrame(QQuickWindow& window) : m_window(window) {}
+    ~LastFrame()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_window.releaseResources();
+        m_window.grabWindow();
+    }
+    LastFrame(const LastFrame&) = delete;
+    LastFrame& operator=(const LastFrame&) = delete;
+
+private:
+    QQuickWindow& m_window;
+};
+
+// What the sanitized program ends with when it leaked (LeakSanitizer's own exit code).
+[[maybe_unused]] constexpr int LeakExitCode = 23;
+
+// Under the sanitizers: everything Run made is gone, so any block no thread or global
+// still reaches is a leak. The leak checker's own check at exit never runs (the program
+// ends with _Exit): it runs here, reports on stderr, and a leak makes the exit code
+// LeakExitCode. ASAN_OPTIONS=detect_leaks=0 turns it off.
+int CheckForLeaks(int code)
+{
+#if defined(MIMBLET_CHECKS_LEAKS)
+    if (__lsan_do_recoverable_leak_check() != 0)
+        return LeakExitCode;
+#endif
+    return code;
 }
 
 } // namespace
@@ -144,6 +189,7 @@ static int Run(int argc, char** argv)
     QObject::connect(
         &window, &QQuickWindow::frameSwapped, &window, [] { QGuiApplication::setWindowIcon(AppIcon()); },
         Qt::SingleShotConnection);
+    const LastFrame lastFrame(window);
     Runtime::Xaml::Window appWindow(window);
     Veltrix::Mimblet::App app(appWindow);
     single.ArgumentsReceived.connect([&app, &window](const std::string& later, const std::string& token) {
@@ -168,6 +214,11 @@ static int Run(int argc, char** argv)
     });
     Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
     const int code = application.exec();
+    // What still waits on a timer (a delayed first count, the engine's wait for its next
+    // frame) ends cancelled while the objects it belongs to are alive: nothing is left
+    // suspended behind.
+    Runtime::Clock::Current()->DropTimers();
+    Runtime::RunPendingUiActions();
     Veltrix::WinUtils::Log::Logger::InfoT("App", "The app ends ({0})", code);
     Veltrix::Core::RunMark::End();
     return code;
@@ -187,6 +238,7 @@ int main(int argc, char** argv)
     // static destructors would tear those down beside them. The app has closed and its
     // data is written, so the process ends here without them, its log flushed.
     Veltrix::WinUtils::Log::Logger::Cleanup();
+    const int exitCode = CheckForLeaks(code);
     std::fflush(nullptr);
-    std::_Exit(code);
+    std::_Exit(exitCode);
 }

@@ -40,6 +40,10 @@ public:
     // while the event loop turns) and never calls it; a virtual one calls it as it
     // advances. Any thread.
     virtual void SetStepObserver(Callback observer) = 0;
+    // Removes every pending timer without running it: what waits on one ends (a delay
+    // resumes its coroutine with OperationCanceledException, through the UI thread). The
+    // app calls it as it ends, so that no wait outlives it. Any thread.
+    virtual void DropTimers() = 0;
 
     TimerId ScheduleAfter(Duration delay, Callback callback);
     double SteadySeconds() const;

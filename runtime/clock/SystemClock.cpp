@@ -68,6 +68,14 @@ bool SystemClock::Cancel(TimerId id)
     return m_timers.Remove(id);
 }
 
+void SystemClock::DropTimers()
+{
+    std::unique_lock lock(m_mutex);
+    auto dropped = m_timers.TakeAll();
+    lock.unlock();
+    // The callbacks' captures die here, outside the lock: they may schedule timers anew.
+}
+
 void SystemClock::Arm(std::optional<Duration> deadline)
 {
     itimerspec when{};

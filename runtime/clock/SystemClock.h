@@ -29,6 +29,7 @@ public:
     bool Cancel(TimerId id) override;
     // Nothing: real time takes no steps.
     void SetStepObserver(Callback) override {}
+    void DropTimers() override;
 
 private:
     void TimerThread();   // runs on the timer thread

@@ -8,9 +8,17 @@ namespace Runtime {
 
 VirtualClock::~VirtualClock()
 {
-    m_timers = Internal::TimerQueue();
+    DropTimers();
     if (IsUiThread())
         RunPendingUiActions();
+}
+
+void VirtualClock::DropTimers()
+{
+    std::unique_lock lock(m_mutex);
+    auto dropped = m_timers.TakeAll();
+    lock.unlock();
+    // The callbacks' captures die here, outside the lock: they may schedule timers anew.
 }
 
 Clock::Duration VirtualClock::SteadyTime() const

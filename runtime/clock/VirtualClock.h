@@ -44,6 +44,7 @@ public:
     void SetWallTime(WallTimePoint wallTime);
     // The step observer runs only when Advance is called on the UI thread.
     void SetStepObserver(Callback observer) override;
+    void DropTimers() override;
     std::size_t PendingTimers() const;
 
 private:

@@ -246,7 +246,7 @@ TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndThe
     disk->Free();
     TheDisplay->RequestClose(FindWindow());
     ASSERT_TRUE(App->waitForFinished(15000));
-    EXPECT_EQ(App->exitCode(), 0) << Output();
+    ExpectCleanExit(*App, Output());
     QFile::remove(Data() + "/LocalState/VxNativeLog.txt");
     StartAndWaitForCharacter(0);
     EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == stored; }, 20s)) << Log();
@@ -350,8 +350,7 @@ TEST_F(AppDataFaultsEndToEndTest, EndRequestSignals_CloseTheAppAsItsCloseButtonD
         QFile::remove(crashLog);   // what an earlier test's end may have left
         ASSERT_EQ(::kill(static_cast<pid_t>(App->processId()), signal), 0);
         ASSERT_TRUE(App->waitForFinished(15000));
-        EXPECT_EQ(App->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(App->exitCode(), 0);
+        ExpectCleanExit(*App, Output());
         EXPECT_NE(Log().find("The window closes"), std::string::npos) << Log();
     }
     StartAndWaitForCharacter(0);

@@ -73,8 +73,7 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     ASSERT_TRUE(WaitFor([&] { return LogSince(beforeSecond).find("App suspended") != std::string::npos; }, 5s));
     auto second = Start({"vx-launch=second"});
     ASSERT_TRUE(second->waitForFinished(10000));
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0);
+    ExpectCleanExit(*second, second->readAll().toStdString());
     EXPECT_TRUE(WaitFor([&] { return LogSince(beforeSecond).find("Launched with 16 characters") != std::string::npos; }, 5s));
     EXPECT_EQ(App->state(), QProcess::Running);
     EXPECT_TRUE(WaitFor([&] { return TheDisplay->Shows(window); }, 5s)) << "the minimised window stayed minimised";
@@ -90,9 +89,7 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     // Closing: the process ends with 0 and nothing went wrong on the way.
     TheDisplay->RequestClose(window);
     ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
-    const std::string output = App->readAll().toStdString();
-    EXPECT_EQ(App->exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(App->exitCode(), 0) << output;
+    ExpectCleanExit(*App, App->readAll().toStdString());
     const std::string log = Log();
     EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
     EXPECT_NE(log.rfind("The app ends (0)"), std::string::npos);
@@ -129,8 +126,8 @@ TEST_F(AppEndToEndTest, ClosingWhileTheCharacterReacts_EndsCleanly)
         TheDisplay->RequestClose(window);
         ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
         const std::string output = App->readAll().toStdString();
-        EXPECT_EQ(App->exitStatus(), QProcess::NormalExit) << "round " << round << ": " << output;
-        EXPECT_EQ(App->exitCode(), 0) << "round " << round << ": " << output;
+        SCOPED_TRACE(round);
+        ExpectCleanExit(*App, output);
         EXPECT_EQ(output.find("not closed"), std::string::npos) << "round " << round << ": " << output;
     }
 }

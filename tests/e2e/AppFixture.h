@@ -192,8 +192,14 @@ protected:
         if (Server)
             env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
         env.insert("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456");
-        // The app's own exit is not checked for leaks (it has not yet been run to its end
-        // under leak checking); every other finding still fails it.
+        // The sanitized app checks for leaks as it ends (game/Program/Main.cpp) and a leak
+        // fails ExpectCleanExit with the report, but not yet here: after some screens (the
+        // damaged-store notice, the daily reward then Ctrl+Q) the software scene graph keeps
+        // the textures of a few pictures (QQuickImage, QQuickBorderImage: 1.1 KB in 16
+        // blocks) past the window's last frame; after a clip played, the media back end's
+        // sound probe and GLib's first quark table leak as in ads_tests, whose suppressions
+        // need fast_unwind_on_malloc=0, and the GL driver keeps a few blocks. Every other
+        // finding still fails it.
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         return env;
     }
@@ -274,12 +280,20 @@ protected:
     {
         RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
+    // The app ended by itself with 0. A crash, an error or a leak at its end fails: the
+    // sanitized app ends with a non-zero code when the leak checker finds a leak, and the
+    // checker's report is in `output` (the app's output).
+    static void ExpectCleanExit(const QProcess& app, const std::string& output)
+    {
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(app.exitCode(), 0) << output;
+    }
     // Closes the window: the app ends with 0 and logged no error.
     void CloseCleanly()
     {
         TheDisplay->RequestClose(FindWindow());
         ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
-        EXPECT_EQ(App->exitCode(), 0) << App->readAll().toStdString();
+        ExpectCleanExit(*App, App->readAll().toStdString());
         const std::string log = Log();
         EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
     }

@@ -254,7 +254,7 @@ TEST_F(AppSharingEndToEndTest, CtrlQWhileSavingTheClip_EndsAtOnceAndLeavesNoUnfi
     const auto took = QuitAndTime(*App, 4s);
     ASSERT_TRUE(took) << "the app still ran 4 s after Ctrl+Q";
     std::cout << "[ measured ] Ctrl+Q while the clip is encoded: the process ended after " << took->count() << " ms\n";
-    EXPECT_EQ(App->exitCode(), 0);
+    ExpectCleanExit(*App, App->readAll().toStdString());
     EXPECT_FALSE(QFile::exists(working)) << "an unfinished clip was left behind";
     EXPECT_EQ(LogSince(logFrom).find("The clip was saved as"), std::string::npos);
     const std::string log = Log();

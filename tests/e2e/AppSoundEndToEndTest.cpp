@@ -334,12 +334,12 @@ TEST_F(AppSoundDevicesEndToEndTest, WithoutASoundServer_SaysSoOnceAndPlaysWhenAS
 
     TheDisplay->RequestClose(window);
     ASSERT_TRUE(App->waitForFinished(15000));
-    EXPECT_EQ(App->exitCode(), 0);
+    const std::string errors = App->readAllStandardError().toStdString();
+    ExpectCleanExit(*App, errors);
 
     // The log and the terminal said once that there was no output and no microphone,
     // nothing failed, the log has one session, and stderr has nothing but the log's lines.
     const std::string log = Log();
-    const std::string errors = App->readAllStandardError().toStdString();
     EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
     EXPECT_EQ(Count(log, "STARTED NEW LOG SESSION"), 1u) << log;
     for (const std::string& once : {"No sound output could be opened", "Capture ended by itself"}) {

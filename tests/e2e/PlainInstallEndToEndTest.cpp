@@ -192,8 +192,7 @@ TEST_F(PlainInstallEndToEndTest, ADayLater_TheDailyRewardArrivesOnce_CtrlQQuits)
     // Ctrl+Q ends the app as closing its window does.
     PressKey("ctrl+q");
     ASSERT_TRUE(App->waitForFinished(15000)) << "Ctrl+Q did not end the app";
-    EXPECT_EQ(App->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(App->exitCode(), 0);
+    ExpectCleanExit(*App, App->readAll().toStdString());
     const std::string log = Log();
     EXPECT_NE(log.rfind("The app ends (0)"), std::string::npos) << log;
     EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;

@@ -96,6 +96,6 @@ TEST_F(StalledGridEndToEndTest, CtrlQWhileTheGridStalls_EndsTheAppPromptly)
     const auto took = QuitAndTime(*App, 4s);
     ASSERT_TRUE(took) << "the app still ran 4 s after Ctrl+Q";
     std::cout << "[ measured ] Ctrl+Q with a stalled grid request: the process ended after " << took->count() << " ms\n";
-    EXPECT_EQ(App->exitCode(), 0);
+    ExpectCleanExit(*App, App->readAll().toStdString());
     EXPECT_NE(Log().rfind("The app ends (0)"), std::string::npos) << Log();
 }

@@ -27,6 +27,16 @@ QCoro::Task<> MarkAfter(std::chrono::milliseconds delay, bool& done, bool& onUi)
     done = true;
 }
 
+// Waits an hour; notes a cancelled wait.
+QCoro::Task<> WaitAnHour(bool& cancelled)
+{
+    try {
+        co_await Delay(1h);
+    } catch (const Runtime::OperationCanceledException&) {
+        cancelled = true;
+    }
+}
+
 QCoro::Task<std::vector<std::int64_t>> DelaysInARow(int count, std::chrono::milliseconds each)
 {
     std::vector<std::int64_t> times;
@@ -102,17 +112,10 @@ TEST(Delay_Cancel, AStopRequestEndsTheWaitAndDropsTheTimer)
 TEST(Delay_Cancel, AClockThatGoesAwayEndsItsWaitersAsCancelled)
 {
     // Given a task nobody keeps, waiting on a test's virtual clock that is never advanced
-    auto waiter = [](bool& cancelled) -> QCoro::Task<> {
-        try {
-            co_await Delay(1h);
-        } catch (const Runtime::OperationCanceledException&) {
-            cancelled = true;
-        }
-    };
     bool cancelled = false;
     {
         ScopedVirtualClock clock;
-        waiter(cancelled);
+        WaitAnHour(cancelled);
         EXPECT_EQ(clock->PendingTimers(), 1u);
     }
 
@@ -164,4 +167,22 @@ TEST(Delay_SystemClock, CompletesOnTheUiThreadAfterRealTime)
     ASSERT_TRUE(PumpUntil([&] { return done; }));
     EXPECT_TRUE(onUi);
     EXPECT_GE(Runtime::Clock::Current()->SteadyTime() - start, 5ms);
+}
+
+TEST(Delay_SystemClock, DroppedTimersEndTheirWaitersAndLaterDelaysStillRun)
+{
+    // Given a task nobody keeps, waiting an hour on the real clock
+    bool cancelled = false;
+    WaitAnHour(cancelled);
+
+    // When the clock drops its timers (as the app does when it ends)
+    Runtime::Clock::Current()->DropTimers();
+    Runtime::RunPendingUiActions();
+
+    // Then the waiter unwound, and a delay begun afterwards still completes
+    EXPECT_TRUE(cancelled);
+    bool done = false;
+    bool onUi = false;
+    auto task = MarkAfter(1ms, done, onUi);
+    EXPECT_TRUE(PumpUntil([&] { return done; }));
 }

@@ -130,7 +130,7 @@ std::int32_t BigQueryTracker::CurrentSessionId() const
     std::shared_ptr<Data::AppSession> session;
     {
         std::lock_guard lock(m_mutex);
-        session = m_appSession;
+        session = m_appSession.lock();
     }
     return session ? session->SessionId() : 0;
 }

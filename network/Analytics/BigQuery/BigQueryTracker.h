@@ -91,7 +91,9 @@ private:
     std::set<std::string> m_activeGroupIds;
     bool m_initialized = false;
 
-    std::shared_ptr<Data::AppSession> m_appSession;
+    // The session owns this tracker (it reports its new sessions here): a shared_ptr back
+    // would keep both alive for ever.
+    std::weak_ptr<Data::AppSession> m_appSession;
     std::shared_ptr<Promo::Grid::GridManager> m_gridManager;
     std::shared_ptr<BigQueryWorker> m_worker;
     BigQueryEventFactory m_factory;

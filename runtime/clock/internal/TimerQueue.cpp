@@ -36,4 +36,15 @@ std::optional<TimerQueue::DueTimer> TimerQueue::TakeDue(Clock::Duration now)
     return DueTimer{node.key().first, std::move(node.mapped())};
 }
 
+std::vector<Clock::Callback> TimerQueue::TakeAll()
+{
+    std::vector<Clock::Callback> callbacks;
+    callbacks.reserve(m_timers.size());
+    for (auto& [key, callback] : m_timers)
+        callbacks.push_back(std::move(callback));
+    m_timers.clear();
+    m_deadlines.clear();
+    return callbacks;
+}
+
 } // namespace Runtime::Internal

@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Runtime::Internal {
 
@@ -23,6 +24,9 @@ public:
     std::optional<Clock::Duration> NextDeadline() const;
     // Removes and returns the earliest timer whose deadline is at or before `now`.
     std::optional<DueTimer> TakeDue(Clock::Duration now);
+    // Removes every timer and returns their callbacks (ids are never reused: a late
+    // Remove of a taken timer finds nothing).
+    std::vector<Clock::Callback> TakeAll();
     std::size_t Size() const { return m_timers.size(); }
 
 private:
