@@ -8,6 +8,7 @@
 #include "platform/WinUtils/Utils/VxThreadPoolTimer.h"
 #include "recording/Recorder.h"
 #include "recording/XAML/SharingList.h"
+#include "runtime/Exceptions.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
@@ -164,6 +165,8 @@ QCoro::Task<> RecordButton::StopRecordingAndShowShareList()
     try {
         GameScreenHost::LeaveGameScreen(SharingListReason);
         co_await XAML::SharingList::ShowAsPopupAsync();
+    } catch (const Runtime::OperationCanceledException&) {
+        // The app closed while the list was open: it ends as a closed list does.
     } catch (const std::exception& e) {
         WinUtils::Log::Logger::ErrorT(Tag, e, "The sharing list failed");
     }

@@ -4,6 +4,7 @@
 // age gate's answer), the built package's markup, and the replaceable clock.
 
 #include "platform/Parlora/ParloraApplicationSettings.h"
+#include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/support/UiTestFixture.h"
 
@@ -18,6 +19,9 @@ protected:
     void SetUp() override
     {
         Runtime::StorageRoots::SetAppDataFolder(std::filesystem::path(m_appData.path().toStdString()));
+        // Each test's store is its own, in its own folder: a store kept from an earlier
+        // test would live on in a folder that test removed.
+        Runtime::SettingsStore::SetCurrent(nullptr);
         Veltrix::Parlora::ParloraApplicationSettings::ResetProperties();
         Veltrix::Parlora::ParloraApplicationSettings::SetIsChildMode(false);
         UiTestFixture::SetUp();
@@ -26,6 +30,7 @@ protected:
     {
         UiTestFixture::TearDown();
         Veltrix::Parlora::ParloraApplicationSettings::ResetProperties();
+        Runtime::SettingsStore::SetCurrent(nullptr);
         Runtime::StorageRoots::SetAppDataFolder({});
     }
 

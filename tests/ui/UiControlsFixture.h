@@ -5,6 +5,7 @@
 // folder for the settings.
 
 #include "platform/Parlora/ParloraApplicationSettings.h"
+#include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/support/UiTestFixture.h"
 
@@ -26,14 +27,18 @@ protected:
         Runtime::StorageRoots::SetPackageFolder(Package());
         // Settings the controls read (child mode) live in a private app data folder.
         Runtime::StorageRoots::SetAppDataFolder(std::filesystem::path(m_appData.path().toStdString()));
+        // Each test's store is its own, in its own folder: a store kept from an earlier
+        // test would live on in a folder that test removed.
+        Runtime::SettingsStore::SetCurrent(nullptr);
         Veltrix::Parlora::ParloraApplicationSettings::ResetProperties();
-        Veltrix::Parlora::ParloraApplicationSettings::SetIsChildMode(false);   // the store outlives a test
+        Veltrix::Parlora::ParloraApplicationSettings::SetIsChildMode(false);
         UiTestFixture::SetUp();
     }
     void TearDown() override
     {
         UiTestFixture::TearDown();
         Veltrix::Parlora::ParloraApplicationSettings::ResetProperties();
+        Runtime::SettingsStore::SetCurrent(nullptr);
         Runtime::StorageRoots::SetAppDataFolder({});
         Runtime::StorageRoots::SetPackageFolder({});
     }
