@@ -66,15 +66,14 @@ set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
 
 # Test programs whose leaks are not yet fixed or suppressed: they run without leak checking
 # (every other program checks for leaks at its exit). Remove a program from the list once
-# the program, run by hand with `ASAN_OPTIONS=detect_leaks=1`, passes. media_tests: the web
-# engine's threads leak, and the web engine start test's child fails with them.
-set(MIMBLET_LEAKS_UNCHECKED media_tests)
+# the program, run by hand with `ASAN_OPTIONS=detect_leaks=1`, passes. None today.
+set(MIMBLET_LEAKS_UNCHECKED)
 # Test programs whose leak reports need whole stacks: the leaks tests/lsan.supp lets pass
 # there are allocated inside system libraries (the media back end's sound-server probe,
-# GLib's quark table), and the default frame-pointer unwinder stops at those libraries'
-# allocators, so a suppression naming the library could not match. The full unwinder makes
-# every allocation slower: only these programs use it.
-set(MIMBLET_LEAKS_FULL_STACKS ads_tests recording_player_tests)
+# GLib's quark table, the web engine's threads), and the default frame-pointer unwinder
+# stops at those libraries' allocators, so a suppression naming the library could not
+# match. The full unwinder makes every allocation slower: only these programs use it.
+set(MIMBLET_LEAKS_FULL_STACKS ads_tests recording_player_tests media_tests)
 
 # Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one
 # process running every shards-th test case (GoogleTest's own sharding), so that ctest -j

@@ -10,21 +10,20 @@
 
 // The web engine's own code, inside Qt's library, frees objects with a sized delete of a
 // smaller type, which AddressSanitizer reports as a mismatch. This program hosts that
-// engine, so it leaves the check to the other test programs, which run our code without it.
+// engine, so it leaves that check to the other test programs, which run our code without
+// it; every other default of the test programs holds here too.
+#if defined(MIMBLET_ASAN_OPTIONS)
 extern "C" const char* __asan_default_options()
 {
-    return "new_delete_type_mismatch=0";
+    return MIMBLET_ASAN_OPTIONS ":new_delete_type_mismatch=0";
 }
+#endif
 
 int main(int argc, char** argv)
 {
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    // ThreadSanitizer's options and the QProcess children's start (the support library's,
-    // which has no AddressSanitizer defaults in that build to clash with the one above).
+    // The sanitizers' defaults for the children a test starts (and, under ThreadSanitizer,
+    // their start through QProcess).
     TestSupport::ExportSanitizerOptions();
-#endif
-#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);

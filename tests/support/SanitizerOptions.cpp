@@ -20,8 +20,9 @@
 #endif
 
 #if defined(MIMBLET_ASAN_OPTIONS)
-// Every finding ends the program with an error, leaks included.
-extern "C" const char* __asan_default_options() { return MIMBLET_ASAN_OPTIONS; }
+// Every finding ends the program with an error, leaks included. Weak: a program whose own
+// main needs one more option defines its own, which starts with these.
+extern "C" __attribute__((weak)) const char* __asan_default_options() { return MIMBLET_ASAN_OPTIONS; }
 // Stack traces for undefined behaviour; the build already makes each finding fatal.
 extern "C" const char* __ubsan_default_options() { return MIMBLET_UBSAN_OPTIONS; }
 // Leaks inside Qt's own libraries only are suppressed (tests/lsan.supp).
