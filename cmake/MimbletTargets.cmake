@@ -64,10 +64,6 @@ endfunction()
 # fails by its exit code.)
 set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
 
-# Test programs whose leaks are not yet fixed or suppressed: they run without leak checking
-# (every other program checks for leaks at its exit). Remove a program from the list once
-# the program, run by hand with `ASAN_OPTIONS=detect_leaks=1`, passes. None today.
-set(MIMBLET_LEAKS_UNCHECKED)
 # Test programs whose leak reports need whole stacks: the leaks tests/lsan.supp lets pass
 # there are allocated inside system libraries (the media back end's sound-server probe,
 # GLib's quark table, the web engine's threads), and the default frame-pointer unwinder
@@ -82,17 +78,9 @@ set(MIMBLET_LEAKS_FULL_STACKS ads_tests recording_player_tests media_tests)
 # its backend once per process). A shard's output names each case that failed; one case
 # runs alone with build*/bin/<target> --gtest_filter=Suite.Case.
 function(mimblet_discover_tests target audio_driver shards)
-  set(asan_options)
-  if(target IN_LIST MIMBLET_LEAKS_UNCHECKED)
-    list(APPEND asan_options detect_leaks=0)
-  endif()
-  if(target IN_LIST MIMBLET_LEAKS_FULL_STACKS)
-    list(APPEND asan_options fast_unwind_on_malloc=0)
-  endif()
   set(leaks)
-  if(asan_options)
-    list(JOIN asan_options ":" joined)
-    set(leaks ";ASAN_OPTIONS=${joined}")
+  if(target IN_LIST MIMBLET_LEAKS_FULL_STACKS)
+    set(leaks ";ASAN_OPTIONS=fast_unwind_on_malloc=0")
   endif()
   foreach(index RANGE 1 ${shards})
     set(name ${target}_${index}of${shards})
