@@ -148,7 +148,7 @@ answer() {
 }
 # Where the buttons are, and a point of each screen's green button beside its label.
 AGE_GATE_DOWN="240 446" AGE_GATE_OK="240 538" AGE_GATE_SHOWN="170 530"
-CHILD_MODE_ANSWER="346 397" CHILD_MODE_SHOWN="280 390" BUTTON_GREEN="101 193 105"
+CHILD_MODE_ANSWER="343 540" CHILD_MODE_SHOWN="343 530" BUTTON_GREEN="101 193 105"
 
 # One start of `who` (app or bare) the `mode` way with `cache` caches; appends
 # "mode cache who metric value" lines to the results.
