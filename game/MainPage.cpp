@@ -92,6 +92,16 @@ PageStatics& Statics()
     return statics;
 }
 
+// The app's context and ad manager, made by the first page's set-up; a later page makes
+// any dropped since, so that no page works with the services of an app that has ended.
+void MakeMissingServices()
+{
+    if (!Core::AppContext::Instance())
+        Core::AppContext::SetInstance(std::make_shared<Core::AppContext>());
+    if (!Veltrix::Ads::GameAdManagerBase::Instance())
+        Veltrix::Ads::GameAdManagerBase::SetInstance(std::make_shared<Ads::GameAdManager>());
+}
+
 std::string Uri(const std::string& path) { return CommonUtils::CreatePlatformUri(path); }
 
 QColor Argb(int a, int r, int g, int b) { return QColor(r, g, b, a); }
@@ -156,16 +166,16 @@ bool MainPage::FirstLoadDone() { return Statics().init; }
 
 void MainPage::Init()
 {
-    if (Statics().staticInit)
+    if (Statics().staticInit) {
+        MakeMissingServices();
         return;
+    }
     Statics().staticInit = true;
     Parlora::Localization::LocalizationManager::SetMasterLocalizationManager(
         std::make_shared<GameClient::Localization::LocalizationManager>());
     ConfigureApp(CommonUtils::IsPhone());
     Core::Recorder::RemoveLeftoverClip();
-    if (!Core::AppContext::Instance())
-        Core::AppContext::SetInstance(std::make_shared<Core::AppContext>());
-    Veltrix::Ads::GameAdManagerBase::SetInstance(std::make_shared<Ads::GameAdManager>());
+    MakeMissingServices();
     // The info menu reports its store and website pages under these screen groups.
     Veltrix::XAML::Info::StoreScreenGroupId = "screen-toys";
     Veltrix::XAML::Info::WebsiteScreenGroupId = "screen-website";

@@ -9,6 +9,7 @@
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/support/EarlierStoreCheck.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        TestSupport::EarlierStoreCheck::ExpectEarlierStoreClosed();
         Runtime::StorageRoots::SetAppDataFolder(m_folder.filePath("data").toStdString());
         Runtime::StorageRoots::SetPackageFolder(m_folder.filePath("package").toStdString());
         std::filesystem::create_directories(Runtime::StorageRoots::LocalFolder());
@@ -65,6 +67,7 @@ protected:
     {
         Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
         Runtime::Clock::SetCurrent(nullptr);
+        TestSupport::EarlierStoreCheck::NoteStoreOfThisTest();
         Runtime::SettingsStore::SetCurrent(nullptr);
         Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
         Runtime::StorageRoots::SetPackageFolder({});

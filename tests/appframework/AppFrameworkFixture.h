@@ -7,6 +7,7 @@
 #include "RecordingGame.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/ClipProviderGrid.h"
 #include "tests/support/FakeBackEnd.h"
 
 #include "Parlora/Veltrix/XAML/ChildLockControl.h"
@@ -80,6 +81,7 @@ protected:
         Veltrix::Core::AppManager::ResetInstance();
         Veltrix::Core::AppContext::SetInstance(nullptr);
         Context.reset();
+        TestSupport::ForgetClipProviderGrid();
         Veltrix::Parlora::Events::EventTracker::SetInstance(nullptr);
         Veltrix::Parlora::Events::PushNotificationManager::SetInstance(nullptr);
         EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));

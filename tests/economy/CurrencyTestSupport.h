@@ -9,6 +9,7 @@
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/support/EarlierStoreCheck.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
+        TestSupport::EarlierStoreCheck::ExpectEarlierStoreClosed();
         Runtime::StorageRoots::SetAppDataFolder(m_folder.filePath("data").toStdString());
         Restart();
     }
@@ -62,6 +64,7 @@ protected:
     {
         Veltrix::Parlora::VirtualCurrency::Database::VcaDatabase::SetInstance(nullptr);
         Veltrix::Core::AppConfiguration::SetHasAddons(false);
+        TestSupport::EarlierStoreCheck::NoteStoreOfThisTest();
         Runtime::SettingsStore::SetCurrent(nullptr);
         Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
         Runtime::StorageRoots::SetAppDataFolder({});

@@ -24,6 +24,7 @@
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/settings/SettingsStore.h"
+#include "tests/support/EarlierStoreCheck.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/UiThread.h"
 #include "tests/engine/StubEngine.h"
@@ -242,6 +243,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        TestSupport::EarlierStoreCheck::ExpectEarlierStoreClosed();
         Veltrix::Core::AppConfiguration::SetVirtualCurrencyType("food");   // as the main page sets it
         previousClock = Runtime::Clock::SetCurrent(clock);
         Runtime::StorageRoots::SetAppDataFolder(folder.filePath("data").toStdString());
@@ -271,6 +273,9 @@ protected:
         Veltrix::Core::Gamelogic::StateManager::Instance().Reset();
         Veltrix::Core::Engine::SetInstance(nullptr);
         Veltrix::Parlora::VirtualCurrency::Database::VcaDatabase::SetInstance(nullptr);
+        // The settings read through the app's settings class are bound to this test's store.
+        Veltrix::Parlora::ParloraApplicationSettings::ResetProperties();
+        TestSupport::EarlierStoreCheck::NoteStoreOfThisTest();
         Runtime::SettingsStore::SetCurrent(nullptr);
         Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
         Runtime::StorageRoots::SetAppDataFolder({});

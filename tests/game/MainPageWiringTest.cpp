@@ -7,6 +7,7 @@
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "Parlora/Veltrix/XAML/Info.h"
 #include "ads/GameAdManagerBase.h"
+#include "appframework/AppContext.h"
 #include "appframework/AppManager.h"
 #include "engine/Engine.h"
 #include "game/Main.h"
@@ -15,11 +16,14 @@
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Navigation/NavigationManager.h"
+#include "platform/Parlora/Events/EventTracker.h"
+#include "platform/Parlora/Events/PushNotificationManager.h"
 #include "recording/Recorder.h"
 #include "recording/UI/RecordButton.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
 #include "tests/engine/StubEngine.h"
+#include "tests/support/ClipProviderGrid.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -141,6 +145,12 @@ protected:
         Veltrix::Core::AppManager::ResetInstance();
         Veltrix::Navigation::NavigationManager::Reset();
         Veltrix::Core::Engine::SetInstance(nullptr);
+        // The page's set-up made the app's services, whose settings are in this test's store.
+        Veltrix::Core::AppContext::SetInstance(nullptr);
+        TestSupport::ForgetClipProviderGrid();
+        Veltrix::Ads::GameAdManagerBase::SetInstance(nullptr);
+        Veltrix::Parlora::Events::EventTracker::SetInstance(nullptr);
+        Veltrix::Parlora::Events::PushNotificationManager::SetInstance(nullptr);
         AppTest::TearDown();
     }
 

@@ -21,6 +21,7 @@
 #include "platform/Parlora/ParloraSettings.h"
 #include "runtime/Exceptions.h"
 #include "runtime/threading/ThreadPool.h"
+#include "tests/support/ClipProviderGrid.h"
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/RecordingEventTracker.h"
 
@@ -159,6 +160,7 @@ protected:
         // Let requests and queued storage finish before the folders go.
         EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
         Context.reset();
+        TestSupport::ForgetClipProviderGrid();
         EventTracker::SetInstance(nullptr);
         PushNotificationManager::SetInstance(nullptr);
         EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));

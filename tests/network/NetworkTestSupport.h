@@ -7,12 +7,14 @@
 #include "network/Data/AppData.h"
 #include "network/Data/UserData.h"
 #include "network/Utils/ApplicationInfoHelper.h"
+#include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "platform/WinUtils/WinRTDeviceManager.h"
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/support/EarlierStoreCheck.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <QTemporaryDir>
@@ -48,6 +50,7 @@ class NetworkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        TestSupport::EarlierStoreCheck::ExpectEarlierStoreClosed();
         Runtime::StorageRoots::SetAppDataFolder(m_folder.filePath("data").toStdString());
         Runtime::StorageRoots::SetPackageFolder(m_folder.filePath("package").toStdString());
         WriteManifest("1.2.3.4");
@@ -60,6 +63,9 @@ protected:
         Environment.Restore();
         Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
         Runtime::Clock::SetCurrent(nullptr);
+        // The settings read through the app's settings class are bound to this test's store.
+        Veltrix::Parlora::ParloraApplicationSettings::ResetProperties();
+        TestSupport::EarlierStoreCheck::NoteStoreOfThisTest();
         Runtime::SettingsStore::SetCurrent(nullptr);
         Veltrix::Gleamnet::Utils::ApplicationInfoHelper::Reset();
         Runtime::StorageRoots::SetPackageFolder({});

@@ -20,6 +20,7 @@
 #include "runtime/threading/UiThread.h"
 #include "tests/engine/StubEngine.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/EarlierStoreCheck.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -166,6 +167,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dataDir.isValid());
+        TestSupport::EarlierStoreCheck::ExpectEarlierStoreClosed();
         Runtime::StorageRoots::SetAppDataFolder(dataDir.path().toStdString());
         Veltrix::Core::Engine::SetInstance(engine);
         Veltrix::Core::Recorder::SetInstance(recorder);
@@ -185,6 +187,8 @@ protected:
         Encodrix::VideoEncoder::SetComponentFactory(nullptr);
         Veltrix::Core::Recorder::SetInstance(nullptr);
         Veltrix::Core::Engine::SetInstance(nullptr);
+        TestSupport::EarlierStoreCheck::NoteStoreOfThisTest();
+        Runtime::SettingsStore::SetCurrent(nullptr);
         Runtime::StorageRoots::SetAppDataFolder({});
     }
 

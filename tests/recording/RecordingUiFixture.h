@@ -4,6 +4,7 @@
 // built markup copied in, pictures the tests draw) and a private app data folder.
 
 #include "runtime/storage/StorageRoots.h"
+#include "tests/support/EarlierStoreCheck.h"
 #include "tests/support/UiTestFixture.h"
 
 #include <QColor>
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_package.isValid() && m_data.isValid());
+        TestSupport::EarlierStoreCheck::ExpectEarlierStoreClosed();
         std::filesystem::copy(Runtime::StorageRoots::PackageFolder() / "Parlora", Package() / "Parlora",
                               std::filesystem::copy_options::recursive);
         Runtime::StorageRoots::SetPackageFolder(Package());
@@ -29,6 +31,9 @@ protected:
     void TearDown() override
     {
         UiTestFixture::TearDown();
+        // The settings the screens wrote are in this test's folder, removed with it.
+        TestSupport::EarlierStoreCheck::NoteStoreOfThisTest();
+        Runtime::SettingsStore::SetCurrent(nullptr);
         Runtime::StorageRoots::SetAppDataFolder({});
         Runtime::StorageRoots::SetPackageFolder({});
     }

@@ -7,6 +7,7 @@
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/support/EarlierStoreCheck.h"
 #include "tests/support/UiTestFixture.h"
 
 #include <QColor>
@@ -22,6 +23,7 @@ class UiControlsTest : public TestSupport::UiTestFixture {
 protected:
     void SetUp() override
     {
+        TestSupport::EarlierStoreCheck::ExpectEarlierStoreClosed();
         const std::filesystem::path built = Runtime::StorageRoots::PackageFolder();
         std::filesystem::copy(built / "Parlora", Package() / "Parlora", std::filesystem::copy_options::recursive);
         Runtime::StorageRoots::SetPackageFolder(Package());
@@ -38,6 +40,7 @@ protected:
     {
         UiTestFixture::TearDown();
         Veltrix::Parlora::ParloraApplicationSettings::ResetProperties();
+        TestSupport::EarlierStoreCheck::NoteStoreOfThisTest();
         Runtime::SettingsStore::SetCurrent(nullptr);
         Runtime::StorageRoots::SetAppDataFolder({});
         Runtime::StorageRoots::SetPackageFolder({});
