@@ -142,6 +142,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        LeaksChecked = true;
         Daemon.reset();
         Server.reset();
         Root.reset();
@@ -193,14 +194,10 @@ protected:
             env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
         env.insert("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456");
         // The sanitized app checks for leaks as it ends (game/Program/Main.cpp) and a leak
-        // fails ExpectCleanExit with the report, but not yet here: after some screens (the
-        // damaged-store notice, the daily reward then Ctrl+Q) the software scene graph keeps
-        // the textures of a few pictures (QQuickImage, QQuickBorderImage: 1.1 KB in 16
-        // blocks) past the window's last frame; after a clip played, the media back end's
-        // sound probe and GLib's first quark table leak as in ads_tests, whose suppressions
-        // need fast_unwind_on_malloc=0, and the GL driver keeps a few blocks. Every other
-        // finding still fails it.
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        // fails ExpectCleanExit with the report. Whole stacks, so that the lines of
+        // tests/lsan.supp naming Qt's functions and the system's libraries match: those
+        // allocate in code without frame pointers, where the fast unwinder stops.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + (LeaksChecked ? ":fast_unwind_on_malloc=0" : ":detect_leaks=0"));
         return env;
     }
     static QString Program() { return QCoreApplication::applicationDirPath() + "/mimblet"; }
@@ -326,6 +323,11 @@ protected:
     static inline std::unique_ptr<QTemporaryDir> Root;
     static inline std::unique_ptr<TestSupport::PulseAudioDaemon> Daemon;
     static inline std::unique_ptr<TestSupport::FakeBackEnd> Server;
+    // Whether the app checks for leaks as it ends. Off in a suite where a clip plays: with
+    // whole stacks the media back end plays too slowly to be shown, and with the fast
+    // unwinder its own blocks (its sound-server probe, GLib's first quark table, the GL
+    // driver's) cannot be told from ours.
+    static inline bool LeaksChecked = true;
     std::unique_ptr<QProcess> App;
     QRect Area;
 };

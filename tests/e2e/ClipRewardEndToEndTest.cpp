@@ -102,6 +102,7 @@ class ClipEndToEndTest : public AppEndToEndTest {
 protected:
     static void ServeClips(int startFood)
     {
+        LeaksChecked = false;
         const std::string grid = R"({"storeInventory": {"balanceAndStock": {"gcBalance": )" + std::to_string(startFood) + R"(}},
             "iapuPacks": [{"id": "VungleClips", "items": [{"name": "food", "amount": )"
                                  + std::to_string(ClipReward) + R"(}]}],
