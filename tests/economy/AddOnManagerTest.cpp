@@ -6,6 +6,7 @@
 #include "platform/Parlora/Events/EventBus.h"
 #include "platform/Parlora/Events/IEventListener.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
+#include "runtime/clock/VirtualClock.h"
 #include "runtime/threading/ThreadPool.h"
 #include "runtime/threading/UiThread.h"
 #include "tests/economy/CurrencyTestSupport.h"
@@ -266,8 +267,15 @@ TEST_F(AddOnManagerTest, BuyingWhileItsFilesAreDeleted_IsRefused)
         });
     m_manager->DeleteAddOn(Get("a"));
     const auto balance = m_currency->Balance();
+    // The refusal's notice, with no page to show it on, closes at once; its fade runs on
+    // this clock, to its end before the test's.
+    const auto clock = std::make_shared<Runtime::VirtualClock>();
+    const auto previousClock = Runtime::Clock::SetCurrent(clock);
 
     m_manager->BuyAddOn(Get("a"));
+    clock->Advance(std::chrono::seconds(1));
+    Runtime::RunPendingUiActions();
+    Runtime::Clock::SetCurrent(previousClock);
 
     EXPECT_EQ(Get("a")->State(), S::NOT_BOUGHT);
     EXPECT_EQ(m_currency->Balance(), balance);
