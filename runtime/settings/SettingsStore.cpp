@@ -382,6 +382,9 @@ namespace {
 struct CurrentStore {
     std::mutex mutex;
     std::shared_ptr<SettingsStore> store;
+    // Held while the store opens. Recursive: an open that fails and that nothing catches
+    // ends in the crash report, which asks for the store again on the same thread.
+    std::recursive_mutex opening;
 };
 
 CurrentStore& TheCurrentStore()
@@ -395,18 +398,21 @@ CurrentStore& TheCurrentStore()
 std::shared_ptr<SettingsStore> SettingsStore::Current()
 {
     auto& current = TheCurrentStore();
-    {
+    const auto kept = [&current] {
         std::lock_guard lock(current.mutex);
-        if (current.store)
-            return current.store;
-    }
-    // Opened without the lock: an open that fails (an unwritable data folder) leaves no
-    // lock behind, also when nothing catches it and the crash report, which asks for the
-    // store again, ends the process. Of two threads opening at once the first one's store
-    // is kept.
+        return current.store;
+    };
+    if (auto store = kept())
+        return store;
+    // One thread opens at a time: two connections setting up a new file at once fail each
+    // other's switch to the write-ahead log ("disk I/O error"); a thread that waited takes
+    // the store the first one opened.
+    std::lock_guard opening(current.opening);
+    if (auto store = kept())
+        return store;
     auto opened = Open(StorageRoots::SettingsFile());
     std::lock_guard lock(current.mutex);
-    if (!current.store)
+    if (!current.store)   // unless a store was installed meanwhile
         current.store = std::move(opened);
     return current.store;
 }

@@ -11,13 +11,16 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace Runtime;
 using namespace std::chrono_literals;
@@ -363,5 +366,41 @@ TEST_F(SettingsStoreTest, Current_OpensSettingsFileOfTheAppDataFolderOnce)
     EXPECT_EQ(SettingsStore::Current(), current);
 
     SettingsStore::SetCurrent(nullptr);
+    StorageRoots::SetAppDataFolder({});
+}
+
+// Threads that ask for the store of a new data folder at the same moment (the first start:
+// the UI thread and a loader on the pool) all get the one store; none fails.
+TEST_F(SettingsStoreTest, Current_AskedByManyThreadsAtOnceOnAFreshFolder_OpensOneStore)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir folder;
+        StorageRoots::SetAppDataFolder(folder.path().toStdString());
+        SettingsStore::SetCurrent(nullptr);
+        std::vector<std::shared_ptr<SettingsStore>> stores(8);
+        std::vector<std::string> errors(stores.size());
+        std::atomic<bool> go = false;
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < stores.size(); ++i)
+            threads.emplace_back([&, i] {
+                while (!go)
+                    std::this_thread::yield();
+                try {
+                    stores[i] = SettingsStore::Current();
+                } catch (const std::exception& e) {
+                    errors[i] = e.what();
+                }
+            });
+        go = true;
+        for (auto& t : threads)
+            t.join();
+        for (size_t i = 0; i < stores.size(); ++i) {
+            EXPECT_EQ(errors[i], "");
+            EXPECT_EQ(stores[i], stores[0]);
+        }
+        ASSERT_NE(stores[0], nullptr);
+        SettingsStore::SetCurrent(nullptr);
+    }
     StorageRoots::SetAppDataFolder({});
 }
