@@ -5,9 +5,9 @@
 
 #include "economy/VirtualCurrency/Database/VcaDatabase.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
-#include "tests/support/EarlierStoreCheck.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
+#include "tests/support/EarlierStoreCheck.h"
 #include "tests/support/UiTestFixture.h"
 
 #include <QTemporaryDir>

@@ -24,10 +24,10 @@
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/settings/SettingsStore.h"
-#include "tests/support/EarlierStoreCheck.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/UiThread.h"
 #include "tests/engine/StubEngine.h"
+#include "tests/support/EarlierStoreCheck.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

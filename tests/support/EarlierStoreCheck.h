@@ -1,10 +1,9 @@
 #pragma once
 
-// A test with a settings store of its own, in a folder removed at the test's end, must close it.
-// A store left open after that (a process-wide service still holding it) keeps its
-// connection to a removed file, and SQLite, which matches open files by inode, may take
-// the next test's new file for it: that test then fails with random I/O errors. This
-// check names the test that left its store open instead.
+// A test with a settings store of its own, in a folder removed at the test's end, must close
+// it. A store left open after that (a process-wide service still holding it) carries the
+// test's settings into the next test, and the service writes to a removed file. This check
+// names the test that left its store open.
 
 #include "runtime/settings/SettingsStore.h"
 
