@@ -216,21 +216,23 @@ void AnimationBase::AddImages(const std::vector<QUrl>& uris)
 
 void AnimationBase::SetSound(const std::string& soundName, int32_t frame)
 {
-    // A stand-in plays without sounds (AddImagesFromAnimation): one its frames lack is dropped.
-    if ((frame > LastFrame() || frame < 0) && StandsIn(name))
-        return;
-    if (frame > LastFrame() || frame < 0)
+    if (frame > LastFrame() || frame < 0) {
+        // A stand-in plays without sounds (AddImagesFromAnimation): one its frames lack is dropped.
+        if (StandsIn(name))
+            return;
         throw Runtime::ArgumentOutOfRangeException(
             "soundFrame", Runtime::Format("Cannot add a sound to a {0} frame that does not exists!", frame));
+    }
     animationElements[static_cast<size_t>(frame)].SetSoundName(soundName);
 }
 
 void AnimationBase::SetEffect(std::shared_ptr<Animations::Effect> effect, int32_t frame)
 {
-    if ((frame > LastFrame() || frame < 0) && StandsIn(name))
-        return;
-    if (frame > LastFrame() || frame < 0)
+    if (frame > LastFrame() || frame < 0) {
+        if (StandsIn(name))
+            return;
         throw Runtime::ArgumentException("Cannot add an effect to a frame that does not exists! Frame:" + std::to_string(frame));
+    }
     animationElements[static_cast<size_t>(frame)].SetEffect(std::move(effect));
 }
 
