@@ -287,14 +287,6 @@ int NoticeLetterPixels(const QImage& window)
     return count;
 }
 
-std::size_t Count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // No sound server at the start, and every OpenAL back end tried (ALSA too, as on a desktop):
 // the app plays silently and says so once, in the window and in a warning, keeps trying
 // without a word from the sound library, and plays once a server turns up. Its standard
@@ -380,9 +372,11 @@ TEST_F(AppSoundDevicesEndToEndTest, FirstStartWithoutSound_TheNoticeShowsOnceNot
     ASSERT_TRUE(WaitFor([&] { return logHas("The child-mode question is answered"); }, 10s)) << Log();
     ASSERT_TRUE(WaitFor([&] { return logHas("The window says the sound is off"); }, 10s)) << Log();
     ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
-    const QImage shown = TheDisplay->Grab(Area);
+    // The line is logged as the notice's time starts; the window draws it with a later frame.
+    QImage shown;
+    EXPECT_TRUE(WaitFor([&] { return NoticeLetterPixels(shown = TheDisplay->Grab(Area)) > 100; }, 5s))
+        << "the notice is not on screen";
     SaveScreenshot(shown, "e2e_sound_off_notice_first_start");
-    EXPECT_GT(NoticeLetterPixels(shown), 100) << "the notice is not on screen";
     EXPECT_TRUE(WaitFor([&] { return NoticeLetterPixels(TheDisplay->Grab(Area)) < 100; }, NoticeShows + 5s))
         << "the notice did not go";
     CloseCleanly();
