@@ -68,8 +68,35 @@ set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
 # there are allocated inside system libraries (the media back end's sound-server probe,
 # GLib's quark table, the web engine's threads), and the default frame-pointer unwinder
 # stops at those libraries' allocators, so a suppression naming the library could not
-# match. The full unwinder makes every allocation slower: only these programs use it.
-set(MIMBLET_LEAKS_FULL_STACKS ads_tests recording_player_tests media_tests)
+# match. The same holds for the programs that show pictures on Qt Quick screens: its
+# software scene graph can leave a few picture textures in a cycle of its own objects
+# when a test ends (found by running each test case alone), which only a whole stack
+# tells from ours. The full unwinder makes every allocation slower: only these programs
+# use it. The option is built into each of them, so that a case run by hand is checked as
+# under ctest.
+set(MIMBLET_LEAKS_FULL_STACKS ads_tests recording_player_tests media_tests ui_tests game_tests network_tests
+    xaml_tests)
+
+# Adds `options` to a sanitized test program's own AddressSanitizer defaults (the suite's
+# come first; a user's ASAN_OPTIONS still override them): a source written for the program
+# defines the run time's defaults function, in place of the support library's weak one.
+function(mimblet_test_asan_options target)
+  if(NOT MIMBLET_SANITIZE)
+    return()
+  endif()
+  get_target_property(written ${target} MIMBLET_ASAN_OPTIONS_SOURCE)
+  if(NOT written)
+    set(written ${CMAKE_CURRENT_BINARY_DIR}/${target}_asan_options.cpp)
+    set(options "${MIMBLET_ASAN_OPTIONS}$<JOIN:$<TARGET_PROPERTY:${target},MIMBLET_ASAN_EXTRA_OPTIONS>,>")
+    file(GENERATE OUTPUT ${written} CONTENT
+      "// Written by cmake/MimbletTargets.cmake: ${target}'s AddressSanitizer defaults.\nextern \"C\" const char* __asan_default_options() { return \"${options}\"; }\n")
+    target_sources(${target} PRIVATE ${written})
+    set_target_properties(${target} PROPERTIES MIMBLET_ASAN_OPTIONS_SOURCE ${written})
+  endif()
+  foreach(option IN LISTS ARGN)
+    set_property(TARGET ${target} APPEND PROPERTY MIMBLET_ASAN_EXTRA_OPTIONS ":${option}")
+  endforeach()
+endfunction()
 
 # Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one
 # process running every shards-th test case (GoogleTest's own sharding), so that ctest -j
@@ -78,16 +105,15 @@ set(MIMBLET_LEAKS_FULL_STACKS ads_tests recording_player_tests media_tests)
 # its backend once per process). A shard's output names each case that failed; one case
 # runs alone with build*/bin/<target> --gtest_filter=Suite.Case.
 function(mimblet_discover_tests target audio_driver shards)
-  set(leaks)
   if(target IN_LIST MIMBLET_LEAKS_FULL_STACKS)
-    set(leaks ";ASAN_OPTIONS=fast_unwind_on_malloc=0")
+    mimblet_test_asan_options(${target} fast_unwind_on_malloc=0)
   endif()
   foreach(index RANGE 1 ${shards})
     set(name ${target}_${index}of${shards})
     math(EXPR gtest_index "${index} - 1")
     add_test(NAME ${name} COMMAND ${target})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=${audio_driver};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${gtest_index}${leaks}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=${audio_driver};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${gtest_index}")
     set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${MIMBLET_TEST_SKIP_PATTERN}")
   endforeach()
 endfunction()

@@ -8,17 +8,6 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-// The web engine's own code, inside Qt's library, frees objects with a sized delete of a
-// smaller type, which AddressSanitizer reports as a mismatch. This program hosts that
-// engine, so it leaves that check to the other test programs, which run our code without
-// it; every other default of the test programs holds here too.
-#if defined(MIMBLET_ASAN_OPTIONS)
-extern "C" const char* __asan_default_options()
-{
-    return MIMBLET_ASAN_OPTIONS ":new_delete_type_mismatch=0";
-}
-#endif
-
 int main(int argc, char** argv)
 {
     // The sanitizers' defaults for the children a test starts (and, under ThreadSanitizer,

@@ -22,7 +22,7 @@ using Veltrix::XAML::NewsPopup;
 using Veltrix::XAML::PageWebView;
 using Strings = std::vector<std::string>;
 
-constexpr int LoadTimeoutMs = 10000;
+constexpr int PageLoadTimeoutMs = 10000;
 
 // The pages' web view, offscreen, recording "<event> <address>".
 class PageWebViewTest : public TestSupport::UiTestFixture {
@@ -34,7 +34,7 @@ protected:
     }
     bool WaitForEvents(std::size_t count)
     {
-        return QTest::qWaitFor([&] { return Events.size() >= count; }, LoadTimeoutMs);
+        return QTest::qWaitFor([&] { return Events.size() >= count; }, PageLoadTimeoutMs);
     }
 
     TestSupport::FakeBackEnd Server;
@@ -112,7 +112,7 @@ TEST_F(PageWebViewTest, News_PageLeavingItsAddressClosesAndReportsIt)
     popup->Finished.connect([&finished] { finished = true; });
     Show(popup);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, LoadTimeoutMs)) << testing::PrintToString(Events);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, PageLoadTimeoutMs)) << testing::PrintToString(Events);
     EXPECT_EQ(popup->ClickedUri(), Server.Url("/away"));
     Strings paths;
     for (const auto& request : Server.Requests())

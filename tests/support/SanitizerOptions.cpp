@@ -20,8 +20,8 @@
 #endif
 
 #if defined(MIMBLET_ASAN_OPTIONS)
-// Every finding ends the program with an error, leaks included. Weak: a program whose own
-// main needs one more option defines its own, which starts with these.
+// Every finding ends the program with an error, leaks included. Weak: a program that needs
+// more options has its own, which starts with these (mimblet_test_asan_options).
 extern "C" __attribute__((weak)) const char* __asan_default_options() { return MIMBLET_ASAN_OPTIONS; }
 // Stack traces for undefined behaviour; the build already makes each finding fatal.
 extern "C" const char* __ubsan_default_options() { return MIMBLET_UBSAN_OPTIONS; }
