@@ -67,14 +67,14 @@ constexpr std::array ListenedEvents = {CommonEvents::ApplicationLaunching,  Comm
                                        CommonEvents::ApplicationClosing,    CommonEvents::ApplicationActivated,
                                        CommonEvents::ApplicationDeactivated, CommonEvents::PopupClosing};
 
-struct InstanceHolder {
+struct ManagerHolder {
     std::mutex mutex;
     std::shared_ptr<AppManager> manager;
 };
 
-InstanceHolder& TheInstance()
+ManagerHolder& TheManager()
 {
-    static InstanceHolder holder;
+    static ManagerHolder holder;
     return holder;
 }
 
@@ -113,7 +113,7 @@ struct AppManager::PageGuard {
 
 std::shared_ptr<AppManager> AppManager::Instance()
 {
-    InstanceHolder& holder = TheInstance();
+    ManagerHolder& holder = TheManager();
     std::lock_guard lock(holder.mutex);
     if (!holder.manager)
         holder.manager = std::make_shared<AppManager>();
@@ -124,7 +124,7 @@ void AppManager::ResetInstance()
 {
     std::shared_ptr<AppManager> previous;
     {
-        InstanceHolder& holder = TheInstance();
+        ManagerHolder& holder = TheManager();
         std::lock_guard lock(holder.mutex);
         std::swap(previous, holder.manager);
     }

@@ -9,7 +9,7 @@ namespace Veltrix::Core {
 
 namespace {
 
-std::atomic<std::shared_ptr<IEngine>>& Slot()
+std::atomic<std::shared_ptr<IEngine>>& EngineSlot()
 {
     static std::atomic<std::shared_ptr<IEngine>> instance;
     return instance;
@@ -17,7 +17,7 @@ std::atomic<std::shared_ptr<IEngine>>& Slot()
 
 } // namespace
 
-std::shared_ptr<IEngine> Engine::Instance() { return Slot().load(); }
+std::shared_ptr<IEngine> Engine::Instance() { return EngineSlot().load(); }
 
 void Engine::SetInstance(std::shared_ptr<IEngine> engine)
 {
@@ -32,7 +32,7 @@ void Engine::SetInstance(std::shared_ptr<IEngine> engine)
         };
     }
     Parlora::Addons::StoreInventory::SetAssetsMeasure(std::move(measure));
-    Slot().store(std::move(engine));
+    EngineSlot().store(std::move(engine));
 }
 
 std::shared_ptr<IEngine> Engine::Required()

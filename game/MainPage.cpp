@@ -73,7 +73,7 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-constexpr std::string_view TAG = "MainPage";
+constexpr std::string_view MainPageTag = "MainPage";
 constexpr const char* Markup = "ms-appx:///Veltrix/Mimblet/MainPage.xaml";
 constexpr const char* ButtonsFolder = "/Assets/Buttons/";
 
@@ -336,7 +336,7 @@ void MainPage::ShowSplashOnce()
         m_splash->Show();
     } catch (const std::exception& e) {
         // The page goes on without a splash: a missing picture costs the user nothing.
-        Logger::WarnT(TAG, "The splash screen cannot show: {0}", e.what());
+        Logger::WarnT(MainPageTag, "The splash screen cannot show: {0}", e.what());
         m_splash.reset();
     }
 }
@@ -369,7 +369,7 @@ QCoro::Task<> MainPage::LoadStepsAsync()
         // Start-up time is measured to this line (bench/app_startup.sh).
         if (!m_firstFrame.connected())
             m_firstFrame = engine->FrameRendered.connect([this](auto&&...) {
-                Logger::InfoT(TAG, "The first character frame is drawn");
+                Logger::InfoT(MainPageTag, "The first character frame is drawn");
                 m_firstFrame.disconnect();
             });
     }
@@ -408,7 +408,7 @@ QCoro::Task<> MainPage::LoadStepsAsync()
             m_splash.reset();
     }
     Core::AppManager::EnterGameScreen(Reason);
-    Logger::InfoT(TAG, "The main page is loaded");
+    Logger::InfoT(MainPageTag, "The main page is loaded");
 }
 
 void MainPage::StartAds(const std::function<void()>& beforeMainLoadedContinue)
@@ -577,7 +577,7 @@ void MainPage::CreateSoundOffNotice()
         m_soundOffNotice->Watch(Core::Sound::SoundManager::Instance()->XAudio());
     } catch (const std::exception& e) {
         // OpenAL itself failed: the engine reports it where it plays.
-        Logger::WarnT(TAG, "The sound output cannot be watched: {0}", e.what());
+        Logger::WarnT(MainPageTag, "The sound output cannot be watched: {0}", e.what());
     }
 }
 
@@ -733,7 +733,7 @@ void MainPage::OnBannerLayoutChanged(const Veltrix::Ads::BannerLayoutChangedEven
 void MainPage::FoodAmountChanged()
 {
     const std::int32_t balance = Currency::FoodManager::Instance().Balance();
-    Logger::InfoT(TAG, "Food balance {0}", balance);
+    Logger::InfoT(MainPageTag, "Food balance {0}", balance);
     if (m_foodButton)
         m_foodButton->SetFoodAmount(balance);
 }

@@ -10,7 +10,7 @@ namespace Veltrix::VideoEncoding {
 
 namespace {
 
-constexpr int64_t kBitRate = 96'000; // 12000 bytes per second
+constexpr int64_t kAudioBitRate = 96'000; // 12000 bytes per second
 
 const AVCodec* FindAac()
 {
@@ -35,7 +35,7 @@ AacEncoder::AacEncoder(Mp4Muxer& muxer)
     codec.sample_fmt = AV_SAMPLE_FMT_FLTP;
     codec.sample_rate = kSampleRate;
     codec.ch_layout = AV_CHANNEL_LAYOUT_MONO;
-    codec.bit_rate = kBitRate;
+    codec.bit_rate = kAudioBitRate;
     codec.time_base = AVRational{1, kSampleRate};
     if (muxer.NeedsGlobalHeader())
         codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

@@ -15,7 +15,7 @@ namespace Veltrix::VideoEncoding {
 
 namespace {
 
-constexpr int64_t kBitRate = 840'000;
+constexpr int64_t kVideoBitRate = 840'000;
 constexpr AVRational kFrameRate{10, 1};
 // Frame times and durations come in whole milliseconds.
 constexpr AVRational kCodecTimeBase{1, 1000};
@@ -47,7 +47,7 @@ H264Encoder::H264Encoder(int width, int height, Mp4Muxer& muxer)
     codec.sample_aspect_ratio = AVRational{1, 1};
     codec.time_base = kCodecTimeBase;
     codec.framerate = kFrameRate;
-    codec.bit_rate = kBitRate;
+    codec.bit_rate = kVideoBitRate;
     codec.thread_count = kThreads;
     // Without B-frames packets leave in frame order, so every frame's own duration
     // reaches the file (a long closing frame keeps its length).

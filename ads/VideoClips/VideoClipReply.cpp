@@ -8,7 +8,7 @@ namespace Veltrix::Ads::VideoClips {
 
 namespace {
 
-const std::string* StringMember(const nlohmann::json& object, const char* name)
+const std::string* TextMember(const nlohmann::json& object, const char* name)
 {
     const auto it = object.find(name);
     return it != object.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
@@ -23,8 +23,8 @@ std::optional<VideoClipReply> VideoClipReply::Parse(std::string_view text)
     const auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object() || json.contains("error"))
         return std::nullopt;
-    const auto* id = StringMember(json, "id");
-    const auto* video = StringMember(json, "video");
+    const auto* id = TextMember(json, "id");
+    const auto* video = TextMember(json, "video");
     const auto length = json.find("length");
     if (!id || id->empty() || !video || !IsWebAddress(*video) || length == json.end() || !length->is_number())
         return std::nullopt;

@@ -2,20 +2,11 @@
 
 namespace Veltrix::Parlora::VirtualCurrency {
 
-namespace {
-
-std::string Text(const std::optional<std::string>& value)
-{
-    return value.value_or("null");
-}
-
-} // namespace
-
 std::string VirtualCurrencyBuyItem::ToString() const
 {
-    return DisplayName + " [price=" + Text(Price) + ", amount=" + (Amount ? std::to_string(*Amount) : "null")
-        + ", pack=" + (Pack ? Pack->ToString() : "null") + ", clickUrl=" + Text(ClickUrl) + ", payload=" + Text(Payload)
-        + ", amountText=" + Text(AmountText) + "]";
+    return DisplayName + " [price=" + Price.value_or("null") + ", amount=" + (Amount ? std::to_string(*Amount) : "null")
+        + ", pack=" + (Pack ? Pack->ToString() : "null") + ", clickUrl=" + ClickUrl.value_or("null") + ", payload=" + Payload.value_or("null")
+        + ", amountText=" + AmountText.value_or("null") + "]";
 }
 
 } // namespace Veltrix::Parlora::VirtualCurrency

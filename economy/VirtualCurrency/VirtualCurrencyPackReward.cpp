@@ -5,22 +5,13 @@
 
 namespace Veltrix::Parlora::VirtualCurrency {
 
-namespace {
-
-std::string Text(const std::optional<std::string>& value)
-{
-    return value.value_or("null");
-}
-
-} // namespace
-
 namespace Detail {
 
 std::string Describe(std::string_view kind, const VirtualCurrencyPackPtr& pack, const std::optional<std::string>& receiptData,
                      const std::optional<std::string>& purchaseData)
 {
-    return std::string(kind) + " [virtualCurrencyPack=" + pack->ToString() + ", receiptData=" + Text(receiptData)
-        + ", purchaseData=" + Text(purchaseData) + "]";
+    return std::string(kind) + " [virtualCurrencyPack=" + pack->ToString() + ", receiptData=" + receiptData.value_or("null")
+        + ", purchaseData=" + purchaseData.value_or("null") + "]";
 }
 
 void RequirePack(const VirtualCurrencyPackPtr& pack)

@@ -12,7 +12,7 @@ using Utils::TimeUtils;
 using WinUtils::Log::Logger;
 
 namespace {
-constexpr std::string_view Tag = "TouchZones";
+constexpr std::string_view ClickGestureTag = "TouchZones";
 }
 
 void ClickGesture::StartEvent(int32_t id, TouchAction action, int32_t x, int32_t y)
@@ -87,7 +87,7 @@ QCoro::Task<> ClickGesture::ClickAfterTimeout(std::weak_ptr<Gesture> gesture, st
         if (const auto self = std::static_pointer_cast<ClickGesture>(gesture.lock()))
             self->ClickIfStillPending(id, pressTime);
     } catch (...) {
-        Logger::ErrorT(Tag, std::current_exception(), "A click after the touch's time-out failed");
+        Logger::ErrorT(ClickGestureTag, std::current_exception(), "A click after the touch's time-out failed");
     }
 }
 
@@ -102,7 +102,7 @@ void ClickGesture::ClickIfStillPending(int32_t id, int64_t pressTime)
     try {
         Click(*this);
     } catch (...) {
-        Logger::ErrorT(Tag, std::current_exception(), "A click after the touch's time-out failed");
+        Logger::ErrorT(ClickGestureTag, std::current_exception(), "A click after the touch's time-out failed");
     }
     CancelChain(id);
 }

@@ -47,7 +47,7 @@ void DefaultTouchZoneListener::Detach()
 
 void DefaultTouchZoneListener::StartDispatchingTouches()
 {
-    Utils::CommonUtils::RunOnMainThreadAsync([weak = weak_from_this()] {
+    ::Veltrix::Utils::CommonUtils::RunOnMainThreadAsync([weak = weak_from_this()] {
         const auto self = weak.lock();
         if (!self || !self->touchZoneManager)
             return;
@@ -59,7 +59,7 @@ void DefaultTouchZoneListener::StartDispatchingTouches()
 
 void DefaultTouchZoneListener::StopDispatchingTouches()
 {
-    Utils::CommonUtils::RunOnMainThreadAsync([weak = weak_from_this()] {
+    ::Veltrix::Utils::CommonUtils::RunOnMainThreadAsync([weak = weak_from_this()] {
         if (const auto self = weak.lock()) {
             self->Disconnect();
             self->EndTouches();

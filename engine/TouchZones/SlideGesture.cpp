@@ -15,7 +15,7 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-constexpr std::string_view Tag = "TouchZones";
+constexpr std::string_view SlideGestureTag = "TouchZones";
 
 bool Opposite(SlideDirection a, SlideDirection b)
 {
@@ -133,7 +133,7 @@ QCoro::Task<> SlideGesture::ProcessQueueAfterTimeout(std::weak_ptr<Gesture> gest
         if (const auto self = std::static_pointer_cast<SlideGesture>(gesture.lock()))
             self->ProcessQueue(TimeUtils::CurrentTimeMillis());
     } catch (...) {
-        Logger::ErrorT(Tag, std::current_exception(), "A slide after the queue's time-out failed");
+        Logger::ErrorT(SlideGestureTag, std::current_exception(), "A slide after the queue's time-out failed");
     }
 }
 

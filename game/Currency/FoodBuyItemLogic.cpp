@@ -64,7 +64,7 @@ QCoro::Task<> FoodBuyItemLogic::Clicked()
         co_return;
     }
     std::vector<std::string> buttons{LocalizationManager::GetString("Ok")};
-    co_await XAML::SystemDialog::ShowAsync(std::string(), LocalizationManager::GetString("BillingErrorMsg3"),
+    co_await ::Veltrix::XAML::SystemDialog::ShowAsync(std::string(), LocalizationManager::GetString("BillingErrorMsg3"),
                                            std::move(buttons));
 }
 

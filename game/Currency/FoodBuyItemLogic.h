@@ -34,7 +34,9 @@ private:
     bool IsClip() const;
 
     Parlora::VirtualCurrency::VirtualCurrencyBuyItem buyItem;
-    Parlora::VirtualCurrency::VirtualCurrencyPurchaseHelper& purchaseHelper;
+    // The helper of the buy view the item belongs to; the clip offer, the one item with this
+    // logic, buys nothing through it.
+    [[maybe_unused]] Parlora::VirtualCurrency::VirtualCurrencyPurchaseHelper& purchaseHelper;
 };
 
 } // namespace Veltrix::Mimblet::Currency

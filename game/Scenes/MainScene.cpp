@@ -28,7 +28,7 @@ namespace {
 
 QCoro::Task<> ShowNoInternet()
 {
-    co_await XAML::PopupNotification::ShowUntilClosed(Parlora::Localization::LocalizationManager::NoInternetConnection(),
+    co_await ::Veltrix::XAML::PopupNotification::ShowUntilClosed(Parlora::Localization::LocalizationManager::NoInternetConnection(),
                                                       -1);
 }
 

@@ -32,7 +32,7 @@ using Runtime::Xaml::Grid;
 
 namespace {
 
-constexpr std::string_view TAG = "PurchaseControl";
+constexpr std::string_view PurchaseControlTag = "PurchaseControl";
 
 struct Guard {
     // Held only while the flags change (C# locks are re-entrant; nothing re-enters here).
@@ -119,12 +119,12 @@ QCoro::Task<> PurchaseControl::OpenAsync()
             try {
                 co_await PresentAsPopup(std::make_shared<PurchaseControl>(false));
             } catch (const std::exception& e) {
-                WinUtils::Log::Logger::ErrorT(TAG, "The purchase control failed: {0}", e.what());
+                WinUtils::Log::Logger::ErrorT(PurchaseControlTag, "The purchase control failed: {0}", e.what());
             }
             AppManager::AllowGamePlayback(PlaybackReason);
         }
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::ErrorT(TAG, "The purchase control could not open: {0}", e.what());
+        WinUtils::Log::Logger::ErrorT(PurchaseControlTag, "The purchase control could not open: {0}", e.what());
     }
     std::lock_guard lock(TheGuard().lock);
     TheGuard().openButtonPressed = false;

@@ -19,7 +19,7 @@ namespace {
 bool ReadFirstInstall(const nlohmann::json& grid)
 {
     try {
-        return Utils::JsonExtensions::ParseProperty<bool>(grid, "firstInstall", false);
+        return ::Veltrix::Utils::JsonExtensions::ParseProperty<bool>(grid, "firstInstall", false);
     } catch (const std::exception& e) {
         Logger::ErrorT(AppSession::Tag, e, "\"firstInstall\" is not a boolean");
         return false;

@@ -14,7 +14,7 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-constexpr std::string_view Tag = "WebViewAuthenticationBroker";
+constexpr std::string_view WebViewAuthenticationBrokerTag = "WebViewAuthenticationBroker";
 
 } // namespace
 
@@ -22,7 +22,7 @@ constexpr std::string_view Tag = "WebViewAuthenticationBroker";
 std::optional<std::string> WebViewAuthenticationBroker::Authenticate(const std::string& startUri, const std::string& callbackUri)
 {
     if (Runtime::IsUiThread()) {
-        Logger::ErrorT(Tag, "The login page cannot be awaited on the UI thread");
+        Logger::ErrorT(WebViewAuthenticationBrokerTag, "The login page cannot be awaited on the UI thread");
         return std::nullopt;
     }
     auto result = std::make_shared<std::promise<std::optional<std::string>>>();
@@ -34,14 +34,14 @@ std::optional<std::string> WebViewAuthenticationBroker::Authenticate(const std::
             XAML::IPageWebView::Create());
     });
     if (!posted) {
-        Logger::ErrorT(Tag, "No UI thread to show the login page on");
+        Logger::ErrorT(WebViewAuthenticationBrokerTag, "No UI thread to show the login page on");
         return std::nullopt;
     }
     try {
         return answer.get();
     } catch (const std::future_error&) {
         // The UI thread dropped the action without running it.
-        Logger::ErrorT(Tag, "The login page was never shown");
+        Logger::ErrorT(WebViewAuthenticationBrokerTag, "The login page was never shown");
         return std::nullopt;
     }
 }

@@ -18,10 +18,10 @@ namespace {
 
 constexpr std::string_view Tag = "ServiceSettings";
 
-using Values = std::map<std::string, std::string, std::less<>>;
+using SettingValues = std::map<std::string, std::string, std::less<>>;
 
 // Adds the texts of one settings file to `values`, replacing what is there.
-void ReadFile(const std::filesystem::path& file, Values& values)
+void ReadFile(const std::filesystem::path& file, SettingValues& values)
 {
     const std::optional<std::string> text = Utils::FileUtils::ReadConfigurationFile(file);
     if (!text)
@@ -41,12 +41,12 @@ void ReadFile(const std::filesystem::path& file, Values& values)
 }
 
 std::mutex s_mutex;
-std::optional<Values> s_values;
+std::optional<SettingValues> s_values;
 
-const Values& LoadedValues()
+const SettingValues& LoadedValues()
 {
     if (!s_values) {
-        Values values;
+        SettingValues values;
         ReadFile(Runtime::StorageRoots::PackageFolder() / "Assets" / std::string(ServiceSettings::FileName), values);
         ReadFile(Runtime::StorageRoots::LocalFolder() / std::string(ServiceSettings::FileName), values);
         s_values = std::move(values);
@@ -72,7 +72,7 @@ std::optional<std::string> ServiceSettings::Find(std::string_view key)
     if (const char* fromEnvironment = std::getenv(EnvironmentName(key).c_str()))
         return std::string(fromEnvironment);
     std::lock_guard lock(s_mutex);
-    const Values& values = LoadedValues();
+    const SettingValues& values = LoadedValues();
     if (const auto it = values.find(key); it != values.end())
         return it->second;
     return std::nullopt;

@@ -39,7 +39,7 @@ std::string UserIdConverter::UdidToUid(std::string_view udid)
     const size_t mixed = std::min(bytes.size(), uidXor.size());
     for (size_t i = 0; i < mixed; ++i)
         bytes[i] ^= uidXor[i];
-    return MakeSafeURL64String(Utils::Base64::Encode(std::span<const uint8_t>(bytes), true));
+    return MakeSafeURL64String(::Veltrix::Utils::Base64::Encode(std::span<const uint8_t>(bytes), true));
 }
 
 std::string UserIdConverter::MakeSafeURL64String(std::string_view text)

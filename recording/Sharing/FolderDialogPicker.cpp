@@ -13,7 +13,7 @@ namespace Veltrix::Sharing {
 
 namespace {
 
-constexpr const char* Tag = "FolderPicker";
+constexpr const char* FolderDialogPickerTag = "FolderPicker";
 
 constexpr const char* DialogQml = R"(import QtQuick
 import QtQuick.Dialogs
@@ -29,7 +29,7 @@ FolderDialogPicker::~FolderDialogPicker() { Cancel(); }
 QCoro::Task<std::optional<std::filesystem::path>> FolderDialogPicker::PickFolder(std::string title, std::string acceptLabel)
 {
     if (m_dialog) {
-        WinUtils::Log::Logger::WarnT(Tag, "A folder is being chosen already");
+        WinUtils::Log::Logger::WarnT(FolderDialogPickerTag, "A folder is being chosen already");
         co_return std::nullopt;
     }
     auto* window = Runtime::Xaml::Window::Current();
@@ -67,7 +67,7 @@ void FolderDialogPicker::OnAccepted()
         return;
     const QUrl folder = m_dialog->property("selectedFolder").toUrl();
     if (!folder.isLocalFile() || folder.toLocalFile().isEmpty()) {
-        WinUtils::Log::Logger::WarnT(Tag, "The place chosen is no folder on this computer");
+        WinUtils::Log::Logger::WarnT(FolderDialogPickerTag, "The place chosen is no folder on this computer");
         End(std::nullopt);
         return;
     }

@@ -37,7 +37,7 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-constexpr const char* Tag = "ShareSheet";
+constexpr const char* ShareSheetViewTag = "ShareSheet";
 constexpr const char* ShowInFolderText = "Show in folder";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -188,7 +188,7 @@ QCoro::Task<> ShareSheetView::Run(Action action)
     try {
         outcome = co_await (this->*action)();
     } catch (const std::exception& e) {
-        Logger::WarnT(Tag, "A share action failed: {0}", e.what());
+        Logger::WarnT(ShareSheetViewTag, "A share action failed: {0}", e.what());
         outcome = {QStringLiteral("That did not work."), true};
     }
     if (!self)
@@ -216,7 +216,7 @@ QCoro::Task<std::optional<std::filesystem::path>> ShareSheetView::PickFolder()
     }
     if (!self || dynamic_cast<FolderDialogPicker*>(picker.get()))
         throw Runtime::NotSupportedException("No folder chooser can be shown");
-    Logger::WarnT(Tag, "The desktop has no folder chooser: the app's own is shown");
+    Logger::WarnT(ShareSheetViewTag, "The desktop has no folder chooser: the app's own is shown");
     m_picker = picker = std::make_shared<FolderDialogPicker>();
     co_return co_await picker->PickFolder("Save a copy", "Save here");
 }
@@ -234,7 +234,7 @@ QCoro::Task<> ShareSheetView::SaveCopy()
     try {
         folder = co_await PickFolder();
     } catch (const std::exception& e) {
-        Logger::WarnT(Tag, "No folder could be chosen for the copy: {0}", e.what());
+        Logger::WarnT(ShareSheetViewTag, "No folder could be chosen for the copy: {0}", e.what());
         chooserFailed = true;
     }
     if (!self)
@@ -242,7 +242,7 @@ QCoro::Task<> ShareSheetView::SaveCopy()
     if (chooserFailed)
         ShowStatus("No folder could be chosen for the copy.", true);
     else if (!folder)
-        Logger::WarnT(Tag, "No folder was chosen: no copy was saved");
+        Logger::WarnT(ShareSheetViewTag, "No folder was chosen: no copy was saved");
     if (!folder) {
         m_busy = false;
         co_return;
@@ -255,7 +255,7 @@ QCoro::Task<> ShareSheetView::SaveCopy()
         saved = true;
     } catch (const std::exception& e) {
         // The helper has taken away any partial copy.
-        Logger::WarnT(Tag, "The copy was not saved in {0}: {1}", folder->string(), e.what());
+        Logger::WarnT(ShareSheetViewTag, "The copy was not saved in {0}: {1}", folder->string(), e.what());
         status = QStringLiteral("The copy could not be saved in %1.").arg(Q(folder->string()));
     }
     if (!self)
@@ -304,7 +304,7 @@ QCoro::Task<ShareSheetView::Outcome> ShareSheetView::CopyFile()
     // The form the GNOME file managers paste from.
     data->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
     QGuiApplication::clipboard()->setMimeData(data.release());
-    Logger::InfoT(Tag, "The clip's file was copied to the clipboard");
+    Logger::InfoT(ShareSheetViewTag, "The clip's file was copied to the clipboard");
     // Nothing on screen changes with a copy: the sheet says it was done.
     co_return Outcome {QStringLiteral("Copied"), false};
 }

@@ -32,7 +32,7 @@ using WinUtils::Storage::IFolder;
 
 namespace {
 
-constexpr const char* Tag = "SharingHelper";
+constexpr const char* SharingHelperTag = "SharingHelper";
 
 // One kind of share (file or link) while it is pending. The sheet's package may be
 // destroyed on another thread, so the fields are read and cleared under the mutex.
@@ -83,7 +83,7 @@ struct SharingState {
     std::shared_ptr<IShareSheet> sheet;
 };
 
-SharingState& State()
+SharingState& Shares()
 {
     static SharingState state;
     return state;
@@ -115,8 +115,8 @@ void WatchEndings(PendingShare& share, DataPackage& package, IShareSheet& sheet)
 
 void OnFileRequested(IShareSheet& sheet, const std::shared_ptr<DataPackage>& package)
 {
-    auto& share = State().fileShare;
-    State().wasDataRequested = true;
+    auto& share = Shares().fileShare;
+    Shares().wasDataRequested = true;
     {
         std::lock_guard lock(share.mutex);
         package->Title = share.title;
@@ -126,7 +126,7 @@ void OnFileRequested(IShareSheet& sheet, const std::shared_ptr<DataPackage>& pac
             package->StorageItems = {*share.file};
         } else {
             package->ItemMissing = true;
-            Logger::WarnT(Tag, "The file to share is gone: {0}", share.file ? share.file->string() : std::string());
+            Logger::WarnT(SharingHelperTag, "The file to share is gone: {0}", share.file ? share.file->string() : std::string());
         }
     }
     WatchEndings(share, *package, sheet);
@@ -134,8 +134,8 @@ void OnFileRequested(IShareSheet& sheet, const std::shared_ptr<DataPackage>& pac
 
 void OnLinkRequested(IShareSheet& sheet, const std::shared_ptr<DataPackage>& package)
 {
-    auto& share = State().linkShare;
-    State().wasDataRequested = true;
+    auto& share = Shares().linkShare;
+    Shares().wasDataRequested = true;
     {
         std::lock_guard lock(share.mutex);
         package->Title = share.title.value_or("Title");
@@ -147,9 +147,9 @@ void OnLinkRequested(IShareSheet& sheet, const std::shared_ptr<DataPackage>& pac
 
 QCoro::Task<> WatchForRequest(Runtime::OneShot<bool> taskToCancel, std::chrono::milliseconds timeout)
 {
-    State().wasDataRequested = false;
+    Shares().wasDataRequested = false;
     co_await Runtime::Delay(timeout);
-    if (!State().wasDataRequested)
+    if (!Shares().wasDataRequested)
         taskToCancel.TrySetResult(false);
 }
 
@@ -206,7 +206,7 @@ std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std:
         try {
             file->Delete();
         } catch (const std::exception& e) {
-            Logger::ErrorT(Tag, e, "The partial copy {0} could not be removed", file->Path());
+            Logger::ErrorT(SharingHelperTag, e, "The partial copy {0} could not be removed", file->Path());
         }
         throw;
     }
@@ -237,8 +237,8 @@ QCoro::Task<bool> SharingHelper::ShareFile(std::filesystem::path file, std::opti
                                            std::optional<std::string> message)
 {
     Runtime::AssertUiThread();
-    State().fileShare.Start(std::move(file), std::nullopt, std::move(title), std::move(message));
-    co_return co_await Share(State().fileShare, &OnFileRequested);
+    Shares().fileShare.Start(std::move(file), std::nullopt, std::move(title), std::move(message));
+    co_return co_await Share(Shares().fileShare, &OnFileRequested);
 }
 
 QCoro::Task<bool> SharingHelper::ShareYoutubeVideo(std::filesystem::path file, std::optional<std::string> title,
@@ -257,8 +257,8 @@ QCoro::Task<bool> SharingHelper::ShareLink(std::optional<std::string> link, std:
                                            std::optional<std::string> message)
 {
     Runtime::AssertUiThread();
-    State().linkShare.Start(std::nullopt, std::move(link), std::move(title), std::move(message));
-    co_return co_await Share(State().linkShare, &OnLinkRequested);
+    Shares().linkShare.Start(std::nullopt, std::move(link), std::move(title), std::move(message));
+    co_return co_await Share(Shares().linkShare, &OnLinkRequested);
 }
 
 void SharingHelper::CheckIfShareMenuWasShown(Runtime::OneShot<bool> taskToCancel, std::chrono::milliseconds timeout)
@@ -354,16 +354,16 @@ QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SaveFileToFolder(std::filesys
 
 std::shared_ptr<IShareSheet> SharingHelper::ShareSheet()
 {
-    std::lock_guard lock(State().sheetMutex);
-    if (!State().sheet)
-        State().sheet = std::make_shared<Sharing::ShareSheet>();
-    return State().sheet;
+    std::lock_guard lock(Shares().sheetMutex);
+    if (!Shares().sheet)
+        Shares().sheet = std::make_shared<Sharing::ShareSheet>();
+    return Shares().sheet;
 }
 
 void SharingHelper::SetShareSheet(std::shared_ptr<IShareSheet> sheet)
 {
-    std::lock_guard lock(State().sheetMutex);
-    State().sheet = std::move(sheet);
+    std::lock_guard lock(Shares().sheetMutex);
+    Shares().sheet = std::move(sheet);
 }
 
 } // namespace Veltrix::Sharing

@@ -40,7 +40,7 @@ using XAML::ProgressView;
 
 namespace {
 
-constexpr std::string_view Tag = "YoutubeHelper";
+constexpr std::string_view YoutubeHelperTag = "YoutubeHelper";
 
 // The request in progress; UI thread only.
 struct RequestState {
@@ -55,7 +55,7 @@ struct RequestState {
     bool busyShown = false;
 };
 
-RequestState& State()
+RequestState& Requests()
 {
     static RequestState state; // UI thread only
     return state;
@@ -101,7 +101,7 @@ struct UploadShared {
 
 YoutubeHelper::Services YoutubeHelper::CurrentServices()
 {
-    const auto& state = State();
+    const auto& state = Requests();
     if (state.uploadingVideo && state.services.showPopup)
         return state.services;
     return InstalledServices() ? *InstalledServices() : Services::Default();
@@ -141,7 +141,7 @@ bool YoutubeHelper::IsConfigured()
 void YoutubeHelper::InstallIntoSharingList()
 {
     if (!IsConfigured()) {
-        Logger::InfoT(Tag, "Uploads are not offered: the client secrets, {0} or {1} are not configured", UploadUrlKey,
+        Logger::InfoT(YoutubeHelperTag, "Uploads are not offered: the client secrets, {0} or {1} are not configured", UploadUrlKey,
                       WatchHostKey);
         XAML::SharingList::SetYoutubeUpload(nullptr);
         return;
@@ -153,7 +153,7 @@ void YoutubeHelper::InstallIntoSharingList()
     });
 }
 
-bool YoutubeHelper::IsUploading() { return State().uploadingVideo; }
+bool YoutubeHelper::IsUploading() { return Requests().uploadingVideo; }
 
 void YoutubeHelper::UploadVideo(std::filesystem::path videoFile, std::optional<std::string> title,
                                 std::optional<std::string> description, std::optional<std::string> linkShareTitle,
@@ -162,7 +162,7 @@ void YoutubeHelper::UploadVideo(std::filesystem::path videoFile, std::optional<s
     Runtime::AssertUiThread();
     if (Core::AppConfiguration::YoutubeTags().empty())
         throw Runtime::InvalidOperationException(MissingTagsMessage);
-    auto& state = State();
+    auto& state = Requests();
     if (state.uploadingVideo) {
         // The running request keeps its own handler; this one hears at once.
         if (completionHandler)
@@ -182,7 +182,7 @@ void YoutubeHelper::UploadVideo(std::filesystem::path videoFile, std::optional<s
 
 QCoro::Task<> YoutubeHelper::RunRequest()
 {
-    auto& state = State();
+    auto& state = Requests();
     VideoUploadResult result = VideoUploadResult::Unknown;
     bool signInFailed = false;
     try {
@@ -196,13 +196,13 @@ QCoro::Task<> YoutubeHelper::RunRequest()
         if (credential) {
             result = co_await UploadLastVideo(credential);
         } else if (giveUp.stop_requested()) {
-            Logger::InfoT(Tag, "The sign-in was given up");
+            Logger::InfoT(YoutubeHelperTag, "The sign-in was given up");
             result = VideoUploadResult::Failed;
         } else {
             signInFailed = true;
         }
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "The upload request failed");
+        Logger::ErrorT(YoutubeHelperTag, e, "The upload request failed");
         result = VideoUploadResult::Failed;
     }
     if (state.busyShown) {
@@ -213,7 +213,7 @@ QCoro::Task<> YoutubeHelper::RunRequest()
         try {
             co_await state.services.notify(LocalizationManager::UploadFailed());
         } catch (const std::exception& e) {
-            Logger::ErrorT(Tag, e, "The sign-in failure could not be shown");
+            Logger::ErrorT(YoutubeHelperTag, e, "The sign-in failure could not be shown");
         }
     }
     Finish(result);
@@ -221,7 +221,7 @@ QCoro::Task<> YoutubeHelper::RunRequest()
 
 void YoutubeHelper::Finish(VideoUploadResult result)
 {
-    auto& state = State();
+    auto& state = Requests();
     state.uploadingVideo = false;
     const auto completion = std::move(state.completion);
     state.completion = nullptr;
@@ -234,7 +234,7 @@ void YoutubeHelper::Finish(VideoUploadResult result)
     try {
         completion(nullptr, YoutubeUploadEventArgs{result});
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "The upload's completion handler failed");
+        Logger::ErrorT(YoutubeHelperTag, e, "The upload's completion handler failed");
     }
 }
 
@@ -243,7 +243,7 @@ QCoro::Task<std::shared_ptr<Youtube::UserCredential>> YoutubeHelper::Authenticat
     const std::string address = Core::AppConfiguration::YouTubeClientSecretJSONUri();
     auto secrets = Youtube::ClientSecrets::Load(address);
     if (!secrets) {
-        Logger::ErrorT(Tag, "No usable client secrets at {0}: the upload cannot sign in", address);
+        Logger::ErrorT(YoutubeHelperTag, "No usable client secrets at {0}: the upload cannot sign in", address);
         co_return std::shared_ptr<Youtube::UserCredential>();
     }
     co_return co_await Youtube::AuthorizationBroker::AuthorizeAsync(
@@ -253,7 +253,7 @@ QCoro::Task<std::shared_ptr<Youtube::UserCredential>> YoutubeHelper::Authenticat
 
 QCoro::Task<VideoUploadResult> YoutubeHelper::UploadLastVideo(std::shared_ptr<Youtube::UserCredential> credential)
 {
-    auto& state = State();
+    auto& state = Requests();
     const Services services = CurrentServices();
     auto form = std::make_shared<XAML::YouTubeShare>();
     form->SetTitle(state.lastVideoTitle.value_or("Title"));
@@ -335,7 +335,7 @@ QCoro::Task<std::optional<std::string>> YoutubeHelper::UploadVideo(std::shared_p
         }
         if (progress.UploadStatus != Youtube::ResumableUpload::Status::Completed || !link) {
             if (progress.Exception)
-                Logger::ErrorT(Tag, "The upload failed: {0}", Runtime::DescribeException(progress.Exception));
+                Logger::ErrorT(YoutubeHelperTag, "The upload failed: {0}", Runtime::DescribeException(progress.Exception));
             view->SetHideOnComplete(false);
             view->SetCompleteText(LocalizationManager::UploadFailed());
         }
@@ -346,7 +346,7 @@ QCoro::Task<std::optional<std::string>> YoutubeHelper::UploadVideo(std::shared_p
         shared->cancel = true;
         co_return std::nullopt;
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "The upload failed");
+        Logger::ErrorT(YoutubeHelperTag, e, "The upload failed");
     }
     shared->cancel = true;
     if (shown) {
@@ -356,7 +356,7 @@ QCoro::Task<std::optional<std::string>> YoutubeHelper::UploadVideo(std::shared_p
         try {
             co_await *shown;
         } catch (const std::exception& e) {
-            Logger::ErrorT(Tag, e, "The progress view failed");
+            Logger::ErrorT(YoutubeHelperTag, e, "The progress view failed");
         }
     }
     co_return std::nullopt;

@@ -24,7 +24,7 @@ using Runtime::Xaml::Visibility;
 
 namespace {
 
-constexpr const char* Tag = "VideoGalleryButton";
+constexpr const char* VideoGalleryButtonTag = "VideoGalleryButton";
 
 std::string WithoutMarker(std::string address)
 {
@@ -61,7 +61,7 @@ void VideoGalleryButton::UpdateUri(const std::string& address)
         return;
     std::string link = WithoutMarker(address);
     if (!IsWebAddress(link)) {
-        WinUtils::Log::Logger::WarnT(Tag, "The gallery address is not a web address and is ignored");
+        WinUtils::Log::Logger::WarnT(VideoGalleryButtonTag, "The gallery address is not a web address and is ignored");
         return;
     }
     m_linkUri = std::move(link);
@@ -101,7 +101,7 @@ QCoro::Task<> VideoGalleryButton::OpenLink()
         co_return;
     m_actionInProgress = true;
     if (!WinUtils::Launcher::LaunchUri(*m_linkUri))
-        WinUtils::Log::Logger::WarnT(Tag, "The gallery address was not opened");
+        WinUtils::Log::Logger::WarnT(VideoGalleryButtonTag, "The gallery address was not opened");
     // The desktop takes a moment to bring the browser up: presses meanwhile open nothing more.
     QPointer<VideoGalleryButton> self(this);
     co_await Runtime::Delay(LaunchSettleTime);

@@ -26,7 +26,7 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-constexpr std::string_view Tag = "RecorderVideoPreview";
+constexpr std::string_view RecorderVideoPreviewTag = "RecorderVideoPreview";
 
 // The clip's track played once; none for an empty track (a sound of no samples cannot
 // be played).
@@ -43,7 +43,7 @@ public:
             instance->Play();
         } catch (const std::exception& e) {
             // The pictures still play, timed by the stopwatch.
-            Logger::ErrorT(Tag, e, "The clip's sound cannot be played");
+            Logger::ErrorT(RecorderVideoPreviewTag, e, "The clip's sound cannot be played");
             effect->Dispose();
             return nullptr;
         }
@@ -117,7 +117,7 @@ QCoro::Task<bool> RecorderVideoPreview::ShowAsync()
             self->Play();
         } catch (const std::exception& e) {
             // Without an engine there is nothing to show: the popup closes.
-            Logger::ErrorT(Tag, e, "The clip preview cannot play");
+            Logger::ErrorT(RecorderVideoPreviewTag, e, "The clip preview cannot play");
             self->Finished();
         }
     }
@@ -238,7 +238,7 @@ QCoro::Task<> RecorderVideoPreview::PlayDefault(std::shared_ptr<Core::IEngine> e
     try {
         co_await Runtime::RunOnPool(std::move(loop));
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "The clip preview stopped");
+        Logger::ErrorT(RecorderVideoPreviewTag, e, "The clip preview stopped");
     }
 
     if (lend) {

@@ -37,9 +37,9 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-constexpr const char* Tag = "ShareImageList";
+constexpr const char* ShareImageListTag = "ShareImageList";
 
-std::optional<ShareImageList::Services>& Installed()
+std::optional<ShareImageList::Services>& InstalledImageServices()
 {
     static std::optional<ShareImageList::Services> services; // UI thread only
     return services;
@@ -71,7 +71,7 @@ ShareImageList::Services ShareImageList::Services::Default()
 }
 
 ShareImageList::ShareImageList(QQuickItem* parent)
-    : UserControl(parent), m_services(Installed() ? *Installed() : Services::Default())
+    : UserControl(parent), m_services(InstalledImageServices() ? *InstalledImageServices() : Services::Default())
 {
     Runtime::AssertUiThread();
     Runtime::Xaml::QmlTypes::RegisterControl<UI::ImageButton>("ImageButton");
@@ -87,14 +87,14 @@ ShareImageList::ShareImageList(QQuickItem* parent)
     const auto on = [this](const char* name, QCoro::Task<> (ShareImageList::*action)()) {
         GetElement<UI::NinePatchButton>(name)->Pressed.connect([this, action](auto*, UI::PressedEventArgs& e) {
             e.SetHandled(true);
-            Sharing::RunLogged((this->*action)(), Tag, "A picture sharing action failed");
+            Sharing::RunLogged((this->*action)(), ShareImageListTag, "A picture sharing action failed");
         });
     };
     on("GalleryButton", &ShareImageList::GalleryButtonPressed);
     on("ShareButton", &ShareImageList::ShareButtonPressed);
     GetElement<UI::ImageButton>("CloseButton")->Pressed.connect([this](auto*, UI::PressedEventArgs& e) {
         e.SetHandled(true);
-        Sharing::RunLogged(CloseButtonPressed(), Tag, "A picture sharing action failed");
+        Sharing::RunLogged(CloseButtonPressed(), ShareImageListTag, "A picture sharing action failed");
     });
     connect(this, &QQuickItem::widthChanged, this, &ShareImageList::OnSizeChanged);
     connect(this, &QQuickItem::heightChanged, this, &ShareImageList::OnSizeChanged);
@@ -103,7 +103,7 @@ ShareImageList::ShareImageList(QQuickItem* parent)
 
 ShareImageList::~ShareImageList() = default;
 
-void ShareImageList::SetServices(std::optional<Services> services) { Installed() = std::move(services); }
+void ShareImageList::SetServices(std::optional<Services> services) { InstalledImageServices() = std::move(services); }
 
 void ShareImageList::ApplyThemes()
 {
@@ -140,7 +140,7 @@ void ShareImageList::ReadShareTexts()
         try {
             return m_services.shareText("image", id);
         } catch (const std::exception& e) {
-            Logger::WarnT(Tag, e, "No share text image/{0}", id.value_or(""));
+            Logger::WarnT(ShareImageListTag, e, "No share text image/{0}", id.value_or(""));
             return std::nullopt;
         }
     };
@@ -174,7 +174,7 @@ void ShareImageList::SetSharingProvider(std::shared_ptr<Sharing::ISharingProvide
         m_previewShown.TrySetResult();
         return;
     }
-    Sharing::RunLogged(ShowPreview(m_provider, m_previewShown), Tag, "A picture sharing action failed");
+    Sharing::RunLogged(ShowPreview(m_provider, m_previewShown), ShareImageListTag, "A picture sharing action failed");
 }
 
 QCoro::Task<> ShareImageList::ShowPreview(std::shared_ptr<Sharing::ISharingProvider> provider, Runtime::OneShot<> shown)
@@ -185,13 +185,13 @@ QCoro::Task<> ShareImageList::ShowPreview(std::shared_ptr<Sharing::ISharingProvi
         path = co_await provider->ProvideContent();
     } catch (const std::exception& e) {
         // The preview stays empty; the buttons try again.
-        Logger::ErrorT(Tag, e, "The picture to share was not made");
+        Logger::ErrorT(ShareImageListTag, e, "The picture to share was not made");
     }
     // A later provider has its own preview.
     if (self && m_provider == provider) {
         auto picture = path ? std::make_shared<QImage>(QString::fromStdString(path->string())) : nullptr;
         if (picture && picture->isNull())
-            Logger::WarnT(Tag, "The picture to share cannot be read: {0}", path->string());
+            Logger::WarnT(ShareImageListTag, "The picture to share cannot be read: {0}", path->string());
         Runtime::Xaml::ImageSource::SetPicture(GetElement<QQuickItem>("ImagePreviewPlaceholder"), std::move(picture));
     }
     shown.TrySetResult();
@@ -232,7 +232,7 @@ QCoro::Task<> ShareImageList::GalleryButtonPressed()
         closing = co_await SaveToGallery();
     } catch (const std::exception& e) {
         // The picture could not be made: the menu stays usable.
-        Logger::ErrorT(Tag, e, "The picture was not saved");
+        Logger::ErrorT(ShareImageListTag, e, "The picture was not saved");
     }
     if (!self)
         co_return;
@@ -254,7 +254,7 @@ QCoro::Task<bool> ShareImageList::SaveToGallery()
     if (!self)
         co_return false;
     if (!path) {
-        Logger::WarnT(Tag, "There is no picture to save");
+        Logger::WarnT(ShareImageListTag, "There is no picture to save");
         co_return false;
     }
     const bool saved = co_await SaveToPictures(*path);
@@ -278,7 +278,7 @@ QCoro::Task<bool> ShareImageList::SaveToPictures(std::filesystem::path file)
         co_await m_services.saveToPictures(std::move(file), Core::AppConfiguration::SharedPhotoFilename() + ".jpg");
     } catch (const std::exception& e) {
         // The user learns it in the view; the helper has taken away any partial copy.
-        Logger::ErrorT(Tag, e, "The picture was not saved to the Pictures folder");
+        Logger::ErrorT(ShareImageListTag, e, "The picture was not saved to the Pictures folder");
         view->SetCompleteText(LocalizationManager::SharingListPostcardSaveFail());
         saved = false;
     }
@@ -296,7 +296,7 @@ QCoro::Task<> ShareImageList::ShareButtonPressed()
         co_await Share();
     } catch (const std::exception& e) {
         // The menu stays usable for another try.
-        Logger::ErrorT(Tag, e, "The picture was not shared");
+        Logger::ErrorT(ShareImageListTag, e, "The picture was not shared");
     }
     if (self)
         EndAction();
@@ -336,7 +336,7 @@ QCoro::Task<> ShareImageList::CloseButtonPressed()
         co_await CleanUp();
     } catch (const std::exception& e) {
         // The menu still closes; the file is replaced by the next picture shared.
-        Logger::ErrorT(Tag, e, "The shared picture was not deleted");
+        Logger::ErrorT(ShareImageListTag, e, "The shared picture was not deleted");
     }
     if (self)
         Finished();

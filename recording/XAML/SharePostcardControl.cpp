@@ -35,13 +35,13 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-constexpr const char* Tag = "SharePostcardControl";
+constexpr const char* SharePostcardControlTag = "SharePostcardControl";
 // How far the postcard stays below the top while the keyboard is up, and how much
 // shorter the button row gets.
 constexpr double KeyboardLiftMargin = 80;
 constexpr double KeyboardButtonsShrink = 300;
 
-std::optional<SharePostcardControl::Services>& Installed()
+std::optional<SharePostcardControl::Services>& InstalledPostcardServices()
 {
     static std::optional<SharePostcardControl::Services> services; // UI thread only
     return services;
@@ -64,7 +64,7 @@ SharePostcardControl::Services SharePostcardControl::Services::Default()
 }
 
 SharePostcardControl::SharePostcardControl(QQuickItem* parent)
-    : UserControl(parent), m_services(Installed() ? *Installed() : Services::Default())
+    : UserControl(parent), m_services(InstalledPostcardServices() ? *InstalledPostcardServices() : Services::Default())
 {
     Runtime::AssertUiThread();
     Runtime::Xaml::QmlTypes::RegisterControl<UI::ImageButton>("ImageButton");
@@ -93,7 +93,7 @@ SharePostcardControl::SharePostcardControl(QQuickItem* parent)
         try {
             return m_services.shareText("image", std::move(id));
         } catch (const std::exception& e) {
-            Logger::WarnT(Tag, e, "No share text for a postcard");
+            Logger::WarnT(SharePostcardControlTag, e, "No share text for a postcard");
             return std::nullopt;
         }
     };
@@ -114,7 +114,7 @@ SharePostcardControl::SharePostcardControl(QQuickItem* parent)
     };
     pressed("LeftButton", [](SharePostcardControl* self) { self->LeftButtonPressed(); });
     pressed("RightButton", [](SharePostcardControl* self) { self->RightButtonPressed(); });
-    pressed("ShareButton", [](SharePostcardControl* self) { Sharing::RunLogged(self->ShareButtonPressed(), Tag, "A postcard action failed"); });
+    pressed("ShareButton", [](SharePostcardControl* self) { Sharing::RunLogged(self->ShareButtonPressed(), SharePostcardControlTag, "A postcard action failed"); });
     pressed("CloseButton", [](SharePostcardControl* self) { self->CloseButtonPressed(); });
 }
 
@@ -124,7 +124,7 @@ SharePostcardControl::~SharePostcardControl()
     m_slidePanel->SetItemProvider(nullptr);
 }
 
-void SharePostcardControl::SetServices(std::optional<Services> services) { Installed() = std::move(services); }
+void SharePostcardControl::SetServices(std::optional<Services> services) { InstalledPostcardServices() = std::move(services); }
 
 void SharePostcardControl::Localize()
 {
@@ -192,13 +192,13 @@ QCoro::Task<bool> SharePostcardControl::ShowAsync()
     m_flashAnimation = std::make_unique<Runtime::Xaml::Storyboard>();
     m_flashAnimation->AddDoubleAnimation(m_flash, "opacity", 1.0, 0.0, std::chrono::milliseconds(FlashMilliseconds),
                                          QEasingCurve::OutQuad);
-    m_flashAnimation->Completed.connect([this] { Sharing::RunLogged(FlashCompleted(), Tag, "A postcard action failed"); });
+    m_flashAnimation->Completed.connect([this] { Sharing::RunLogged(FlashCompleted(), SharePostcardControlTag, "A postcard action failed"); });
     m_flashAnimation->Begin();
     try {
         m_services.playSound(FlashSFXAudioFilePath, 1.0F);
     } catch (const std::exception& e) {
         // The flash goes on silently.
-        Logger::WarnT(Tag, e, "The flash sound cannot play");
+        Logger::WarnT(SharePostcardControlTag, e, "The flash sound cannot play");
     }
     co_return true;
 }
@@ -331,7 +331,7 @@ QCoro::Task<> SharePostcardControl::ShareButtonPressed()
         co_return;
     if (!bitmap) {
         // No postcard is shown: there is nothing to share, and the control stays usable.
-        Logger::WarnT(Tag, "There is no postcard to share");
+        Logger::WarnT(SharePostcardControlTag, "There is no postcard to share");
         m_buttonPressed = false;
         co_return;
     }

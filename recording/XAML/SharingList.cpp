@@ -41,17 +41,17 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-constexpr const char* Tag = "SharingList";
+constexpr const char* SharingListTag = "SharingList";
 
-struct Installed {
+struct InstalledHooks {
     SharingList::Presenter presenter;
     std::optional<SharingList::Services> services;
     SharingList::YoutubeUpload youtubeUpload;
 };
 
-Installed& Hooks()
+InstalledHooks& Hooks()
 {
-    static Installed installed; // UI thread only
+    static InstalledHooks installed; // UI thread only
     return installed;
 }
 
@@ -148,7 +148,7 @@ SharingList::SharingList(QQuickItem* parent)
     const auto on = [this](const char* name, QCoro::Task<> (SharingList::*action)()) {
         GetElement<UI::NinePatchButton>(name)->Pressed.connect([this, action](auto*, UI::PressedEventArgs& e) {
             e.SetHandled(true);
-            Sharing::RunLogged((this->*action)(), Tag, "A sharing action failed");
+            Sharing::RunLogged((this->*action)(), SharingListTag, "A sharing action failed");
         });
     };
     on("PlayButton", &SharingList::PlayButtonPressed);
@@ -226,7 +226,7 @@ void SharingList::ReadShareTexts()
         try {
             return m_services.shareText(name, id);
         } catch (const std::exception& e) {
-            Logger::WarnT(Tag, e, "No share text {0}/{1}", name, id);
+            Logger::WarnT(SharingListTag, e, "No share text {0}/{1}", name, id);
             return std::nullopt;
         }
     };
@@ -334,7 +334,7 @@ QCoro::Task<bool> SharingList::ProcessContent(std::string iconUri)
         try {
             co_await std::move(shown);
         } catch (const std::exception& e) {
-            Logger::ErrorT(Tag, e, "The progress view failed");
+            Logger::ErrorT(SharingListTag, e, "The progress view failed");
         }
         ended.TrySetResult(false);
     }(ended, m_services.showPopup(view, 100)));
@@ -413,13 +413,13 @@ QCoro::Task<bool> SharingList::SaveToVideos(std::filesystem::path file)
     try {
         const auto copied = co_await std::move(copy);
         if (copied) {
-            Logger::InfoT(Tag, "The clip was saved as {0}", copied->Path());
+            Logger::InfoT(SharingListTag, "The clip was saved as {0}", copied->Path());
             if (self)
                 self->m_userCopy = std::filesystem::path(copied->Path());
         }
     } catch (const std::exception& e) {
         // The user learns it in the view; the helper has taken away any partial copy.
-        Logger::ErrorT(Tag, e, "The clip was not saved to the Videos folder");
+        Logger::ErrorT(SharingListTag, e, "The clip was not saved to the Videos folder");
         view->SetCompleteText(LocalizationManager::Error());
         saved = false;
     }
@@ -505,13 +505,13 @@ QCoro::Task<std::optional<std::filesystem::path>> SharingList::UserCopy()
     QPointer<SharingList> self(this);
     try {
         const auto copied = co_await m_services.saveToVideos(*m_videoFile, VideosPath());
-        Logger::InfoT(Tag, "The clip was saved as {0}", copied->Path());
+        Logger::InfoT(SharingListTag, "The clip was saved as {0}", copied->Path());
         const std::filesystem::path path = copied->Path();
         if (self)
             self->m_userCopy = path;
         co_return path;
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "The clip was not saved to the Videos folder");
+        Logger::ErrorT(SharingListTag, e, "The clip was not saved to the Videos folder");
     }
     co_return std::nullopt;
 }

@@ -22,7 +22,7 @@ using WinUtils::Utils::OrientationUtils;
 
 namespace {
 
-constexpr const char* Tag = "VideoPreviewPage";
+constexpr const char* VideoPreviewPageTag = "VideoPreviewPage";
 
 // The navigation's address: a QUrl, or text taken as an address (a local path as a file).
 QUrl NavigatedAddress()
@@ -37,7 +37,7 @@ QUrl NavigatedAddress()
         return *url;
     if (const auto* text = std::any_cast<std::string>(&found->second))
         return QUrl::fromUserInput(QString::fromStdString(*text));
-    WinUtils::Log::Logger::WarnT(Tag, "The video address has a type the page cannot read");
+    WinUtils::Log::Logger::WarnT(VideoPreviewPageTag, "The video address has a type the page cannot read");
     return {};
 }
 

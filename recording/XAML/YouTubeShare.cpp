@@ -31,7 +31,7 @@ using UI::Themes::UITheme;
 
 namespace {
 
-constexpr const char* Tag = "YouTubeShare";
+constexpr const char* YouTubeShareTag = "YouTubeShare";
 
 // The grid's share text, or none when it is missing or blank.
 std::optional<std::string> ShareText(const char* id)
@@ -41,7 +41,7 @@ std::optional<std::string> ShareText(const char* id)
         if (text && !Runtime::Ascii::Trim(*text).empty())
             return text;
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::WarnT(Tag, e, "No share text video/{0}", id);
+        WinUtils::Log::Logger::WarnT(YouTubeShareTag, e, "No share text video/{0}", id);
     }
     return std::nullopt;
 }

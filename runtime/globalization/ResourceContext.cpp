@@ -11,14 +11,14 @@ namespace Runtime {
 
 namespace {
 
-struct Holder {
+struct LanguagesHolder {
     std::mutex mutex;
     std::optional<std::vector<std::string>> userLanguages;
 };
 
-Holder& TheHolder()
+LanguagesHolder& TheLanguages()
 {
-    static Holder holder;
+    static LanguagesHolder holder;
     return holder;
 }
 
@@ -39,7 +39,7 @@ std::vector<std::string> ResourceContext::UserLanguages()
 {
     std::vector<std::string> languages;
     {
-        Holder& holder = TheHolder();
+        LanguagesHolder& holder = TheLanguages();
         std::lock_guard lock(holder.mutex);
         if (holder.userLanguages)
             languages = *holder.userLanguages;
@@ -53,7 +53,7 @@ std::vector<std::string> ResourceContext::UserLanguages()
 
 void ResourceContext::SetUserLanguages(std::optional<std::vector<std::string>> languages)
 {
-    Holder& holder = TheHolder();
+    LanguagesHolder& holder = TheLanguages();
     std::lock_guard lock(holder.mutex);
     holder.userLanguages = std::move(languages);
 }

@@ -11,7 +11,7 @@ namespace Runtime {
 
 namespace {
 
-ServiceSlot<TileUpdater>& Slot()
+ServiceSlot<TileUpdater>& UpdaterSlot()
 {
     static ServiceSlot<TileUpdater> slot;
     return slot;
@@ -29,9 +29,9 @@ TileContent TileFromJson(const nlohmann::json& json)
 
 } // namespace
 
-std::shared_ptr<TileUpdater> TileUpdater::ForApplication() { return Slot().GetOrCreate(); }
+std::shared_ptr<TileUpdater> TileUpdater::ForApplication() { return UpdaterSlot().GetOrCreate(); }
 
-void TileUpdater::SetForApplication(std::shared_ptr<TileUpdater> updater) { Slot().Set(std::move(updater)); }
+void TileUpdater::SetForApplication(std::shared_ptr<TileUpdater> updater) { UpdaterSlot().Set(std::move(updater)); }
 
 bool TileUpdater::IsEnabled() const
 {

@@ -7,7 +7,7 @@ namespace Runtime {
 
 namespace {
 
-ServiceSlot<IToastNotifier>& Slot()
+ServiceSlot<IToastNotifier>& NotifierSlot()
 {
     static ServiceSlot<IToastNotifier> slot;
     return slot;
@@ -17,9 +17,9 @@ ServiceSlot<IToastNotifier>& Slot()
 
 std::shared_ptr<IToastNotifier> ToastNotifier::Current()
 {
-    return Slot().GetOrCreate([] { return DBusToastNotifier::Create(); });
+    return NotifierSlot().GetOrCreate([] { return DBusToastNotifier::Create(); });
 }
 
-void ToastNotifier::SetCurrent(std::shared_ptr<IToastNotifier> notifier) { Slot().Set(std::move(notifier)); }
+void ToastNotifier::SetCurrent(std::shared_ptr<IToastNotifier> notifier) { NotifierSlot().Set(std::move(notifier)); }
 
 } // namespace Runtime

@@ -13,7 +13,7 @@ namespace Runtime {
 
 namespace {
 
-ServiceSlot<ToastSchedule>& Slot()
+ServiceSlot<ToastSchedule>& ScheduleSlot()
 {
     static ServiceSlot<ToastSchedule> slot;
     return slot;
@@ -21,9 +21,9 @@ ServiceSlot<ToastSchedule>& Slot()
 
 } // namespace
 
-std::shared_ptr<ToastSchedule> ToastSchedule::Current() { return Slot().GetOrCreate(); }
+std::shared_ptr<ToastSchedule> ToastSchedule::Current() { return ScheduleSlot().GetOrCreate(); }
 
-void ToastSchedule::SetCurrent(std::shared_ptr<ToastSchedule> schedule) { Slot().Set(std::move(schedule)); }
+void ToastSchedule::SetCurrent(std::shared_ptr<ToastSchedule> schedule) { ScheduleSlot().Set(std::move(schedule)); }
 
 std::uint64_t ToastSchedule::Add(const ToastContent& content, std::chrono::system_clock::time_point deliveryTime)
 {

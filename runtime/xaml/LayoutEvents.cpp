@@ -25,7 +25,7 @@ struct Pending {
     bool arranged = false;
 };
 
-Pending& State()
+Pending& LayoutState()
 {
     static Pending pending;
     return pending;
@@ -60,18 +60,18 @@ void RaiseLoaded(QQuickItem& item)
 
 } // namespace
 
-void LayoutEvents::SizeChanging(QQuickItem& element) { AddOnce(State().sized, element); }
+void LayoutEvents::SizeChanging(QQuickItem& element) { AddOnce(LayoutState().sized, element); }
 void LayoutEvents::Entered(QQuickItem& element)
 {
-    AddOnce(State().entered, element);
-    AddOnce(State().sized, element);
+    AddOnce(LayoutState().entered, element);
+    AddOnce(LayoutState().sized, element);
 }
-void LayoutEvents::Arranged() { State().arranged = true; }
-void LayoutEvents::Listen(QQuickItem& element) { AddOnce(State().listeners, element); }
+void LayoutEvents::Arranged() { LayoutState().arranged = true; }
+void LayoutEvents::Listen(QQuickItem& element) { AddOnce(LayoutState().listeners, element); }
 
 bool LayoutEvents::RaisePending()
 {
-    auto& state = State();
+    auto& state = LayoutState();
     const Items sized = std::exchange(state.sized, {});
     const Items entered = std::exchange(state.entered, {});
     const bool arranged = std::exchange(state.arranged, false);

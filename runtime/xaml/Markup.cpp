@@ -29,7 +29,7 @@ struct EngineState {
     std::map<std::string, std::unique_ptr<QQmlComponent>> components;
 };
 
-EngineState& State()
+EngineState& MarkupState()
 {
     static EngineState state;
     return state;
@@ -37,7 +37,7 @@ EngineState& State()
 
 void DestroyEngine()
 {
-    auto& state = State();
+    auto& state = MarkupState();
     state.components.clear();
     state.engine.reset();
 }
@@ -49,7 +49,7 @@ bool EndsWith(std::string_view text, std::string_view end)
 
 QQmlComponent& Compiled(const std::string& path)
 {
-    auto& components = State().components;
+    auto& components = MarkupState().components;
     if (const auto it = components.find(path); it != components.end())
         return *it->second;
     const auto file = StorageAddress::Combine(StorageRoots::PackageFolder(), path, true);
@@ -81,7 +81,7 @@ QObject* BeginCreate(QQmlComponent& component, const std::string& path, QObject*
 QQmlEngine& Markup::Engine()
 {
     AssertUiThread();
-    auto& state = State();
+    auto& state = MarkupState();
     if (!state.engine) {
         QmlTypes::Register();
         state.engine = std::make_unique<QQmlEngine>();
@@ -128,7 +128,7 @@ std::unique_ptr<QObject> Markup::CreateObject(std::string_view markup)
 
 std::unique_ptr<QObject> Markup::CreateInline(const std::string& qml)
 {
-    auto& components = State().components;
+    auto& components = MarkupState().components;
     const std::string key = "inline:" + qml;
     auto& component = components[key];
     if (!component) {
@@ -145,7 +145,7 @@ std::unique_ptr<QObject> Markup::CreateInline(const std::string& qml)
 void Markup::ReleaseCompiled()
 {
     AssertUiThread();
-    auto& state = State();
+    auto& state = MarkupState();
     state.components.clear();
     if (!state.engine)
         return;

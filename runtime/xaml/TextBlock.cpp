@@ -13,7 +13,7 @@ namespace Runtime::Xaml {
 
 namespace {
 
-constexpr const char* InnerQml = R"(import QtQuick
+constexpr const char* TextBlockQml = R"(import QtQuick
 TextEdit {
     readOnly: true
     textFormat: TextEdit.RichText
@@ -31,7 +31,7 @@ constexpr int WrapAtWordOrAnywhere = 4;   // breaks long words too, as XAML does
 
 TextBlock::TextBlock(QQuickItem* parent) : QuickControl(parent)
 {
-    Host(InnerQml);
+    Host(TextBlockQml);
     connect(Inner(), SIGNAL(linkActivated(QString)), this, SLOT(OnLinkActivated(QString)));
     SetFontSize(15);
     SetForeground(Qt::black);

@@ -10,7 +10,7 @@ namespace Runtime::Xaml {
 
 namespace {
 
-constexpr const char* InnerQml = R"(import QtQuick
+constexpr const char* TimePickerQml = R"(import QtQuick
 import QtQuick.Controls.Basic
 Row {
     spacing: 4
@@ -34,7 +34,7 @@ QStringList TwoDigitNumbers(int count, int step)
 
 TimePicker::TimePicker(QQuickItem* parent) : QuickControl(parent)
 {
-    QQuickItem* row = Host(InnerQml);
+    QQuickItem* row = Host(TimePickerQml);
     m_hours = row->findChild<QQuickItem*>(QStringLiteral("HourWheel"));
     m_minutes = row->findChild<QQuickItem*>(QStringLiteral("MinuteWheel"));
     m_hours->setProperty("model", TwoDigitNumbers(24, 1));

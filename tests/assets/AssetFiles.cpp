@@ -12,16 +12,6 @@ namespace AssetTests {
 
 namespace {
 
-uint32_t LE(const std::vector<uint8_t>& bytes, size_t at, int size)
-{
-    if (at + size_t(size) > bytes.size())
-        throw std::runtime_error("truncated file");
-    uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | bytes[at + size_t(i)];
-    return value;
-}
-
 std::vector<std::string> Split(const std::string& line)
 {
     std::vector<std::string> fields;
@@ -56,6 +46,16 @@ void CopyPlane(const uint8_t* source, int stride, int width, int height, std::ve
 }
 
 } // namespace
+
+uint32_t LE(const std::vector<uint8_t>& bytes, size_t at, int size)
+{
+    if (at + size_t(size) > bytes.size())
+        throw std::runtime_error("truncated file");
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | bytes[at + size_t(i)];
+    return value;
+}
 
 std::filesystem::path AssetsFolder()
 {

@@ -14,6 +14,8 @@ namespace AssetTests {
 
 std::filesystem::path AssetsFolder();
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
+// The `size`-byte little-endian number at `at`; throws std::runtime_error past the end.
+uint32_t LE(const std::vector<uint8_t>& bytes, size_t at, int size);
 
 // One index line as the engine reads it: fields split at ':', frame count, and the
 // sound pairs that count (the first pair with 4+ fields, the second only with exactly 6).

@@ -29,14 +29,6 @@ struct Wav
     double Seconds() const { return double(Samples.size()) / Rate; }
 };
 
-uint32_t LE(const std::vector<uint8_t>& b, size_t at, int size)
-{
-    uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i)
-        v = (v << 8) | b.at(at + size_t(i));
-    return v;
-}
-
 // Walks the chunks as a RIFF reader does; fails the test on anything malformed.
 Wav ReadWav(const std::string& file)
 {

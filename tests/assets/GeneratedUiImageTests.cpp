@@ -16,7 +16,7 @@ namespace {
 
 using Thickness = Runtime::Xaml::Thickness;
 
-std::shared_ptr<QImage> Load(const std::string& name)
+std::shared_ptr<QImage> LoadUiImage(const std::string& name)
 {
     auto image = std::make_shared<QImage>(QString::fromStdString((AssetsFolder() / "UI" / name).string()));
     EXPECT_FALSE(image->isNull()) << name;
@@ -27,7 +27,7 @@ TEST(GeneratedUiImages, EveryPictureDecodes)
 {
     for (const auto& picture : AssetGen::UiImageAssets::All()) {
         SCOPED_TRACE(picture.File);
-        EXPECT_EQ(Load(picture.File)->size(), picture.Image.size());
+        EXPECT_EQ(LoadUiImage(picture.File)->size(), picture.Image.size());
     }
 }
 
@@ -47,7 +47,7 @@ TEST(GeneratedUiImages, NinePatchesParseToTheirBands)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const Veltrix::UI::NinePatch patch(Load(c.file));
+        const Veltrix::UI::NinePatch patch(LoadUiImage(c.file));
         EXPECT_TRUE(patch.IsNinePatch());
         EXPECT_EQ(patch.Bitmap()->size(), c.cropped);
         EXPECT_EQ(patch.Stretching(), c.stretching);

@@ -137,13 +137,6 @@ protected:
         m_output += App->readAll().toStdString();
         return m_output;
     }
-    static int Count(const std::string& text, const std::string& what)
-    {
-        int count = 0;
-        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-            ++count;
-        return count;
-    }
 
     std::string m_output;
 };
@@ -240,7 +233,7 @@ TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndThe
     // Another food, still on the full disk: no second notice.
     Feed();
     Pause(5s);
-    EXPECT_EQ(Count(Output(), "Progress cannot be saved"), 1) << Output();
+    EXPECT_EQ(Count(Output(), "Progress cannot be saved"), 1u) << Output();
 
     // Space again: the app closes cleanly, and the next start finds the count it showed.
     disk->Free();
@@ -299,7 +292,7 @@ TEST_F(AppDataFaultsEndToEndTest, StartQuestionsAnsweredOnAFullDisk_TheAppGoesOn
     EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_disk_full_after_the_start");
     EXPECT_EQ(App->state(), QProcess::Running) << Output();
-    EXPECT_EQ(Count(Output(), "Progress cannot be saved"), 1) << Output();
+    EXPECT_EQ(Count(Output(), "Progress cannot be saved"), 1u) << Output();
 
     disk->Free();
     TheDisplay->RequestClose(FindWindow());

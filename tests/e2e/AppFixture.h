@@ -116,6 +116,15 @@ inline void Pause(std::chrono::milliseconds duration)
     }
 }
 
+// How many times `part` stands in `text`.
+inline std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // Polls until `done` holds; false after `timeout`.
 inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {

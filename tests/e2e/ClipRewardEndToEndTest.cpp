@@ -88,14 +88,6 @@ double ClipShare(const QImage& image)
     return total ? double(blue) / total : 0;
 }
 
-std::size_t Count(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // The app with the clip server of the fake back end: the grid starts a new player with
 // `startFood` foods and holds the clip pack.
 class ClipEndToEndTest : public AppEndToEndTest {

@@ -23,14 +23,7 @@ QRect FocusFrame(const QImage& image)
 
 class KeyboardEndToEndTest : public AppEndToEndTest {
 protected:
-    int Count(const std::string& line) const
-    {
-        const std::string log = Log();
-        int count = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-            ++count;
-        return count;
-    }
+    int Count(const std::string& line) const { return int(E2E::Count(Log(), line)); }
 };
 
 } // namespace

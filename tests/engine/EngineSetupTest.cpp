@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path GeneratedAssets = MIMBLET_ASSETS_DIR;
+const fs::path BuiltAssets = MIMBLET_ASSETS_DIR;
 constexpr char IndexUri[] = "ms-appx:///Assets/index.txt";
 constexpr char VideoUri[] = "ms-appx:///Assets/animation.vp8";
 
@@ -72,7 +72,7 @@ protected:
     fs::path Package() const { return fs::path(root.path().toStdString()) / "package"; }
     fs::path Assets() const { return Package() / "Assets"; }
 
-    void CopyGenerated(const char* name) { fs::copy_file(GeneratedAssets / name, Assets() / name); }
+    void CopyGenerated(const char* name) { fs::copy_file(BuiltAssets / name, Assets() / name); }
     void Write(const char* name, const std::string& bytes) { std::ofstream(Assets() / name, std::ios::binary) << bytes; }
 
     std::shared_ptr<EngineImpl> SetUpEngine()

@@ -13,6 +13,7 @@
 
 using namespace Veltrix::Core::Sound;
 using SoundTests::LoopbackSoundTest;
+using SoundTests::MonoEffect;
 using SoundTests::Pcm16;
 using SoundTests::Ramp;
 using SoundTests::Samples;
@@ -22,11 +23,6 @@ namespace {
 // A voice that starts inside a sound is faded in over the first block the engine mixes
 // (no click); tests render such a start in a short block of its own and skip it.
 constexpr std::size_t FadeIn = 64;
-
-std::shared_ptr<SoundEffect> MonoEffect(const std::vector<std::int16_t>& samples)
-{
-    return SoundEffect::Create(Pcm16(samples), 48000, 1, 16);
-}
 
 struct EventCounts {
     int Play = 0;

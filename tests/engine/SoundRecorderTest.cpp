@@ -10,6 +10,7 @@ using namespace Veltrix::Core::Sound;
 using Veltrix::Core::Recording::SoundInfo;
 using Veltrix::Core::SoundProcessing::ShortSampleBuffer;
 using Veltrix::Core::SoundProcessing::SoundMixer;
+using SoundTests::MonoEffect;
 using SoundTests::Pcm16;
 using SoundTests::Ramp;
 using SoundTests::Samples;
@@ -28,11 +29,6 @@ std::shared_ptr<ShortSampleBuffer> Constant(std::int16_t value, int offset, int 
 {
     return std::make_shared<ShortSampleBuffer>(*Pcm16(std::vector<std::int16_t>(static_cast<std::size_t>(length), value)),
                                                offset, length);
-}
-
-std::shared_ptr<SoundEffect> MonoEffect(const std::vector<std::int16_t>& samples)
-{
-    return SoundEffect::Create(Pcm16(samples), 48000, 1, 16);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // (mono, 48 kHz, rendered on demand) and time is virtual, so voice returns are driven by
 // hand; sample data is built inline.
 
+#include "engine/Sound/SoundEffect.h"
 #include "engine/Sound/SoundEffectInstance.h"
 #include "engine/Sound/SoundManager.h"
 #include "runtime/audio/AudioEngine.h"
@@ -54,6 +55,12 @@ inline std::shared_ptr<const std::vector<std::uint8_t>> Pcm16(const std::vector<
         (*bytes)[2 * i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(samples[i]) >> 8);
     }
     return bytes;
+}
+
+// A 48 kHz mono 16-bit effect of `samples`.
+inline std::shared_ptr<Veltrix::Core::Sound::SoundEffect> MonoEffect(const std::vector<std::int16_t>& samples)
+{
+    return Veltrix::Core::Sound::SoundEffect::Create(Pcm16(samples), 48000, 1, 16);
 }
 
 inline std::vector<std::int16_t> Samples(std::size_t count, const std::function<std::int16_t(std::size_t)>& value)

@@ -38,8 +38,8 @@ using Veltrix::Parlora::Events::PushNotificationManager;
 
 namespace {
 
-constexpr const char* GridPath = "/rest/parlora/v3/Windows/";
-constexpr const char* EventsPath = "/rest/data/1/events/";
+using NetworkTests::EventsPath;
+using NetworkTests::GridPath;
 
 // What the hooks reached, in order. Each entry made while the grid check of the hook
 // under test has already run (a request in flight or answered) is preceded by "grid".

@@ -37,7 +37,7 @@ using Veltrix::Gleamnet::Promo::Grid::GridManager;
 
 namespace {
 
-constexpr const char* EventsPath = "/rest/data/1/events/";
+using NetworkTests::EventsPath;
 // A development signature text of the production length (38: letters, digits, two hyphens).
 constexpr const char* Signature = "dev0signature-0123456789abcdef-0123456";
 

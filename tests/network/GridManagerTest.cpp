@@ -18,7 +18,7 @@ using TestSupport::FakeReply;
 
 namespace {
 
-constexpr const char* GridPath = "/rest/parlora/v3/Windows/";
+using NetworkTests::GridPath;
 constexpr const char* PingPath = "/rest/parlora/v1/ping";
 
 class GridManagerTest : public NetworkTests::NetworkTest {

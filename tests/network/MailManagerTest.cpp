@@ -18,15 +18,7 @@ using Veltrix::WinUtils::Log::FileLogger;
 
 namespace {
 
-class RecordingComposer final : public IEmailComposer {
-public:
-    QCoro::Task<bool> Compose(EmailMessage message) override
-    {
-        Messages.push_back(std::move(message));
-        co_return true;
-    }
-    std::vector<EmailMessage> Messages;
-};
+using NetworkTests::RecordingComposer;
 
 size_t Count(const std::string& text, std::string_view part)
 {

@@ -2,6 +2,8 @@
 // the two mailed archives, release builds), the web page control and its image button,
 // and the login page of the social login, each over a web view that loads nothing.
 
+#include "NetworkTestSupport.h"
+
 #include "network/Data/AppData.h"
 #include "network/Mail/MailManager.h"
 #include "network/Promo/GridHtml/GridButtonCacheHelper.h"
@@ -71,15 +73,7 @@ public:
     bool Network = true;
 };
 
-class RecordingComposer final : public Veltrix::Gleamnet::Mail::IEmailComposer {
-public:
-    QCoro::Task<bool> Compose(Veltrix::Gleamnet::Mail::EmailMessage message) override
-    {
-        Messages.push_back(std::move(message));
-        co_return true;
-    }
-    std::vector<Veltrix::Gleamnet::Mail::EmailMessage> Messages;
-};
+using NetworkTests::RecordingComposer;
 
 // A private package (this program's markup copied in) and app data folder, a settings
 // store, a fixed device and a registered page to show things on.

@@ -6,6 +6,7 @@
 
 #include "network/Data/AppData.h"
 #include "network/Data/UserData.h"
+#include "network/Mail/IEmailComposer.h"
 #include "network/Utils/ApplicationInfoHelper.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/WinUtils/DeviceManager.h"
@@ -26,6 +27,21 @@
 #include <string>
 
 namespace NetworkTests {
+
+// Where the fake back end answers the grid and takes the analytics events.
+constexpr const char* GridPath = "/rest/parlora/v3/Windows/";
+constexpr const char* EventsPath = "/rest/data/1/events/";
+
+// An e-mail composer that keeps what it was asked to send.
+class RecordingComposer final : public Veltrix::Gleamnet::Mail::IEmailComposer {
+public:
+    QCoro::Task<bool> Compose(Veltrix::Gleamnet::Mail::EmailMessage message) override
+    {
+        Messages.push_back(std::move(message));
+        co_return true;
+    }
+    std::vector<Veltrix::Gleamnet::Mail::EmailMessage> Messages;
+};
 
 // A device whose back-end facts are fixed.
 class FixedDevice : public Veltrix::WinUtils::WinRTDeviceManager {

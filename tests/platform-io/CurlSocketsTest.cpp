@@ -25,14 +25,14 @@ using Veltrix::WinUtils::Web::Url;
 
 namespace {
 
-constexpr const char* Agent = "Mimblet/1.0 (test)";
+constexpr const char* ClientAgent = "Mimblet/1.0 (test)";
 
 // A request of one client: "" when it got its whole response, else what stopped it.
 using Client = std::function<std::string(const std::string& uri)>;
 
 std::string ByRestCall(const std::string& uri)
 {
-    const auto response = RestCall::GetString(Url(uri), Agent);
+    const auto response = RestCall::GetString(Url(uri), ClientAgent);
     return response.Exception ? response.ExceptionText() : std::string();
 }
 

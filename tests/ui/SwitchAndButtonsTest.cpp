@@ -28,9 +28,6 @@ using Runtime::Xaml::Element;
 using Veltrix::Parlora::ParloraApplicationSettings;
 using Veltrix::UI::SwitchButton;
 
-// A finished task. The fake presenters do their work before returning it: coroutine
-// lambdas with captures are not safe with this compiler.
-QCoro::Task<> Done() { co_return; }
 QCoro::Task<> MenuFails()
 {
     throw std::runtime_error("the menu broke");

@@ -10,6 +10,7 @@
 #include "tests/support/EarlierStoreCheck.h"
 #include "tests/support/UiTestFixture.h"
 
+#include <QCoro/QCoroTask>
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
@@ -18,6 +19,10 @@
 #include <string>
 
 namespace UiTests {
+
+// A finished task. The fake presenters do their work before returning it: coroutine
+// lambdas with captures are not safe with this compiler.
+inline QCoro::Task<> Done() { co_return; }
 
 class UiControlsTest : public TestSupport::UiTestFixture {
 protected:

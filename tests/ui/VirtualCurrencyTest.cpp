@@ -29,9 +29,8 @@ using Veltrix::Parlora::VirtualCurrency::VcaBalanceChangeEvent;
 using Veltrix::UI::VirtualCurrencyButton;
 using Veltrix::UI::VirtualCurrencyOverlay;
 
-// Fake screens do their work before returning one of these: coroutine lambdas with
-// captures are not safe with this compiler.
-QCoro::Task<> Done() { co_return; }
+// Fake screens do their work before returning one of these (and `Done`): coroutine
+// lambdas with captures are not safe with this compiler.
 QCoro::Task<Veltrix::XAML::ChildLockResult> StaysUp()
 {
     co_await Runtime::Delay(std::chrono::hours(1));   // the lock stays up for the test

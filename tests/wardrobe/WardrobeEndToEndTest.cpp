@@ -64,7 +64,6 @@ using Veltrix::Core::EngineImpl;
 using Veltrix::Core::EngineImplTestAccess;
 using Veltrix::Navigation::NavigationManager;
 using Wardrobe::View::WardrobeOpener;
-using Wardrobe::View::WardrobePage;
 namespace fs = std::filesystem;
 
 namespace {
@@ -266,11 +265,11 @@ protected:
         return manager;
     }
 
-    WardrobePage* ShownPage() const
+    Wardrobe::View::WardrobePage* ShownPage() const
     {
-        WardrobePage* found = nullptr;
+        Wardrobe::View::WardrobePage* found = nullptr;
         for (auto* child : host->childItems()) {
-            if (auto* page = dynamic_cast<WardrobePage*>(child)) {
+            if (auto* page = dynamic_cast<Wardrobe::View::WardrobePage*>(child)) {
                 EXPECT_FALSE(found) << "a second wardrobe page";
                 found = page;
             }
@@ -330,7 +329,7 @@ TEST_F(WardrobeEndToEnd, OpensOnceShowsTheServedCatalogueBuysWearsAndTheCharacte
     EXPECT_FALSE(ShownPage());
     Settle(100ms);
     Settle(600ms);
-    WardrobePage* page = ShownPage();
+    Wardrobe::View::WardrobePage* page = ShownPage();
     ASSERT_TRUE(page);
     EXPECT_EQ(playback, (std::vector<std::string>{"prevent Wardrobe"}));
     WardrobeOpener::OpenWardrobe();

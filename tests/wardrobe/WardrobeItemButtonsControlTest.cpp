@@ -12,7 +12,7 @@ using View::WardrobeItemButtonsControl;
 
 namespace {
 
-struct Dialogs : View::IWardrobeDialogs {
+struct ControlDialogs : View::IWardrobeDialogs {
     std::vector<std::string> shown;
     std::function<void(std::int32_t)> closed;
     bool IsInternetAvailable() const override { return true; }
@@ -72,7 +72,7 @@ protected:
         return row;
     }
 
-    Dialogs dialogs;
+    ControlDialogs dialogs;
     UI::State::UiStateManager machine;
     Recorder recorder;
     std::shared_ptr<QQuickItem> panel = std::make_shared<QQuickItem>();

@@ -29,7 +29,7 @@ using View::WardrobeViewHelper;
 
 namespace {
 
-struct Dialogs : View::IWardrobeDialogs {
+struct SilentDialogs : View::IWardrobeDialogs {
     bool IsInternetAvailable() const override { return true; }
     bool IsChildMode() const override { return false; }
     void ShowNoInternetDialog(std::function<void()>) override {}
@@ -112,7 +112,7 @@ protected:
     FakeWardrobePage data{true};   // only its catalogue is used
     Log log;
     FakeShop shop{log};
-    Dialogs dialogs;
+    SilentDialogs dialogs;
     std::shared_ptr<QQuickItem> panel = std::make_shared<QQuickItem>();
     std::unique_ptr<View::WardrobeScreens> screens;
     std::unique_ptr<WardrobeViewHelper> page;

@@ -44,10 +44,10 @@ struct Screens : View::IWardrobeScreens {
     std::function<void()> offersClosed;
 };
 
-struct Dialogs : View::IWardrobeDialogs {
+struct LoggedDialogs : View::IWardrobeDialogs {
     Log& log;
     bool childMode = false;
-    explicit Dialogs(Log& l) : log(l) {}
+    explicit LoggedDialogs(Log& l) : log(l) {}
     bool IsInternetAvailable() const override { return true; }
     bool IsChildMode() const override { return childMode; }
     void ShowNoInternetDialog(std::function<void()>) override { log.Add("NoInternet"); }
@@ -108,7 +108,7 @@ protected:
     FakeWardrobePage data{false};   // only its catalogue is used
     Log log;
     FakeShop shop{log};
-    Dialogs dialogs{log};
+    LoggedDialogs dialogs{log};
     Screens screens{log};
     std::unique_ptr<WardrobeViewHelper> page;
 };

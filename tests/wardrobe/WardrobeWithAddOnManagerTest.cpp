@@ -41,12 +41,12 @@ struct NoImages : Addons::IAddOnImageDownloader {
     void CheckAndDownload(const AddOnCategory&) override {}
 };
 
-struct Screens : View::IWardrobeScreens {
+struct ManagerScreens : View::IWardrobeScreens {
     Log& log;
     FakeCategoriesView categories{log};
     FakeAddOnsView addOns{log, "addons"};
     FakePreviewView preview{log};
-    explicit Screens(Log& l) : log(l) {}
+    explicit ManagerScreens(Log& l) : log(l) {}
     void CreateViews(bool) override {}
     void DropViews() override {}
     View::IWardrobeCategoriesView& CategoriesView() override { return categories; }
@@ -60,9 +60,9 @@ struct Screens : View::IWardrobeScreens {
     void CloseIapScreen() override {}
 };
 
-struct Dialogs : View::IWardrobeDialogs {
+struct OfflineDialogs : View::IWardrobeDialogs {
     Log& log;
-    explicit Dialogs(Log& l) : log(l) {}
+    explicit OfflineDialogs(Log& l) : log(l) {}
     bool IsInternetAvailable() const override { return false; }
     bool IsChildMode() const override { return false; }
     void ShowNoInternetDialog(std::function<void()>) override {}
@@ -134,8 +134,8 @@ protected:
     std::shared_ptr<Runtime::VirtualClock> clock = std::make_shared<Runtime::VirtualClock>();
     std::shared_ptr<Runtime::Clock> previousClock;
     Log log;
-    Screens screens{log};
-    Dialogs dialogs{log};
+    ManagerScreens screens{log};
+    OfflineDialogs dialogs{log};
     std::unique_ptr<EconomyTests::TestCurrencyManager> currency;
     std::unique_ptr<AddOnManager> manager;
     std::unique_ptr<View::WardrobeShop> shop;
@@ -179,7 +179,7 @@ TEST_F(WardrobeWithAddOnManager, AutoWearWithAMissingInfoFileEndsInAnInstallErro
 TEST_F(WardrobeWithAddOnManager, PopupPageShowsTakesTheBackKeyAndHides)
 {
     page.reset();
-    auto popup = std::make_shared<View::WardrobePage>(*manager, *currency, std::make_shared<Dialogs>(log));
+    auto popup = std::make_shared<View::WardrobePage>(*manager, *currency, std::make_shared<OfflineDialogs>(log));
     int finished = 0;
     popup->Finished.connect([&] { ++finished; });
     ASSERT_TRUE(Faded(popup->ShowAsync()));
@@ -210,7 +210,7 @@ TEST_F(WardrobeWithAddOnManager, TheBackKeyIsLeftToAViewAboveThePage)
     NavigationManager::Reset();
     auto host = std::make_shared<QQuickItem>();
     NavigationManager::RegisterPage(host.get(), host.get(), Veltrix::Navigation::PageType::Of<QQuickItem>());
-    auto popup = std::make_shared<View::WardrobePage>(*manager, *currency, std::make_shared<Dialogs>(log));
+    auto popup = std::make_shared<View::WardrobePage>(*manager, *currency, std::make_shared<OfflineDialogs>(log));
     int finished = 0;
     popup->Finished.connect([&] { ++finished; });
     NavigationManager::ShowAsModal(popup);

@@ -18,7 +18,7 @@ using Runtime::Xaml::Visibility;
 namespace {
 
 // The button that listens for balance changes.
-std::shared_ptr<BalanceListener>& Listening()
+std::shared_ptr<BalanceListener>& ButtonListening()
 {
     static std::shared_ptr<BalanceListener> listening;
     return listening;
@@ -30,14 +30,14 @@ VirtualCurrencyButton::VirtualCurrencyButton(const std::string& numberText, QQui
 {
     InitializeComponent("ms-appx:///Parlora/Veltrix/UI/VirtualCurrencyButton.xaml");
     SetNumberText(numberText);
-    m_listener = BalanceListener::Register(Listening(), this, [this](std::int32_t balance) { SetNumberText(std::to_string(balance)); });
+    m_listener = BalanceListener::Register(ButtonListening(), this, [this](std::int32_t balance) { SetNumberText(std::to_string(balance)); });
     PointerPressed.connect([this](Control*, Runtime::Xaml::PointerRoutedEventArgs& e) {
         e.SetHandled(true);
         ButtonPressed();
     });
 }
 
-VirtualCurrencyButton::~VirtualCurrencyButton() { BalanceListener::Unregister(Listening(), m_listener); }
+VirtualCurrencyButton::~VirtualCurrencyButton() { BalanceListener::Unregister(ButtonListening(), m_listener); }
 
 std::string VirtualCurrencyButton::NumberText() const
 {

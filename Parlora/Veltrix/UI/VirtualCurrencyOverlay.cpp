@@ -19,7 +19,7 @@ using Runtime::Xaml::Visibility;
 
 namespace {
 
-std::shared_ptr<BalanceListener>& Listening()
+std::shared_ptr<BalanceListener>& OverlayListening()
 {
     static std::shared_ptr<BalanceListener> listening;
     return listening;
@@ -42,12 +42,12 @@ VirtualCurrencyOverlay::VirtualCurrencyOverlay(const std::string& numberText, bo
     Runtime::Xaml::QmlTypes::RegisterControl<NinePatchButton>("NinePatchButton");
     InitializeComponent("ms-appx:///Parlora/Veltrix/UI/VirtualCurrencyOverlay.xaml");
     SetNumberText(numberText);
-    m_listener = BalanceListener::Register(Listening(), this, [this](std::int32_t balance) { SetNumberText(std::to_string(balance)); });
+    m_listener = BalanceListener::Register(OverlayListening(), this, [this](std::int32_t balance) { SetNumberText(std::to_string(balance)); });
     if (useCoin)
         UpdateStyles();
 }
 
-VirtualCurrencyOverlay::~VirtualCurrencyOverlay() { BalanceListener::Unregister(Listening(), m_listener); }
+VirtualCurrencyOverlay::~VirtualCurrencyOverlay() { BalanceListener::Unregister(OverlayListening(), m_listener); }
 
 std::string VirtualCurrencyOverlay::FormatNumberString(const std::string& text)
 {

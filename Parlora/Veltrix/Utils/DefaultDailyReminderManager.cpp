@@ -12,7 +12,7 @@ namespace Veltrix::Utils {
 
 namespace {
 
-constexpr const char* Tag = "DailyReminderManager";
+constexpr const char* DefaultDailyReminderManagerTag = "DailyReminderManager";
 constexpr std::int64_t DayMs = 86'400'000;
 constexpr std::int64_t FiveHoursMs = 18'000'000;
 constexpr std::int64_t AlmostADayMs = 85'500'000;   // 23 h 45 min
@@ -147,7 +147,7 @@ void DefaultDailyReminderManager::UpdateToasts(bool createNewToasts, std::chrono
         toasts.emplace_back(std::move(toast), std::chrono::system_clock::time_point(at));
     }
     schedule->AddRange(toasts);
-    WinUtils::Log::Logger::DebugT(Tag, "{0} reminder toasts scheduled", toasts.size());
+    WinUtils::Log::Logger::DebugT(DefaultDailyReminderManagerTag, "{0} reminder toasts scheduled", toasts.size());
 }
 
 } // namespace Veltrix::Utils

@@ -32,7 +32,7 @@ using UI::Themes::UITheme;
 
 namespace {
 
-ScreenPresenter<void(AppUpdateDialog&, bool)>& ThePresenter()
+ScreenPresenter<void(AppUpdateDialog&, bool)>& AppUpdatePresenter()
 {
     static ScreenPresenter<void(AppUpdateDialog&, bool)> presenter;
     return presenter;
@@ -149,7 +149,7 @@ void AppUpdateDialog::Close()
     if (m_closed)
         return;
     m_closed = true;
-    if (const Presenter presenter = ThePresenter().Get())
+    if (const Presenter presenter = AppUpdatePresenter().Get())
         presenter(*this, false);
     Finished();
 }
@@ -177,13 +177,13 @@ void AppUpdateDialog::CloseButtonPressed()
 
 void AppUpdateDialog::Present(const std::shared_ptr<AppUpdateDialog>& dialog)
 {
-    if (const Presenter presenter = ThePresenter().Get()) {
+    if (const Presenter presenter = AppUpdatePresenter().Get()) {
         presenter(*dialog, true);
         return;
     }
     Runtime::Forget(Utils::FrameworkElementExtensions::ShowAsPopupAsync(dialog, 0, true));
 }
 
-void AppUpdateDialog::SetPresenter(Presenter presenter) { ThePresenter().Set(std::move(presenter)); }
+void AppUpdateDialog::SetPresenter(Presenter presenter) { AppUpdatePresenter().Set(std::move(presenter)); }
 
 } // namespace Veltrix::XAML

@@ -50,7 +50,7 @@ Slot& TheSlot()
     return slot;
 }
 
-ScreenPresenter<QCoro::Task<>(const std::string&, bool, BuyIapControl::OnHide)>& ThePresenter()
+ScreenPresenter<QCoro::Task<>(const std::string&, bool, BuyIapControl::OnHide)>& BuyIapPresenter()
 {
     static ScreenPresenter<QCoro::Task<>(const std::string&, bool, BuyIapControl::OnHide)> presenter;
     return presenter;
@@ -139,7 +139,7 @@ QCoro::Task<bool> BuyIapControl::ShowIapScreenWithChildModeCheck(std::string cal
 QCoro::Task<> BuyIapControl::ShowIapScreen(std::string callerId, bool slideIn, bool dontLeaveGameState, OnHide onHideCallback)
 {
     Slot& slot = TheSlot();
-    const Presenter presenter = ThePresenter().Get();
+    const Presenter presenter = BuyIapPresenter().Get();
     if (slot.taken) {
         WinUtils::Log::Logger::InfoT(TAG, "A pack screen is already up; not shown for {0}", callerId);
         co_return;
@@ -174,7 +174,7 @@ void BuyIapControl::CloseIapScreen()
         screen->RaiseFinished();
 }
 
-void BuyIapControl::SetPresenter(Presenter presenter) { ThePresenter().Set(std::move(presenter)); }
+void BuyIapControl::SetPresenter(Presenter presenter) { BuyIapPresenter().Set(std::move(presenter)); }
 
 QQuickItem* BuyIapControl::ButtonPanel() const { return GetElement<QQuickItem>("_buttonsPanel"); }
 

@@ -35,7 +35,7 @@ using UI::Themes::UITheme;
 
 namespace {
 
-ScreenPresenter<QCoro::Task<ChildLockResult>()>& ThePresenter()
+ScreenPresenter<QCoro::Task<ChildLockResult>()>& ChildLockPresenter()
 {
     static ScreenPresenter<QCoro::Task<ChildLockResult>()> presenter;
     return presenter;
@@ -255,7 +255,7 @@ QCoro::Task<bool> ChildLockControl::HideAsync()
 
 QCoro::Task<ChildLockResult> ChildLockControl::AskAsync()
 {
-    const Presenter presenter = ThePresenter().Get();
+    const Presenter presenter = ChildLockPresenter().Get();
     if (presenter) {
         const ChildLockResult result = co_await presenter();
         co_return result;
@@ -273,6 +273,6 @@ QCoro::Task<bool> ChildLockControl::ShowChildLockAsync()
     co_return Parlora::ParloraApplicationSettings::IsChildMode();
 }
 
-void ChildLockControl::SetPresenter(Presenter presenter) { ThePresenter().Set(std::move(presenter)); }
+void ChildLockControl::SetPresenter(Presenter presenter) { ChildLockPresenter().Set(std::move(presenter)); }
 
 } // namespace Veltrix::XAML

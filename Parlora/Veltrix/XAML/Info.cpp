@@ -90,7 +90,7 @@ Runtime::Xaml::Hyperlink* LinkOf(Runtime::Xaml::TextBlock* element)
     return pieces.empty() ? nullptr : qobject_cast<Runtime::Xaml::Hyperlink*>(pieces.front());
 }
 
-ScreenPresenter<QCoro::Task<>()>& ThePresenter()
+ScreenPresenter<QCoro::Task<>()>& InfoPresenter()
 {
     static ScreenPresenter<QCoro::Task<>()> presenter;
     return presenter;
@@ -178,7 +178,7 @@ Info::~Info() { *m_alive = false; }
 
 QCoro::Task<> Info::ShowAsPopupAsync()
 {
-    if (const Presenter presenter = ThePresenter().Get()) {
+    if (const Presenter presenter = InfoPresenter().Get()) {
         co_await presenter();
         co_return;
     }
@@ -186,7 +186,7 @@ QCoro::Task<> Info::ShowAsPopupAsync()
     co_await Utils::FrameworkElementExtensions::ShowAsPopupAsync(menu, 0, true);
 }
 
-void Info::SetPresenter(Presenter presenter) { ThePresenter().Set(std::move(presenter)); }
+void Info::SetPresenter(Presenter presenter) { InfoPresenter().Set(std::move(presenter)); }
 
 void Info::SetGridLinksSource(std::function<GridLinks()> source)
 {

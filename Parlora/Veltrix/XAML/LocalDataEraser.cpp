@@ -17,11 +17,11 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-constexpr const char* Tag = "LocalDataEraser";
+constexpr const char* LocalDataEraserTag = "LocalDataEraser";
 
 LocalDataEraser::Result Failed(std::string error)
 {
-    Logger::ErrorT(Tag, "{0}", error);
+    Logger::ErrorT(LocalDataEraserTag, "{0}", error);
     return {false, std::move(error)};
 }
 
@@ -106,7 +106,7 @@ LocalDataEraser::Result LocalDataEraser::DeleteAll(const fs::path& dataRoot, con
     } catch (const std::exception& e) {
         return Failed(std::string("Could not clear the settings: ") + e.what());
     }
-    Logger::InfoT(Tag, "Local data deleted");
+    Logger::InfoT(LocalDataEraserTag, "Local data deleted");
     return {true, {}};
 }
 

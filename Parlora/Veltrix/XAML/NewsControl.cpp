@@ -10,7 +10,7 @@ namespace Veltrix::XAML {
 
 namespace {
 
-ScreenPresenter<QCoro::Task<>(NewsControl&)>& ThePresenter()
+ScreenPresenter<QCoro::Task<>(NewsControl&)>& NewsPresenter()
 {
     static ScreenPresenter<QCoro::Task<>(NewsControl&)> presenter;
     return presenter;
@@ -20,7 +20,7 @@ ScreenPresenter<QCoro::Task<>(NewsControl&)>& ThePresenter()
 
 QCoro::Task<> NewsControl::ShowAsPopupAsync()
 {
-    if (const Presenter presenter = ThePresenter().Get()) {
+    if (const Presenter presenter = NewsPresenter().Get()) {
         co_await presenter(*this);
         co_return;
     }
@@ -32,6 +32,6 @@ QCoro::Task<> NewsControl::ShowAsPopupAsync()
     m_clickedUri = popup->ClickedUri();
 }
 
-void NewsControl::SetPresenter(Presenter presenter) { ThePresenter().Set(std::move(presenter)); }
+void NewsControl::SetPresenter(Presenter presenter) { NewsPresenter().Set(std::move(presenter)); }
 
 } // namespace Veltrix::XAML

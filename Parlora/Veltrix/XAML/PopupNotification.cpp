@@ -33,7 +33,7 @@ using UI::Animations::EasingFunction;
 
 namespace {
 
-ScreenPresenter<QCoro::Task<>(const std::string&, std::int32_t)>& ThePresenter()
+ScreenPresenter<QCoro::Task<>(const std::string&, std::int32_t)>& PopupPresenter()
 {
     static ScreenPresenter<QCoro::Task<>(const std::string&, std::int32_t)> presenter;
     return presenter;
@@ -231,7 +231,7 @@ QCoro::Task<> PopupNotification::WaitClosed() { co_await m_closedShot; }
 
 QCoro::Task<bool> PopupNotification::Show(std::string text, std::int32_t durationMs)
 {
-    if (const Presenter presenter = ThePresenter().Get()) {
+    if (const Presenter presenter = PopupPresenter().Get()) {
         Runtime::Forget(presenter(text, durationMs));
         co_return true;
     }
@@ -241,7 +241,7 @@ QCoro::Task<bool> PopupNotification::Show(std::string text, std::int32_t duratio
 
 QCoro::Task<> PopupNotification::ShowUntilClosed(std::string text, std::int32_t durationMs)
 {
-    if (const Presenter presenter = ThePresenter().Get()) {
+    if (const Presenter presenter = PopupPresenter().Get()) {
         co_await presenter(text, durationMs);
         co_return;
     }
@@ -249,6 +249,6 @@ QCoro::Task<> PopupNotification::ShowUntilClosed(std::string text, std::int32_t 
     co_await notification->WaitClosed();
 }
 
-void PopupNotification::SetPresenter(Presenter presenter) { ThePresenter().Set(std::move(presenter)); }
+void PopupNotification::SetPresenter(Presenter presenter) { PopupPresenter().Set(std::move(presenter)); }
 
 } // namespace Veltrix::XAML

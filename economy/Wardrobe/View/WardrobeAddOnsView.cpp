@@ -8,7 +8,7 @@ namespace Veltrix::Parlora::Wardrobe::View {
 
 namespace {
 
-bool ByPosition(const std::shared_ptr<WardrobeAddOnItem>& a, const std::shared_ptr<WardrobeAddOnItem>& b)
+bool AddOnByPosition(const std::shared_ptr<WardrobeAddOnItem>& a, const std::shared_ptr<WardrobeAddOnItem>& b)
 {
     return a->AddOn()->Position() < b->AddOn()->Position();
 }
@@ -58,8 +58,8 @@ void WardrobeAddOnsView::RemoveItemView(const AddOnItemPtr& item)
 
 void WardrobeAddOnsView::SortAndShow()
 {
-    m_adapter->Sort(ByPosition);
-    std::ranges::stable_sort(m_items, ByPosition);
+    m_adapter->Sort(AddOnByPosition);
+    std::ranges::stable_sort(m_items, AddOnByPosition);
     m_adapter->NotifyDataSetChanged();
     LayOut(m_items.empty());
 }

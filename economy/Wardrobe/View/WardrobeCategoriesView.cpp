@@ -8,7 +8,7 @@ namespace Veltrix::Parlora::Wardrobe::View {
 
 namespace {
 
-bool ByPosition(const std::shared_ptr<WardrobeCategoryItem>& a, const std::shared_ptr<WardrobeCategoryItem>& b)
+bool CategoryByPosition(const std::shared_ptr<WardrobeCategoryItem>& a, const std::shared_ptr<WardrobeCategoryItem>& b)
 {
     return a->AddOnCategory()->Position < b->AddOnCategory()->Position;
 }
@@ -31,9 +31,9 @@ void WardrobeCategoriesView::UpdateView(const std::vector<CategoryItemPtr>& cate
     m_adapter->Clear();
     for (const auto& category : categories)
         m_adapter->Add(category);
-    m_adapter->Sort(ByPosition);
+    m_adapter->Sort(CategoryByPosition);
     m_items = categories;
-    std::ranges::stable_sort(m_items, ByPosition);
+    std::ranges::stable_sort(m_items, CategoryByPosition);
     Refresh();
 }
 

@@ -6,21 +6,21 @@ namespace PlatformPCL::Sound {
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<CachedSoundFactory> instance;
+std::mutex factoryMutex;
+std::shared_ptr<CachedSoundFactory> currentFactory;
 
 } // namespace
 
 std::shared_ptr<CachedSoundFactory> CachedSoundFactory::Instance()
 {
-    std::lock_guard lock(instanceMutex);
-    return instance;
+    std::lock_guard lock(factoryMutex);
+    return currentFactory;
 }
 
 void CachedSoundFactory::SetInstance(std::shared_ptr<CachedSoundFactory> factory)
 {
-    std::lock_guard lock(instanceMutex);
-    instance = std::move(factory);
+    std::lock_guard lock(factoryMutex);
+    currentFactory = std::move(factory);
 }
 
 } // namespace PlatformPCL::Sound

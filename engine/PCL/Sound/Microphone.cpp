@@ -6,7 +6,7 @@ namespace PlatformPCL::Sound {
 
 namespace {
 
-std::atomic<std::shared_ptr<Microphone>>& Slot()
+std::atomic<std::shared_ptr<Microphone>>& MicrophoneSlot()
 {
     static std::atomic<std::shared_ptr<Microphone>> instance;
     return instance;
@@ -14,8 +14,8 @@ std::atomic<std::shared_ptr<Microphone>>& Slot()
 
 } // namespace
 
-std::shared_ptr<Microphone> Microphone::Instance() { return Slot().load(); }
+std::shared_ptr<Microphone> Microphone::Instance() { return MicrophoneSlot().load(); }
 
-void Microphone::SetInstance(std::shared_ptr<Microphone> microphone) { Slot().store(std::move(microphone)); }
+void Microphone::SetInstance(std::shared_ptr<Microphone> microphone) { MicrophoneSlot().store(std::move(microphone)); }
 
 } // namespace PlatformPCL::Sound

@@ -9,10 +9,7 @@ namespace PlatformPCL::Display {
 
 namespace {
 
-// Unsigned arithmetic wraps where signed overflow would be undefined; the conversion
-// back to int32_t is modular in C++20.
-int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+// Unsigned arithmetic wraps where signed overflow would be undefined.
 int32_t WrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
 
 int32_t CheckedDiv(int32_t a, int32_t b)

@@ -6,6 +6,11 @@
 
 namespace PlatformPCL::Display {
 
+// Addition and subtraction as unchecked 32-bit arithmetic: unsigned arithmetic wraps where
+// signed overflow would be undefined, and the conversion back to int32_t is modular in C++20.
+constexpr int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+constexpr int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+
 // An integer point: touch positions and other pixel coordinates. Addition, subtraction
 // and multiplication wrap around like unchecked 32-bit arithmetic.
 struct Point {

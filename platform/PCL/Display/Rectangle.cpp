@@ -6,13 +6,6 @@
 
 namespace PlatformPCL::Display {
 
-namespace {
-
-int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-
-} // namespace
-
 int32_t Rectangle::Right() const { return WrapAdd(X, Width); }
 int32_t Rectangle::Bottom() const { return WrapAdd(Y, Height); }
 

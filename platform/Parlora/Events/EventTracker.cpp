@@ -7,7 +7,7 @@ namespace Veltrix::Parlora::Events {
 
 namespace {
 
-ServiceHolder<IEventTracker, DummyEventTracker>& Holder()
+ServiceHolder<IEventTracker, DummyEventTracker>& TrackerHolder()
 {
     static ServiceHolder<IEventTracker, DummyEventTracker> holder;
     return holder;
@@ -15,8 +15,8 @@ ServiceHolder<IEventTracker, DummyEventTracker>& Holder()
 
 } // namespace
 
-std::shared_ptr<IEventTracker> EventTracker::Instance() { return Holder().Get(); }
+std::shared_ptr<IEventTracker> EventTracker::Instance() { return TrackerHolder().Get(); }
 
-void EventTracker::SetInstance(std::shared_ptr<IEventTracker> tracker) { Holder().Set(std::move(tracker)); }
+void EventTracker::SetInstance(std::shared_ptr<IEventTracker> tracker) { TrackerHolder().Set(std::move(tracker)); }
 
 } // namespace Veltrix::Parlora::Events

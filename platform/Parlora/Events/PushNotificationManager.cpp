@@ -7,7 +7,7 @@ namespace Veltrix::Parlora::Events {
 
 namespace {
 
-ServiceHolder<IPushNotificationManager, DummyPushNotificationManager>& Holder()
+ServiceHolder<IPushNotificationManager, DummyPushNotificationManager>& PushManagerHolder()
 {
     static ServiceHolder<IPushNotificationManager, DummyPushNotificationManager> holder;
     return holder;
@@ -15,11 +15,11 @@ ServiceHolder<IPushNotificationManager, DummyPushNotificationManager>& Holder()
 
 } // namespace
 
-std::shared_ptr<IPushNotificationManager> PushNotificationManager::Instance() { return Holder().Get(); }
+std::shared_ptr<IPushNotificationManager> PushNotificationManager::Instance() { return PushManagerHolder().Get(); }
 
 void PushNotificationManager::SetInstance(std::shared_ptr<IPushNotificationManager> manager)
 {
-    Holder().Set(std::move(manager));
+    PushManagerHolder().Set(std::move(manager));
 }
 
 } // namespace Veltrix::Parlora::Events

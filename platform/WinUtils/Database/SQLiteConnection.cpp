@@ -62,7 +62,7 @@ Statement Prepare(sqlite3* handle, std::string_view sql, const SqlRow& args)
     return statement;
 }
 
-SqlValue Column(sqlite3_stmt* statement, int index)
+SqlValue ColumnValue(sqlite3_stmt* statement, int index)
 {
     switch (sqlite3_column_type(statement, index)) {
     case SQLITE_NULL:
@@ -130,7 +130,7 @@ std::vector<SqlRow> SQLiteConnection::Query(std::string_view sql, const SqlRow& 
         SqlRow& row = rows.emplace_back();
         const int columns = sqlite3_column_count(current);
         for (int i = 0; i < columns; ++i)
-            row.push_back(Column(current, i));
+            row.push_back(ColumnValue(current, i));
     });
     return rows;
 }
@@ -142,7 +142,7 @@ SqlValue SQLiteConnection::ExecuteScalar(std::string_view sql, const SqlRow& arg
     bool first = true;
     Run(m_handle, statement.get(), [&](sqlite3_stmt* current) {
         if (first && sqlite3_column_count(current) > 0)
-            value = Column(current, 0);
+            value = ColumnValue(current, 0);
         first = false;
     });
     return value;

@@ -19,7 +19,7 @@ namespace Veltrix::WinUtils::Web {
 namespace {
 
 using Reason = HttpRequestException::Reason;
-constexpr std::string_view Tag = "HttpExchange";
+constexpr std::string_view HttpExchangeTag = "HttpExchange";
 
 struct Transfer {
     HttpExchange::Response* Response;
@@ -121,23 +121,23 @@ HttpExchange::Response HttpExchange::Send(const Request& request, const UploadPr
     const std::string host = Url::HostOnly(request.Uri);
     const CURLcode result = curl_easy_perform(easy);
     if (transfer.Cancelled) {
-        Log::Logger::DebugT(Tag, "{0} {1} cancelled", request.Method, host);
+        Log::Logger::DebugT(HttpExchangeTag, "{0} {1} cancelled", request.Method, host);
         throw Runtime::OperationCanceledException("The request was cancelled");
     }
     if (transfer.Body.Overflowed || result == CURLE_FILESIZE_EXCEEDED) {
-        Log::Logger::DebugT(Tag, "{0} {1}: the response is too large", request.Method, host);
+        Log::Logger::DebugT(HttpExchangeTag, "{0} {1}: the response is too large", request.Method, host);
         throw HttpRequestException(Reason::ResponseTooLarge,
                                    "The response is larger than " + std::to_string(request.MaxResponseBytes) + " bytes");
     }
     if (result != CURLE_OK) {
-        Log::Logger::DebugT(Tag, "{0} {1} failed: {2}", request.Method, host, curl_easy_strerror(result));
+        Log::Logger::DebugT(HttpExchangeTag, "{0} {1} failed: {2}", request.Method, host, curl_easy_strerror(result));
         throw HttpRequestException(CurlSupport::ReasonOf(result), std::string("curl_easy_perform: ")
                                                          + (errorText[0] ? errorText : curl_easy_strerror(result)));
     }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     response.StatusCode = static_cast<int>(status);
-    Log::Logger::DebugT(Tag, "{0} {1}: {2}", request.Method, host, response.StatusCode);
+    Log::Logger::DebugT(HttpExchangeTag, "{0} {1}: {2}", request.Method, host, response.StatusCode);
     return response;
 }
 

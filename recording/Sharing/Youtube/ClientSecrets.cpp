@@ -14,7 +14,7 @@ namespace Veltrix::Sharing::Youtube {
 
 namespace {
 
-constexpr std::string_view Tag = "ClientSecrets";
+constexpr std::string_view ClientSecretsTag = "ClientSecrets";
 
 std::string Member(const nlohmann::json& client, const char* name)
 {
@@ -50,12 +50,12 @@ std::optional<ClientSecrets> ClientSecrets::Load(const std::string& address)
             Runtime::StorageAddress::IsAppAddress(address) ? Runtime::StorageAddress::ToPath(address) : std::filesystem::path(address);
         const std::optional<std::string> text = Utils::FileUtils::ReadConfigurationFile(file);
         if (!text) {
-            WinUtils::Log::Logger::WarnT(Tag, "No client secrets at {0}: uploads are not offered", address);
+            WinUtils::Log::Logger::WarnT(ClientSecretsTag, "No client secrets at {0}: uploads are not offered", address);
             return std::nullopt;
         }
         return Parse(*text);
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::ErrorT(Tag, e, "The client secrets at {0} cannot be used", address);
+        WinUtils::Log::Logger::ErrorT(ClientSecretsTag, e, "The client secrets at {0} cannot be used", address);
         return std::nullopt;
     }
 }

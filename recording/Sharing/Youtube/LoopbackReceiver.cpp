@@ -17,7 +17,7 @@ namespace Veltrix::Sharing::Youtube {
 
 namespace {
 
-constexpr std::string_view Tag = "LoopbackReceiver";
+constexpr std::string_view LoopbackReceiverTag = "LoopbackReceiver";
 
 std::string Page(const std::string& message)
 {
@@ -36,7 +36,7 @@ QCoro::Task<> DropWhenLate(QPointer<LoopbackReceiver> receiver, QPointer<QTcpSoc
     // An answered connection has left the listener and finishes on its own.
     if (!receiver || !socket || socket->parent() != receiver)
         co_return;
-    WinUtils::Log::Logger::InfoT(Tag, "A connection that sent no request in time was dropped");
+    WinUtils::Log::Logger::InfoT(LoopbackReceiverTag, "A connection that sent no request in time was dropped");
     socket->abort();
     socket->deleteLater();
 }
@@ -52,7 +52,7 @@ bool LoopbackReceiver::Listen()
     m_server = std::make_unique<QTcpServer>();
     m_server->setMaxPendingConnections(4);
     if (!m_server->listen(QHostAddress::LocalHost, 0)) {
-        WinUtils::Log::Logger::ErrorT(Tag, "listen on 127.0.0.1 failed: {0}", m_server->errorString().toStdString());
+        WinUtils::Log::Logger::ErrorT(LoopbackReceiverTag, "listen on 127.0.0.1 failed: {0}", m_server->errorString().toStdString());
         m_server.reset();
         return false;
     }
@@ -82,7 +82,7 @@ void LoopbackReceiver::OnConnection()
     while (m_server && m_server->hasPendingConnections()) {
         QTcpSocket* socket = m_server->nextPendingConnection();
         if (OpenConnections() >= MaxOpenConnections) {
-            WinUtils::Log::Logger::WarnT(Tag, "Too many connections wait at once: one more was closed");
+            WinUtils::Log::Logger::WarnT(LoopbackReceiverTag, "Too many connections wait at once: one more was closed");
             socket->abort();
             socket->deleteLater();
             continue;

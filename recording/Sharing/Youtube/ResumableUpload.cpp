@@ -18,7 +18,7 @@ namespace {
 
 using WinUtils::Log::Logger;
 using WinUtils::Web::HttpExchange;
-constexpr std::string_view Tag = "ResumableUpload";
+constexpr std::string_view ResumableUploadTag = "ResumableUpload";
 
 // How much the session holds by its reply: the Range's end plus one; 0 without a Range.
 std::int64_t HeldBy(const HttpExchange::Response& response, std::int64_t length)
@@ -123,7 +123,7 @@ private:
                 // A session that holds the whole file but has not finished is only asked.
                 response = offset < m_length ? SendChunk(offset) : QuerySession();
             } catch (const WinUtils::Web::HttpRequestException& e) {
-                Logger::WarnT(Tag, e, "A chunk at {0} failed", offset);
+                Logger::WarnT(ResumableUploadTag, e, "A chunk at {0} failed", offset);
             }
             if (response && Finished(response->StatusCode))
                 return Complete(*response);
@@ -181,7 +181,7 @@ private:
         try {
             return QuerySession();
         } catch (const WinUtils::Web::HttpRequestException& e) {
-            Logger::WarnT(Tag, e, "The upload session did not say what it holds");
+            Logger::WarnT(ResumableUploadTag, e, "The upload session did not say what it holds");
             return std::nullopt;
         }
     }

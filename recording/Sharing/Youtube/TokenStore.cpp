@@ -16,7 +16,7 @@ namespace Veltrix::Sharing::Youtube {
 
 namespace {
 
-constexpr std::string_view Tag = "TokenStore";
+constexpr std::string_view TokenStoreTag = "TokenStore";
 
 nlohmann::json ReadAll(const std::filesystem::path& file)
 {
@@ -29,12 +29,12 @@ nlohmann::json ReadAll(const std::filesystem::path& file)
     // Nested too deep, a damaged file would overflow the stack of whatever copies or
     // writes it (the next Save writes it out again).
     if (const auto beyond = Gleamnet::Utils::JsonUtils::CheckLimits(text)) {
-        WinUtils::Log::Logger::WarnT(Tag, "The token file is not valid and is ignored: {0}", *beyond);
+        WinUtils::Log::Logger::WarnT(TokenStoreTag, "The token file is not valid and is ignored: {0}", *beyond);
         return nlohmann::json::object();
     }
     auto json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) {
-        WinUtils::Log::Logger::WarnT(Tag, "The token file is not valid and is ignored");
+        WinUtils::Log::Logger::WarnT(TokenStoreTag, "The token file is not valid and is ignored");
         return nlohmann::json::object();
     }
     return json;
@@ -65,7 +65,7 @@ std::optional<StoredToken> TokenStore::Load(const std::string& userKey) const
     const auto expiry = entry->find("expires_at_ms");
     if (!text("client_id", token.ClientId) || !text("scope", token.Scope) || !text("access_token", token.AccessToken)
         || !text("refresh_token", token.RefreshToken) || (expiry != entry->end() && !expiry->is_number_integer())) {
-        WinUtils::Log::Logger::WarnT(Tag, "The stored grant of \"{0}\" is not valid and is ignored", userKey);
+        WinUtils::Log::Logger::WarnT(TokenStoreTag, "The stored grant of \"{0}\" is not valid and is ignored", userKey);
         return std::nullopt;
     }
     if (expiry != entry->end())
@@ -102,7 +102,7 @@ bool TokenStore::Replace(const std::string& text)
         Veltrix::Utils::FileUtils::ReplaceFileContents(m_file, text, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         return true;
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::ErrorT(Tag, "The token file could not be written: {0}", e.what());
+        WinUtils::Log::Logger::ErrorT(TokenStoreTag, "The token file could not be written: {0}", e.what());
         return false;
     }
 }

@@ -17,7 +17,7 @@ namespace Veltrix::Sharing::Youtube {
 namespace {
 
 using WinUtils::Web::HttpExchange;
-constexpr std::string_view Tag = "UserCredential";
+constexpr std::string_view UserCredentialTag = "UserCredential";
 constexpr std::int64_t ExpiryMarginMs = 60'000;
 
 std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fields)
@@ -139,11 +139,11 @@ bool UserCredential::Refresh()
                                                 {"client_id", m_secrets.ClientId},
                                                 {"client_secret", m_secrets.ClientSecret}});
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::WarnT(Tag, e, "The access token could not be renewed");
+        WinUtils::Log::Logger::WarnT(UserCredentialTag, e, "The access token could not be renewed");
         return false;
     }
     if (!ApplyTokenReply(reply.Status, reply.Body, token)) {
-        WinUtils::Log::Logger::WarnT(Tag, "The provider refused to renew the access token (status {0})", reply.Status);
+        WinUtils::Log::Logger::WarnT(UserCredentialTag, "The provider refused to renew the access token (status {0})", reply.Status);
         if (reply.Status == 400 || reply.Status == 401) {
             if (m_store)
                 m_store->Erase(m_userKey);

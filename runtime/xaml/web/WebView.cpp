@@ -27,7 +27,7 @@ namespace {
 // reject are read by name), a load's outcome as plain values, and user scripts are
 // made here. So the program links no part of the web engine, whose library the markup's
 // import loads with the first view.
-constexpr const char* InnerQml = R"(import QtQuick
+constexpr const char* WebViewQml = R"(import QtQuick
 import QtWebEngine
 WebEngineView {
     signal scriptNotified(string value)
@@ -129,7 +129,7 @@ void WebView::StartEngine()
 WebView::WebView(QQuickItem* parent) : QuickControl(parent)
 {
     StartEngine();
-    Host(InnerQml);
+    Host(WebViewQml);
     connect(Inner(), SIGNAL(navigationRequestReceived(QObject*)), this, SLOT(OnNavigationRequested(QObject*)));
     connect(Inner(), SIGNAL(loadSucceeded(QUrl)), this, SLOT(OnLoadSucceeded(QUrl)));
     connect(Inner(), SIGNAL(loadFailed(QUrl,int,QString)), this, SLOT(OnLoadFailed(QUrl,int,QString)));
