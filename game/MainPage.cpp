@@ -555,6 +555,9 @@ void MainPage::CreateFoodTray()
 {
     m_foodButton = std::make_shared<XAML::FoodTrayControl>();
     AddToGrid(m_foodButton, m_buttonGrid, 6, 6);
+    // The open tray's picture reaches 4 units past the button's sides: at the scene's right
+    // edge this keeps it whole.
+    Element::SetMargin(m_foodButton.get(), {0, 0, 4, 0});
     XAML::FoodTrayControl::SetSizeBasedOnScreenOrientation(m_foodButton.get());
     m_foodButton->SetOrientation(Qt::Horizontal);
     for (const auto& food : m_foodButtons)

@@ -41,11 +41,17 @@ std::vector<double> SizeTracks(const std::vector<GridLength>& defs, double avail
             starUnit = std::max(starUnit, claim.desired / def.Value);
     }
     // A child spanning several tracks grows the last auto track of its span when the
-    // span is too small for it.
+    // span is too small for it. In a sized grid a span with a star track is left to that
+    // track, which takes the space the grid has left: growing an auto track instead would
+    // push the other children of that track aside (a notice across the whole grid moved a
+    // button in the last auto column to the middle).
     for (const auto& claim : claims) {
         if (claim.span == 1)
             continue;
         const auto begin = claim.first, end = claim.first + claim.span;
+        const bool hasStar = std::any_of(defs.begin() + begin, defs.begin() + end, [](const GridLength& def) { return def.IsStar(); });
+        if (hasStar && available >= 0)
+            continue;
         const double have = std::accumulate(sizes.begin() + begin, sizes.begin() + end, 0.0);
         for (auto i = end; i-- > begin;) {
             if (defs[i].IsAuto()) {

@@ -65,6 +65,25 @@ TEST_F(LayoutTest, StarGrid_SharesWhatPixelAndAutoTracksLeave)
     EXPECT_EQ(QRectF(body->position(), body->size()), QRectF(205, 45, 190, 250));
 }
 
+// A wide child across auto and star columns leaves the auto columns their own children's
+// widths: the star columns take what the grid has left.
+TEST_F(LayoutTest, SpanAcrossStarColumns_LeavesTheAutoColumnsTheirSize)
+{
+    Grid grid;
+    grid.setSize({320, 100});
+    grid.SetColumnDefinitions({GridLength::Auto(), GridLength::Star(), GridLength::Star(), GridLength::Auto()});
+    auto left = Block(64, 64), right = Block(64, 64), across = Block(300, 20);
+    for (const auto& item : {left, right, across})
+        item->setParentItem(&grid);
+    Grid::SetColumn(right.get(), 3);
+    Grid::SetColumnSpan(across.get(), 4);
+
+    grid.UpdateLayout();
+
+    EXPECT_THAT(grid.ActualColumnWidths(), ElementsAre(64, 96, 96, 64));
+    EXPECT_EQ(right->position(), QPointF(256, 0));
+}
+
 TEST_F(LayoutTest, Grid_ColumnsAddedAtRunTimeAreEqual_AndCollapsedChildrenTakeNoSpace)
 {
     auto dialog = std::make_shared<SampleDialog>();
