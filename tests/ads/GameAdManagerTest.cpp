@@ -101,6 +101,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(RuntimeTests::SettlePoolWork());   // the settings a start loads
         CoordinatorOwner.reset();
         Veltrix::Core::AppConfiguration::SetIgnoreSessionChecks(false);
         Veltrix::Parlora::Events::EventTracker::SetInstance(nullptr);

@@ -25,6 +25,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(RuntimeTests::SettlePoolWork());   // the settings a start loads
         Manager.reset();
         AppManager::ResetInstance();
         AdsTest::TearDown();

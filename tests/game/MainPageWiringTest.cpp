@@ -23,6 +23,7 @@
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
 #include "tests/engine/StubEngine.h"
+#include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/ClipProviderGrid.h"
 
 #include <QTest>
@@ -65,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(RuntimeTests::SettlePoolWork());   // the settings a start loads
         Veltrix::Ads::GameAdManagerBase::SetInstance(nullptr);
         AppConfiguration::SetAllowAdBanners(false);
         AppConfiguration::SetAllowAdInterstitials(false);

@@ -5,8 +5,10 @@
 // install a virtual clock, and collect unhandled exceptions.
 
 #include "runtime/clock/VirtualClock.h"
+#include "runtime/threading/ThreadPool.h"
 #include "runtime/threading/UnhandledException.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
@@ -25,6 +27,21 @@
 namespace RuntimeTests {
 
 inline constexpr std::chrono::milliseconds Guard{20000};
+
+// Lets the work a test started on the thread pool finish and hands its results to the
+// coroutines that wait for them on this thread: a test that ended during such a wait would
+// leave its coroutine suspended for good (a leak when the program ends), or resume it in
+// the next test. A resumed coroutine may start more pool work, hence the few rounds.
+// False when the pool did not go idle within the guard time.
+inline bool SettlePoolWork(std::chrono::milliseconds guard = Guard)
+{
+    for (int round = 0; round < 3; ++round) {
+        if (!Runtime::ThreadPool::WaitForIdle(guard))
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
 
 // Runs the event loop until `done` holds; false when the guard time passed first.
 inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds guard = Guard)
