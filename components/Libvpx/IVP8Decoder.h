@@ -37,7 +37,8 @@ namespace Libvpx {
 // component itself locks nothing.
 class IVP8Decoder : public Runtime::IInspectable {
 public:
-    // Keeps the whole video file; forgets any earlier stream and needs InitDecoder again.
+    // Keeps the whole video file; forgets any earlier stream with its index and needs the
+    // index and InitDecoder again.
     virtual void SetVP8Data(std::vector<uint8_t> data) = 0;
     // The same without a copy: `data` stays where it is (a mapped file, say) and `owner`,
     // which keeps it alive and unchanged, is held until another stream is set or the

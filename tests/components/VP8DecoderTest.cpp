@@ -175,6 +175,20 @@ TEST(VP8Decoder, LaterIndexLineReplacesAnEarlierOneOfTheSameName)
     EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("b", 15); }), "none");
 }
 
+// The process keeps one decoder: a second engine set-up gives it the stream and the index
+// again, and the animations start where they did the first time.
+TEST(VP8Decoder, ANewStreamStartsANewIndex)
+{
+    auto decoder = Open(TestVideo());
+    decoder->SetVP8Data(TestVideo());
+    for (const auto& animation : Animations)
+        decoder->UpdateIndex(animation.Name, animation.FrameCount);
+    decoder->InitDecoder();
+    decoder->CreateBGRA32Buffer(64 * 96);
+    EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("idle", 0); }), "none");
+    EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("eat", 40); }), "none");
+}
+
 TEST(VP8Decoder, DataLentWithItsOwnerDecodesAsCopiedDataAndIsKeptUntilReplaced)
 {
     // Given the same stream copied into one decoder and lent (bytes and owner) to another
@@ -207,10 +221,10 @@ TEST(VP8Decoder, DataLentWithItsOwnerDecodesAsCopiedDataAndIsKeptUntilReplaced)
 TEST(VP8Decoder, CallsOutOfOrderAreInvalidOperations)
 {
     auto decoder = Runtime::Activator::Current().Activate<IVP8Decoder>("Libvpx.VP8Decoder");
-    decoder->UpdateIndex("idle", 12);
     EXPECT_EQ(ErrorKind([&] { decoder->GetImageWidth(); }), "invalid operation");
     EXPECT_EQ(ErrorKind([&] { decoder->CreateBGRA32Buffer(64 * 96); }), "invalid operation");
     decoder->SetVP8Data(TestVideo());
+    decoder->UpdateIndex("idle", 12);
     EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("idle", 0); }), "invalid operation");
     decoder->InitDecoder();
     EXPECT_EQ(ErrorKind([&] { decoder->DecodeFrameAndGetBGRA8x4Buffer("idle", 0); }), "invalid operation");

@@ -64,6 +64,8 @@ void VP8Decoder::SetVP8Data(std::span<const uint8_t> data, std::shared_ptr<const
     m_framePixels = 0;
     m_picture = nullptr;
     m_frameIndex = -1;
+    m_animations.clear();
+    m_indexedFrames = 0;
     m_data = data;
     m_dataOwner = std::move(owner);
 }
