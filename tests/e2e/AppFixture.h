@@ -298,7 +298,10 @@ protected:
     void CloseCleanly()
     {
         TheDisplay->RequestClose(FindWindow());
-        ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
+        // The sanitized app checks for leaks with whole stacks as it ends, which takes a few
+        // seconds of a loaded machine; a hang still fails. What it said tells why.
+        ASSERT_TRUE(App->waitForFinished(30000))
+            << "the app did not end after its window closed\n" << App->readAll().toStdString() << "\n" << Log();
         ExpectCleanExit(*App, App->readAll().toStdString());
         const std::string log = Log();
         EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
