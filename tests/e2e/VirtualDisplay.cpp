@@ -5,12 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <QThread>
-
 #include <chrono>
-#include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace E2E {
 
@@ -23,38 +19,29 @@ Display* Dpy(void* display) { return static_cast<Display*>(display); }
 VirtualDisplay::VirtualDisplay(int width, int height)
 {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const int number = 140 + (getpid() + attempt * 7) % 700;
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        if (std::filesystem::exists(socket))
-            continue;
-        auto server = std::make_unique<QProcess>();
-        server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // The server shares this program's error output: if this program dies without its
-        // destructors, the server must end too, or whoever reads that output waits for ever.
-        TestSupport::EndWithTestProgram(*server);
-        server->start("Xvfb", {QString::fromStdString(":" + std::to_string(number)), "-screen", "0",
-                               QString::fromStdString(screen), "-nolisten", "tcp", "-noreset"});
-        if (!server->waitForStarted(5000))
-            throw std::runtime_error("Xvfb does not start (is the xvfb package installed?)");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!std::filesystem::exists(socket) && server->state() == QProcess::Running &&
-               std::chrono::steady_clock::now() < deadline)
-            QThread::msleep(20);
-        if (server->state() != QProcess::Running)
-            continue;   // another server took the number meanwhile
-        m_name = ":" + std::to_string(number);
-        m_display = XOpenDisplay(m_name.c_str());
-        if (!m_display) {
-            server->kill();
-            server->waitForFinished();
-            continue;
-        }
-        m_server = std::move(server);
-        m_environment.Set("DISPLAY", m_name);
-        return;
-    }
-    throw std::runtime_error("no free X display number for Xvfb");
+    auto server = std::make_unique<QProcess>();
+    // The server shares this program's error output: if this program dies without its
+    // destructors, the server must end too, or whoever reads that output waits for ever.
+    server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    TestSupport::EndWithTestProgram(*server);
+    // The server claims a free display number itself (test programs run side by side) and
+    // writes it on its output once it takes connections.
+    server->start("Xvfb", {"-displayfd", "1", "-screen", "0", QString::fromStdString(screen), "-nolisten", "tcp", "-noreset"});
+    if (!server->waitForStarted(5000))
+        throw std::runtime_error("Xvfb does not start (is the xvfb package installed?)");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!server->canReadLine() && server->state() == QProcess::Running && std::chrono::steady_clock::now() < deadline)
+        server->waitForReadyRead(100);
+    bool isNumber = false;
+    const int number = server->readLine().trimmed().toInt(&isNumber);
+    if (!isNumber)
+        throw std::runtime_error("Xvfb names no display");
+    m_name = ":" + std::to_string(number);
+    m_display = XOpenDisplay(m_name.c_str());
+    if (!m_display)
+        throw std::runtime_error("Xvfb's display " + m_name + " cannot be opened");
+    m_server = std::move(server);
+    m_environment.Set("DISPLAY", m_name);
 }
 
 VirtualDisplay::~VirtualDisplay()
