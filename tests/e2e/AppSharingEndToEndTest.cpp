@@ -211,6 +211,10 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     Click(Area.topLeft() + sheet[0]);
     ASSERT_TRUE(WaitFor([&] { return LogSince(beforeSave).find("the app's own is shown") != std::string::npos; }, 5s))
         << LogSince(beforeSave);
+    // The dialog is made after that line and takes a moment to show: an Esc before it
+    // would close the sheet. It covers the sheet's buttons.
+    ASSERT_TRUE(WaitFor([&] { return ButtonsDownTheMiddle(TheDisplay->Grab(Area)).empty(); }, 10s))
+        << "the folder dialog did not show";
     Pause(500ms);
     SaveScreenshot(TheDisplay->Grab(Area), "share_sheet_app_folder_dialog");
 
