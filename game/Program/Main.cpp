@@ -110,6 +110,19 @@ int CheckForLeaks(int code)
     return code;
 }
 
+// Qt ends the process with exit(1) when its display goes away (the X server ended or
+// crashed), once it has logged why. The static destructors would then run beside the
+// services' threads, which still post to what they destroy: the process ends as main
+// ends it, its log flushed. Registered once the services are up, so that it runs before
+// their destructors. The thread that called exit() (the UI thread, where Qt reads the
+// display), whose thread-local objects are gone by now: it logs nothing more.
+void EndWithoutStaticDestructors()
+{
+    Veltrix::WinUtils::Log::Logger::Cleanup();
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
 } // namespace
 
 // Both audio streams (the output and the microphone) carry the app's name and icon in the
@@ -213,6 +226,7 @@ static int Run(int argc, char** argv)
             QCoreApplication::quit();
     });
     Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
+    std::atexit(EndWithoutStaticDestructors);
     const int code = application.exec();
     // What still waits on a timer (a delayed first count, the engine's wait for its next
     // frame) ends cancelled while the objects it belongs to are alive: nothing is left

@@ -1,6 +1,7 @@
 // How the real program ends, and how it does not: the desktop's back keys (Esc,
-// Backspace) on every screen of the first start leave it running, and Ctrl+Q ends it
-// promptly also while the grid's server has stalled after its headers.
+// Backspace) on every screen of the first start leave it running, Ctrl+Q ends it
+// promptly also while the grid's server has stalled after its headers, and a display
+// that goes away ends it at once.
 
 #include "tests/e2e/AppFixture.h"
 
@@ -39,6 +40,10 @@ protected:
         Server->On("POST", "/rest/data/1/events/").Reply(TestSupport::FakeReply(200));
     }
 };
+
+// The app on a display of its own, which the test ends as an X server that quits or
+// crashes would.
+class DisplayLossEndToEndTest : public AppEndToEndTest {};
 
 } // namespace
 
@@ -98,4 +103,28 @@ TEST_F(StalledGridEndToEndTest, CtrlQWhileTheGridStalls_EndsTheAppPromptly)
     std::cout << "[ measured ] Ctrl+Q with a stalled grid request: the process ended after " << took->count() << " ms\n";
     ExpectCleanExit(*App, App->readAll().toStdString());
     EXPECT_NE(Log().rfind("The app ends (0)"), std::string::npos) << Log();
+}
+
+// Qt ends the process when it finds its display gone: the app goes at once, Qt's reason
+// in its log, and nothing runs on after it (no sanitizer report, no crash, no hang).
+TEST_F(DisplayLossEndToEndTest, TheXServerEnding_EndsTheAppAtOnce)
+{
+    auto display = std::make_unique<VirtualDisplay>(480, 720);
+    QProcessEnvironment environment = Environment();
+    environment.insert("DISPLAY", QString::fromStdString(display->Name()));
+    App = std::make_unique<QProcess>();
+    TestSupport::EndWithTestProgram(*App);
+    App->setProcessEnvironment(environment);
+    App->setProcessChannelMode(QProcess::MergedChannels);
+    App->start(Program());
+    ASSERT_TRUE(WaitFor([] { return Log().find("The main page is loaded") != std::string::npos; }, 30s)) << Log();
+
+    display.reset();
+    ASSERT_TRUE(App->waitForFinished(20000)) << "the app still ran 20 s after its display ended";
+    const std::string output = App->readAll().toStdString();
+    EXPECT_EQ(App->exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(App->exitCode(), 1) << output;
+    EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+    const std::string log = Log();
+    EXPECT_NE(log.find("The X11 connection broke"), std::string::npos) << log;
 }
