@@ -37,6 +37,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg soundstretch
   dbus-daemon   # a private session bus for the display-request tests
   xvfb xdotool  # the end-to-end test: the real program on a virtual display, driven by X input
+  gdb           # ... and the stacks of an app of its that does not end
   desktop-file-utils appstream   # the installed desktop entry and metadata are validated
   sqlite3       # bench/app_startup.sh: reads the first questions' answers from the settings
 )

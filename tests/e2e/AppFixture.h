@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -282,6 +283,17 @@ protected:
             return std::nullopt;
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
     }
+    // The stacks of the running app's threads (gdb's), or why there are none.
+    static std::string Stacks(const QProcess& app)
+    {
+        QProcess gdb;
+        gdb.setProcessChannelMode(QProcess::MergedChannels);
+        gdb.start("gdb", {"-p", QString::number(app.processId()), "-batch", "-ex", "thread apply all bt 30"});
+        if (!gdb.waitForStarted(5000))
+            return "(no stacks: gdb does not start)";
+        gdb.waitForFinished(120000);
+        return gdb.readAll().toStdString();
+    }
     static void Click(QPoint at)
     {
         RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
@@ -298,10 +310,14 @@ protected:
     void CloseCleanly()
     {
         TheDisplay->RequestClose(FindWindow());
-        // The sanitized app checks for leaks with whole stacks as it ends, which takes a few
-        // seconds of a loaded machine; a hang still fails. What it said tells why.
-        ASSERT_TRUE(App->waitForFinished(30000))
-            << "the app did not end after its window closed\n" << App->readAll().toStdString() << "\n" << Log();
+        // The sanitized app checks for leaks as it ends, which takes a few seconds of a
+        // loaded machine. Past 30 s, what its threads do tells a slow end from a hang; one
+        // that still runs a minute later fails with what it said.
+        if (!App->waitForFinished(30000)) {
+            std::cout << "[ slow ] the app still ran 30 s after its window closed; its threads:\n" << Stacks(*App) << "\n";
+            ASSERT_TRUE(App->waitForFinished(60000))
+                << "the app did not end after its window closed\n" << App->readAll().toStdString() << "\n" << Log();
+        }
         ExpectCleanExit(*App, App->readAll().toStdString());
         const std::string log = Log();
         EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
