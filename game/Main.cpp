@@ -219,14 +219,10 @@ void Main::OnGridDataAvailable(const nlohmann::json& grid)
 void Main::OnNewGridDownloaded(const nlohmann::json&)
 {
     OnUiThread([](Main&) {
-        try {
-            if (Currency::FoodPurchaseHelper::Instance().RewardFirstInstallPack())
-                Logger::InfoT(TAG, "First-install food pack granted");
-        } catch (const Runtime::PlatformException& e) {
-            // The store refused it (a full disk): neither the food nor the flag is stored,
-            // so a later grid grants it again.
-            Logger::WarnT(TAG, "The first-install food pack is not saved: {0}", std::string(e.what()));
-        }
+        // A pack the store refuses (a full disk) is not granted, and its flag not stored:
+        // a later grid grants it again.
+        if (Currency::FoodPurchaseHelper::Instance().RewardFirstInstallPack())
+            Logger::InfoT(TAG, "First-install food pack granted");
     });
 }
 

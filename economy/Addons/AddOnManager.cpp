@@ -390,12 +390,14 @@ void AddOnManager::BuyAddOn(const std::shared_ptr<AddOn>& addOn)
     const bool consumable = addOn->IsConsumable();
     if (!consumable && !CanInstall(addOn))
         return;
+    // Paid first: a purchase the store refuses (a full disk) leaves the add-on unbought.
+    if (!vcaManager->BuyAddOnAtFullPrice(*addOn))
+        return;
     const auto previous = addOn->State();
     const AddonInfoState installed = addOn->AddonInfoState();
     addOn->SetState(OwnedStateOf(installed));
     if (!consumable)
         AddOwned(addOn);
-    vcaManager->BuyAddOnAtFullPrice(*addOn);
     Logger::DebugT(TAG, "Add-on {0} bought; consumable={1}; installed={2}", addOn->Id(), consumable ? "True" : "False",
                    NameOf(installed));
     Fire({{addOn, previous}});
@@ -406,6 +408,9 @@ void AddOnManager::SellAddOn(const std::shared_ptr<AddOn>& addOn)
     const auto previous = addOn->State();
     if (IsNotBought(previous) || IsInstalling(previous))
         return;
+    // Paid out first: a sale the store refuses (a full disk) leaves the add-on owned and worn.
+    if (!vcaManager->SellAddOnAtDiscountPrice(*addOn))
+        return;
     if (previous == AddOnState::ENABLED) {
         addOn->SetState(AddOnState::READY);
         RemoveEnabled(addOn);
@@ -414,7 +419,6 @@ void AddOnManager::SellAddOn(const std::shared_ptr<AddOn>& addOn)
     }
     addOn->SetState(AddOnState::NOT_BOUGHT);
     RemoveOwned(addOn);
-    vcaManager->SellAddOnAtDiscountPrice(*addOn);
     Logger::DebugT(TAG, "Add-on {0} sold", addOn->Id());
     Fire({{addOn, previous}});
 }

@@ -181,34 +181,35 @@ bool VcaManager::HasEnoughCurrencyToBuy(const Addons::AddOn& addOn) const
     return account && HasValidPrice(addOn) && account->CanDebit(addOn.Price());
 }
 
-void VcaManager::BuyAddOnAtFullPrice(const Addons::AddOn& addOn)
+bool VcaManager::BuyAddOnAtFullPrice(const Addons::AddOn& addOn)
 {
     const std::int32_t price = addOn.Price();
-    ChangeForAddOn(VcaTransaction::TYPE_PURCHASE_ADDON_AT_FULL_PRICE, addOn, Negated(price), price,
-                   addOn.IsConsumable() ? StockChange::None : StockChange::Add, true);
+    return ChangeForAddOn(VcaTransaction::TYPE_PURCHASE_ADDON_AT_FULL_PRICE, addOn, Negated(price), price,
+                          addOn.IsConsumable() ? StockChange::None : StockChange::Add, true);
 }
 
-void VcaManager::SellAddOnAtDiscountPrice(const Addons::AddOn& addOn)
+bool VcaManager::SellAddOnAtDiscountPrice(const Addons::AddOn& addOn)
 {
     const std::int32_t returnPrice = addOn.CalculateReturnPrice();
-    ChangeForAddOn(VcaTransaction::TYPE_RECYCLE_ADDON_AT_RECYCLED_PRICE, addOn, returnPrice, returnPrice, StockChange::Remove, true);
+    return ChangeForAddOn(VcaTransaction::TYPE_RECYCLE_ADDON_AT_RECYCLED_PRICE, addOn, returnPrice, returnPrice,
+                          StockChange::Remove, true);
 }
 
-void VcaManager::WithdrawAddOnAtFullPrice(const Addons::AddOn& addOn)
+bool VcaManager::WithdrawAddOnAtFullPrice(const Addons::AddOn& addOn)
 {
     const std::int32_t price = addOn.Price();
-    ChangeForAddOn(VcaTransaction::TYPE_LOCKED_ADDON_AT_FULL_PRICE, addOn, price, price, StockChange::Remove, false);
+    return ChangeForAddOn(VcaTransaction::TYPE_LOCKED_ADDON_AT_FULL_PRICE, addOn, price, price, StockChange::Remove, false);
 }
 
-void VcaManager::ChangeForAddOn(std::string_view type, const Addons::AddOn& addOn, std::int32_t balanceChange,
+bool VcaManager::ChangeForAddOn(std::string_view type, const Addons::AddOn& addOn, std::int32_t balanceChange,
                                 std::int32_t reportedAmount, StockChange stockChange, bool upload)
 {
     if (!HasValidPrice(addOn))
-        return;
+        return false;
     // Only an owned add-on pays out; a second tap on the same sale finds it gone.
     if (stockChange == StockChange::Remove && hasAddons && !(addOnStock && addOnStock->Contains(addOn.Id()))) {
         Logger::WarnT(TAG, "Add-on {0} is not in the stock; nothing to pay out", addOn.Id());
-        return;
+        return false;
     }
     VcaAccount next = RequireAccount();
     const std::int32_t oldBalance = next.Balance();
@@ -219,11 +220,17 @@ void VcaManager::ChangeForAddOn(std::string_view type, const Addons::AddOn& addO
     else if (stock && stockChange == StockChange::Remove)
         stock->Remove(addOn.Id());
     const VcaTransaction transaction(std::string(type), addOn.Id(), balanceChange, next.Balance());
-    Commit(std::move(next), std::move(stock), transaction);
+    try {
+        Commit(std::move(next), std::move(stock), transaction);
+    } catch (const Runtime::PlatformException& e) {
+        Logger::WarnT(TAG, "The booking {0} of add-on {1} is not saved: {2}", type, addOn.Id(), std::string(e.what()));
+        return false;
+    }
     Events::EventTracker::Instance()->AddCurrencyEvent(std::string(type), addOn.Id(), AddOnCurrencyId, reportedAmount, Balance());
     if (upload)
         saveStateHelper->PostSendUpdateState();
     FireBalanceChangeEvent(oldBalance);
+    return true;
 }
 
 void VcaManager::FireBalanceChangeEvent(std::int32_t oldBalance)

@@ -87,17 +87,19 @@ public:
     bool RequestConsumeCurrency(const std::string& transactionType, std::int32_t amount, bool fireEvent);
 
     // An add-on with a negative price is refused (false, logged) by this and by the three
-    // operations below, which then change nothing.
+    // operations below, which then change nothing. Those three return whether they stored
+    // a change: one that the store refuses (a full disk, which the store tells the user
+    // of) is logged, and the account and stock stay the stored ones.
     bool HasEnoughCurrencyToBuy(const Addons::AddOn& addOn) const;
     // Pays the add-on's price (callers check HasEnoughCurrencyToBuy first); a
     // non-consumable add-on joins the stock. Uploads the new state.
-    void BuyAddOnAtFullPrice(const Addons::AddOn& addOn);
+    bool BuyAddOnAtFullPrice(const Addons::AddOn& addOn);
     // Pays back the add-on's return price and takes it out of the stock. Uploads. With
     // add-ons, an add-on missing from the stock is logged and changes nothing.
-    void SellAddOnAtDiscountPrice(const Addons::AddOn& addOn);
+    bool SellAddOnAtDiscountPrice(const Addons::AddOn& addOn);
     // Pays back the add-on's full price and takes it out of the stock; with add-ons, only
     // when the stock holds it.
-    void WithdrawAddOnAtFullPrice(const Addons::AddOn& addOn);
+    bool WithdrawAddOnAtFullPrice(const Addons::AddOn& addOn);
 
 protected:
     VcaManager();
@@ -122,7 +124,8 @@ private:
     enum class StockChange { None, Add, Remove };
     // One add-on booking: the balance change, the stock change, its transaction stored,
     // the analytics report of reportedAmount, the upload when asked, the balance event.
-    void ChangeForAddOn(std::string_view type, const Addons::AddOn& addOn, std::int32_t balanceChange,
+    // False when nothing was stored.
+    bool ChangeForAddOn(std::string_view type, const Addons::AddOn& addOn, std::int32_t balanceChange,
                         std::int32_t reportedAmount, StockChange stockChange, bool upload);
 
     bool initialized = false;

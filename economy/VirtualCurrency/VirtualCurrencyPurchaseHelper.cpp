@@ -60,6 +60,21 @@ std::int64_t UtcNowTicks()
     return Runtime::Clock::Current()->WallTimeMs() * TicksPerMs + UnixEpochTicks;
 }
 
+// Runs a change of the account that the store may refuse (a full disk). The store has
+// told the user by then and the account stays the stored one: the refusal is logged as
+// `what` not saved, and the result is false.
+template <typename Change>
+bool Stored(Change&& change, const std::string& what)
+{
+    try {
+        change();
+        return true;
+    } catch (const Runtime::PlatformException& e) {
+        Logger::WarnT(VirtualCurrencyPurchaseHelper::TAG, "{0} is not saved: {1}", what, std::string(e.what()));
+        return false;
+    }
+}
+
 WinUtils::Storage::IsolatedStorageProperty<std::int64_t> LastDailyRewardTicks(const std::string& key)
 {
     return {key, 0};
@@ -194,7 +209,11 @@ bool VirtualCurrencyPurchaseHelper::RewardPack(const VirtualCurrencyPackReward& 
     }
 
     if (IsCreditedAsFree(pack.PackType())) {
-        vcaManager->GotFreeCurrency(reward.TransactionType, pack.Id(), reward.ReceiptData, amount, setRewardedFlag);
+        const auto credit = [&] {
+            vcaManager->GotFreeCurrency(reward.TransactionType, pack.Id(), reward.ReceiptData, amount, setRewardedFlag);
+        };
+        if (!Stored(credit, "The reward of pack " + reward.ToString()))
+            return false;
         const std::int32_t balance = vcaManager->Balance();
         const auto tracker = EventTracker::Instance();
         tracker->AddCurrencyEvent("offers-int", analyticsItemId, reward.TransactionType, amount, balance);
@@ -231,8 +250,10 @@ bool VirtualCurrencyPurchaseHelper::SeizePack(const VirtualCurrencyPackSeizure& 
         const OneTimeReward oneTime = *OneTimeRewardOf(type);
         if (!(*vcaManager->Account().*oneTime.IsRewarded)())
             return false;
-        vcaManager->TakeAwayFreeCurrency(seizure.TransactionType, pack.Id(), amount,
-                                         [clear = oneTime.SetRewarded](VcaAccount& account) { (account.*clear)(false); });
+        const auto clearFlag = [clear = oneTime.SetRewarded](VcaAccount& account) { (account.*clear)(false); };
+        if (!Stored([&] { vcaManager->TakeAwayFreeCurrency(seizure.TransactionType, pack.Id(), amount, clearFlag); },
+                    "The seizure " + seizure.ToString()))
+            return false;
     } else if (type != Type::Unlock && type != Type::Infinity && pack.IsFree()) {
         throw Runtime::ArgumentException("Unknown gold coins pack " + seizure.ToString());
     }
@@ -257,14 +278,11 @@ bool VirtualCurrencyPurchaseHelper::RewardOffer(std::shared_ptr<VirtualCurrencyO
         Enqueue(std::move(offer));
         return true;
     }
-    try {
+    const auto credit = [&] {
         vcaManager->GotFreeCurrency(offer->TransactionType, offer->OfferProviderId, std::nullopt, offer->Amount);
-    } catch (const Runtime::PlatformException& e) {
-        // The store refused the reward (a full disk) and has told the user; the balance
-        // stays the stored one.
-        Logger::WarnT(TAG, "The reward of offer {0} is not saved: {1}", offer->ToString(), std::string(e.what()));
+    };
+    if (!Stored(credit, "The reward of offer " + offer->ToString()))
         return false;
-    }
     EventTracker::Instance()->AddCurrencyEvent(offer->IsVideoClip ? "clips" : "offers-ext", offer->OfferProviderId,
                                                offer->TransactionType, offer->Amount, vcaManager->Balance());
     Logger::DebugT(TAG, "Rewarded {0} virtual currency from offer {1}", offer->Amount, offer->ToString());

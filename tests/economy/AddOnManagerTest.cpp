@@ -252,6 +252,30 @@ TEST_F(AddOnManagerTest, Buying)
     EXPECT_EQ(m_downloader->Queued, std::vector<std::string>{"http://127.0.0.1:9//c.960.a."});
 }
 
+// Bookings the store refuses (a full disk): a purchase leaves the add-on unbought and a
+// sale leaves it owned and worn, the balance as stored; nothing throws, and once the disk
+// takes writes again the purchase goes through.
+TEST_F(AddOnManagerTest, BookingsTheStoreRefuses_ChangeNothing)
+{
+    Start({"a"}, {{"a", 1}, {"b", 1}}, std::vector<std::string>{"a"});
+    const auto balance = m_currency->Balance();
+
+    RefuseWrites(true);
+    EXPECT_NO_THROW(m_manager->BuyAddOn(Get("b")));
+    EXPECT_EQ(Get("b")->State(), S::NOT_BOUGHT);
+    EXPECT_FALSE(Get("b")->CategoryMap()->contains("myitems"));
+    EXPECT_NO_THROW(m_manager->SellAddOn(Get("a")));
+    EXPECT_EQ(Get("a")->State(), S::ENABLED);
+    EXPECT_EQ(Worn(), std::vector<std::string>{"a"});
+    EXPECT_EQ(m_currency->Balance(), balance);
+    EXPECT_TRUE(m_events->Lists.empty());
+
+    RefuseWrites(false);
+    m_manager->BuyAddOn(Get("b"));
+    EXPECT_EQ(Get("b")->State(), S::READY);
+    EXPECT_TRUE(m_currency->AddOnStock()->Contains("b"));
+}
+
 TEST_F(AddOnManagerTest, BuyingWhileItsFilesAreDeleted_IsRefused)
 {
     Start({"a"}, {{"a", 1}});

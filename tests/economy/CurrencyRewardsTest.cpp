@@ -342,6 +342,32 @@ TEST_F(CurrencyRewardsTest, BubbleNotShownBeforeTheAppEnded_ShowsAtTheNextStartO
     EXPECT_EQ(m_manager->Balance(), 40);
 }
 
+// A store that refuses every write (a full disk): the daily reward, a seizure and an
+// offer's reward change nothing and end nothing, the balance stays the stored one, and
+// once the disk takes writes again they work.
+TEST_F(CurrencyRewardsTest, AStoreThatRefusesWrites_RewardsAndSeizuresChangeNothing)
+{
+    auto& bus = EventBus::Instance();
+    bus.FireEvent(CommonEvents::PUSH_REGISTRATION, true);
+    ASSERT_EQ(m_manager->Balance(), 50);
+    m_helper->CheckAndRewardDaily();   // the first check starts the period
+    m_clock->Advance(18h);
+
+    RefuseWrites(true);
+    EXPECT_NO_THROW(m_helper->CheckAndRewardDaily());
+    EXPECT_NO_THROW(bus.FireEvent(CommonEvents::PUSH_REGISTRATION, false));
+    EXPECT_FALSE(m_helper->RewardOffer("offerwall", 5, false, false));
+    EXPECT_EQ(m_manager->Balance(), 50);
+    EXPECT_TRUE(m_manager->Account()->PushRewarded());
+
+    RefuseWrites(false);
+    RestartApp();
+    EXPECT_EQ(m_manager->Balance(), 50);
+    bus.FireEvent(CommonEvents::PUSH_REGISTRATION, false);
+    EXPECT_EQ(m_manager->Balance(), 0);
+    EXPECT_EQ(StoredBalance(GoldCoinsAccountKey), 0);
+}
+
 TEST_F(CurrencyRewardsTest, RewardPack_AmountsAndRefusals)
 {
     // A one-time pack missing from the grid credits nothing but is spent all the same.

@@ -12,6 +12,7 @@
 #include "tests/support/EarlierStoreCheck.h"
 
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -93,6 +94,21 @@ protected:
         Runtime::SettingsStore::Current()->LocalSettings().Values().Insert(key, text);
     }
     // The balance of the account stored under `key`, read straight from the database.
+    // From here on the settings database refuses every write, as a full disk does (the
+    // store throws and tells the user once); or takes writes again.
+    static void RefuseWrites(bool refuse)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Runtime::StorageRoots::SettingsFile().c_str(), &db), SQLITE_OK);
+        for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
+            const std::string name = std::string("refuse_") + change;
+            const std::string sql = refuse ? "CREATE TRIGGER " + name + " BEFORE " + change +
+                                                 " ON setting_values BEGIN SELECT RAISE(ABORT, 'the disk is full'); END;"
+                                           : "DROP TRIGGER " + name + ";";
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        }
+        sqlite3_close(db);
+    }
     static std::int32_t StoredBalance(const std::string& key = "vcaAccount")
     {
         return nlohmann::json::parse(StoredText(key).value()).at("Balance").get<std::int32_t>();

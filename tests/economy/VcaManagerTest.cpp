@@ -316,7 +316,7 @@ TEST_F(VcaManagerTest, AddOnWithNegativePrice_RefusedAndChangesNothing)
 TEST_F(VcaManagerTest, SellOrWithdrawAddOnNotInStock_ChangesNothing)
 {
     Veltrix::Core::AppConfiguration::SetHasAddons(true);
-    using Operation = void (VcaManager::*)(const AddOn&);
+    using Operation = bool (VcaManager::*)(const AddOn&);
     for (const Operation operation : {&VcaManager::SellAddOnAtDiscountPrice, &VcaManager::WithdrawAddOnAtFullPrice}) {
         auto manager = OnlineManager(100);
         const auto hat = MakeAddOn("hat", 40);
