@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -364,6 +366,49 @@ TEST_F(EventPipelineTest, StoredRowNotAnObject_SkippedAndDeletedWithTheBatch)
         seqNums.push_back(record["seqNum"]);
     EXPECT_EQ(seqNums, (std::vector<int64_t>{1, 4}));
     ASSERT_TRUE(PumpUntil([] { return StoredEvents().empty(); }));
+}
+
+// A queue file that is damaged, overwritten or cut short, is replaced by a new queue when
+// it opens: the events that follow are stored and sent as before.
+TEST_F(EventPipelineTest, DamagedQueueFile_IsReplacedAndTheNextEventsAreStoredAndSent)
+{
+    const std::filesystem::path path = BigQueryEventDatabase::CreateDatabasePath();
+    const auto overwrite = [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(8192, 'x'); };
+    const auto cutShort = [&] {
+        {
+            BigQueryEventDatabase database;
+            database.ExecuteInTransaction([&](auto& db) {
+                for (int i = 0; i < 200; ++i) {
+                    BigQueryEvent event;
+                    event.Data = std::string(200, 'e');
+                    database.Dao().Save(db, event);
+                }
+            }, true);
+        }
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    };
+    const std::pair<const char*, std::function<void()>> damages[] = {{"overwritten", overwrite}, {"cut short", cutShort}};
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        Server.ClearRequests();
+        damage();
+        auto worker = std::make_shared<BigQueryWorker>();
+        worker->SetAppData(Grid->AppData());
+        worker->SetGridManager(Grid);
+        worker->Init();
+        Tracker->SetBigQueryWorker(worker);
+        Tracker->Init();
+        AddNumbered(2);
+        ASSERT_TRUE(PumpUntil([&] { return worker->PendingEventCount() == 2; }));
+        ASSERT_TRUE(Tracker->SendEventsToBackend(true, true));
+        ASSERT_TRUE(Server.WaitForRequests(1, 20s));
+        EXPECT_EQ(Records(Server.Requests()[0]).size(), 2u);
+        ASSERT_TRUE(PumpUntil([] { return StoredEvents().empty(); }));
+        std::weak_ptr<BigQueryWorker> gone = worker;
+        Tracker->SetBigQueryWorker(Worker);
+        worker.reset();
+        ASSERT_TRUE(PumpUntil([&] { return gone.expired(); }));
+    }
 }
 
 TEST_F(EventPipelineTest, Restart_PendingCountRestoredAfterFiveSeconds)

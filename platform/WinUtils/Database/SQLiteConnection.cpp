@@ -9,6 +9,7 @@
 namespace Veltrix::WinUtils::Database {
 
 static_assert(SQLiteException::DataTypeMismatch == SQLITE_MISMATCH);
+static_assert(SQLiteException::Corrupt == SQLITE_CORRUPT && SQLiteException::NotADatabase == SQLITE_NOTADB);
 
 namespace {
 

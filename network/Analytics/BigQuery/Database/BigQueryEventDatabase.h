@@ -29,7 +29,9 @@ public:
 protected:
     void OnCreate(WinUtils::Database::SQLiteConnection& db) override;
     void OnUpgrade(WinUtils::Database::SQLiteConnection& db, std::int32_t oldVersion, std::int32_t newVersion) override;
-    // Creates the local folder first when missing.
+    // Creates the local folder first when missing. A damaged file (no database, or one
+    // failing SQLite's quick check) is deleted with its journals and a new queue starts in
+    // its place: its events could never be read or sent.
     std::unique_ptr<WinUtils::Database::SQLiteConnection> CreateConnection(const std::string& databasePath) override;
 
 private:
