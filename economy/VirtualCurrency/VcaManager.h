@@ -25,7 +25,8 @@ namespace Veltrix::Parlora::VirtualCurrency {
 // the add-ons it owns. Every change of the balance goes through it and is stored (account
 // and stock in one write) before VCA_BALANCE_CHANGED is fired, so a listener always reads
 // a stored balance and a crash keeps either the whole change or none of it. A change
-// whose store write fails throws and leaves the manager as it was.
+// whose store write fails leaves the manager as it was: it throws, except for an add-on
+// booking, which returns false.
 //
 // A currency derives from it, supplies CreateNewOfflineAccount and CreateNewAccount, and
 // calls Initialize() at the end of its own constructor (the virtual calls of set-up reach

@@ -113,14 +113,40 @@ int CheckForLeaks(int code)
 // Qt ends the process with exit(1) when its display goes away (the X server ended or
 // crashed), once it has logged why. The static destructors would then run beside the
 // services' threads, which still post to what they destroy: the process ends as main
-// ends it, its log flushed. Registered once the services are up, so that it runs before
-// their destructors. The thread that called exit() (the UI thread, where Qt reads the
-// display), whose thread-local objects are gone by now: it logs nothing more.
+// ends it instead, its log flushed. exit() destroys the calling thread's thread-local
+// objects before any static one, so the UI thread (where Qt reads the display) gets here
+// through its ExitGuard; exit() from another thread through an exit handler, after the
+// statics made since the handler was registered. The thread that called exit().
 void EndWithoutStaticDestructors()
 {
     Veltrix::WinUtils::Log::Logger::Cleanup();
     std::fflush(nullptr);
     std::_Exit(1);
+}
+
+// Armed while the event loop runs: its destruction then means that the UI thread called
+// exit().
+class ExitGuard {
+public:
+    ExitGuard() = default;
+    ~ExitGuard()
+    {
+        if (m_armed)
+            EndWithoutStaticDestructors();
+    }
+    ExitGuard(const ExitGuard&) = delete;
+    ExitGuard& operator=(const ExitGuard&) = delete;
+
+    void Arm(bool armed) { m_armed = armed; }
+
+private:
+    bool m_armed = false;
+};
+
+ExitGuard& UiThreadExitGuard()
+{
+    thread_local ExitGuard guard;
+    return guard;
 }
 
 } // namespace
@@ -227,7 +253,9 @@ static int Run(int argc, char** argv)
     });
     Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
     std::atexit(EndWithoutStaticDestructors);
+    UiThreadExitGuard().Arm(true);
     const int code = application.exec();
+    UiThreadExitGuard().Arm(false);
     // What still waits on a timer (a delayed first count, the engine's wait for its next
     // frame) ends cancelled while the objects it belongs to are alive: nothing is left
     // suspended behind.

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -283,7 +284,8 @@ protected:
             return std::nullopt;
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
     }
-    // The stacks of the running app's threads (gdb's), or why there are none.
+    // The stacks of the running app's threads (gdb's, which needs the right to trace it),
+    // or why there are none. The app runs on after.
     static std::string Stacks(const QProcess& app)
     {
         QProcess gdb;
@@ -291,7 +293,12 @@ protected:
         gdb.start("gdb", {"-p", QString::number(app.processId()), "-batch", "-ex", "thread apply all bt 30"});
         if (!gdb.waitForStarted(5000))
             return "(no stacks: gdb does not start)";
-        gdb.waitForFinished(120000);
+        if (!gdb.waitForFinished(20000)) {
+            gdb.kill();
+            gdb.waitForFinished(5000);
+        }
+        // A gdb ended while attached can leave the app stopped.
+        ::kill(static_cast<pid_t>(app.processId()), SIGCONT);
         return gdb.readAll().toStdString();
     }
     static void Click(QPoint at)
@@ -314,7 +321,7 @@ protected:
         // loaded machine. Past 30 s, what its threads do tells a slow end from a hang; one
         // that still runs a minute later fails with what it said.
         if (!App->waitForFinished(30000)) {
-            std::cout << "[ slow ] the app still ran 30 s after its window closed; its threads:\n" << Stacks(*App) << "\n";
+            std::cout << "[ slow ] the app still ran 30 s after its window closed; its threads:\n" << Stacks(*App) << std::endl;
             ASSERT_TRUE(App->waitForFinished(60000))
                 << "the app did not end after its window closed\n" << App->readAll().toStdString() << "\n" << Log();
         }

@@ -365,7 +365,11 @@ TEST_F(CurrencyRewardsTest, AStoreThatRefusesWrites_RewardsAndSeizuresChangeNoth
     EXPECT_EQ(m_manager->Balance(), 50);
     bus.FireEvent(CommonEvents::PUSH_REGISTRATION, false);
     EXPECT_EQ(m_manager->Balance(), 0);
-    EXPECT_EQ(StoredBalance(GoldCoinsAccountKey), 0);
+    m_helper->CheckAndRewardDaily();   // the refused period start was not stored either
+    EXPECT_EQ(m_manager->Balance(), 10);
+    EXPECT_FALSE(m_helper->RewardOffer("offerwall", 5, false, false));   // no bubble asked
+    EXPECT_EQ(m_manager->Balance(), 15);
+    EXPECT_EQ(StoredBalance(GoldCoinsAccountKey), 15);
 }
 
 TEST_F(CurrencyRewardsTest, RewardPack_AmountsAndRefusals)

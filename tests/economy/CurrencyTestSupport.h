@@ -93,9 +93,9 @@ protected:
     {
         Runtime::SettingsStore::Current()->LocalSettings().Values().Insert(key, text);
     }
-    // The balance of the account stored under `key`, read straight from the database.
-    // From here on the settings database refuses every write, as a full disk does (the
-    // store throws and tells the user once); or takes writes again.
+    // From here on the settings database refuses every write, as a full disk does: the
+    // store throws (a constraint error here, where a full disk also raises the store's
+    // notice); or takes writes again.
     static void RefuseWrites(bool refuse)
     {
         sqlite3* db = nullptr;
@@ -109,6 +109,7 @@ protected:
         }
         sqlite3_close(db);
     }
+    // The balance of the account stored under `key`, read straight from the database.
     static std::int32_t StoredBalance(const std::string& key = "vcaAccount")
     {
         return nlohmann::json::parse(StoredText(key).value()).at("Balance").get<std::int32_t>();
