@@ -187,11 +187,11 @@ bool AddOnManager::InitializeState(const std::shared_ptr<AddOn>& addOn, const st
     const bool owned = std::ranges::find(boughtAddOns, addOn) != boughtAddOns.end();
     const bool worn = IsEnabled(addOn);
     if (withdrawn.contains(addOn->Id())) {
-        // Refunded first: a refund the store refuses (a full disk) is tried again at the
-        // next start, the add-on unusable meanwhile.
-        if (owned && vcaManager->WithdrawAddOnAtFullPrice(*addOn))
-            Logger::InfoT(TAG, "Add-on {0} withdrawn", addOn->Id());
         if (owned) {
+            // Refunded first: a refund the store refuses (a full disk) is tried again at
+            // the next start, the add-on unusable meanwhile.
+            if (vcaManager->WithdrawAddOnAtFullPrice(*addOn))
+                Logger::InfoT(TAG, "Add-on {0} withdrawn", addOn->Id());
             addOn->SetState(AddOnState::NOT_BOUGHT);
             RemoveOwned(addOn);
             RemoveEnabled(addOn);

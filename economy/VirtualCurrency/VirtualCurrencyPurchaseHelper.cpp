@@ -62,15 +62,15 @@ std::int64_t UtcNowTicks()
 
 // Runs a change of the account that the store may refuse (a full disk). The store has
 // told the user by then and the account stays the stored one: the refusal is logged as
-// `what` not saved, and the result is false.
-template <typename Change>
-bool Stored(Change&& change, const std::string& what)
+// what `what()` names not saved, and the result is false.
+template <typename Change, typename What>
+bool Stored(Change&& change, What&& what)
 {
     try {
         change();
         return true;
     } catch (const Runtime::PlatformException& e) {
-        Logger::WarnT(VirtualCurrencyPurchaseHelper::TAG, "{0} is not saved: {1}", what, std::string(e.what()));
+        Logger::WarnT(VirtualCurrencyPurchaseHelper::TAG, "{0} is not saved: {1}", what(), std::string(e.what()));
         return false;
     }
 }
@@ -212,7 +212,7 @@ bool VirtualCurrencyPurchaseHelper::RewardPack(const VirtualCurrencyPackReward& 
         const auto credit = [&] {
             vcaManager->GotFreeCurrency(reward.TransactionType, pack.Id(), reward.ReceiptData, amount, setRewardedFlag);
         };
-        if (!Stored(credit, "The reward of pack " + reward.ToString()))
+        if (!Stored(credit, [&] { return "The reward of pack " + reward.ToString(); }))
             return false;
         const std::int32_t balance = vcaManager->Balance();
         const auto tracker = EventTracker::Instance();
@@ -252,7 +252,7 @@ bool VirtualCurrencyPurchaseHelper::SeizePack(const VirtualCurrencyPackSeizure& 
             return false;
         const auto clearFlag = [clear = oneTime.SetRewarded](VcaAccount& account) { (account.*clear)(false); };
         if (!Stored([&] { vcaManager->TakeAwayFreeCurrency(seizure.TransactionType, pack.Id(), amount, clearFlag); },
-                    "The seizure " + seizure.ToString()))
+                    [&] { return "The seizure " + seizure.ToString(); }))
             return false;
     } else if (type != Type::Unlock && type != Type::Infinity && pack.IsFree()) {
         throw Runtime::ArgumentException("Unknown gold coins pack " + seizure.ToString());
@@ -281,7 +281,7 @@ bool VirtualCurrencyPurchaseHelper::RewardOffer(std::shared_ptr<VirtualCurrencyO
     const auto credit = [&] {
         vcaManager->GotFreeCurrency(offer->TransactionType, offer->OfferProviderId, std::nullopt, offer->Amount);
     };
-    if (!Stored(credit, "The reward of offer " + offer->ToString()))
+    if (!Stored(credit, [&] { return "The reward of offer " + offer->ToString(); }))
         return false;
     EventTracker::Instance()->AddCurrencyEvent(offer->IsVideoClip ? "clips" : "offers-ext", offer->OfferProviderId,
                                                offer->TransactionType, offer->Amount, vcaManager->Balance());

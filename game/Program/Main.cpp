@@ -124,30 +124,13 @@ void EndWithoutStaticDestructors()
     std::_Exit(1);
 }
 
-// Armed while the event loop runs: its destruction then means that the UI thread called
-// exit().
-class ExitGuard {
-public:
-    ExitGuard() = default;
-    ~ExitGuard()
-    {
-        if (m_armed)
-            EndWithoutStaticDestructors();
-    }
-    ExitGuard(const ExitGuard&) = delete;
-    ExitGuard& operator=(const ExitGuard&) = delete;
-
-    void Arm(bool armed) { m_armed = armed; }
-
-private:
-    bool m_armed = false;
+// Made on the UI thread before its event loop runs: its destruction means that the
+// thread called exit(), for the program itself ends with _Exit.
+struct ExitGuard {
+    ~ExitGuard() { EndWithoutStaticDestructors(); }
 };
 
-ExitGuard& UiThreadExitGuard()
-{
-    thread_local ExitGuard guard;
-    return guard;
-}
+void GuardUiThreadExit() { [[maybe_unused]] thread_local const ExitGuard guard; }
 
 } // namespace
 
@@ -253,9 +236,8 @@ static int Run(int argc, char** argv)
     });
     Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
     std::atexit(EndWithoutStaticDestructors);
-    UiThreadExitGuard().Arm(true);
+    GuardUiThreadExit();
     const int code = application.exec();
-    UiThreadExitGuard().Arm(false);
     // What still waits on a timer (a delayed first count, the engine's wait for its next
     // frame) ends cancelled while the objects it belongs to are alive: nothing is left
     // suspended behind.

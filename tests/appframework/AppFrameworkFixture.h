@@ -39,8 +39,8 @@ namespace AppFrameworkTests {
 
 using namespace std::chrono_literals;
 
-inline constexpr const char* GridPath = "/rest/parlora/v3/Windows/";
-inline constexpr const char* EventsPath = "/rest/data/1/events/";
+using TestSupport::EventsPath;
+using TestSupport::GridPath;
 
 // A device whose connection the test switches.
 class SwitchableDevice final : public NetworkTests::FixedDevice {

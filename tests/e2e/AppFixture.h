@@ -148,8 +148,8 @@ protected:
         // The back end's grid gives the new player's six foods.
         Server = std::make_unique<TestSupport::FakeBackEnd>();
         const std::string grid = R"({"storeInventory": {"balanceAndStock": {"gcBalance": 6}}})";
-        Server->On("POST", "/rest/parlora/v3/Windows/").Reply(TestSupport::FakeReply(200, grid, "application/json"));
-        Server->On("POST", "/rest/data/1/events/").Reply(TestSupport::FakeReply(200));
+        Server->On("POST", TestSupport::GridPath).Reply(TestSupport::FakeReply(200, grid, "application/json"));
+        Server->On("POST", TestSupport::EventsPath).Reply(TestSupport::FakeReply(200));
     }
     static void TearDownTestSuite()
     {
@@ -214,11 +214,12 @@ protected:
     static QString Program() { return QCoreApplication::applicationDirPath() + "/mimblet"; }
 
     // `through` runs the program through another (e.g. {"unshare", "-n"}: no network).
-    static std::unique_ptr<QProcess> Start(const QStringList& arguments = {}, QStringList through = {})
+    static std::unique_ptr<QProcess> Start(const QStringList& arguments = {}, QStringList through = {},
+                                           const QProcessEnvironment& environment = Environment())
     {
         auto process = std::make_unique<QProcess>();
         TestSupport::EndWithTestProgram(*process);
-        process->setProcessEnvironment(Environment());
+        process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
         if (through.isEmpty()) {
             process->start(Program(), arguments);

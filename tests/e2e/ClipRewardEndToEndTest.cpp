@@ -99,7 +99,7 @@ protected:
             "iapuPacks": [{"id": "VungleClips", "items": [{"name": "food", "amount": )"
                                  + std::to_string(ClipReward) + R"(}]}],
             "adRewardsProviders": ["VungleClips"]})";
-        Server->On("POST", "/rest/parlora/v3/Windows/").Reply(TestSupport::FakeReply(200, grid, "application/json"));
+        Server->On("POST", TestSupport::GridPath).Reply(TestSupport::FakeReply(200, grid, "application/json"));
         const auto clip = TestSupport::MakeGeneratedClip((Root->path() + "/made").toStdString(), "reward.mp4", 320, 480, 15, 100);
         Server->On("GET", "/v1/clip").Reply(TestSupport::FakeReply(
             200, std::string(R"({"id": ")") + ClipId + R"(", "video": ")" + Server->Url("/media/reward.mp4") + R"(", "length": 1.5})",

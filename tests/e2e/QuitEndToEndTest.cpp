@@ -11,7 +11,7 @@ namespace {
 
 using namespace E2E;
 
-constexpr const char* GridPath = "/rest/parlora/v3/Windows/";
+using TestSupport::GridPath;
 
 // The first start of a new install: the splash, the age gate and the child-mode question.
 class FirstStartEndToEndTest : public AppEndToEndTest {
@@ -112,11 +112,7 @@ TEST_F(DisplayLossEndToEndTest, TheXServerEnding_EndsTheAppAtOnce)
     auto display = std::make_unique<VirtualDisplay>(480, 720);
     QProcessEnvironment environment = Environment();
     environment.insert("DISPLAY", QString::fromStdString(display->Name()));
-    App = std::make_unique<QProcess>();
-    TestSupport::EndWithTestProgram(*App);
-    App->setProcessEnvironment(environment);
-    App->setProcessChannelMode(QProcess::MergedChannels);
-    App->start(Program());
+    App = Start({}, {}, environment);
     ASSERT_TRUE(WaitFor([] { return Log().find("The main page is loaded") != std::string::npos; }, 30s)) << Log();
 
     display.reset();

@@ -16,6 +16,7 @@
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/support/EarlierStoreCheck.h"
+#include "tests/support/FakeBackEnd.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <QTemporaryDir>
@@ -28,9 +29,8 @@
 
 namespace NetworkTests {
 
-// Where the fake back end answers the grid and takes the analytics events.
-constexpr const char* GridPath = "/rest/parlora/v3/Windows/";
-constexpr const char* EventsPath = "/rest/data/1/events/";
+using TestSupport::EventsPath;
+using TestSupport::GridPath;
 
 // An e-mail composer that keeps what it was asked to send.
 class RecordingComposer final : public Veltrix::Gleamnet::Mail::IEmailComposer {

@@ -50,6 +50,10 @@ struct Response;
 
 namespace TestSupport {
 
+// Where the app asks for the grid and posts its analytics events.
+inline constexpr const char* GridPath = "/rest/parlora/v3/Windows/";
+inline constexpr const char* EventsPath = "/rest/data/1/events/";
+
 using NameValueList = std::vector<std::pair<std::string, std::string>>;
 
 // One request as the server received it.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace Veltrix::Gleamnet::Analytics::BigQuery::Database {
@@ -42,8 +43,11 @@ std::string BigQueryEventDatabase::CreateDatabasePath()
 
 void BigQueryEventDatabase::DeleteDatabase()
 {
-    std::error_code ignored;
-    std::filesystem::remove(CreateDatabasePath(), ignored);
+    const std::string path = CreateDatabasePath();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ignored;
+        std::filesystem::remove(path + suffix, ignored);
+    }
 }
 
 void BigQueryEventDatabase::OnCreate(WinUtils::Database::SQLiteConnection& db)
@@ -56,13 +60,15 @@ std::unique_ptr<WinUtils::Database::SQLiteConnection> BigQueryEventDatabase::Cre
 {
     std::filesystem::create_directories(std::filesystem::path(databasePath).parent_path());
     auto db = DatabaseSupport::CreateConnection(databasePath);
+    // Checked once: the worker closes an idle queue and opens it again for the next event.
+    if (std::exchange(m_checked, true))
+        return db;
     const auto damage = EventQueueDamage(*db);
     if (!damage)
         return db;
     Logger::WarnT(Tag, "The event queue {0} is damaged ({1}); a new one replaces it", databasePath, *damage);
     db.reset();
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        std::filesystem::remove(databasePath + suffix);
+    DeleteDatabase();
     return DatabaseSupport::CreateConnection(databasePath);
 }
 

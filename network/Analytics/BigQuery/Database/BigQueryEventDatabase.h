@@ -24,18 +24,20 @@ public:
 
     // The local folder's path combined with "bqevents.db".
     static std::string CreateDatabasePath();
+    // Deletes the file and its journals.
     static void DeleteDatabase();
 
 protected:
     void OnCreate(WinUtils::Database::SQLiteConnection& db) override;
     void OnUpgrade(WinUtils::Database::SQLiteConnection& db, std::int32_t oldVersion, std::int32_t newVersion) override;
-    // Creates the local folder first when missing. A damaged file (no database, or one
-    // failing SQLite's quick check) is deleted with its journals and a new queue starts in
-    // its place: its events could never be read or sent.
+    // Creates the local folder first when missing. At the first open, a damaged file (no
+    // database, or one failing SQLite's quick check) is deleted with its journals and a new
+    // queue starts in its place: its events could never be read or sent.
     std::unique_ptr<WinUtils::Database::SQLiteConnection> CreateConnection(const std::string& databasePath) override;
 
 private:
     BigQueryEventDao m_dao;
+    bool m_checked = false;
 };
 
 } // namespace Veltrix::Gleamnet::Analytics::BigQuery::Database
