@@ -19,6 +19,7 @@ namespace Runtime::Xaml {
 namespace {
 
 constexpr char PropertyName[] = "mimbletKeyboardFocus";
+constexpr char KeyPropertyName[] = "mimbletKey";
 constexpr double FrameOutset = 3;
 
 bool IsText(const QQuickItem& item) { return item.inherits("QQuickTextInput") || item.inherits("QQuickTextEdit"); }
@@ -82,6 +83,11 @@ KeyboardFocus* KeyboardFocus::Of(const QQuickWindow& window)
     return qobject_cast<KeyboardFocus*>(window.property(PropertyName).value<QObject*>());
 }
 
+void KeyboardFocus::SetKey(QQuickItem& item, Qt::Key key)
+{
+    item.setProperty(KeyPropertyName, static_cast<int>(key));
+}
+
 void KeyboardFocus::SetScope(QQuickItem* scope)
 {
     m_scope = scope;
@@ -100,6 +106,11 @@ bool KeyboardFocus::TakeKey(const QKeyEvent& event)
         return true;
     }
     QQuickItem* focus = m_window.activeFocusItem();
+    if (plain && !(focus && IsText(*focus)))
+        if (QQuickItem* named = NamedBy(key)) {
+            Activate(*named);
+            return true;
+        }
     if (!focus || focus == m_window.contentItem())
         return false;
     if (!InScope(focus)) {
@@ -139,25 +150,47 @@ void KeyboardFocus::PointerPressed()
         ClearFocus();
 }
 
+QQuickItem* KeyboardFocus::Root() const
+{
+    return m_scope ? m_scope.data() : m_window.contentItem();
+}
+
+std::vector<QQuickItem*> KeyboardFocus::InScopeWhere(const std::function<bool(const QQuickItem&)>& takes) const
+{
+    std::vector<QQuickItem*> found;
+    if (QQuickItem* root = Root())
+        Collect(root, takes, found);
+    return found;
+}
+
 std::vector<QQuickItem*> KeyboardFocus::Chain() const
 {
-    std::vector<QQuickItem*> chain;
-    QQuickItem* root = m_scope ? m_scope.data() : m_window.contentItem();
-    if (root)
-        Collect(root, [this](const QQuickItem& item) { return Takes(item); }, chain);
-    return chain;
+    return InScopeWhere([this](const QQuickItem& item) { return Takes(item); });
 }
 
 bool KeyboardFocus::Takes(const QQuickItem& item) const
 {
-    return &item != m_frame.get() && item.activeFocusOnTab() && item.isVisible() && item.isEnabled() &&
-           item.width() > 0 && item.height() > 0 && Element::IsHitTestVisibleInTree(&item) && !FadedOut(item) &&
-           InScope(&item);
+    return item.activeFocusOnTab() && Pressable(item);
+}
+
+bool KeyboardFocus::Pressable(const QQuickItem& item) const
+{
+    return &item != m_frame.get() && item.isVisible() && item.isEnabled() && item.width() > 0 && item.height() > 0 &&
+           Element::IsHitTestVisibleInTree(&item) && !FadedOut(item) && InScope(&item);
+}
+
+QQuickItem* KeyboardFocus::NamedBy(int key) const
+{
+    const std::vector<QQuickItem*> named = InScopeWhere([this, key](const QQuickItem& item) {
+        const QVariant own = item.property(KeyPropertyName);
+        return own.isValid() && own.toInt() == key && Pressable(item);
+    });
+    return named.empty() ? nullptr : named.front();
 }
 
 bool KeyboardFocus::InScope(const QQuickItem* item) const
 {
-    const QQuickItem* root = m_scope ? m_scope.data() : m_window.contentItem();
+    const QQuickItem* root = Root();
     return root && (item == root || root->isAncestorOf(item));
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -18,7 +19,8 @@ namespace Runtime::Xaml {
 // and a pointer could press now (shown, enabled, hit-test visible, not faded out); a
 // frame shows which one has it (Qt Quick's controls draw their own). Return, Enter and
 // Space press the focused item as a click on its middle does (Space on a Qt Quick
-// control is the control's own); a held key presses once. Keys never reach a focused
+// control is the control's own); a held key presses once. An item can name a key of its
+// own (SetKey): that key presses it whether it has the focus or not. Keys never reach a focused
 // item outside the scope: a scope that changes takes the focus away from the items it
 // leaves out. A Qt Quick pop-up open in the window (a dialog, a list) keeps its own
 // keys. The window's input filter owns it and hands it the keys. UI thread only.
@@ -31,6 +33,11 @@ public:
 
     // The focus of `window`, or null when it has none.
     static KeyboardFocus* Of(const QQuickWindow& window);
+
+    // `key` presses `item` as a click on its middle does, while the item is in the scope and a
+    // pointer could press it; each press of the key does, a held key's repeats included (a
+    // column's arrow steps on). Not while a text field has the focus: it takes what is typed.
+    static void SetKey(QQuickItem& item, Qt::Key key);
 
     // Null makes the whole window the scope.
     void SetScope(QQuickItem* scope);
@@ -52,8 +59,12 @@ public:
     void PointerPressed();
 
 private:
+    QQuickItem* Root() const;
+    std::vector<QQuickItem*> InScopeWhere(const std::function<bool(const QQuickItem&)>& takes) const;
     std::vector<QQuickItem*> Chain() const;
     bool Takes(const QQuickItem& item) const;
+    bool Pressable(const QQuickItem& item) const;
+    QQuickItem* NamedBy(int key) const;
     bool InScope(const QQuickItem* item) const;
     void Move(bool forward);
     void Activate(QQuickItem& item);

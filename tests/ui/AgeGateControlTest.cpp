@@ -15,6 +15,9 @@
 #include "tests/support/RecordingEventTracker.h"
 #include "tests/support/ScopedEnvironment.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQuickWindow>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -169,6 +172,28 @@ TEST_F(AgeGateControlTest, HoldingAnArrowScrollsAfter250MsAndThenOneRowPerTick)
     Release(down, {10, 10});
     Settle(200ms);
     EXPECT_EQ(gate.SelectedText(), "2008");
+}
+
+// Up and Down step the column as taps on its arrows do, and a held key's repeats step on.
+TEST_F(AgeGateControlTest, UpAndDownKeysStepTheYears)
+{
+    AgeGateControl& gate = ShowGate();
+    const auto key = [this](Qt::Key key, bool repeat) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(&NativeWindow(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(&NativeWindow(), &release);
+        Settle(200ms);
+    };
+    key(Qt::Key_Down, false);
+    EXPECT_EQ(gate.SelectedText(), "2012");
+    key(Qt::Key_Down, true);
+    key(Qt::Key_Down, true);
+    EXPECT_EQ(gate.SelectedText(), "2010");
+    key(Qt::Key_Up, false);
+    EXPECT_EQ(gate.SelectedText(), "2011");
+    Tap(Part(gate, "OkButton"));
+    EXPECT_EQ(gate.Result(), Passed);
 }
 
 // OK before the column is set up must not answer for the user (the middle row would read

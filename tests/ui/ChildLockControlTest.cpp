@@ -11,6 +11,8 @@
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/TextBlock.h"
 
+#include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -142,6 +144,26 @@ TEST_F(ChildLockControlTest, TheClearButtonShowsAfterOneDigitAndEmptiesTheEntry)
     PressDigit(1);
     PressDigit(2);
     EXPECT_EQ(lock.Result(), ChildLockResult::Success);
+}
+
+// Digits typed on the main row or the keypad press the number buttons; other digits and
+// shortcuts enter nothing.
+TEST_F(ChildLockControlTest, TypedDigitsPressTheNumberButtons)
+{
+    ChildLockControl& lock = ShowLock({3, 5});
+    QTest::keyClick(&NativeWindow(), Qt::Key_7);
+    QTest::keyClick(&NativeWindow(), Qt::Key_3, Qt::ControlModifier);
+    Settle(50ms);
+    EXPECT_TRUE(lock.PressedNumbers().empty());
+    QTest::keyClick(&NativeWindow(), Qt::Key_3);
+    QTest::keyClick(&NativeWindow(), Qt::Key_5, Qt::KeypadModifier);
+    Settle(50ms);
+    EXPECT_EQ(Text("field1"), "3");
+    EXPECT_EQ(Text("field2"), "5");
+    EXPECT_EQ(lock.Result(), ChildLockResult::Success);
+    Settle(1500ms);
+    EXPECT_EQ(m_finished, std::vector<ChildLockResult>{ChildLockResult::Success});
+    EXPECT_TRUE(m_closed);
 }
 
 TEST_F(ChildLockControlTest, TheCloseButtonAndTheBackgroundDismissAndLeaveTheResultUnknown)

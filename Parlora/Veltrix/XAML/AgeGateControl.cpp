@@ -22,6 +22,7 @@
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
 #include "runtime/xaml/Grid.h"
+#include "runtime/xaml/KeyboardFocus.h"
 #include "runtime/xaml/ImageSource.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/Run.h"
@@ -98,6 +99,7 @@ AgeGateControl::AgeGateControl(bool preventCancel, QQuickItem* parent)
         auto* arrow = GetElement<QQuickItem>(up ? "ArrowUp" : "ArrowDown");
         Runtime::Xaml::ImageSource::Set(arrow, up ? ArrowUpUri : ArrowDownUri);
         arrow->setActiveFocusOnTab(true);   // Tab reaches it, Return steps the years as a tap does
+        Runtime::Xaml::KeyboardFocus::SetKey(*arrow, up ? Qt::Key_Up : Qt::Key_Down);   // and so does its arrow key
         auto& events = Element::Events(arrow);
         events.PointerPressed.connect([this, up](QQuickItem*, auto&) { Runtime::Forget(ArrowPressed(up)); });
         events.PointerReleased.connect([this, up](QQuickItem*, auto&) { ArrowReleased(up); });

@@ -17,6 +17,7 @@
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementEvents.h"
 #include "runtime/xaml/Grid.h"
+#include "runtime/xaml/KeyboardFocus.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/TextBlock.h"
 
@@ -80,6 +81,7 @@ ChildLockControl::ChildLockControl(RandomSource random, QQuickItem* parent)
     for (int i = 0; i < ButtonCount; ++i) {
         auto* button = GetElement<UI::NinePatchButton>("numberButton" + std::to_string(i));
         button->SetText(std::to_string(i));
+        Runtime::Xaml::KeyboardFocus::SetKey(*button, static_cast<Qt::Key>(Qt::Key_0 + i));   // typed digits press it
         button->Pressed.connect([this](UI::NinePatchButton* sender, auto&) { Runtime::Forget(OnNumberPressed(sender)); });
         m_numberButtons[static_cast<std::size_t>(i)] = button;
     }
