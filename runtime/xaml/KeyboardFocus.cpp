@@ -20,6 +20,7 @@ namespace {
 
 constexpr char PropertyName[] = "mimbletKeyboardFocus";
 constexpr char KeyPropertyName[] = "mimbletKey";
+constexpr char KeyStepsPropertyName[] = "mimbletKeySteps";
 constexpr double FrameOutset = 3;
 
 bool IsText(const QQuickItem& item) { return item.inherits("QQuickTextInput") || item.inherits("QQuickTextEdit"); }
@@ -83,9 +84,10 @@ KeyboardFocus* KeyboardFocus::Of(const QQuickWindow& window)
     return qobject_cast<KeyboardFocus*>(window.property(PropertyName).value<QObject*>());
 }
 
-void KeyboardFocus::SetKey(QQuickItem& item, Qt::Key key)
+void KeyboardFocus::SetKey(QQuickItem& item, Qt::Key key, Held held)
 {
     item.setProperty(KeyPropertyName, static_cast<int>(key));
+    item.setProperty(KeyStepsPropertyName, held == Held::StepsOn);
 }
 
 void KeyboardFocus::SetScope(QQuickItem* scope)
@@ -105,12 +107,9 @@ bool KeyboardFocus::TakeKey(const QKeyEvent& event)
         Move(key == Qt::Key_Tab && !(event.modifiers() & Qt::ShiftModifier));
         return true;
     }
+    if (plain && PressNamedItem(event))
+        return true;
     QQuickItem* focus = m_window.activeFocusItem();
-    if (plain && !(focus && IsText(*focus)))
-        if (QQuickItem* named = NamedBy(key)) {
-            Activate(*named);
-            return true;
-        }
     if (!focus || focus == m_window.contentItem())
         return false;
     if (!InScope(focus)) {
@@ -179,7 +178,20 @@ bool KeyboardFocus::Pressable(const QQuickItem& item) const
            Element::IsHitTestVisibleInTree(&item) && !FadedOut(item) && InScope(&item);
 }
 
-QQuickItem* KeyboardFocus::NamedBy(int key) const
+bool KeyboardFocus::PressNamedItem(const QKeyEvent& event)
+{
+    const QQuickItem* focus = m_window.activeFocusItem();
+    if (focus && DrawsOwnFocus(*focus))
+        return false;
+    QQuickItem* named = PressedBy(event.key());
+    if (!named)
+        return false;
+    if (named->property(KeyStepsPropertyName).toBool() || !IsRepeat(event))
+        Activate(*named);
+    return true;
+}
+
+QQuickItem* KeyboardFocus::PressedBy(int key) const
 {
     const std::vector<QQuickItem*> named = InScopeWhere([this, key](const QQuickItem& item) {
         const QVariant own = item.property(KeyPropertyName);

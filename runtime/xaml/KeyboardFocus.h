@@ -19,11 +19,11 @@ namespace Runtime::Xaml {
 // and a pointer could press now (shown, enabled, hit-test visible, not faded out); a
 // frame shows which one has it (Qt Quick's controls draw their own). Return, Enter and
 // Space press the focused item as a click on its middle does (Space on a Qt Quick
-// control is the control's own); a held key presses once. An item can name a key of its
-// own (SetKey): that key presses it whether it has the focus or not. Keys never reach a focused
-// item outside the scope: a scope that changes takes the focus away from the items it
-// leaves out. A Qt Quick pop-up open in the window (a dialog, a list) keeps its own
-// keys. The window's input filter owns it and hands it the keys. UI thread only.
+// control is the control's own); a held key presses once. An item of the scope can also
+// be pressed by a key of its own (SetKey). Keys never reach a focused item outside the
+// scope: a scope that changes takes the focus away from the items it leaves out. A Qt
+// Quick pop-up open in the window (a dialog, a list) keeps its own keys. The window's
+// input filter owns it and hands it the keys. UI thread only.
 class KeyboardFocus : public QObject {
     Q_OBJECT
 
@@ -34,10 +34,14 @@ public:
     // The focus of `window`, or null when it has none.
     static KeyboardFocus* Of(const QQuickWindow& window);
 
-    // `key` presses `item` as a click on its middle does, while the item is in the scope and a
-    // pointer could press it; each press of the key does, a held key's repeats included (a
-    // column's arrow steps on). Not while a text field has the focus: it takes what is typed.
-    static void SetKey(QQuickItem& item, Qt::Key key);
+    enum class Held { PressesOnce, StepsOn };
+    // `key`, pressed with no modifier but Shift or the keypad's, presses `item` as a click on
+    // its middle does while the item is in the scope and a pointer could press it, unless a
+    // Qt Quick control or a text field has the focus (it keeps its keys). Held, the key
+    // presses once, or again with each of the keyboard's repeats (a column's arrow steps
+    // on). The keys the window or the focus take first (Esc, Backspace, Tab) cannot be
+    // named.
+    static void SetKey(QQuickItem& item, Qt::Key key, Held held);
 
     // Null makes the whole window the scope.
     void SetScope(QQuickItem* scope);
@@ -64,7 +68,8 @@ private:
     std::vector<QQuickItem*> Chain() const;
     bool Takes(const QQuickItem& item) const;
     bool Pressable(const QQuickItem& item) const;
-    QQuickItem* NamedBy(int key) const;
+    QQuickItem* PressedBy(int key) const;
+    bool PressNamedItem(const QKeyEvent& event);
     bool InScope(const QQuickItem* item) const;
     void Move(bool forward);
     void Activate(QQuickItem& item);

@@ -11,8 +11,9 @@
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/TextBlock.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQuickWindow>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -146,19 +147,25 @@ TEST_F(ChildLockControlTest, TheClearButtonShowsAfterOneDigitAndEmptiesTheEntry)
     EXPECT_EQ(lock.Result(), ChildLockResult::Success);
 }
 
-// Digits typed on the main row or the keypad press the number buttons; other digits and
-// shortcuts enter nothing.
+// Digits typed on the main row or the keypad press the number buttons; a held digit
+// enters once, and a shortcut enters nothing.
 TEST_F(ChildLockControlTest, TypedDigitsPressTheNumberButtons)
 {
     ChildLockControl& lock = ShowLock({3, 5});
-    QTest::keyClick(&NativeWindow(), Qt::Key_7);
-    QTest::keyClick(&NativeWindow(), Qt::Key_3, Qt::ControlModifier);
-    Settle(50ms);
+    const auto send = [this](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool repeat) {
+        QKeyEvent event(type, key, modifiers, QString(), repeat);
+        QCoreApplication::sendEvent(&NativeWindow(), &event);
+        Settle(50ms);
+    };
+    send(QEvent::KeyPress, Qt::Key_3, Qt::ControlModifier, false);
+    send(QEvent::KeyRelease, Qt::Key_3, Qt::ControlModifier, false);
     EXPECT_TRUE(lock.PressedNumbers().empty());
-    QTest::keyClick(&NativeWindow(), Qt::Key_3);
-    QTest::keyClick(&NativeWindow(), Qt::Key_5, Qt::KeypadModifier);
-    Settle(50ms);
+    send(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, false);
+    send(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, true);
+    send(QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier, false);
     EXPECT_EQ(Text("field1"), "3");
+    EXPECT_EQ(Text("field2"), "");
+    send(QEvent::KeyPress, Qt::Key_5, Qt::KeypadModifier, false);
     EXPECT_EQ(Text("field2"), "5");
     EXPECT_EQ(lock.Result(), ChildLockResult::Success);
     Settle(1500ms);

@@ -10,6 +10,7 @@
 #include "platform/Navigation/NavigationManager.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/KeyboardFocus.h"
+#include "runtime/xaml/Markup.h"
 #include "runtime/xaml/Window.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace UiTests {
@@ -75,9 +78,10 @@ protected:
         QTest::keyClick(&NativeWindow(), key, modifiers);
         Settle(300ms);
     }
-    void SendKey(Qt::Key key, bool autoRepeat, QEvent::Type type = QEvent::KeyPress)
+    void SendKey(Qt::Key key, bool autoRepeat, QEvent::Type type = QEvent::KeyPress,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
         event.setTimestamp(m_time += 100);
         QCoreApplication::sendEvent(&NativeWindow(), &event);
         Settle(300ms);
@@ -195,6 +199,66 @@ TEST_F(KeyboardFocusTest, KeysNeverReachAButtonUnderThePopup)
     ASSERT_EQ(NavigationManager::RootPopup(), dialog);
     Key(Qt::Key_Escape);
     EXPECT_EQ(m_answer, -1);
+}
+
+// A key an item names presses it as a click does, with no modifier but Shift or the
+// keypad's, and only while a pointer could press it and no text field has the keys.
+TEST_F(KeyboardFocusTest, ANamedKeyPressesItsItem_OnlyWhenAPointerCould)
+{
+    KeyboardFocus::SetKey(*m_pageButton, Qt::Key_1, KeyboardFocus::Held::PressesOnce);
+    std::unique_ptr<QObject> made = Runtime::Xaml::Markup::CreateInline("import QtQuick\nTextInput { width: 100; height: 30 }\n");
+    std::unique_ptr<QQuickItem> field(qobject_cast<QQuickItem*>(made.release()));
+    field->setParentItem(NavigationManager::CurrentPage());
+    field->setY(100);
+    const struct {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+        std::function<void()> arrange;
+        int presses;
+    } cases[] = {
+        {"plain", Qt::NoModifier, nullptr, 1},
+        {"on the keypad", Qt::KeypadModifier, nullptr, 1},
+        {"with Ctrl", Qt::ControlModifier, nullptr, 0},
+        {"with Alt", Qt::AltModifier, nullptr, 0},
+        {"hidden", Qt::NoModifier, [&] { m_pageButton->setVisible(false); }, 0},
+        {"faded out", Qt::NoModifier, [&] { m_pageButton->setOpacity(0); }, 0},
+        {"a text field has the focus", Qt::NoModifier, [&] { field->forceActiveFocus(); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pageButton->setVisible(true);
+        m_pageButton->setOpacity(1);
+        field->setFocus(false);
+        if (c.arrange)
+            c.arrange();
+        m_pagePresses = 0;
+        SendKey(Qt::Key_1, false, QEvent::KeyPress, c.modifiers);
+        SendKey(Qt::Key_1, false, QEvent::KeyRelease, c.modifiers);
+        EXPECT_EQ(m_pagePresses, c.presses);
+    }
+    field->setFocus(false);
+
+    m_pagePresses = 0;
+    auto* dialog = Ask();
+    ASSERT_NE(dialog, nullptr);
+    Key(Qt::Key_1);
+    EXPECT_EQ(m_pagePresses, 0) << "the key reached the page's button under the dialog";
+    Key(Qt::Key_Escape);
+}
+
+// Held, a key that presses once presses once; one that steps on presses with each repeat.
+TEST_F(KeyboardFocusTest, ANamedKeyHeld_PressesOnceOrStepsOn)
+{
+    for (const auto held : {KeyboardFocus::Held::PressesOnce, KeyboardFocus::Held::StepsOn}) {
+        SCOPED_TRACE(held == KeyboardFocus::Held::StepsOn ? "steps on" : "presses once");
+        KeyboardFocus::SetKey(*m_pageButton, Qt::Key_Down, held);
+        m_pagePresses = 0;
+        SendKey(Qt::Key_Down, false);
+        SendKey(Qt::Key_Down, true);
+        SendKey(Qt::Key_Down, true);
+        SendKey(Qt::Key_Down, false, QEvent::KeyRelease);
+        EXPECT_EQ(m_pagePresses, held == KeyboardFocus::Held::StepsOn ? 3 : 1);
+    }
 }
 
 } // namespace

@@ -40,6 +40,7 @@ namespace Veltrix::XAML {
 
 using Parlora::Localization::LocalizationManager;
 using Runtime::Xaml::Element;
+using Runtime::Xaml::KeyboardFocus;
 using Runtime::Xaml::Visibility;
 using UI::Themes::UITheme;
 
@@ -99,7 +100,8 @@ AgeGateControl::AgeGateControl(bool preventCancel, QQuickItem* parent)
         auto* arrow = GetElement<QQuickItem>(up ? "ArrowUp" : "ArrowDown");
         Runtime::Xaml::ImageSource::Set(arrow, up ? ArrowUpUri : ArrowDownUri);
         arrow->setActiveFocusOnTab(true);   // Tab reaches it, Return steps the years as a tap does
-        Runtime::Xaml::KeyboardFocus::SetKey(*arrow, up ? Qt::Key_Up : Qt::Key_Down);   // and so does its arrow key
+        // So does its arrow key, again with each of a held key's repeats.
+        KeyboardFocus::SetKey(*arrow, up ? Qt::Key_Up : Qt::Key_Down, KeyboardFocus::Held::StepsOn);
         auto& events = Element::Events(arrow);
         events.PointerPressed.connect([this, up](QQuickItem*, auto&) { Runtime::Forget(ArrowPressed(up)); });
         events.PointerReleased.connect([this, up](QQuickItem*, auto&) { ArrowReleased(up); });

@@ -31,6 +31,7 @@ namespace Veltrix::XAML {
 
 using Parlora::Localization::LocalizationManager;
 using Runtime::Xaml::Element;
+using Runtime::Xaml::KeyboardFocus;
 using Runtime::Xaml::Visibility;
 using UI::Themes::UITheme;
 
@@ -81,7 +82,8 @@ ChildLockControl::ChildLockControl(RandomSource random, QQuickItem* parent)
     for (int i = 0; i < ButtonCount; ++i) {
         auto* button = GetElement<UI::NinePatchButton>("numberButton" + std::to_string(i));
         button->SetText(std::to_string(i));
-        Runtime::Xaml::KeyboardFocus::SetKey(*button, static_cast<Qt::Key>(Qt::Key_0 + i));   // typed digits press it
+        // A typed digit presses it too; held, once.
+        KeyboardFocus::SetKey(*button, static_cast<Qt::Key>(Qt::Key_0 + i), KeyboardFocus::Held::PressesOnce);
         button->Pressed.connect([this](UI::NinePatchButton* sender, auto&) { Runtime::Forget(OnNumberPressed(sender)); });
         m_numberButtons[static_cast<std::size_t>(i)] = button;
     }
