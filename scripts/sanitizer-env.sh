@@ -5,7 +5,7 @@
 # and need nothing from here. Options already set are kept after the defaults, so they win.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Every finding ends the program with an error, leaks included; tests/lsan.supp holds the
-# leaks of Qt's own libraries; intercept_tls_get_addr=0 as CMakeLists.txt says why.
+# leaks of Qt's own libraries. intercept_tls_get_addr=0: see CMakeLists.txt.
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

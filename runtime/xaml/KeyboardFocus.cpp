@@ -186,7 +186,8 @@ bool KeyboardFocus::PressNamedItem(const QKeyEvent& event)
     QQuickItem* named = PressedBy(event.key());
     if (!named)
         return false;
-    if (named->property(KeyStepsPropertyName).toBool() || !IsRepeat(event))
+    const bool repeat = IsRepeat(event);   // and it remembers the key as held
+    if (!repeat || named->property(KeyStepsPropertyName).toBool())
         Activate(*named);
     return true;
 }

@@ -40,7 +40,7 @@ public:
     // Qt Quick control or a text field has the focus (it keeps its keys). Held, the key
     // presses once, or again with each of the keyboard's repeats (a column's arrow steps
     // on). The keys the window or the focus take first (Esc, Backspace, Tab) cannot be
-    // named.
+    // named; a named Return, Enter or Space would take that key from the focused item.
     static void SetKey(QQuickItem& item, Qt::Key key, Held held);
 
     // Null makes the whole window the scope.
@@ -75,13 +75,14 @@ private:
     void Activate(QQuickItem& item);
     void ClearFocus();
     void UpdateFrame();
+    // Whether `press` repeats a key held down; a first press is remembered as held.
+    bool IsRepeat(const QKeyEvent& press);
 
     QQuickWindow& m_window;
     QPointer<QQuickItem> m_scope;
     std::unique_ptr<QQuickItem> m_frame;
-    bool IsRepeat(const QKeyEvent& press);
 
-    std::set<int> m_held;   // activation keys pressed and not yet let go
+    std::set<int> m_held;   // activation and named keys pressed and not yet let go
     int m_releasedKey = 0;
     quint64 m_releasedAt = 0;   // the X server's time of that release
     bool m_clicking = false;

@@ -148,7 +148,7 @@ TEST_F(ChildLockControlTest, TheClearButtonShowsAfterOneDigitAndEmptiesTheEntry)
 }
 
 // Digits typed on the main row or the keypad press the number buttons; a held digit
-// enters once, and a shortcut enters nothing.
+// enters once, and a shortcut or a digit with no button enters nothing.
 TEST_F(ChildLockControlTest, TypedDigitsPressTheNumberButtons)
 {
     ChildLockControl& lock = ShowLock({3, 5});
@@ -159,6 +159,8 @@ TEST_F(ChildLockControlTest, TypedDigitsPressTheNumberButtons)
     };
     send(QEvent::KeyPress, Qt::Key_3, Qt::ControlModifier, false);
     send(QEvent::KeyRelease, Qt::Key_3, Qt::ControlModifier, false);
+    send(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, false);   // no such button
+    send(QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, false);
     EXPECT_TRUE(lock.PressedNumbers().empty());
     send(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, false);
     send(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, true);

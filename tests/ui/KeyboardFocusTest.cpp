@@ -87,6 +87,18 @@ protected:
         Settle(300ms);
     }
 
+    // A release and a press of the same time: how an X server repeats a held key.
+    void ServerRepeat(Qt::Key key)
+    {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        release.setTimestamp(m_time += 100);
+        press.setTimestamp(m_time);
+        QCoreApplication::sendEvent(&NativeWindow(), &release);
+        QCoreApplication::sendEvent(&NativeWindow(), &press);
+        Settle(300ms);
+    }
+
     std::shared_ptr<NinePatchButton> m_pageButton;
     int m_pagePresses = 0;
     quint64 m_time = 1000;
@@ -168,14 +180,7 @@ TEST_F(KeyboardFocusTest, PressesWithNoReleaseBetween_PressOnce)
     SendKey(Qt::Key_Return, false);
     EXPECT_EQ(m_pagePresses, 2);
 
-    // A release and a press of the same time are the server's repeat.
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    release.setTimestamp(m_time += 100);
-    press.setTimestamp(m_time);
-    QCoreApplication::sendEvent(&NativeWindow(), &release);
-    QCoreApplication::sendEvent(&NativeWindow(), &press);
-    Settle(300ms);
+    ServerRepeat(Qt::Key_Return);
     EXPECT_EQ(m_pagePresses, 2);
 }
 
@@ -206,10 +211,15 @@ TEST_F(KeyboardFocusTest, KeysNeverReachAButtonUnderThePopup)
 TEST_F(KeyboardFocusTest, ANamedKeyPressesItsItem_OnlyWhenAPointerCould)
 {
     KeyboardFocus::SetKey(*m_pageButton, Qt::Key_1, KeyboardFocus::Held::PressesOnce);
-    std::unique_ptr<QObject> made = Runtime::Xaml::Markup::CreateInline("import QtQuick\nTextInput { width: 100; height: 30 }\n");
-    std::unique_ptr<QQuickItem> field(qobject_cast<QQuickItem*>(made.release()));
-    field->setParentItem(NavigationManager::CurrentPage());
-    field->setY(100);
+    const auto make = [](const char* markup) {
+        std::unique_ptr<QObject> made = Runtime::Xaml::Markup::CreateInline(markup);
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(made.release()));
+        item->setParentItem(NavigationManager::CurrentPage());
+        item->setY(100);
+        return item;
+    };
+    const std::unique_ptr<QQuickItem> field = make("import QtQuick\nTextInput { width: 100; height: 30 }\n");
+    const std::unique_ptr<QQuickItem> control = make("import QtQuick.Controls.Basic\nSlider { width: 100; height: 30 }\n");
     const struct {
         const char* what;
         Qt::KeyboardModifiers modifiers;
@@ -223,12 +233,14 @@ TEST_F(KeyboardFocusTest, ANamedKeyPressesItsItem_OnlyWhenAPointerCould)
         {"hidden", Qt::NoModifier, [&] { m_pageButton->setVisible(false); }, 0},
         {"faded out", Qt::NoModifier, [&] { m_pageButton->setOpacity(0); }, 0},
         {"a text field has the focus", Qt::NoModifier, [&] { field->forceActiveFocus(); }, 0},
+        {"a Qt Quick control has the focus", Qt::NoModifier, [&] { control->forceActiveFocus(); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_pageButton->setVisible(true);
         m_pageButton->setOpacity(1);
         field->setFocus(false);
+        control->setFocus(false);
         if (c.arrange)
             c.arrange();
         m_pagePresses = 0;
@@ -237,6 +249,7 @@ TEST_F(KeyboardFocusTest, ANamedKeyPressesItsItem_OnlyWhenAPointerCould)
         EXPECT_EQ(m_pagePresses, c.presses);
     }
     field->setFocus(false);
+    control->setFocus(false);
 
     m_pagePresses = 0;
     auto* dialog = Ask();
@@ -246,18 +259,34 @@ TEST_F(KeyboardFocusTest, ANamedKeyPressesItsItem_OnlyWhenAPointerCould)
     Key(Qt::Key_Escape);
 }
 
-// Held, a key that presses once presses once; one that steps on presses with each repeat.
+// Held, a key that presses once presses once, however the held key's repeats come (marked
+// as repeats, presses with no release between, or a release and a press of one time); one
+// that steps on presses with each repeat.
 TEST_F(KeyboardFocusTest, ANamedKeyHeld_PressesOnceOrStepsOn)
 {
-    for (const auto held : {KeyboardFocus::Held::PressesOnce, KeyboardFocus::Held::StepsOn}) {
-        SCOPED_TRACE(held == KeyboardFocus::Held::StepsOn ? "steps on" : "presses once");
-        KeyboardFocus::SetKey(*m_pageButton, Qt::Key_Down, held);
-        m_pagePresses = 0;
+    enum class Repeats { Marked, WithoutRelease, ReleasedAtOneTime };
+    const auto hold = [this](Repeats repeats) {
         SendKey(Qt::Key_Down, false);
-        SendKey(Qt::Key_Down, true);
-        SendKey(Qt::Key_Down, true);
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            if (repeats == Repeats::Marked) {
+                SendKey(Qt::Key_Down, true);
+            } else if (repeats == Repeats::WithoutRelease) {
+                SendKey(Qt::Key_Down, false);
+            } else {
+                ServerRepeat(Qt::Key_Down);
+            }
+        }
         SendKey(Qt::Key_Down, false, QEvent::KeyRelease);
-        EXPECT_EQ(m_pagePresses, held == KeyboardFocus::Held::StepsOn ? 3 : 1);
+    };
+    for (const auto held : {KeyboardFocus::Held::PressesOnce, KeyboardFocus::Held::StepsOn}) {
+        KeyboardFocus::SetKey(*m_pageButton, Qt::Key_Down, held);
+        for (const auto repeats : {Repeats::Marked, Repeats::WithoutRelease, Repeats::ReleasedAtOneTime}) {
+            SCOPED_TRACE(::testing::Message() << (held == KeyboardFocus::Held::StepsOn ? "steps on, " : "presses once, ")
+                                              << static_cast<int>(repeats));
+            m_pagePresses = 0;
+            hold(repeats);
+            EXPECT_EQ(m_pagePresses, held == KeyboardFocus::Held::StepsOn ? 3 : 1);
+        }
     }
 }
 
