@@ -77,7 +77,8 @@ protected:
     // quiet for a second (the character's own sounds are not taken for the answer). The
     // pipe delivers only what is written: a little silence and a pause first show the
     // listener that the last answer has ended.
-    void Speak(const std::string& sink)
+    void Speak(const std::string& sink) { Speak(sink, speech); }
+    void Speak(const std::string& sink, const std::vector<int16_t>& words)
     {
         WaitFor(
             [&] {
@@ -88,7 +89,7 @@ protected:
         Daemon->FeedSamples(Silence(0.1));
         Pause(700ms);
         Daemon->FeedSamples(Silence(0.6));
-        Daemon->FeedSamples(speech);
+        Daemon->FeedSamples(words);
         Daemon->FeedSamples(Silence(1.2));
     }
 
@@ -152,8 +153,15 @@ TEST_F(AppSoundEndToEndTest, AnswersSpeechFollowsAMovedOutputAndFallsSilentWhenM
     EXPECT_NEAR(PitchRatio(answer, inputF0), ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
 
     // The app's output moved to the second device while it answers: the rest of the
-    // answer is heard there, and the first device falls silent.
-    Speak(TestSupport::PulseAudioDaemon::SinkName);
+    // answer is heard there, and the first device falls silent. How much was played before
+    // the move depends on how fast the machine made it: the sentence said twice gives the
+    // move time on a loaded machine, and together the two parts are the answer (a word cut
+    // by the move, or what the first device had buffered, is the slack).
+    std::vector<int16_t> twice = speech;
+    const std::vector<int16_t> pause = Silence(0.15);   // shorter than the listener's end of speech
+    twice.insert(twice.end(), pause.begin(), pause.end());
+    twice.insert(twice.end(), speech.begin(), speech.end());
+    Speak(TestSupport::PulseAudioDaemon::SinkName, twice);
     from = RecordedSamples();
     const std::size_t secondFrom = RecordedSamples(SecondSink);
     ASSERT_TRUE(WaitForSound(TestSupport::PulseAudioDaemon::SinkName, from, 15s)) << "no second answer";
@@ -164,8 +172,13 @@ TEST_F(AppSoundEndToEndTest, AnswersSpeechFollowsAMovedOutputAndFallsSilentWhenM
     const std::size_t movedAt = RecordedSamples();
     const auto moved = WaitForSoundToEnd(SecondSink, secondFrom, 800ms, 15s);
     SaveRecording(moved, "e2e_answer_moved");
-    EXPECT_GT(TestSupport::LoudSeconds(moved, Rate), 0.5) << "the answer was not heard on the second device";
-    EXPECT_NEAR(PitchRatio(moved, inputF0), ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
+    std::vector<int16_t> both = WaitForSoundToEnd(TestSupport::PulseAudioDaemon::SinkName, from, 800ms, 15s);
+    const double before = TestSupport::LoudSeconds(both, Rate);
+    const double after = TestSupport::LoudSeconds(moved, Rate);
+    ASSERT_GT(after, 0.1) << "the answer was not heard on the second device (" << before << " s before the move)";
+    EXPECT_NEAR(before + after, TestSupport::LoudSeconds(twice, Rate) / 1.15, 0.4) << before << " s before the move";
+    both.insert(both.end(), moved.begin(), moved.end());
+    EXPECT_NEAR(PitchRatio(both, inputF0), ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
     // What the first device had buffered may still play out for a moment.
     EXPECT_FALSE(FirstLoud(Recorded(), movedAt + Rate / 4)) << "the first device goes on playing";
 

@@ -207,7 +207,8 @@ TEST_F(KeyboardFocusTest, KeysNeverReachAButtonUnderThePopup)
 }
 
 // A key an item names presses it as a click does, with no modifier but Shift or the
-// keypad's, and only while a pointer could press it and no text field has the keys.
+// keypad's, and only while a pointer could press it and no text field or Qt Quick control
+// has the keys.
 TEST_F(KeyboardFocusTest, ANamedKeyPressesItsItem_OnlyWhenAPointerCould)
 {
     KeyboardFocus::SetKey(*m_pageButton, Qt::Key_1, KeyboardFocus::Held::PressesOnce);
