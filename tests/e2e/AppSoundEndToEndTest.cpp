@@ -155,8 +155,7 @@ TEST_F(AppSoundEndToEndTest, AnswersSpeechFollowsAMovedOutputAndFallsSilentWhenM
     // The app's output moved to the second device while it answers: the rest of the
     // answer is heard there, and the first device falls silent. How much was played before
     // the move depends on how fast the machine made it: the sentence said twice gives the
-    // move time on a loaded machine, and together the two parts are the answer (a word cut
-    // by the move, or what the first device had buffered, is the slack).
+    // move time on a loaded machine.
     std::vector<int16_t> twice = speech;
     const std::vector<int16_t> pause = Silence(0.15);   // shorter than the listener's end of speech
     twice.insert(twice.end(), pause.begin(), pause.end());
@@ -170,22 +169,27 @@ TEST_F(AppSoundEndToEndTest, AnswersSpeechFollowsAMovedOutputAndFallsSilentWhenM
     ASSERT_NO_THROW(Daemon->Pactl({"move-sink-input", stream.substr(0, stream.find('\t')), SecondSink}))
         << Daemon->Pactl({"list", "sink-inputs"});
     const std::size_t movedAt = RecordedSamples();
+    // The second device's recording reaches the moved sound some time after the move.
+    ASSERT_TRUE(WaitForSound(SecondSink, secondFrom, 15s)) << "the answer was not heard on the second device";
     const auto moved = WaitForSoundToEnd(SecondSink, secondFrom, 800ms, 15s);
     SaveRecording(moved, "e2e_answer_moved");
     std::vector<int16_t> both = WaitForSoundToEnd(TestSupport::PulseAudioDaemon::SinkName, from, 800ms, 15s);
     const double before = TestSupport::LoudSeconds(both, Rate);
     const double after = TestSupport::LoudSeconds(moved, Rate);
-    ASSERT_GT(after, 0.1) << "the answer was not heard on the second device (" << before << " s before the move)";
-    EXPECT_NEAR(before + after, TestSupport::LoudSeconds(twice, Rate) / 1.15, 0.4) << before << " s before the move";
+    // Together the two parts are the answer: at least its two sentences, less a pause the
+    // move fell into; at most the whole, with what the first device had buffered.
+    const std::string parts = std::to_string(before) + " s before the move, " + std::to_string(after) + " s after";
+    EXPECT_GT(before + after, 2 * TestSupport::LoudSeconds(answer, Rate) - 0.45) << parts;
+    EXPECT_LT(before + after, TestSupport::LoudSeconds(twice, Rate) / 1.15 + 0.4) << parts;
     both.insert(both.end(), moved.begin(), moved.end());
     EXPECT_NEAR(PitchRatio(both, inputF0), ExpectedPitchRatio, 0.1 * ExpectedPitchRatio);
     // What the first device had buffered may still play out for a moment.
     EXPECT_FALSE(FirstLoud(Recorded(), movedAt + Rate / 4)) << "the first device goes on playing";
 
-    // Minimised while it answers, the character falls silent at once and the game is
-    // suspended; restored, it is resumed.
+    // Minimised while it answers (the long answer again, for a loaded machine), the
+    // character falls silent at once and the game is suspended; restored, it is resumed.
     const std::size_t logFrom = Log().size();
-    Speak(SecondSink);
+    Speak(SecondSink, twice);
     from = RecordedSamples(SecondSink);
     const auto started = WaitForSound(SecondSink, from, 15s);
     ASSERT_TRUE(started) << "no third answer";
@@ -193,7 +197,7 @@ TEST_F(AppSoundEndToEndTest, AnswersSpeechFollowsAMovedOutputAndFallsSilentWhenM
     EXPECT_TRUE(WaitFor([&] { return LogSince(logFrom).find("App suspended") != std::string::npos; }, 5s)) << LogSince(logFrom);
     const auto cut = WaitForSoundToEnd(SecondSink, *started, 800ms, 10s);
     SaveRecording(cut, "e2e_answer_minimised");
-    EXPECT_LT(TestSupport::LoudSeconds(cut, Rate), 0.6 * TestSupport::LoudSeconds(answer, Rate))
+    EXPECT_LT(TestSupport::LoudSeconds(cut, Rate), 0.6 * TestSupport::LoudSeconds(twice, Rate) / 1.15)
         << "the answer played on while the window was minimised";
     const std::size_t suspendedAt = Log().size();
     TheDisplay->SetIconic(window, false);
