@@ -145,11 +145,13 @@ public:
     static Notification& OnRecorderSharingListClose();
     static Notification& OnScreenTransition();
 
+    // Waits for the pool to go idle, and on the UI thread runs the UI actions that its jobs
+    // post meanwhile; false when work still runs after ClosingDrainTimeout. Closing waits
+    // so, and the app's end once its event loop has returned.
+    static bool DrainBackgroundWork();
+
 private:
     struct PageGuard;
-
-    // Closing's wait for the pool: false when work still runs after ClosingDrainTimeout.
-    static bool DrainBackgroundWork();
 
     // Any thread.
     void UpdateStateNow();

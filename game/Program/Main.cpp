@@ -5,6 +5,7 @@
 #include "game/App.h"
 #include "game/SingleInstance.h"
 
+#include "appframework/AppManager.h"
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
 #include "appframework/DataFolderCheck.h"
@@ -239,9 +240,11 @@ static int Run(int argc, char** argv)
     GuardUiThreadExit();
     const int code = application.exec();
     // What still waits on a timer (a delayed first count, the engine's wait for its next
-    // frame) ends cancelled while the objects it belongs to are alive: nothing is left
-    // suspended behind.
+    // frame) ends cancelled while the objects it belongs to are alive, and what a timer
+    // handed to the pool just before the end (an analytics storage step) finishes and
+    // resumes what awaits it: nothing is left suspended behind.
     Runtime::Clock::Current()->DropTimers();
+    Veltrix::Core::AppManager::DrainBackgroundWork();
     Runtime::RunPendingUiActions();
     Veltrix::WinUtils::Log::Logger::InfoT("App", "The app ends ({0})", code);
     Veltrix::Core::RunMark::End();

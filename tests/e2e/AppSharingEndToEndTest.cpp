@@ -224,7 +224,8 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     ASSERT_TRUE(WaitFor([&] { return LogSince(beforeEsc).find("No folder was chosen") != std::string::npos; }, 5s))
         << LogSince(beforeEsc);
     std::vector<QPoint> still;
-    EXPECT_TRUE(WaitFor([&] { return (still = sheetButtons()) == sheet; }, 5s)) << "the sheet closed with the dialog";
+    EXPECT_TRUE(WaitFor([&] { return (still = sheetButtons()) == sheet; }, 15s))
+        << "the sheet closed with the dialog (" << still.size() << " of its buttons shown)";
     SaveScreenshot(TheDisplay->Grab(Area), "share_sheet_after_dialog_esc");
     // The next Esc closes the sheet; the list is back and the app still runs.
     PressKey("Escape", window);

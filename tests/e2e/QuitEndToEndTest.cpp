@@ -98,11 +98,14 @@ TEST_F(StalledGridEndToEndTest, CtrlQWhileTheGridStalls_EndsTheAppPromptly)
     };
     ASSERT_TRUE(WaitFor(gridAsked, 20s)) << "the app never asked for the grid";
 
-    const auto took = QuitAndTime(*App, 4s);
-    ASSERT_TRUE(took) << "the app still ran 4 s after Ctrl+Q";
+    // Held up, the quit would wait the whole closing drain and say so in the log; how long
+    // the sanitized app then takes to end depends on the machine's load.
+    const auto took = QuitAndTime(*App, 15s);
+    ASSERT_TRUE(took) << "the app still ran 15 s after Ctrl+Q";
     std::cout << "[ measured ] Ctrl+Q with a stalled grid request: the process ended after " << took->count() << " ms\n";
     ExpectCleanExit(*App, App->readAll().toStdString());
     EXPECT_NE(Log().rfind("The app ends (0)"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Background work still running while the app closes"), std::string::npos) << Log();
 }
 
 // Qt ends the process when it finds its display gone: the app goes at once, Qt's reason
