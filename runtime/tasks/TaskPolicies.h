@@ -4,6 +4,7 @@
 // whether or not anyone keeps or awaits it; these mark which of three outcomes a fault of
 // such a task has.
 
+#include "runtime/Exceptions.h"
 #include "runtime/threading/UnhandledException.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +23,9 @@ void Forget(QCoro::Task<T>&& task)
 }
 
 // A fault is rethrown on the UI thread: it goes to the unhandled-exception handler there.
-// Returns a task with the same outcome, for callers that await it as well.
+// A cancellation (OperationCanceledException) is no fault and goes nowhere: the app's end
+// cancels every wait (Clock::DropTimers), which must not read as a crash. Returns a task
+// with the same outcome, for callers that await it as well.
 template <typename T>
 QCoro::Task<T> FailOnException(QCoro::Task<T> task)
 {
@@ -31,6 +34,8 @@ QCoro::Task<T> FailOnException(QCoro::Task<T> task)
             co_await task;
         else
             co_return co_await task;
+    } catch (const OperationCanceledException&) {
+        throw;
     } catch (...) {
         ReportUnhandledException(std::current_exception());
         throw;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace std::chrono_literals;
 using RuntimeTests::ScopedVirtualClock;
 using RuntimeTests::UnhandledRecorder;
@@ -22,6 +24,12 @@ QCoro::Task<int> AfterDelay(bool fail, int& finished)
     if (fail)
         throw Runtime::InvalidOperationException("background failure");
     co_return 7;
+}
+
+QCoro::Task<int> FailsAtOnce()
+{
+    throw std::runtime_error("still a fault");
+    co_return 0;
 }
 
 } // namespace
@@ -56,6 +64,24 @@ TEST(TaskPolicies_FailOnException, AFaultOnThePoolIsReportedAndAwaitersStillSeeT
 
     EXPECT_EQ(RuntimeTests::Await(Runtime::FailOnException(Runtime::RunOnPool([] { return 5; }))), 5);
     EXPECT_EQ(unhandled.Messages().size(), 1u);
+}
+
+// The app's end drops every timer: a task still waiting on one ends cancelled, which is
+// no fault to report, while a fault of another task still is.
+TEST(TaskPolicies_FailOnException, ACancellationIsNoFault)
+{
+    ScopedVirtualClock clock;
+    UnhandledRecorder unhandled;
+    int finished = 0;
+    auto waiting = Runtime::FailOnException(AfterDelay(false, finished));
+
+    clock->DropTimers();
+    auto failing = Runtime::FailOnException(FailsAtOnce());
+
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return waiting.isReady() && !unhandled.Messages().empty(); }));
+    EXPECT_THROW(RuntimeTests::ResultOf(waiting), Runtime::OperationCanceledException);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(unhandled.Messages(), std::vector<std::string>{"still a fault"});
 }
 
 TEST(TaskPolicies_IgnoreAndForget, DropTheFaultButLetTheTaskRunToItsEnd)

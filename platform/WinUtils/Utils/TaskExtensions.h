@@ -3,9 +3,7 @@
 // What becomes of a failure of a task nobody awaits, for the app's own tasks: the
 // runtime's policies under the names the app uses.
 
-#include "runtime/Exceptions.h"
 #include "runtime/tasks/TaskPolicies.h"
-#include "runtime/threading/UnhandledException.h"
 
 #include <QCoro/QCoroTask>
 
@@ -21,17 +19,7 @@ public:
     template <typename T>
     static QCoro::Task<T> FailOnException(QCoro::Task<T> task)
     {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await task;
-            else
-                co_return co_await task;
-        } catch (const Runtime::OperationCanceledException&) {
-            throw;
-        } catch (...) {
-            Runtime::ReportUnhandledException(std::current_exception());
-            throw;
-        }
+        return Runtime::FailOnException(std::move(task));
     }
 
     // A fault of the task is observed and dropped.
