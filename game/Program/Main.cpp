@@ -75,15 +75,20 @@ QIcon AppIcon()
     return icon;
 }
 
-// Draws one last frame as the window's contents end: the software scene graph deletes the
-// textures it made for pictures only at the end of a frame once Qt's picture cache lets go
-// of them, never when the window goes. Declared after the window and before what it shows,
-// so that it runs once the window's items are gone and before the window itself.
+#if defined(MIMBLET_CHECKS_LEAKS)
+// Draws one last frame as the window's contents end, for the leak check at the end: the
+// software scene graph deletes the textures it made for pictures only at the end of a frame
+// once Qt's picture cache lets go of them, never when the window goes. Nothing else needs
+// it, and a graphics API's render thread must not be asked for a frame of a window that
+// has closed (it fails inside its frame). Declared after the window and before what it
+// shows, so that it runs once the window's items are gone and before the window itself.
 class LastFrame {
 public:
     explicit LastFrame(QQuickWindow& window) : m_window(window) {}
     ~LastFrame()
     {
+        if (m_window.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+            return;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_window.releaseResources();
         m_window.grabWindow();
@@ -94,6 +99,28 @@ public:
 private:
     QQuickWindow& m_window;
 };
+#else
+struct LastFrame {
+    explicit LastFrame(QQuickWindow&) {}
+};
+#endif
+
+// Runs what the app's objects posted to the event loop as they ended (a panel letting go of
+// a removed child on the next turn, a deferred delete, an action for the UI thread), while
+// the application object lives: its own clean-up would destroy what is left, and what
+// those hold, under the lock of its event queue, where an animation that stops as it goes
+// posts an event and the thread waits on itself. What is posted while one round runs waits
+// for the next; whatever still waits after the last is dropped here, outside that lock.
+void RunPostedWork()
+{
+    constexpr int Rounds = 8;
+    for (int round = 0; round < Rounds; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Runtime::RunPendingUiActions();
+    }
+    QCoreApplication::removePostedEvents(nullptr);
+}
 
 // What the sanitized program ends with when it leaked (LeakSanitizer's own exit code).
 [[maybe_unused]] constexpr int LeakExitCode = 23;
@@ -202,50 +229,55 @@ static int Run(int argc, char** argv)
     Veltrix::Core::RunMark::Begin();
     const boost::signals2::scoped_connection storeWrites = Veltrix::Core::StorageNotices::WatchWrites();
 
-    QQuickWindow window;
-    window.setTitle(QStringLiteral("Mimblet"));
-    window.setColor(Qt::black);
-    window.resize(480, 720);
-    // The icon (an icon theme's look-up and six pictures read) waits for the window's
-    // first frame, which it would delay; it reaches the window a moment after (on the UI
-    // thread: the signal comes from the render thread where one draws).
-    QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window, [] { QGuiApplication::setWindowIcon(AppIcon()); },
-        Qt::SingleShotConnection);
-    const LastFrame lastFrame(window);
-    Runtime::Xaml::Window appWindow(window);
-    Veltrix::Mimblet::App app(appWindow);
-    single.ArgumentsReceived.connect([&app, &window](const std::string& later, const std::string& token) {
-        // The window comes to the front with the launcher's token (on Wayland): handed to
-        // the window itself, never through the environment, which other threads read.
-        Runtime::Xaml::WindowActivation::UseToken(window, QString::fromStdString(token));
-        Runtime::Forget(Runtime::FailOnException(app.OnLaunched(later)));
-    });
-    // A toast the user activates launches the app again with the toast's launch text, as
-    // a second start would (raised on the UI thread).
-    const auto toasts = Runtime::ToastNotifier::Current();
-    const boost::signals2::scoped_connection toastActivated =
-        toasts->Activated.connect([&app](const std::string& launch) {
-            Runtime::Forget(Runtime::FailOnException(app.OnLaunched(launch)));
+    int code = 0;
+    {
+        QQuickWindow window;
+        window.setTitle(QStringLiteral("Mimblet"));
+        window.setColor(Qt::black);
+        window.resize(480, 720);
+        // The icon (an icon theme's look-up and six pictures read) waits for the window's
+        // first frame, which it would delay; it reaches the window a moment after (on the UI
+        // thread: the signal comes from the render thread where one draws).
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window, [] { QGuiApplication::setWindowIcon(AppIcon()); },
+            Qt::SingleShotConnection);
+        const LastFrame lastFrame(window);
+        Runtime::Xaml::Window appWindow(window);
+        Veltrix::Mimblet::App app(appWindow);
+        const boost::signals2::scoped_connection laterStarts =
+            single.ArgumentsReceived.connect([&app, &window](const std::string& later, const std::string& token) {
+                // The window comes to the front with the launcher's token (on Wayland): handed
+                // to the window itself, never through the environment, which other threads read.
+                Runtime::Xaml::WindowActivation::UseToken(window, QString::fromStdString(token));
+                Runtime::Forget(Runtime::FailOnException(app.OnLaunched(later)));
+            });
+        // A toast the user activates launches the app again with the toast's launch text, as
+        // a second start would (raised on the UI thread).
+        const auto toasts = Runtime::ToastNotifier::Current();
+        const boost::signals2::scoped_connection toastActivated =
+            toasts->Activated.connect([&app](const std::string& launch) {
+                Runtime::Forget(Runtime::FailOnException(app.OnLaunched(launch)));
+            });
+        // Logout, shutdown or Ctrl+C in a terminal close the app as its close button does.
+        const Veltrix::Core::QuitSignals quitSignals([&window] {
+            if (window.isVisible())
+                window.close();
+            else
+                QCoreApplication::quit();
         });
-    // Logout, shutdown or Ctrl+C in a terminal close the app as its close button does.
-    const Veltrix::Core::QuitSignals quitSignals([&window] {
-        if (window.isVisible())
-            window.close();
-        else
-            QCoreApplication::quit();
-    });
-    Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
-    std::atexit(EndWithoutStaticDestructors);
-    GuardUiThreadExit();
-    const int code = application.exec();
-    // What still waits on a timer (a delayed first count, the engine's wait for its next
-    // frame) ends cancelled while the objects it belongs to are alive, and what a timer
-    // handed to the pool just before the end (an analytics storage step) finishes and
-    // resumes what awaits it: nothing is left suspended behind.
-    Runtime::Clock::Current()->DropTimers();
-    Veltrix::Core::AppManager::DrainBackgroundWork();
-    Runtime::RunPendingUiActions();
+        Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
+        std::atexit(EndWithoutStaticDestructors);
+        GuardUiThreadExit();
+        code = application.exec();
+        // What still waits on a timer (a delayed first count, the engine's wait for its next
+        // frame) ends cancelled while the objects it belongs to are alive, and what a timer
+        // handed to the pool just before the end (an analytics storage step) finishes and
+        // resumes what awaits it: nothing is left suspended behind.
+        Runtime::Clock::Current()->DropTimers();
+        Veltrix::Core::AppManager::DrainBackgroundWork();
+        Runtime::RunPendingUiActions();
+    }
+    RunPostedWork();
     Veltrix::WinUtils::Log::Logger::InfoT("App", "The app ends ({0})", code);
     Veltrix::Core::RunMark::End();
     return code;

@@ -81,16 +81,6 @@ protected:
     static QString Data() { return Root->path() + "/data"; }
     static QString SettingsFile() { return Data() + "/settings.db"; }
 
-    // The stored settings (the app is not running, or its writes are all committed).
-    template <typename T>
-    static T Stored(const char* key, T fallback)
-    {
-        Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open(SettingsFile().toStdString()));
-        const T value = Veltrix::WinUtils::Storage::IsolatedStorageProperty<T>(key, fallback).Value();
-        Runtime::SettingsStore::SetCurrent(nullptr);
-        return value;
-    }
-
     // Moves the data folder, with what an earlier run stored, onto a small disk of its own;
     // none when no memory file system can be mounted here.
     static std::unique_ptr<SmallDisk> DataOnASmallDisk()

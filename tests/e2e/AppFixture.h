@@ -231,6 +231,16 @@ protected:
         return process;
     }
 
+    // A stored setting (the app is not running, or its writes are all committed).
+    template <typename T>
+    static T Stored(const char* key, T fallback)
+    {
+        Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open((Root->path() + "/data/settings.db").toStdString()));
+        const T value = Veltrix::WinUtils::Storage::IsolatedStorageProperty<T>(key, fallback).Value();
+        Runtime::SettingsStore::SetCurrent(nullptr);
+        return value;
+    }
+
     static std::string Log()
     {
         std::ifstream file((Root->path() + "/data/LocalState/VxNativeLog.txt").toStdString());
@@ -330,6 +340,8 @@ protected:
         const std::string log = Log();
         EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
     }
+    // The record button's middle on the screen (the top-left corner of the scene's button row).
+    QPoint RecordButton() const { return Area.topLeft() + ScenePoint(Area.size(), 27, 27); }
     // Opens the food tray and gives the character the first food.
     void Feed()
     {

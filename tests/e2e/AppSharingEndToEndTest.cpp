@@ -17,9 +17,6 @@ namespace {
 
 using namespace E2E;
 
-// The record button's middle on the scene (the top-left corner of the button row).
-constexpr double RecordButtonX = 27, RecordButtonY = 27;
-
 class AppSharingEndToEndTest : public AppEndToEndTest {
 protected:
     void SetUp() override
@@ -71,7 +68,7 @@ TEST_F(AppSharingEndToEndTest, RecordedClipSavedToVideosDecodesWithPictureSoundA
 {
     const unsigned long window = StartAndWaitForCharacter(0);
     ASSERT_NE(window, 0u);
-    const QPoint record = Area.topLeft() + ScenePoint(Area.size(), RecordButtonX, RecordButtonY);
+    const QPoint record = RecordButton();
     const QRect buttonArea(record - Area.topLeft() - QPoint(20, 20), QSize(40, 40));
     const QImage idleButton = TheDisplay->Grab(Area).copy(buttonArea);
 
@@ -160,7 +157,7 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     const std::size_t logFrom = 0;
     const unsigned long window = StartAndWaitForCharacter(logFrom);
     ASSERT_NE(window, 0u);
-    const QPoint record = Area.topLeft() + ScenePoint(Area.size(), RecordButtonX, RecordButtonY);
+    const QPoint record = RecordButton();
     Click(record);
     Pause(2s);
     Click(record + QPoint(1, 0));
@@ -241,7 +238,7 @@ TEST_F(AppSharingEndToEndTest, CtrlQWhileSavingTheClip_EndsAtOnceAndLeavesNoUnfi
 {
     const unsigned long window = StartAndWaitForCharacter(0);
     ASSERT_NE(window, 0u);
-    const QPoint record = Area.topLeft() + ScenePoint(Area.size(), RecordButtonX, RecordButtonY);
+    const QPoint record = RecordButton();
     Click(record);
     Click(Area.topLeft() + ScenePoint(Area.size(), 160, 170));
     Pause(6s);   // a clip long enough to take a while to encode

@@ -1,0 +1,183 @@
+// Every way the real program is asked to end, at every moment: with Qt's default renderer
+// (OpenGL on the display's Mesa, drawn on a render thread of its own) as well as the
+// software one, on the splash, the age gate and the game, during the start and around the
+// end of a clip's save. Each close ends the process with 0 in the usual time and leaves
+// nothing for the next start to report as a crash.
+
+#include "tests/e2e/AppFixture.h"
+
+#include <QFile>
+
+#include <signal.h>
+
+#include <iostream>
+
+namespace {
+
+using namespace E2E;
+
+// How the test asks the app to end.
+enum class Ending { CloseButton, CtrlQ, Sigterm };
+
+const char* NameOf(Ending ending)
+{
+    switch (ending) {
+    case Ending::CloseButton:
+        return "the close button";
+    case Ending::CtrlQ:
+        return "Ctrl+Q";
+    case Ending::Sigterm:
+        return "SIGTERM";
+    }
+    return "?";
+}
+
+class CloseEndToEndTest : public AppEndToEndTest {
+protected:
+    // A data folder as a new install has it: the start shows the age gate.
+    static void StartAfresh()
+    {
+        QDir(Root->path() + "/data").removeRecursively();
+        QDir().mkpath(Root->path() + "/data");
+    }
+    static bool LogHas(const std::string& line) { return Log().find(line) != std::string::npos; }
+
+    // Asks the running app to end; false when it had no window to ask through.
+    bool Ask(Ending ending) const
+    {
+        if (ending == Ending::Sigterm)
+            return ::kill(static_cast<pid_t>(App->processId()), SIGTERM) == 0;
+        const unsigned long window = FindWindow();
+        if (window == 0)
+            return false;
+        if (ending == Ending::CtrlQ)
+            PressKey("ctrl+q", window);
+        else
+            TheDisplay->RequestClose(window);
+        return true;
+    }
+
+    // The app ended by itself in the usual time, with 0, its last line logged, and left no
+    // crash report: no crash log, no crash mark, and no run mark for the next start to
+    // report as a run that ended without closing.
+    void ExpectCleanEnd()
+    {
+        if (!App->waitForFinished(30000)) {
+            const std::string stacks = Stacks(*App);
+            FAIL() << "the app still ran 30 s after it was asked to end; its threads:\n" << stacks << "\n" << Log();
+        }
+        ExpectCleanExit(*App, App->readAll().toStdString());
+        const std::string log = Log();
+        EXPECT_NE(log.rfind("The app ends (0)"), std::string::npos) << log;
+        EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+        const QString local = Root->path() + "/data/LocalState/";
+        EXPECT_FALSE(QFile::exists(local + "crash_log.txt"));
+        EXPECT_FALSE(QFile::exists(local + "run_mark.txt"));
+        EXPECT_FALSE(Stored<bool>("applicationCrashed", false));
+    }
+};
+
+// Qt's default renderer draws on a render thread of its own. The sanitized app checks for
+// no leaks here, and takes the fast unwinder: the display's OpenGL driver keeps blocks no
+// stack names, and it compiles its shaders at run time, where the whole-stack unwinder
+// would allocate inside the unwinder's own lock and wait on itself.
+class DefaultRendererCloseEndToEndTest : public CloseEndToEndTest {
+protected:
+    static QProcessEnvironment DefaultRenderer()
+    {
+        QProcessEnvironment env = Environment();
+        env.remove("QT_QUICK_BACKEND");
+        env.insert("QSG_RENDER_LOOP", "threaded");
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0:fast_unwind_on_malloc=1");
+        return env;
+    }
+    void StartAndWaitForLine(const std::string& line)
+    {
+        App = Start({}, {}, DefaultRenderer());
+        ASSERT_TRUE(WaitFor([&] { return LogHas(line); }, 30s)) << Log();
+        ASSERT_TRUE(WaitFor([&] { return FindWindow() != 0; }, 10s)) << "no window appeared";
+    }
+};
+
+} // namespace
+
+// On the game and on the first start's age gate, each way of ending: the render thread is
+// still drawing when the window goes.
+TEST_F(DefaultRendererCloseEndToEndTest, EveryEnding_OnTheGameAndOnTheAgeGate_EndsWithZero)
+{
+    for (const bool firstStart : {false, true})
+        for (const Ending ending : {Ending::CloseButton, Ending::CtrlQ, Ending::Sigterm}) {
+            SCOPED_TRACE(std::string(NameOf(ending)) + (firstStart ? " on the age gate" : " on the game"));
+            if (firstStart)
+                StartAfresh();
+            else
+                FreshDataFolder();
+            StartAndWaitForLine(firstStart ? "The age gate asks for the year of birth" : "The main page is loaded");
+            if (!firstStart) {
+                Area = Geometry(FindWindow());
+                ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
+            }
+            ASSERT_TRUE(Ask(ending));
+            ExpectCleanEnd();
+            EXPECT_NE(Log().find("The window closes"), std::string::npos) << Log();
+        }
+}
+
+// The start, moment by moment: asked to end before the window shows, as it appears, while
+// the splash covers the loading page, as the first frame is drawn and as the page is
+// loaded, the app closes as it would later.
+TEST_F(CloseEndToEndTest, EndingAtEachMomentOfTheStart_IsACleanClose)
+{
+    const char* moments[] = {"Launched with", "", "Food balance", "The first character frame is drawn", "The main page is loaded"};
+    for (const char* moment : moments)
+        for (const Ending ending : {Ending::Sigterm, Ending::CtrlQ}) {
+            const std::string when = *moment ? std::string("at \"") + moment + "\"" : "as the window appears";
+            SCOPED_TRACE(std::string(NameOf(ending)) + " " + when);
+            if (ending == Ending::CtrlQ && std::string(moment) == "Launched with")
+                continue;   // no window yet to press the key in
+            FreshDataFolder();
+            App = Start();
+            ASSERT_TRUE(WaitFor([&] { return *moment ? LogHas(moment) : FindWindow() != 0; }, 30s)) << Log();
+            ASSERT_TRUE(Ask(ending));
+            ExpectCleanEnd();
+        }
+}
+
+// Ctrl+Q while a clip is saved to Videos and in the moments after: the saving view, its
+// notice and their animations end with the window, however far they got.
+TEST_F(CloseEndToEndTest, CtrlQAroundTheEndOfASave_EndsPromptlyWithZero)
+{
+    QFile dirs(Root->path() + "/config/user-dirs.dirs");
+    // The moments: after "Save video" is pressed (while the clip is encoded and copied),
+    // and after the copy is logged (as the saving view shows its notice and fades).
+    struct Moment {
+        bool afterTheCopy;
+        std::chrono::milliseconds later;
+    };
+    const Moment moments[] = {{false, 300ms}, {true, 0ms}, {true, 100ms}, {true, 250ms}, {true, 500ms}, {true, 1000ms}};
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(std::to_string(moment.later.count()) + (moment.afterTheCopy ? " ms after the copy" : " ms into the save"));
+        FreshDataFolder();
+        QDir().mkpath(Root->path() + "/config");
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dirs.write(QString("XDG_VIDEOS_DIR=\"%1/Videos\"\n").arg(Root->path()).toUtf8());
+        dirs.close();
+        ASSERT_NE(StartAndWaitForCharacter(0), 0u);
+
+        // A short recording, then "Save video" in the sharing list that opens.
+        const QPoint record = RecordButton();
+        Click(record);
+        ASSERT_TRUE(WaitFor([&] { return LogHas("Recording started"); }, 5s)) << Log();
+        Pause(1500ms);
+        Click(record + QPoint(1, 0));
+        std::vector<QPoint> buttons;
+        ASSERT_TRUE(WaitFor([&] { return (buttons = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 10s))
+            << buttons.size() << " buttons in the sharing list";
+        Click(Area.topLeft() + buttons[1]);
+        if (moment.afterTheCopy)
+            ASSERT_TRUE(WaitFor([&] { return LogHas("The clip was saved as"); }, 30s)) << Log();
+        Pause(moment.later);
+        ASSERT_TRUE(Ask(Ending::CtrlQ));
+        ExpectCleanEnd();
+    }
+}
