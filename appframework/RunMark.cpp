@@ -93,18 +93,31 @@ void WriteSignal(int fd, int signal) noexcept
     ::backtrace_symbols_fd(frames, ::backtrace(frames, MaxFrames), fd);
 }
 
-void OnFatalSignal(int signal, siginfo_t*, void*)
+// Whether the processor raised `signal` for the instruction that was running, which runs
+// again when the handler returns (si_code > 0: the kernel's own codes; a sent signal has
+// SI_USER, SI_TKILL, SI_QUEUE and the like, all <= 0). A trap (int3) and a refused system
+// call are reported after their instruction, which never runs again.
+bool RaisedByFault(int signal, const siginfo_t* info) noexcept
+{
+    const bool rerun = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+    return rerun && info && info->si_code > 0;
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void*)
 {
     // The first fatal signal is the one that counts: a later one (the abort of a
     // sanitizer's report, say) finds the mark taken.
     if (const int fd = handlers.markFd.exchange(-1); fd >= 0)
         WriteSignal(fd, signal);
-    // The action this handler replaced ends the process, now (a signal that was sent) or
-    // when the faulting instruction runs again (one that was raised by a fault).
+    // The action this handler replaced ends the process (a sanitizer's report, a debugger,
+    // the desktop's crash handler), and must see the signal as it came: a fault happens
+    // again, with its own address and code, when the handler returns to the instruction
+    // that raised it; only a signal that was sent is sent again.
     for (std::size_t i = 0; i < FatalSignals.size(); ++i)
         if (FatalSignals[i] == signal)
             ::sigaction(signal, &handlers.previous[i], nullptr);
-    ::raise(signal);
+    if (!RaisedByFault(signal, info))
+        ::raise(signal);
 }
 
 // A stack overflow's SIGSEGV has no stack left to run a handler on: in the calling thread

@@ -12,8 +12,9 @@ namespace Veltrix::Core {
 // (CrashReports::ReportEndedRun): the earlier run's log and how it ended go to the crash
 // log, and the crash mark and the summary are stored. A fatal signal first writes its
 // number and the stack into the mark (async-signal-safe), then ends the process as it
-// would have without the app's handler. A run whose crash report is written (an
-// unhandled exception) removes its mark.
+// would have without the app's handler: the action it replaced sees a fault as the
+// processor raised it, a sent signal as it was sent. A run whose crash report is written
+// (an unhandled exception) removes its mark.
 class RunMark {
 public:
     static constexpr std::string_view TAG = "RunMark";

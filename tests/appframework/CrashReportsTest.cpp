@@ -4,13 +4,16 @@
 #include "appframework/RunMark.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/settings/SettingsStore.h"
+#include "tests/support/TextLines.h"
 
 #include <QProcess>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -76,7 +79,38 @@ protected:
     }
 
     std::filesystem::path CrashLog() const { return Runtime::StorageRoots::LocalFolder() / CrashReports::CRASH_LOG_FILENAME; }
+    std::filesystem::path Mark() const { return Runtime::StorageRoots::LocalFolder() / RunMark::FILENAME; }
+
+    struct ChildRun {
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int code = -1;   // the signal that ended it, for a crash
+        std::string output;
+    };
+    // Runs the crash child on this test's data folder with the settings store closed.
+    ChildRun RunChild(const char* failure)
+    {
+        Runtime::SettingsStore::SetCurrent(nullptr);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(CRASH_REPORT_CHILD, {QString::fromStdString(Runtime::StorageRoots::AppDataFolder().string()), failure});
+        if (!child.waitForFinished(30000)) {
+            ADD_FAILURE() << failure << " did not end";
+            child.kill();
+            child.waitForFinished();
+        }
+        return {child.exitStatus(), child.exitCode(), child.readAllStandardOutput().toStdString()};
+    }
 };
+
+// What the crash child printed after `label` (a number in `base`); nothing when it did not.
+std::optional<std::intmax_t> Printed(const std::string& output, const std::string& label, int base = 10)
+{
+    for (const std::string& line : TestSupport::Lines(output)) {
+        if (line.starts_with(label + " "))
+            return std::stoll(line.substr(label.size() + 1), nullptr, base);
+    }
+    return std::nullopt;
+}
 
 TEST_F(CrashReportsTest, Report_MarksTheCrashStoresTheSummaryAndAppendsEachRunsLog)
 {
@@ -288,6 +322,33 @@ TEST_F(CrashReportsTest, RunEndedWithoutClosing_TheNextStartReportsItOnce)
         RunMark::End();
         EXPECT_FALSE(std::filesystem::exists(CrashLog()));
     }
+}
+
+// The action the run mark's handler replaced (a sanitizer's report, a debugger, the
+// desktop's crash handler) is handed a fatal signal as it came: a fault with the address
+// that faulted, a sent signal as a sent one. The mark holds the signal either way.
+TEST_F(CrashReportsTest, FatalSignal_TheReplacedActionSeesItAsItCame)
+{
+    for (const bool fault : {true, false}) {
+        SCOPED_TRACE(fault ? "fault" : "sent");
+        std::filesystem::remove(Mark());
+        const ChildRun run = RunChild(fault ? "fault" : "sent");
+        ASSERT_EQ(run.status, QProcess::NormalExit) << "the replaced action never ran";
+        EXPECT_EQ(run.code, 40);
+        const auto code = Printed(run.output, "code");
+        ASSERT_TRUE(code.has_value()) << run.output;
+        if (fault) {
+            EXPECT_GT(*code, 0) << "raised by the processor, not sent";
+            ASSERT_TRUE(Printed(run.output, "expected", 16).has_value()) << run.output;
+            EXPECT_EQ(Printed(run.output, "address", 16), Printed(run.output, "expected", 16)) << run.output;
+        } else {
+            EXPECT_LE(*code, 0) << "a signal that was sent";
+        }
+        const RunMark::Ending ending = RunMark::EndingOf(ReadFile(Mark()));
+        EXPECT_EQ(ending.description, "Fatal signal 11 (Segmentation fault)");
+        EXPECT_TRUE(ending.stackTrace.has_value());
+    }
+    OpenStore();
 }
 
 TEST(RunMarkTest, EndingOf_ReadsTheSignalAndTheStack)
