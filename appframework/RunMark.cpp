@@ -19,6 +19,8 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace Veltrix::Core {
@@ -161,18 +163,17 @@ std::string ReadFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Has the crash report of the run that left `path` written, then removes the mark.
-void ReportEarlierRun(const std::filesystem::path& path)
+// Has the crash report of the run that left `path` written from its log, which is still
+// the earlier run's, then removes the mark. How that run ended; nothing when it closed.
+std::optional<std::string> ReportEarlierRun(const std::filesystem::path& path)
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
-        return;
-    const RunMark::Ending ending = RunMark::EndingOf(ReadFile(path));
-    // The log is still the earlier run's: this run starts its own afresh later.
+        return std::nullopt;
+    RunMark::Ending ending = RunMark::EndingOf(ReadFile(path));
     CrashReports::ReportEndedRun(Logger::GetCrashLog(false), ending.description, ending.stackTrace);
-    Logger::WarnT(RunMark::TAG, "The previous run ended without closing ({0}); its log is kept in {1}", ending.description,
-                  std::string(CrashReports::CRASH_LOG_FILENAME));
     std::filesystem::remove(path, error);
+    return std::move(ending.description);
 }
 
 } // namespace
@@ -202,7 +203,13 @@ void RunMark::Begin()
     std::lock_guard lock(mark.mutex);
     try {
         const std::filesystem::path path = Runtime::StorageRoots::LocalFolder() / FILENAME;
-        ReportEarlierRun(path);
+        const std::optional<std::string> earlierEnding = ReportEarlierRun(path);
+        // This run's log starts here, the earlier run's kept beside it: what this run
+        // says of the earlier one is in its own log.
+        Logger::ClearSavedLog();
+        if (earlierEnding)
+            Logger::WarnT(TAG, "The previous run ended without closing ({0}); its log is kept in {1}", *earlierEnding,
+                          std::string(CrashReports::CRASH_LOG_FILENAME));
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
         if (fd < 0)
             throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());

@@ -22,10 +22,12 @@ public:
 
     RunMark() = delete;
 
-    // Reports the run before this one when it left its mark, then sets this run's mark and
-    // installs the fatal-signal handlers. Call once at start-up, when the data folders
-    // are usable and before the log starts afresh. A mark that cannot be written is
-    // logged; the start goes on. UI thread.
+    // Reports the run before this one when it left its mark (from its log), starts this
+    // run's log afresh (Logger::ClearSavedLog, the earlier run's kept beside it) and says
+    // there how the earlier run ended, then sets this run's mark and installs the
+    // fatal-signal handlers. Call once at start-up, when the data folders are usable and
+    // before anything is logged. A mark that cannot be written is logged; the start goes
+    // on. UI thread.
     static void Begin();
     // Removes this run's mark and the handlers: the app closes, or its crash report is
     // written. Nothing when Begin has not set a mark. Any thread.

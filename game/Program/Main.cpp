@@ -197,8 +197,8 @@ static int Run(int argc, char** argv)
     }
     ApplyLogLevel();
     Veltrix::Core::CrashReports::InstallHandler();
-    // Before the log starts afresh: a previous run that ended without closing is reported
-    // from its log.
+    // Before anything else is logged: a previous run that ended without closing is reported
+    // from its log, then this run's log starts afresh.
     Veltrix::Core::RunMark::Begin();
     const boost::signals2::scoped_connection storeWrites = Veltrix::Core::StorageNotices::WatchWrites();
 

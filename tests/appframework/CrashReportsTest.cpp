@@ -2,6 +2,7 @@
 
 #include "appframework/CrashReports.h"
 #include "appframework/RunMark.h"
+#include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/settings/SettingsStore.h"
 #include "tests/support/TextLines.h"
@@ -10,15 +11,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 using Veltrix::Core::CrashReports;
 using Veltrix::Core::RunMark;
+using Veltrix::WinUtils::Log::FileLogger;
 using Veltrix::WinUtils::Log::Logger;
 
 namespace AppFrameworkTests {
@@ -80,6 +84,10 @@ protected:
 
     std::filesystem::path CrashLog() const { return Runtime::StorageRoots::LocalFolder() / CrashReports::CRASH_LOG_FILENAME; }
     std::filesystem::path Mark() const { return Runtime::StorageRoots::LocalFolder() / RunMark::FILENAME; }
+    std::filesystem::path Log(std::string_view name = FileLogger::FileName) const
+    {
+        return Runtime::StorageRoots::LocalFolder() / name;
+    }
 
     struct ChildRun {
         QProcess::ExitStatus status = QProcess::CrashExit;
@@ -348,6 +356,29 @@ TEST_F(CrashReportsTest, FatalSignal_TheReplacedActionSeesItAsItCame)
         EXPECT_EQ(ending.description, "Fatal signal 11 (Segmentation fault)");
         EXPECT_TRUE(ending.stackTrace.has_value());
     }
+    OpenStore();
+}
+
+// The start after a run that ended without closing reports that run from its log as the
+// run left it, keeps that log beside its own, and says in its own log how the run ended.
+TEST_F(CrashReportsTest, NextStart_ReportsTheEarlierRunFromItsLog_AndSaysSoInItsOwn)
+{
+    ASSERT_EQ(RunChild("signal").status, QProcess::CrashExit);
+    const std::string earlierLog = ReadFile(Log());
+    ASSERT_THAT(earlierLog, ::testing::HasSubstr("The child runs: signal"));
+
+    const ChildRun next = RunChild("start");
+    EXPECT_EQ(next.status, QProcess::NormalExit);
+    EXPECT_EQ(next.code, 0);
+
+    EXPECT_EQ(ReadFile(Log(FileLogger::PreviousFileName)), earlierLog);
+    EXPECT_TRUE(ReadFile(CrashLog()).starts_with(earlierLog)) << ReadFile(CrashLog());
+    const auto lines = TestSupport::Lines(ReadFile(Log()));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), FileLogger::Header);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(FileLogger::Header)), 1);
+    EXPECT_GE(TestSupport::LineWith(lines, "The previous run ended without closing (Fatal signal 11"), 1) << ReadFile(Log());
+    EXPECT_GE(TestSupport::LineWith(lines, "The next run goes on"), 1) << ReadFile(Log());
     OpenStore();
 }
 

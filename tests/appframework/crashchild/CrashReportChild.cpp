@@ -11,7 +11,9 @@
 // until its stack has no room left), or "fault" / "sent" (a SIGSEGV handler of its own,
 // which prints what it was handed and ends the run with RecordedExitCode, is in place
 // before the run is marked; then a write to a page that allows none faults, or SIGSEGV
-// is sent). Every run but "unwritable" sets its run mark first, as the app does.
+// is sent), or "start" (the next start: the run is marked, the app's context starts the
+// log again, a line is logged, and the run closes). Every run but "unwritable" sets its
+// run mark first, as the app does.
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
@@ -158,6 +160,7 @@ int main(int argc, char** argv)
     Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open(Runtime::StorageRoots::SettingsFile()));
     Veltrix::Core::CrashReports::InstallHandler();
     using Veltrix::WinUtils::Log::Logger;
+    Logger::SetLevel(Logger::LogLevel::INFO);
     if (failure == "fault" || failure == "sent")
         InstallRecorder();
     Veltrix::Core::RunMark::Begin();
@@ -169,6 +172,12 @@ int main(int argc, char** argv)
     }
     if (failure == "sent") {
         ::kill(::getpid(), SIGSEGV);
+        return 0;
+    }
+    if (failure == "start") {
+        Logger::ClearSavedLog();
+        Logger::InfoT("Child", "The next run goes on");
+        Veltrix::Core::RunMark::End();
         return 0;
     }
 
