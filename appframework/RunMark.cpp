@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <csignal>
 #include <cstdlib>
@@ -45,6 +46,8 @@ constexpr std::string_view SignalLine = "signal ";
 // before they are installed and only read afterwards.
 struct HandlerState {
     std::atomic<int> markFd {-1};
+    // The mark's path, for EndFromSignalHandler: written by Begin before it sets markFd.
+    std::array<char, PATH_MAX> markPath {};
     std::array<struct sigaction, FatalSignals.size()> previous {};
     // The stack the handler runs on in the thread that called Begin; registered there for
     // the rest of the process, so never freed.
@@ -157,6 +160,15 @@ void RestoreHandlers() noexcept
         ::sigaction(FatalSignals[i], &handlers.previous[i], nullptr);
 }
 
+void KeepPathForSignalHandler(const std::filesystem::path& path) noexcept
+{
+    const std::string& text = path.native();
+    // A path too long to keep leaves the mark behind a second request to end.
+    const std::size_t size = text.size() < handlers.markPath.size() ? text.size() : 0;
+    std::memcpy(handlers.markPath.data(), text.data(), size);
+    handlers.markPath[size] = '\0';
+}
+
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -216,10 +228,20 @@ void RunMark::Begin()
         const std::string started = "pid " + std::to_string(::getpid()) + "\n";
         WriteAll(fd, started.data(), started.size());
         mark.path = path;
+        KeepPathForSignalHandler(path);
         handlers.markFd.store(fd);
         InstallHandlers();
     } catch (const std::exception& e) {
         Logger::WarnT(TAG, e, "This run leaves no mark; should it end without closing, the next start cannot report it");
+    }
+}
+
+void RunMark::EndFromSignalHandler() noexcept
+{
+    if (const int fd = handlers.markFd.exchange(-1); fd >= 0) {
+        if (handlers.markPath[0] != '\0')
+            ::unlink(handlers.markPath.data());
+        ::close(fd);
     }
 }
 

@@ -32,6 +32,10 @@ public:
     // Removes this run's mark and the handlers: the app closes, or its crash report is
     // written. Nothing when Begin has not set a mark. Any thread.
     static void End() noexcept;
+    // Removes this run's mark from a signal handler, as the process is about to end at
+    // the user's wish (a second request to end: QuitSignals), which the next start must
+    // not report. Async-signal-safe; the handlers stay. Nothing when no mark is set.
+    static void EndFromSignalHandler() noexcept;
 
     // How a run whose mark holds `mark` ended, and the stack its fatal signal wrote
     // there (as "   at ..." lines), if it did.

@@ -228,7 +228,8 @@ static int Run(int argc, char** argv)
         toasts->Activated.connect([&app](const std::string& launch) {
             Runtime::Forget(Runtime::FailOnException(app.OnLaunched(launch)));
         });
-    // Logout, shutdown or Ctrl+C in a terminal close the app as its close button does.
+    // Logout, shutdown or Ctrl+C in a terminal close the app as its close button does; a
+    // second Ctrl+C ends it at once.
     const Veltrix::Core::QuitSignals quitSignals([&window] {
         if (window.isVisible())
             window.close();

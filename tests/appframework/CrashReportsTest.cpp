@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -379,6 +380,20 @@ TEST_F(CrashReportsTest, NextStart_ReportsTheEarlierRunFromItsLog_AndSaysSoInIts
     EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(FileLogger::Header)), 1);
     EXPECT_GE(TestSupport::LineWith(lines, "The previous run ended without closing (Fatal signal 11"), 1) << ReadFile(Log());
     EXPECT_GE(TestSupport::LineWith(lines, "The next run goes on"), 1) << ReadFile(Log());
+    OpenStore();
+}
+
+// A second Ctrl+C while the app closes ends it at once, by SIGINT, as it ends a terminal
+// program. The user asked for that: the run leaves no mark to be reported as a crash, and
+// what it logged is in its log.
+TEST_F(CrashReportsTest, SecondCtrlC_EndsTheRunAtOnce_WithoutAMark)
+{
+    const ChildRun run = RunChild("second-request");
+    EXPECT_EQ(run.output.find("swallowed"), std::string::npos);
+    EXPECT_EQ(run.status, QProcess::CrashExit);
+    EXPECT_EQ(run.code, SIGINT);
+    EXPECT_FALSE(std::filesystem::exists(Mark()));
+    EXPECT_THAT(ReadFile(Log()), ::testing::HasSubstr("The session asks the app to end"));
     OpenStore();
 }
 

@@ -11,12 +11,15 @@
 // until its stack has no room left), or "fault" / "sent" (a SIGSEGV handler of its own,
 // which prints what it was handed and ends the run with RecordedExitCode, is in place
 // before the run is marked; then a write to a page that allows none faults, or SIGSEGV
-// is sent), or "start" (the next start: the run is marked, the app's context starts the
-// log again, a line is logged, and the run closes). Every run but "unwritable" sets its
-// run mark first, as the app does.
+// is sent), or "second-request" (the app's quit signals: the close that SIGINT starts
+// asks again with SIGINT; a second request that does not end the run prints "swallowed"),
+// or "start" (the next start: the run is marked, the app's context starts the log again,
+// a line is logged, and the run closes). Every run but "unwritable" sets its run mark
+// first, as the app does.
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
+#include "appframework/QuitSignals.h"
 #include "appframework/RunMark.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
@@ -28,6 +31,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -179,6 +183,15 @@ int main(int argc, char** argv)
         Logger::InfoT("Child", "The next run goes on");
         Veltrix::Core::RunMark::End();
         return 0;
+    }
+    if (failure == "second-request") {
+        const Veltrix::Core::QuitSignals quitSignals([] {
+            ::raise(SIGINT);
+            WriteOut("swallowed\n");
+            ::_exit(3);
+        });
+        QTimer::singleShot(0, [] { ::raise(SIGINT); });
+        return app.exec();
     }
 
     if (failure == "overflow")
