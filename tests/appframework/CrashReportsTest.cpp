@@ -111,6 +111,9 @@ protected:
     }
 };
 
+// How the crash child ends when its own SIGSEGV action ran ("fault", "sent").
+constexpr int RecordedExitCode = 40;
+
 // What the crash child printed after `label` (a number in `base`); nothing when it did not.
 std::optional<std::intmax_t> Printed(const std::string& output, const std::string& label, int base = 10)
 {
@@ -343,7 +346,7 @@ TEST_F(CrashReportsTest, FatalSignal_TheReplacedActionSeesItAsItCame)
         std::filesystem::remove(Mark());
         const ChildRun run = RunChild(fault ? "fault" : "sent");
         ASSERT_EQ(run.status, QProcess::NormalExit) << "the replaced action never ran";
-        EXPECT_EQ(run.code, 40);
+        EXPECT_EQ(run.code, RecordedExitCode);
         const auto code = Printed(run.output, "code");
         ASSERT_TRUE(code.has_value()) << run.output;
         if (fault) {
