@@ -69,7 +69,8 @@ AppContext::~AppContext() = default;
 
 void AppContext::InstantiateObjects()
 {
-    // The file logger reports its own failure to clear the file and goes on.
+    // A log that this run began already (at the app's start: RunMark::Begin) is kept. The
+    // file logger reports its own failure to clear the file and goes on.
     Logger::ClearSavedLog();
     Logger::DebugT(Tag, "Last session log cleared.");
     Logger::DebugT(Tag, "Instantiating context...");

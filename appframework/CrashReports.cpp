@@ -1,6 +1,7 @@
 #include "appframework/CrashReports.h"
 
 #include "appframework/RunMark.h"
+#include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "runtime/diagnostics/ExceptionTrace.h"
@@ -223,17 +224,8 @@ void CrashReports::AppendToCrashLog(const std::string& log)
         text.assign(std::istreambuf_iterator<char>(existing), std::istreambuf_iterator<char>());
     }
     text += log;
-    text = NewestPart(std::move(text));
-    // Written beside and renamed over: a crash while writing keeps the old file whole.
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out)
-            throw std::runtime_error("Cannot write " + temporary.string());
-    }
-    std::filesystem::rename(temporary, path);
+    // A crash or a power cut while writing keeps the old file whole.
+    Veltrix::Utils::FileUtils::ReplaceFileContents(path, NewestPart(std::move(text)));
 }
 
 bool CrashReports::ApplicationCrashed() { return WinUtils::Storage::IsolatedStorageProperty<bool>(CrashedKey, false).Value(); }

@@ -10,8 +10,11 @@ namespace Veltrix::Core {
 // Turns the signals with which a session asks a program to end (SIGTERM at logout or
 // shutdown, SIGHUP when its terminal goes, SIGINT for Ctrl+C in one) into the app's own
 // close, run on the UI thread: the app closes as through its window's close button, its
-// data written and its run mark removed, instead of dying where it stands. One instance at
-// a time; the signals' default actions come back when it goes.
+// data written and its run mark removed, instead of dying where it stands. The same signal
+// again (a second Ctrl+C while the app closes) ends the process at once, by that signal,
+// without its run mark: the user's wish, no crash. A signal the app was started with
+// ignored (nohup) stays ignored. One instance at a time; the actions it replaced come back
+// when it goes.
 class QuitSignals {
 public:
     explicit QuitSignals(std::function<void()> quit);

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace Veltrix::Core {
@@ -43,6 +46,8 @@ constexpr std::string_view SignalLine = "signal ";
 // before they are installed and only read afterwards.
 struct HandlerState {
     std::atomic<int> markFd {-1};
+    // The mark's path, for EndFromSignalHandler: written by Begin before it sets markFd.
+    std::array<char, PATH_MAX> markPath {};
     std::array<struct sigaction, FatalSignals.size()> previous {};
     // The stack the handler runs on in the thread that called Begin; registered there for
     // the rest of the process, so never freed.
@@ -93,18 +98,31 @@ void WriteSignal(int fd, int signal) noexcept
     ::backtrace_symbols_fd(frames, ::backtrace(frames, MaxFrames), fd);
 }
 
-void OnFatalSignal(int signal, siginfo_t*, void*)
+// Whether the processor raised `signal` for the instruction that was running, which runs
+// again when the handler returns (si_code > 0: the kernel's own codes; a sent signal has
+// SI_USER, SI_TKILL, SI_QUEUE and the like, all <= 0). A trap (int3) and a refused system
+// call are reported after their instruction, which never runs again.
+bool RaisedByFault(int signal, const siginfo_t* info) noexcept
+{
+    const bool rerun = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+    return rerun && info && info->si_code > 0;
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void*)
 {
     // The first fatal signal is the one that counts: a later one (the abort of a
     // sanitizer's report, say) finds the mark taken.
     if (const int fd = handlers.markFd.exchange(-1); fd >= 0)
         WriteSignal(fd, signal);
-    // The action this handler replaced ends the process, now (a signal that was sent) or
-    // when the faulting instruction runs again (one that was raised by a fault).
+    // The action this handler replaced ends the process (a sanitizer's report, a debugger,
+    // the desktop's crash handler), and must see the signal as it came: a fault happens
+    // again, with its own address and code, when the handler returns to the instruction
+    // that raised it; only a signal that was sent is sent again.
     for (std::size_t i = 0; i < FatalSignals.size(); ++i)
         if (FatalSignals[i] == signal)
             ::sigaction(signal, &handlers.previous[i], nullptr);
-    ::raise(signal);
+    if (!RaisedByFault(signal, info))
+        ::raise(signal);
 }
 
 // A stack overflow's SIGSEGV has no stack left to run a handler on: in the calling thread
@@ -142,24 +160,32 @@ void RestoreHandlers() noexcept
         ::sigaction(FatalSignals[i], &handlers.previous[i], nullptr);
 }
 
+void KeepPathForSignalHandler(const std::filesystem::path& path) noexcept
+{
+    const std::string& text = path.native();
+    // A path too long to keep leaves the mark behind a second request to end.
+    const std::size_t size = text.size() < handlers.markPath.size() ? text.size() : 0;
+    std::memcpy(handlers.markPath.data(), text.data(), size);
+    handlers.markPath[size] = '\0';
+}
+
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Has the crash report of the run that left `path` written, then removes the mark.
-void ReportEarlierRun(const std::filesystem::path& path)
+// Has the crash report of the run that left `path` written from its log, which is still
+// the earlier run's, then removes the mark. How that run ended; nothing when it closed.
+std::optional<std::string> ReportEarlierRun(const std::filesystem::path& path)
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
-        return;
-    const RunMark::Ending ending = RunMark::EndingOf(ReadFile(path));
-    // The log is still the earlier run's: this run starts its own afresh later.
+        return std::nullopt;
+    RunMark::Ending ending = RunMark::EndingOf(ReadFile(path));
     CrashReports::ReportEndedRun(Logger::GetCrashLog(false), ending.description, ending.stackTrace);
-    Logger::WarnT(RunMark::TAG, "The previous run ended without closing ({0}); its log is kept in {1}", ending.description,
-                  std::string(CrashReports::CRASH_LOG_FILENAME));
     std::filesystem::remove(path, error);
+    return std::move(ending.description);
 }
 
 } // namespace
@@ -189,17 +215,33 @@ void RunMark::Begin()
     std::lock_guard lock(mark.mutex);
     try {
         const std::filesystem::path path = Runtime::StorageRoots::LocalFolder() / FILENAME;
-        ReportEarlierRun(path);
+        const std::optional<std::string> earlierEnding = ReportEarlierRun(path);
+        // This run's log starts here, the earlier run's kept beside it: what this run
+        // says of the earlier one is in its own log.
+        Logger::ClearSavedLog();
+        if (earlierEnding)
+            Logger::WarnT(TAG, "The previous run ended without closing ({0}); its log is kept in {1}", *earlierEnding,
+                          std::string(CrashReports::CRASH_LOG_FILENAME));
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
         if (fd < 0)
             throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());
         const std::string started = "pid " + std::to_string(::getpid()) + "\n";
         WriteAll(fd, started.data(), started.size());
         mark.path = path;
+        KeepPathForSignalHandler(path);
         handlers.markFd.store(fd);
         InstallHandlers();
     } catch (const std::exception& e) {
         Logger::WarnT(TAG, e, "This run leaves no mark; should it end without closing, the next start cannot report it");
+    }
+}
+
+void RunMark::EndFromSignalHandler() noexcept
+{
+    if (const int fd = handlers.markFd.exchange(-1); fd >= 0) {
+        if (handlers.markPath[0] != '\0')
+            ::unlink(handlers.markPath.data());
+        ::close(fd);
     }
 }
 

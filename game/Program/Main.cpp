@@ -24,6 +24,7 @@
 #include "runtime/xaml/web/WebView.h"
 
 #include <QIcon>
+#include <QPointer>
 
 #include <QQuickWindow>
 
@@ -224,8 +225,18 @@ static int Run(int argc, char** argv)
     }
     ApplyLogLevel();
     Veltrix::Core::CrashReports::InstallHandler();
-    // Before the log starts afresh: a previous run that ended without closing is reported
-    // from its log.
+    // Logout, shutdown or Ctrl+C in a terminal close the app as its close button does, from
+    // before this run leaves its mark: a request at any moment of the start is no crash. A
+    // second Ctrl+C ends it at once.
+    QPointer<QQuickWindow> shownWindow;
+    const Veltrix::Core::QuitSignals quitSignals([&shownWindow] {
+        if (shownWindow && shownWindow->isVisible())
+            shownWindow->close();
+        else
+            QCoreApplication::quit();
+    });
+    // Before anything else is logged: a previous run that ended without closing is reported
+    // from its log, then this run's log starts afresh.
     Veltrix::Core::RunMark::Begin();
     const boost::signals2::scoped_connection storeWrites = Veltrix::Core::StorageNotices::WatchWrites();
 
@@ -235,6 +246,7 @@ static int Run(int argc, char** argv)
         window.setTitle(QStringLiteral("Mimblet"));
         window.setColor(Qt::black);
         window.resize(480, 720);
+        shownWindow = &window;
         // The icon (an icon theme's look-up and six pictures read) waits for the window's
         // first frame, which it would delay; it reaches the window a moment after (on the UI
         // thread: the signal comes from the render thread where one draws).
@@ -258,13 +270,6 @@ static int Run(int argc, char** argv)
             toasts->Activated.connect([&app](const std::string& launch) {
                 Runtime::Forget(Runtime::FailOnException(app.OnLaunched(launch)));
             });
-        // Logout, shutdown or Ctrl+C in a terminal close the app as its close button does.
-        const Veltrix::Core::QuitSignals quitSignals([&window] {
-            if (window.isVisible())
-                window.close();
-            else
-                QCoreApplication::quit();
-        });
         Runtime::Forget(Runtime::FailOnException(app.OnLaunched(arguments)));
         std::atexit(EndWithoutStaticDestructors);
         GuardUiThreadExit();

@@ -2,10 +2,12 @@
 
 #include <elf.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -102,6 +104,17 @@ Sections ReadSections(int fd)
     return sections;
 }
 
+// Whether the section's bytes are all in the file: a unit is read whole, so a section
+// that claims more than there is would cost the memory of what is not there.
+bool InFile(int fd, const Elf64_Shdr& section)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size < 0)
+        return false;
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    return section.sh_offset <= size && section.sh_size <= size - section.sh_offset;
+}
+
 const Elf64_Shdr* Find(const Sections& sections, std::string_view name)
 {
     const auto found = std::find_if(sections.begin(), sections.end(), [&](const auto& section) { return section.first == name; });
@@ -115,6 +128,9 @@ public:
 
     bool Ok() const { return m_ok; }
     std::size_t Offset() const { return m_offset; }
+    // The bytes after the offset.
+    std::size_t Left() const { return m_bytes.size() - m_offset; }
+    void Fail() { m_ok = false; }
     void Seek(std::size_t offset)
     {
         m_ok = m_ok && offset <= m_bytes.size();
@@ -147,26 +163,32 @@ public:
         }
         return value;
     }
-    std::int64_t Sleb()
+    // A signed number as its two's complement bits: added to an unsigned value, it moves
+    // the value by the number, wrapping as the bits do, with no overflow to fear.
+    std::uint64_t Sleb()
     {
-        std::int64_t value = 0;
+        std::uint64_t value = 0;
         unsigned shift = 0;
         std::uint64_t byte = 0x80;
         while (m_ok && (byte & 0x80)) {
             byte = Number(1);
             if (shift < 64)
-                value |= static_cast<std::int64_t>((byte & 0x7f) << shift);
+                value |= (byte & 0x7f) << shift;
             shift += 7;
         }
         if (shift < 64 && (byte & 0x40))
-            value |= -(std::int64_t {1} << shift);
+            value |= ~std::uint64_t {0} << shift;
         return value;
     }
     std::string CString()
     {
+        if (!m_ok || Left() == 0) {
+            m_ok = false;
+            return {};
+        }
         const auto* start = m_bytes.data() + m_offset;
-        const auto* end = static_cast<const std::uint8_t*>(std::memchr(start, 0, m_bytes.size() - m_offset));
-        if (!m_ok || !end) {
+        const auto* end = static_cast<const std::uint8_t*>(std::memchr(start, 0, Left()));
+        if (!end) {
             m_ok = false;
             return {};
         }
@@ -259,6 +281,9 @@ bool ReadEntries(Cursor& in, bool dwarf64, const Strings* strings, Add&& add)
         form = in.Uleb();
     }
     const std::uint64_t count = in.Uleb();
+    // Entries of no fields take no bytes: any number of them says nothing.
+    if (formats.empty())
+        return in.Ok();
     for (std::uint64_t i = 0; i < count && in.Ok(); ++i) {
         std::string path;
         std::uint64_t directory = 0;
@@ -285,6 +310,9 @@ bool ReadHeader(Cursor& in, LineProgram& program, const Strings* strings)
     program.Dwarf64 = length == 0xffffffff;
     if (program.Dwarf64)
         length = in.Number(8);
+    // Every length is held to the bytes it can have: one past them would wrap the offsets.
+    if (!in.Ok() || length > in.Left())
+        return false;
     program.End = in.Offset() + static_cast<std::size_t>(length);
     program.Version = static_cast<std::uint16_t>(in.Number(2));
     if (program.Version < 2 || program.Version > 5)
@@ -292,6 +320,8 @@ bool ReadHeader(Cursor& in, LineProgram& program, const Strings* strings)
     if (program.Version >= 5)
         in.Skip(2);   // address and segment selector sizes
     const std::uint64_t headerLength = in.Number(program.Dwarf64 ? 8 : 4);
+    if (!in.Ok() || in.Offset() > program.End || headerLength > program.End - in.Offset())
+        return false;
     const std::size_t programStart = in.Offset() + static_cast<std::size_t>(headerLength);
     program.MinInstruction = static_cast<std::uint8_t>(in.Number(1));
     if (program.Version >= 4)
@@ -321,13 +351,15 @@ bool ReadHeader(Cursor& in, LineProgram& program, const Strings* strings)
         }
     }
     in.Seek(programStart);
-    return in.Ok() && program.End >= programStart;
+    return in.Ok();
 }
 
+// Lines are counted in unsigned arithmetic, which wraps: a table whose advances run past
+// any line number (outside bytes) gives nonsense lines, never undefined behaviour.
 struct Row {
     std::uint64_t Address;
     std::uint64_t File;
-    std::int64_t Line;
+    std::uint64_t Line;
     bool EndSequence;
 };
 
@@ -337,19 +369,23 @@ void RunProgram(Cursor& in, const LineProgram& program, OnRow&& row)
 {
     std::uint64_t address = 0;
     std::uint64_t file = 1;
-    std::int64_t line = 1;
+    std::uint64_t line = 1;
     while (in.Ok() && in.Offset() < program.End) {
         const auto opcode = static_cast<std::uint8_t>(in.Number(1));
         if (opcode >= program.OpcodeBase) {
             const unsigned adjusted = opcode - program.OpcodeBase;
             address += (adjusted / program.LineRange) * program.MinInstruction;
-            line += program.LineBase + static_cast<std::int64_t>(adjusted % program.LineRange);
+            line += static_cast<std::uint64_t>(program.LineBase + static_cast<int>(adjusted % program.LineRange));
             row(Row {address, file, line, false});
             continue;
         }
         switch (opcode) {
         case 0: {   // extended
             const std::uint64_t length = in.Uleb();
+            if (length > in.Left()) {
+                in.Fail();
+                break;
+            }
             const std::size_t next = in.Offset() + static_cast<std::size_t>(length);
             const std::uint64_t kind = length ? in.Number(1) : 0;
             if (kind == 1) {   // end of sequence
@@ -380,17 +416,19 @@ void RunProgram(Cursor& in, const LineProgram& program, OnRow&& row)
 // The unit at `offset` of the section, whole; empty when it cannot be read.
 std::vector<std::uint8_t> ReadUnit(int fd, const Elf64_Shdr& lines, std::uint64_t offset)
 {
+    // The unit's length field, and the unit, are held to what is left of the section.
+    const std::uint64_t left = offset < lines.sh_size ? lines.sh_size - offset : 0;
     std::uint32_t length32 = 0;
-    if (offset + 4 > lines.sh_size || !ReadAt(fd, lines.sh_offset + offset, &length32, 4))
+    if (left < 4 || !ReadAt(fd, lines.sh_offset + offset, &length32, 4))
         return {};
     std::uint64_t size = 4 + std::uint64_t {length32};
     if (length32 == 0xffffffff) {
         std::uint64_t length64 = 0;
-        if (offset + 12 > lines.sh_size || !ReadAt(fd, lines.sh_offset + offset + 4, &length64, 8))
+        if (left < 12 || !ReadAt(fd, lines.sh_offset + offset + 4, &length64, 8) || length64 > left - 12)
             return {};
         size = 12 + length64;
     }
-    if (size > ElfSymbols::MaxUnitBytes || size > lines.sh_size - offset)
+    if (size > ElfSymbols::MaxUnitBytes || size > left)
         return {};
     std::vector<std::uint8_t> unit(static_cast<std::size_t>(size));
     if (!ReadAt(fd, lines.sh_offset + offset, unit.data(), unit.size()))
@@ -500,7 +538,7 @@ std::vector<ElfSymbols::Location> ElfSymbols::Resolve(const std::vector<std::uin
     const auto sections = ReadSections(file.Get());
     NameFunctions(file.Get(), sections, addresses, found);
     const Elf64_Shdr* lines = Find(sections, ".debug_line");
-    if (!lines || (lines->sh_flags & SHF_COMPRESSED))
+    if (!lines || (lines->sh_flags & SHF_COMPRESSED) || !InFile(file.Get(), *lines))
         return found;
 
     std::lock_guard lock(m_mutex);
@@ -527,7 +565,7 @@ std::vector<ElfSymbols::Location> ElfSymbols::Resolve(const std::vector<std::uin
                 for (const std::size_t i : indexes) {
                     if (found[i].Line == 0 && addresses[i] >= previous->Address && addresses[i] < row.Address) {
                         found[i].File = PathOf(program, previous->File);
-                        found[i].Line = static_cast<int>(previous->Line);
+                        found[i].Line = previous->Line <= INT_MAX ? static_cast<int>(previous->Line) : 0;
                     }
                 }
             }

@@ -15,7 +15,8 @@ namespace Runtime {
 // symbol table and the line tables of the units it needs, one unit at a time, from the
 // file. What it reads of the file stays out of the process's memory. A pc inside code
 // that was inlined is named by the function it was inlined into and the inlined code's
-// line. Any thread.
+// line. A damaged file only names less: every length in it is held to the bytes there
+// are. Any thread.
 class ElfSymbols {
 public:
     struct Location {

@@ -13,7 +13,7 @@ namespace Runtime {
 namespace {
 
 // The platform's result code for a system error: HRESULT_FROM_WIN32 shape over errno.
-[[noreturn]] void ThrowSystemError(const char* call, int error)
+[[noreturn]] void ThrowStreamError(const char* call, int error)
 {
     const int32_t code = error == ENOENT ? HResults::FileNotFound
                          : (error == EACCES || error == EPERM) ? HResults::AccessDenied
@@ -33,7 +33,7 @@ std::unique_ptr<FileRandomAccessStream> FileRandomAccessStream::Open(const std::
     }
     const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0)
-        ThrowSystemError("open", errno);
+        ThrowStreamError("open", errno);
     return std::make_unique<FileRandomAccessStream>(OpenedFile{fd, mode != Mode::Read});
 }
 
@@ -48,7 +48,7 @@ size_t FileRandomAccessStream::Read(void* buffer, size_t count)
             return static_cast<size_t>(n);
         }
         if (errno != EINTR)
-            ThrowSystemError("read", errno);
+            ThrowStreamError("read", errno);
     }
 }
 
@@ -62,7 +62,7 @@ void FileRandomAccessStream::Write(const void* data, size_t count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ThrowSystemError("write", errno);
+            ThrowStreamError("write", errno);
         }
         bytes += n;
         count -= static_cast<size_t>(n);
@@ -74,20 +74,20 @@ uint64_t FileRandomAccessStream::Size() const
 {
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
-        ThrowSystemError("fstat", errno);
+        ThrowStreamError("fstat", errno);
     return static_cast<uint64_t>(st.st_size);
 }
 
 void FileRandomAccessStream::SetSize(uint64_t size)
 {
     if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
-        ThrowSystemError("ftruncate", errno);
+        ThrowStreamError("ftruncate", errno);
 }
 
 void FileRandomAccessStream::Flush()
 {
     if (m_writable && ::fsync(m_fd) != 0)
-        ThrowSystemError("fsync", errno);
+        ThrowStreamError("fsync", errno);
 }
 
 } // namespace Runtime

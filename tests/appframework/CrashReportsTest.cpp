@@ -2,20 +2,28 @@
 
 #include "appframework/CrashReports.h"
 #include "appframework/RunMark.h"
+#include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/settings/SettingsStore.h"
+#include "tests/support/TextLines.h"
 
 #include <QProcess>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 using Veltrix::Core::CrashReports;
 using Veltrix::Core::RunMark;
+using Veltrix::WinUtils::Log::FileLogger;
 using Veltrix::WinUtils::Log::Logger;
 
 namespace AppFrameworkTests {
@@ -76,7 +84,45 @@ protected:
     }
 
     std::filesystem::path CrashLog() const { return Runtime::StorageRoots::LocalFolder() / CrashReports::CRASH_LOG_FILENAME; }
+    std::filesystem::path Mark() const { return Runtime::StorageRoots::LocalFolder() / RunMark::FILENAME; }
+    std::filesystem::path Log(std::string_view name = FileLogger::FileName) const
+    {
+        return Runtime::StorageRoots::LocalFolder() / name;
+    }
+
+    struct ChildRun {
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int code = -1;   // the signal that ended it, for a crash
+        std::string output;
+    };
+    // Runs the crash child on this test's data folder with the settings store closed.
+    ChildRun RunChild(const char* failure)
+    {
+        Runtime::SettingsStore::SetCurrent(nullptr);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(CRASH_REPORT_CHILD, {QString::fromStdString(Runtime::StorageRoots::AppDataFolder().string()), failure});
+        if (!child.waitForFinished(30000)) {
+            ADD_FAILURE() << failure << " did not end";
+            child.kill();
+            child.waitForFinished();
+        }
+        return {child.exitStatus(), child.exitCode(), child.readAllStandardOutput().toStdString()};
+    }
 };
+
+// How the crash child ends when its own SIGSEGV action ran ("fault", "sent").
+constexpr int RecordedExitCode = 40;
+
+// What the crash child printed after `label` (a number in `base`); nothing when it did not.
+std::optional<std::intmax_t> Printed(const std::string& output, const std::string& label, int base = 10)
+{
+    for (const std::string& line : TestSupport::Lines(output)) {
+        if (line.starts_with(label + " "))
+            return std::stoll(line.substr(label.size() + 1), nullptr, base);
+    }
+    return std::nullopt;
+}
 
 TEST_F(CrashReportsTest, Report_MarksTheCrashStoresTheSummaryAndAppendsEachRunsLog)
 {
@@ -288,6 +334,70 @@ TEST_F(CrashReportsTest, RunEndedWithoutClosing_TheNextStartReportsItOnce)
         RunMark::End();
         EXPECT_FALSE(std::filesystem::exists(CrashLog()));
     }
+}
+
+// The action the run mark's handler replaced (a sanitizer's report, a debugger, the
+// desktop's crash handler) is handed a fatal signal as it came: a fault with the address
+// that faulted, a sent signal as a sent one. The mark holds the signal either way.
+TEST_F(CrashReportsTest, FatalSignal_TheReplacedActionSeesItAsItCame)
+{
+    for (const bool fault : {true, false}) {
+        SCOPED_TRACE(fault ? "fault" : "sent");
+        std::filesystem::remove(Mark());
+        const ChildRun run = RunChild(fault ? "fault" : "sent");
+        ASSERT_EQ(run.status, QProcess::NormalExit) << "the replaced action never ran";
+        EXPECT_EQ(run.code, RecordedExitCode);
+        const auto code = Printed(run.output, "code");
+        ASSERT_TRUE(code.has_value()) << run.output;
+        if (fault) {
+            EXPECT_GT(*code, 0) << "raised by the processor, not sent";
+            ASSERT_TRUE(Printed(run.output, "expected", 16).has_value()) << run.output;
+            EXPECT_EQ(Printed(run.output, "address", 16), Printed(run.output, "expected", 16)) << run.output;
+        } else {
+            EXPECT_LE(*code, 0) << "a signal that was sent";
+        }
+        const RunMark::Ending ending = RunMark::EndingOf(ReadFile(Mark()));
+        EXPECT_EQ(ending.description, "Fatal signal 11 (Segmentation fault)");
+        EXPECT_TRUE(ending.stackTrace.has_value());
+    }
+    OpenStore();
+}
+
+// The start after a run that ended without closing reports that run from its log as the
+// run left it, keeps that log beside its own, and says in its own log how the run ended.
+TEST_F(CrashReportsTest, NextStart_ReportsTheEarlierRunFromItsLog_AndSaysSoInItsOwn)
+{
+    ASSERT_EQ(RunChild("signal").status, QProcess::CrashExit);
+    const std::string earlierLog = ReadFile(Log());
+    ASSERT_THAT(earlierLog, ::testing::HasSubstr("The child runs: signal"));
+
+    const ChildRun next = RunChild("start");
+    EXPECT_EQ(next.status, QProcess::NormalExit);
+    EXPECT_EQ(next.code, 0);
+
+    EXPECT_EQ(ReadFile(Log(FileLogger::PreviousFileName)), earlierLog);
+    EXPECT_TRUE(ReadFile(CrashLog()).starts_with(earlierLog)) << ReadFile(CrashLog());
+    const auto lines = TestSupport::Lines(ReadFile(Log()));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), FileLogger::Header);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(FileLogger::Header)), 1);
+    EXPECT_GE(TestSupport::LineWith(lines, "The previous run ended without closing (Fatal signal 11"), 1) << ReadFile(Log());
+    EXPECT_GE(TestSupport::LineWith(lines, "The next run goes on"), 1) << ReadFile(Log());
+    OpenStore();
+}
+
+// A second Ctrl+C while the app closes ends it at once, by SIGINT, as it ends a terminal
+// program. The user asked for that: the run leaves no mark to be reported as a crash, and
+// what it logged is in its log.
+TEST_F(CrashReportsTest, SecondCtrlC_EndsTheRunAtOnce_WithoutAMark)
+{
+    const ChildRun run = RunChild("second-request");
+    EXPECT_EQ(run.output.find("swallowed"), std::string::npos);
+    EXPECT_EQ(run.status, QProcess::CrashExit);
+    EXPECT_EQ(run.code, SIGINT);
+    EXPECT_FALSE(std::filesystem::exists(Mark()));
+    EXPECT_THAT(ReadFile(Log()), ::testing::HasSubstr("The session asks the app to end"));
+    OpenStore();
 }
 
 TEST(RunMarkTest, EndingOf_ReadsTheSignalAndTheStack)

@@ -296,7 +296,7 @@ TEST_F(LoggerTest, ReadLogAndStop_StopTheWriter_NextLineContinuesTheSession)
     EXPECT_TRUE(lines[2].ends_with("-- second"));
     EXPECT_TRUE(lines[3].ends_with("-- third"));
 
-    Logger::ClearSavedLog();
+    FileLogger::Clear();
     Logger::Error("next run");
     EXPECT_EQ(Lines(FileText()).front(), Header);
 }
@@ -308,14 +308,14 @@ TEST_F(LoggerTest, Clear_LeavesOnlyTheHeader_AndKeepsOneEarlierRunBesideIt)
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     Logger::SetLevel(LogLevel::ERROR);
-    Logger::ClearSavedLog(); // first run: nothing to keep
+    FileLogger::Clear(); // first run: nothing to keep
     EXPECT_EQ(FileText(), Header + "\n");
 
     // Two runs later, the last run's log is kept and the one before it is gone
     Logger::Error("older run");
-    Logger::ClearSavedLog();
+    FileLogger::Clear();
     Logger::Error("last run");
-    Logger::ClearSavedLog();
+    FileLogger::Clear();
     Logger::Error("this run");
     const auto lines = Lines(FileText());
     ASSERT_EQ(lines.size(), 2u);
@@ -324,6 +324,13 @@ TEST_F(LoggerTest, Clear_LeavesOnlyTheHeader_AndKeepsOneEarlierRunBesideIt)
     const auto previous = Lines(previousText());
     ASSERT_EQ(previous.size(), 2u);
     EXPECT_TRUE(previous[1].ends_with("-- last run"));
+
+    // The app's start begins its log once: a later start of it in the same run (where the
+    // app's context is made) keeps what the run logged since
+    Logger::ClearSavedLog();
+    Logger::Error("still this run");
+    EXPECT_EQ(Lines(FileText()).size(), 3u) << FileText();
+    EXPECT_EQ(Lines(previousText()), previous);
 }
 
 TEST_F(LoggerTest, WarningsAndErrorsAlsoGoToStderr)

@@ -23,6 +23,7 @@ struct WriterState {
     std::string line;                                    // the line being written, kept for its capacity
     bool failing = false;                                // a failure was reported and nothing written since
     bool sessionStarted = false;                         // the file has this run's header
+    bool runBegun = false;                               // a Clear succeeded: the file is this run's log
 
     std::mutex pathMutex;
     std::optional<std::string> logPath;
@@ -126,10 +127,19 @@ void FileLogger::Clear() noexcept
                 throw;
         }
         Start();
+        state.runBegun = true;
         state.failing = false;
     } catch (const std::exception& e) {
         ReportFailure(state, "clear", e);
     }
+}
+
+void FileLogger::BeginRun() noexcept
+{
+    auto& state = State();
+    std::lock_guard lock(state.lock);
+    if (!state.runBegun)
+        Clear();
 }
 
 void FileLogger::Log(std::string_view msg, bool /*flushImmediately*/) noexcept

@@ -40,6 +40,10 @@ public:
     // again, so the file holds only the header. A missing file counts as moved; a failure
     // is reported on stderr, and the next line tries again.
     static void Clear() noexcept;
+    // Starts this run's log: Clear, unless this run's log has begun already (a Clear
+    // before), whose lines it keeps. The app's start reaches it twice: as soon as the
+    // earlier run's log was read for a crash report, and where the app's context is made.
+    static void BeginRun() noexcept;
 
     // Appends msg and a line break, starting the writer when stopped. A line that cannot
     // be written is dropped and the writer stopped, so the next line starts it again; the

@@ -259,7 +259,7 @@ std::string Logger::GetCrashLog(bool autogenerateTechnicalDetails)
     return LoggerDispatcher::GetCrashLog(autogenerateTechnicalDetails);
 }
 
-void Logger::ClearSavedLog() noexcept { FileLogger::Clear(); }
+void Logger::ClearSavedLog() noexcept { FileLogger::BeginRun(); }
 
 void Logger::Cleanup() noexcept { FileLogger::Stop(); }
 

@@ -132,7 +132,7 @@ public:
 
     // LoggerDispatcher::GetCrashLog.
     static std::string GetCrashLog(bool autogenerateTechnicalDetails);
-    // FileLogger::Clear: the app empties the log at every start.
+    // FileLogger::BeginRun: the app empties the log once at every start.
     static void ClearSavedLog() noexcept;
     // FileLogger::Stop: when the app closes.
     static void Cleanup() noexcept;

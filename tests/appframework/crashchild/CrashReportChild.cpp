@@ -8,11 +8,18 @@
 // or "unwritable" (the data folder, given below a file, cannot be made, and a thread asks
 // for the settings store), or "signal" (the run, marked, ends on SIGSEGV sent to itself),
 // or "killed" (the run, marked, ends on SIGKILL), or "overflow" (the run, marked, recurses
-// until its stack has no room left). Every run but "unwritable" sets its run mark first, as
-// the app does.
+// until its stack has no room left), or "fault" / "sent" (a SIGSEGV handler of its own,
+// which prints what it was handed and ends the run with RecordedExitCode, is in place
+// before the run is marked; then a write to a page that allows none faults, or SIGSEGV
+// is sent), or "second-request" (the app's quit signals: the close that SIGINT starts
+// asks again with SIGINT; a second request that does not end the run prints "swallowed"),
+// or "start" (the next start: the run is marked, the app's context starts the log again,
+// a line is logged, and the run closes). Every run but "unwritable" sets its run mark
+// first, as the app does.
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
+#include "appframework/QuitSignals.h"
 #include "appframework/RunMark.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
@@ -24,19 +31,68 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <future>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
+
+constexpr int RecordedExitCode = 40;
+
+void WriteOut(std::string_view text)
+{
+    [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, text.data(), text.size());
+}
+
+// "<label> <number>\n" on stdout, without allocating (it runs in a signal handler).
+void PrintNumber(std::string_view label, std::intmax_t number, int base = 10)
+{
+    char line[64];
+    char* at = std::copy(label.begin(), label.end(), line);
+    *at++ = ' ';
+    at = std::to_chars(at, line + sizeof line - 1, number, base).ptr;
+    *at++ = '\n';
+    WriteOut(std::string_view(line, static_cast<std::size_t>(at - line)));
+}
+
+// The SIGSEGV action the run mark's handler replaces: what a sanitizer or a debugger
+// would be handed.
+void RecordSignal(int, siginfo_t* info, void*)
+{
+    PrintNumber("code", info->si_code);
+    PrintNumber("address", static_cast<std::intmax_t>(reinterpret_cast<std::uintptr_t>(info->si_addr)), 16);
+    ::_exit(RecordedExitCode);
+}
+
+void InstallRecorder()
+{
+    struct sigaction action {};
+    action.sa_sigaction = RecordSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGSEGV, &action, nullptr);
+}
+
+// Writes to a page that allows no access, after printing its address.
+void Fault()
+{
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    PrintNumber("expected", static_cast<std::intmax_t>(reinterpret_cast<std::uintptr_t>(page)), 16);
+    *static_cast<volatile char*>(page) = 1;
+}
 
 // Recurses until the stack has no room left: each call keeps a frame of its own (the sum is
 // taken after the call); the depth never reaches the end it is checked against.
@@ -107,8 +163,36 @@ int main(int argc, char** argv)
     }
     Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open(Runtime::StorageRoots::SettingsFile()));
     Veltrix::Core::CrashReports::InstallHandler();
+    using Veltrix::WinUtils::Log::Logger;
+    Logger::SetLevel(Logger::LogLevel::INFO);
+    if (failure == "fault" || failure == "sent")
+        InstallRecorder();
     Veltrix::Core::RunMark::Begin();
-    Veltrix::WinUtils::Log::Logger::InfoT("Child", "The child runs: {0}", failure);
+    Logger::InfoT("Child", "The child runs: {0}", failure);
+
+    if (failure == "fault") {
+        Fault();
+        return 0;
+    }
+    if (failure == "sent") {
+        ::kill(::getpid(), SIGSEGV);
+        return 0;
+    }
+    if (failure == "start") {
+        Logger::ClearSavedLog();
+        Logger::InfoT("Child", "The next run goes on");
+        Veltrix::Core::RunMark::End();
+        return 0;
+    }
+    if (failure == "second-request") {
+        const Veltrix::Core::QuitSignals quitSignals([] {
+            ::raise(SIGINT);
+            WriteOut("swallowed\n");
+            ::_exit(3);
+        });
+        QTimer::singleShot(0, [] { ::raise(SIGINT); });
+        return app.exec();
+    }
 
     if (failure == "overflow")
         return Overflow(0);

@@ -1,0 +1,73 @@
+// Feeds arbitrary bytes to the ELF symbol reader as a module file: its section headers,
+// symbol table and line tables. The bytes are a memory file that the reader opens by its
+// /proc/self/fd path, as it opens a library on disk. A spread of addresses over the
+// second 4 KiB (where a small library's code lies) and the two ends are looked up twice,
+// the second time through the reader's index of the first: each lookup ends, answers
+// every address, and names no negative line.
+//
+// The seeds are small libraries of a few functions (one inlined, one a template), built
+// by clang-16 with DWARF 5, DWARF 4, 64-bit DWARF and optimised, and cut down to the
+// sections the reader reads (objcopy --only-section .text, .symtab, .strtab, .debug_line,
+// .debug_line_str, .debug_str).
+
+#include "runtime/diagnostics/ElfSymbols.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+const std::vector<std::uint64_t>& Addresses()
+{
+    static const std::vector<std::uint64_t> addresses = [] {
+        std::vector<std::uint64_t> spread {0, UINT64_MAX};
+        for (std::uint64_t address = 0x1000; address < 0x2000; address += 16)
+            spread.push_back(address);
+        return spread;
+    }();
+    return addresses;
+}
+
+// The memory file of this process, holding `size` bytes of `data`; its path.
+const std::string& ModuleWith(const std::uint8_t* data, std::size_t size)
+{
+    static const int fd = ::memfd_create("elf_symbols", MFD_CLOEXEC);
+    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    Check(fd >= 0 && ::ftruncate(fd, 0) == 0);
+    for (std::size_t written = 0; written < size;) {
+        const ssize_t n = ::pwrite(fd, data + written, size - written, static_cast<off_t>(written));
+        Check(n > 0);
+        written += static_cast<std::size_t>(n);
+    }
+    return path;
+}
+
+void CheckLookup(Runtime::ElfSymbols& symbols)
+{
+    const auto found = symbols.Resolve(Addresses());
+    Check(found.size() == Addresses().size());
+    for (const auto& location : found)
+        Check(location.Line >= 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Runtime::ElfSymbols symbols(ModuleWith(data, size));
+    CheckLookup(symbols);
+    CheckLookup(symbols);
+    return 0;
+}
