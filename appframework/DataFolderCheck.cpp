@@ -1,5 +1,7 @@
 #include "appframework/DataFolderCheck.h"
 
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Log/QtMessageRouter.h"
 #include "runtime/notifications/DBusToastNotifier.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
@@ -100,6 +102,10 @@ bool DataFolderCheck::IsReportRun(int argc, char** argv)
 int DataFolderCheck::ShowReport(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    // What the notifier says (no session bus, no notification service) reaches stderr in
+    // the log's format; the data folder cannot be written, so the log file is left alone.
+    WinUtils::Log::Logger::SetLevel(WinUtils::Log::Logger::LogLevel::ERROR);
+    WinUtils::Log::QtMessageRouter::Install();
     try {
         const auto notifier = Runtime::DBusToastNotifier::Create();
         notifier->SetNotifyTimeout(NotificationTimeout);

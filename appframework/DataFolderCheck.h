@@ -38,8 +38,9 @@ public:
     // Whether the command line asks for the run that shows the message (ReportArgument,
     // then the message).
     static bool IsReportRun(int argc, char** argv);
-    // That run: shows the message as a desktop notification and returns the exit code.
-    // Makes its own application object; the only thing the run does.
+    // That run: shows the message as a desktop notification and returns the exit code; why
+    // it could not is a warning on stderr in the log's format. Makes its own application
+    // object; the only thing the run does.
     static int ShowReport(int argc, char** argv);
 };
 

@@ -7,7 +7,6 @@
 #include <libyuv/convert.h>
 
 extern "C" {
-#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -63,9 +62,6 @@ H264Encoder::H264Encoder(int width, int height, Mp4Muxer& muxer)
     if (muxer.NeedsGlobalHeader())
         codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     CheckFfmpeg("av_opt_set(preset)", av_opt_set(codec.priv_data, "preset", kPreset, 0));
-    // libx264 announces itself and its settings at the info level on stderr at every clip;
-    // FFmpeg's warnings and errors still get through.
-    av_log_set_level(AV_LOG_WARNING);
     CheckFfmpeg("avcodec_open2(libx264)", avcodec_open2(&codec, codec.codec, /*options*/ nullptr));
     m_streamIndex = muxer.AddStream(codec);
 

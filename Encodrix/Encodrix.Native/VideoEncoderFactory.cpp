@@ -1,5 +1,6 @@
 #include "Encodrix/Encodrix.Native/VideoEncoderFactory.h"
 
+#include "Encodrix/Encodrix.Native/FfmpegLog.h"
 #include "Encodrix/Encodrix.Native/VideoEncoder.h"
 
 #include <cstring>
@@ -9,6 +10,8 @@ namespace Veltrix::VideoEncoding {
 std::shared_ptr<IVideoEncoder> VideoEncoderFactory::Create(int32_t width, int32_t height,
                                                            std::shared_ptr<Runtime::IRandomAccessStream> stream)
 {
+    // Before the first codec opens: what FFmpeg says goes into the app's log.
+    FfmpegLog::Install();
     return std::make_shared<VideoEncoder>(width, height, std::move(stream));
 }
 

@@ -4,6 +4,7 @@
 #include "economy/Addons/AddOnGift.h"
 #include "economy/Addons/AddOnGiftExtensions.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/RequestFailure.h"
 #include "runtime/threading/UiThread.h"
 
 #include <cmath>
@@ -56,7 +57,8 @@ AddOnDownloader::AddOnDownloader(Catalogue catalogue, std::unique_ptr<AddonDownl
         OnServiceEvent(e.AddonUri, [](auto& item) { item.StatusUpdateListener->OnFinished(); }, true);
     }));
     connections.emplace_back(s.AddonDownloadError.connect([this](const AddonErrorEventArgs& e) {
-        Logger::ErrorT(TAG, e.Exception, "Error downloading addon: {0}", e.AddonUri);
+        // A download the network failed is a warning; anything else stays an error.
+        WinUtils::Web::RequestFailure::Log(TAG, e.Exception, "Error downloading addon: " + e.AddonUri);
         OnServiceEvent(e.AddonUri, [error = e.Exception](auto& item) { item.StatusUpdateListener->OnError(error); }, true);
     }));
     connections.emplace_back(s.AddonExtractError.connect([this](const AddonErrorEventArgs& e) {

@@ -8,6 +8,7 @@
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/IDeviceManager.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/clock/Clock.h"
 #include "runtime/threading/ThreadPool.h"
@@ -51,11 +52,6 @@ std::string_view TypeName(PushNotificationType type)
 }
 
 bool Succeeded(const RestResponse& response) { return !response.Exception && response.StatusCode == 200; }
-
-std::string Failure(const RestResponse& response)
-{
-    return response.Exception ? response.ExceptionText() : "status " + std::to_string(response.StatusCode.value_or(0));
-}
 
 } // namespace
 
@@ -171,7 +167,7 @@ void PushNotificationManager::RemovePushToken()
         Runtime::ThreadPool::Post([url = std::move(url), userAgent = appData->UserAgent()] {
             const RestResponse response = RestCall::GetString(url, userAgent);
             if (!Succeeded(response))
-                Logger::ErrorT(Tag, "Request for removing push token from BE failed. {0}", Failure(response));
+                WinUtils::Web::RequestFailure::Log(Tag, response, "Request for removing push token from BE failed");
         });
     }
     HandlePushSubscriptionEvent(false);
@@ -392,7 +388,7 @@ void PushNotificationManager::SendPushToken(const PushNotificationChannel& chann
 void PushNotificationManager::OnPutResponse(const RestResponse& response)
 {
     if (!Succeeded(response)) {
-        Logger::ErrorT(Tag, "Request for sending push token to BE failed. {0}", Failure(response));
+        WinUtils::Web::RequestFailure::Log(Tag, response, "Request for sending push token to BE failed");
         ForgetPushData();
     }
     HandlePushSubscriptionEvent(true);

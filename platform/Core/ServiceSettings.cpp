@@ -28,12 +28,12 @@ void ReadFile(const std::filesystem::path& file, SettingValues& values)
         return;
     const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
     if (!document.is_object()) {
-        WinUtils::Log::Logger::ErrorT(Tag, "{0} is not a JSON object; ignored", file.string());
+        WinUtils::Log::Logger::WarnT(Tag, "{0} is not a JSON object; ignored", file.string());
         return;
     }
     for (const auto& [key, value] : document.items()) {
         if (!value.is_string()) {
-            WinUtils::Log::Logger::ErrorT(Tag, "{0}: the value of \"{1}\" is not a text; ignored", file.string(), key);
+            WinUtils::Log::Logger::WarnT(Tag, "{0}: the value of \"{1}\" is not a text; ignored", file.string(), key);
             continue;
         }
         values[key] = value.get<std::string>();

@@ -4,11 +4,11 @@
 #include "runtime/threading/UnhandledException.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
@@ -19,6 +19,10 @@
 namespace Runtime {
 
 namespace {
+
+// The notifier's warnings reach the app's log under this tag (Qt's messages are routed
+// there).
+Q_LOGGING_CATEGORY(ToastLog, "Toast")
 
 // The action a notification service invokes when the notification itself is clicked.
 constexpr const char* DefaultAction = "default";
@@ -84,7 +88,7 @@ QDBusMessage DBusToastNotifier::NotifyCall(const ToastContent& toast) const
 void DBusToastNotifier::Show(const ToastContent& toast)
 {
     if (!m_connection.isConnected()) {
-        qWarning("Toast not shown: no session bus");
+        qCWarning(ToastLog, "Toast not shown: no session bus");
         return;
     }
     // Sent from the object's thread, where the answer arrives: the caller does not wait.
@@ -96,12 +100,12 @@ void DBusToastNotifier::Show(const ToastContent& toast)
 void DBusToastNotifier::ShowAndWait(const ToastContent& toast)
 {
     if (!m_connection.isConnected()) {
-        qWarning("Toast not shown: no session bus");
+        qCWarning(ToastLog, "Toast not shown: no session bus");
         return;
     }
     const QDBusMessage reply = m_connection.call(NotifyCall(toast), QDBus::Block, static_cast<int>(m_notifyTimeout.load().count()));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        qWarning("Toast not shown: %s", qUtf8Printable(reply.errorMessage()));
+        qCWarning(ToastLog, "Toast not shown: %s", qUtf8Printable(reply.errorMessage()));
         return;
     }
     Remember(reply.arguments().first().toUInt(), toast.Launch);
@@ -117,7 +121,7 @@ void DBusToastNotifier::Send(const QDBusMessage& call, const std::string& launch
         finished->deleteLater();
         const QDBusPendingReply<uint> reply = *finished;
         if (reply.isError()) {
-            qWarning("Toast not shown: %s", qUtf8Printable(reply.error().message()));
+            qCWarning(ToastLog, "Toast not shown: %s", qUtf8Printable(reply.error().message()));
             return;
         }
         Remember(reply.value(), launch);

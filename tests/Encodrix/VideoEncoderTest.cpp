@@ -1,7 +1,11 @@
 #include "Encodrix/IVideoEncoderFactory.h"
+#include "platform/WinUtils/StorageManager.h"
 #include "runtime/activation/Activator.h"
 #include "runtime/storage/FileRandomAccessStream.h"
+#include "runtime/storage/StorageRoots.h"
 #include "tests/Encodrix/ClipReader.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TextLines.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -486,6 +490,40 @@ TEST_F(VideoEncoderTest, Destruction_LeavesTheFileUnfinished)
     }
     // Then the file has no index, so nothing can read it as a clip
     EXPECT_THROW(ReadMp4(PathOf("clip.mp4")), std::runtime_error);
+}
+
+// FFmpeg speaks through the app's log, never raw onto stderr: the AAC encoder's "frames
+// left in the queue" as an encoder is dropped unfinished is an INFO line there.
+TEST_F(VideoEncoderTest, FfmpegMessages_GoIntoTheLogNotOntoStderr)
+{
+    // Given the app's log in this test's folder, taking info lines
+    Runtime::StorageRoots::SetAppDataFolder(PathOf("data"));
+    Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+    const struct RestoreRoots {
+        ~RestoreRoots()
+        {
+            Runtime::StorageRoots::SetAppDataFolder({});
+            Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+        }
+    } restoreRoots;
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+
+    // When an encoder holding queued audio is dropped without Finalize, stderr (file
+    // descriptor 2, which FFmpeg writes to from any thread) captured
+    testing::internal::CaptureStderr();
+    {
+        const auto encoder = Create(64, 48);
+        encoder->AddFrame(std::span<const uint8_t>(Grey(64, 48)), 100);
+        encoder->AddAudioSample(Tone(4800, 440));
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    // Then nothing of it reached stderr, and the log has it
+    EXPECT_EQ(errors.find("[aac @"), std::string::npos) << errors;
+    const auto lines = log.LinesStartingWith("INFO ");
+    const int line = TestSupport::LineWith(lines, "#FFmpeg -- [aac @ ");
+    ASSERT_GE(line, 0) << log.Text();
+    EXPECT_NE(lines[static_cast<size_t>(line)].find("frames left in the queue on closing"), std::string::npos) << lines[static_cast<size_t>(line)];
 }
 
 TEST_F(VideoEncoderTest, Finalize_SameInputGivesTheSameFile)

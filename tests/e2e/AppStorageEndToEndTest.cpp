@@ -2,11 +2,13 @@
 // message instead of hanging without a window.
 
 #include "runtime/settings/SettingsStore.h"
+#include "tests/support/TextLines.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,9 +54,10 @@ struct Outcome {
 enum class Disk { AsItIs, ReadOnly, Full };
 
 // Runs the program with `dataFolder` as its data folder, laid as `disk` says in a private
-// mount namespace, and `busAddress` as its session bus.
+// mount namespace, and `busAddress` as its session bus; `arguments` go to a program started
+// on the folder as it is.
 Outcome StartProgram(const QTemporaryDir& root, const QString& dataFolder, Disk disk, const QString& seed = {},
-                     const QString& busAddress = {})
+                     const QString& busAddress = {}, const QStringList& arguments = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QDir().mkpath(root.path() + "/runtime");
@@ -75,7 +78,7 @@ Outcome StartProgram(const QTemporaryDir& root, const QString& dataFolder, Disk 
     const auto started = std::chrono::steady_clock::now();
     switch (disk) {
     case Disk::AsItIs:
-        process.start(program, {});
+        process.start(program, arguments);
         break;
     case Disk::ReadOnly:
         process.start("unshare", {"-rm", "sh", "-c", R"(mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$1")",
@@ -132,6 +135,21 @@ TEST(AppStorageEndToEndTest, DataFolderBelowAFile_EndsAtOnceWithAMessage)
     QTemporaryDir root;
     std::ofstream(root.filePath("file").toStdString()) << "not a folder";
     ExpectMessageAndFailure(StartProgram(root, root.filePath("file") + "/data", Disk::AsItIs));
+}
+
+// The run that shows why a start ended, started on its own (its parent ends it after a
+// moment, which a loaded machine may not even let it reach): with no session bus, what kept
+// the notification from showing is one warning in the log's format, not a raw line.
+TEST(AppStorageEndToEndTest, StartProblemRunWithoutASessionBus_SaysSoInTheLogsFormat)
+{
+    QTemporaryDir root;
+    const Outcome outcome = StartProgram(root, root.filePath("data"), Disk::AsItIs, {}, {},
+                                         {"--show-start-problem", "Mimblet cannot start: a test"});
+    EXPECT_TRUE(outcome.finished);
+    const auto lines = TestSupport::Lines(outcome.output);
+    ASSERT_EQ(lines.size(), 1u) << outcome.output;
+    EXPECT_TRUE(lines[0].starts_with("WARN ")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("-- #Toast -- Toast not shown: no session bus")) << lines[0];
 }
 
 // A folder an earlier run left (its settings store open, as the app leaves it) on a disk

@@ -4,17 +4,33 @@
 #include "network/Promo/Grid/GridDataCacheHelper.h"
 #include "network/Promo/Grid/GridManager.h"
 #include "network/Utils/JsonUtils.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/threading/ThreadPool.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 using Veltrix::Gleamnet::Promo::Grid::GridManager;
 using TestSupport::FakeBackEnd;
 using TestSupport::FakeReply;
+using Veltrix::WinUtils::Log::Logger;
+using Veltrix::WinUtils::Web::RestCall;
 
 namespace {
 
@@ -285,6 +301,110 @@ TEST_F(GridManagerTest, PrimaryOnly_FailureOrStoredFallbackFlagKeepsRequestsOnTh
     ASSERT_TRUE(restarted->CheckAndReloadGridData());
     ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
     EXPECT_NE(restarted->GridJson(), nullptr);
+}
+
+// A port on 127.0.0.1 that takes a connection and ends it without a word of reply, as a
+// server that fails on the request does (curl: "Empty reply from server").
+class SilentPort {
+public:
+    SilentPort()
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool listening = m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0
+                               && ::listen(m_socket, 4) == 0
+                               && ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        if (!listening)
+            throw std::runtime_error("no port on 127.0.0.1");
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(m_socket); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+    // Takes the next connection, closes its sending side at once and waits until the
+    // client has gone (each wait ends after 20 s, so a client that never comes fails).
+    void AnswerNothing() const
+    {
+        pollfd incoming {m_socket, POLLIN, 0};
+        ASSERT_EQ(::poll(&incoming, 1, 20000), 1);
+        const int connection = ::accept(m_socket, nullptr, nullptr);
+        ASSERT_GE(connection, 0);
+        ::shutdown(connection, SHUT_WR);
+        pollfd reading {connection, POLLIN, 0};
+        char buffer[4096];
+        while (::poll(&reading, 1, 20000) == 1 && ::read(connection, buffer, sizeof buffer) > 0) {
+        }
+        ::close(connection);
+    }
+
+private:
+    const int m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int m_port = 0;
+};
+
+// A grid request that finds no server, waits in vain, or gets a reply that is empty, too
+// large or not JSON is an ordinary condition of the network: one warning that says why, no
+// stack.
+TEST_F(GridManagerTest, FailedRequest_IsOneWarningWithoutAStack)
+{
+    // Given one server for each way to fail, and no fallback to retry on
+    Environment.Unset("MIMBLET_SERVER_FALLBACK_URL");
+    const struct RestoreTimeout {
+        ~RestoreTimeout() { RestCall::SetTimeout(RestCall::DefaultTimeout); }
+    } restoreTimeout;
+    Primary.On("POST", std::string("/slow") + GridPath).Reply(FakeReply(200, "{}").Delayed(60s));
+    Primary.On("POST", std::string("/garbage") + GridPath).Reply({200, "<html>busy</html>"});
+    Primary.On("POST", std::string("/large") + GridPath)
+        .Reply(FakeReply(200).Generated(RestCall::DefaultMaxBodyBytes + 1, /*announceLength*/ true));
+    const SilentPort silent;
+    std::string closedPort;
+    {
+        const FakeBackEnd gone;
+        closedPort = gone.BaseUrl();
+    }
+    struct Case {
+        const char* name;
+        std::string server;
+        std::chrono::milliseconds timeout;
+        std::function<void()> answer;
+        const char* what;
+        const char* reason;
+    };
+    const auto wait = RestCall::DefaultTimeout;
+    const char* failed = "#GridManager -- Grid request failed <";
+    const std::vector<Case> cases = {
+        {"timeout", Primary.BaseUrl() + "/slow", 300ms, [] {}, failed, "timed out"},
+        {"too large", Primary.BaseUrl() + "/large", wait, [] {}, failed, "larger than 8388608 bytes"},
+        {"empty reply", silent.BaseUrl(), wait, [&silent] { silent.AnswerNothing(); }, failed, "Empty reply"},
+        {"no connection", closedPort, wait, [] {}, failed, "connect"},
+        {"not JSON", Primary.BaseUrl() + "/garbage", wait, [] {}, "#GridManager -- Grid data is not a JSON object", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestCall::SetTimeout(c.timeout);
+        Environment.Set("MIMBLET_SERVER_URL", c.server);
+        Grid->SetAppData(MakeAppData());
+        const TestSupport::CapturedLog log(Logger::LogLevel::WARN);
+
+        // When the grid is asked for and the request fails
+        ASSERT_TRUE(Grid->CheckAndReloadGridData());
+        c.answer();
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+
+        // Then the log holds one warning with the reason, and no error or stack line
+        const auto warnings = log.LinesStartingWith("WARN ");
+        ASSERT_EQ(warnings.size(), 1u) << log.Text();
+        EXPECT_NE(warnings[0].find(c.what), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.reason), std::string::npos) << warnings[0];
+        EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+        EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << log.Text();
+        EXPECT_TRUE(Fresh.empty());
+    }
 }
 
 TEST_F(GridManagerTest, ThrowingHandler_LaterHandlersStillGetTheGrid)

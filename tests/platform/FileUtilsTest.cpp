@@ -16,13 +16,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Veltrix::Utils::FileUtils;
@@ -330,4 +333,35 @@ TEST_F(FileUtilsTest, ConfigurationFiles_OverTheLimitOrNotAFile_AreIgnoredWithAW
     EXPECT_NE(warnings.find(huge.string() + " is larger than"), std::string::npos) << warnings;
     Veltrix::Core::ServiceSettings::Reload();
     Logger::SetLevel(level);
+}
+
+// A local service-settings file that is garbage is the machine's problem, not the app's:
+// one warning that names the file (no stack, no error), and the package's values hold.
+TEST_F(FileUtilsTest, ServiceSettings_GarbageLocalFile_IsOneWarning)
+{
+    using Veltrix::Core::ServiceSettings;
+    std::ofstream(m_packageFolder / "Assets" / std::string(ServiceSettings::FileName)) << "{\"FileUtilsTestKey\": \"package\"}";
+    const fs::path local = m_dataFolder / "LocalState" / std::string(ServiceSettings::FileName);
+    fs::create_directories(local.parent_path());
+    struct Case {
+        std::string text;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"garbage {\"", " is not a JSON object; ignored"},
+        {"[\"FileUtilsTestKey\", \"local\"]", " is not a JSON object; ignored"},
+        {"{\"FileUtilsTestKey\": 7}", ": the value of \"FileUtilsTestKey\" is not a text; ignored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(local, std::ios::trunc) << c.text;
+        testing::internal::CaptureStderr();
+        ServiceSettings::Reload();
+        EXPECT_EQ(ServiceSettings::Get("FileUtilsTestKey"), "package");
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_TRUE(errors.starts_with("WARN ")) << errors;
+        EXPECT_NE(errors.find("#ServiceSettings -- " + local.string() + c.warning), std::string::npos) << errors;
+    }
+    ServiceSettings::Reload();
 }

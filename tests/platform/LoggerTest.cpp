@@ -18,12 +18,17 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -160,6 +165,8 @@ TEST_F(LoggerTest, LineFormat_TagsArgumentsExceptionsAndBadTemplates)
         {[&] { Logger::Debug(failure, "write"); }, "DEBUG", "write <std::runtime_error: disk full>"},
         {[&] { Logger::ErrorT("Store", failure, "save {0}", "x"); }, "ERROR", "#Store -- save x <std::runtime_error: disk full>"},
         {[&] { Logger::Error(pointer, "nested"); }, "ERROR", "nested <Runtime::IOException: outer ---> std::out_of_range: inner>"},
+        // Below ERROR an exception tells an expected condition: one line, no trace.
+        {[&] { Logger::WarnT("Net", pointer, "gave up"); }, "WARN", "#Net -- gave up <Runtime::IOException: outer ---> std::out_of_range: inner>"},
         // A template that does not match its arguments is kept, with a note.
         {[] { Logger::InfoT("Tag", "missing {1}", "a"); }, "INFO", R"(#Tag -- missing \{1\} \[format error: .*; arguments: 'a'\])"},
     };
@@ -167,16 +174,17 @@ TEST_F(LoggerTest, LineFormat_TagsArgumentsExceptionsAndBadTemplates)
         EXPECT_NO_THROW(c.log());
         const auto entry = LastEntry(FileLogger::ReadLog());
         ASSERT_FALSE(entry.empty());
-        // An exception's stack trace follows on lines of its own, and the entry closes it
+        // An error's exception brings its stack trace on lines of its own, and the entry
+        // closes it; a lower level's stays on the line
         std::string rest = c.rest;
-        const bool withException = rest.ends_with(">");
-        if (withException)
+        const bool traced = rest.ends_with(">") && c.level == "ERROR";
+        if (traced)
             rest.pop_back();
         EXPECT_TRUE(Match(LinePattern(c.level, rest), entry[0]).hasMatch()) << entry[0];
-        EXPECT_EQ(entry.size() > 1, withException) << entry[0];
+        EXPECT_EQ(entry.size() > 1, traced) << entry[0];
         for (size_t i = 1; i < entry.size(); ++i)
             EXPECT_TRUE(entry[i].starts_with("   ")) << entry[i];
-        if (withException) {
+        if (traced) {
             EXPECT_TRUE(entry.back().ends_with(">")) << entry.back();
         }
     }
@@ -394,6 +402,71 @@ TEST_F(LoggerTest, UnwritableLocalFolder_LoggingNeverThrows_AndRecoversWhenItIsB
     const auto lines = Lines(FileText());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[1].ends_with("-- kept"));
+}
+
+namespace {
+
+// The descriptor the log writer holds `file` open on; -1 when none.
+int DescriptorOf(const fs::path& file)
+{
+    const fs::path target = fs::canonical(file);
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == target)
+            return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+// Points descriptor `fd` at /dev/full, where every write fails as on a full disk.
+void FillUp(int fd)
+{
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(::dup2(full, fd), fd);
+    ::close(full);
+}
+
+} // namespace
+
+// A log file that cannot be written is reported once on stderr, as a warning in the log's
+// own format; once a line is written again, a new failure is reported again.
+TEST_F(LoggerTest, FailedWrite_IsReportedOnceInTheLogsFormat_AndAgainAfterARecovery)
+{
+    // Given a writer whose file fills up, and a device standing where the file was, so
+    // that the writer cannot open it again either
+    Logger::SetLevel(LogLevel::ERROR);
+    Logger::Error("written");
+    const int fd = DescriptorOf(LogFile());
+    ASSERT_GE(fd, 0);
+    fs::remove(LogFile());
+    fs::create_symlink("/dev/full", LogFile());
+    FillUp(fd);
+
+    // When three lines are logged
+    testing::internal::CaptureStderr();
+    for (int i = 1; i <= 3; ++i)
+        Logger::Error("lost {0}", i);
+    auto lines = Lines(testing::internal::GetCapturedStderr());
+
+    // Then stderr holds the failure once, in the log's format, and each line
+    const QRegularExpression failure = LinePattern("WARN", "#FileLogger -- VxNativeLog\\.txt: write failed: .*No space left on device");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(Match(failure, lines[0]).hasMatch()) << lines[0];
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(Match(LinePattern("ERROR", "lost " + std::to_string(i)), lines[i]).hasMatch()) << lines[i];
+
+    // When the file can be written again, a line is kept; when it fails anew, that is
+    // reported once more
+    fs::remove(LogFile());
+    Logger::Error("kept");
+    EXPECT_TRUE(FileText().ends_with("-- kept\n")) << FileText();
+    FillUp(DescriptorOf(LogFile()));
+    testing::internal::CaptureStderr();
+    Logger::Error("lost again");
+    lines = Lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(Match(failure, lines[0]).hasMatch()) << lines[0];
 }
 
 TEST_F(LoggerTest, ManyThreads_LinesAreNeverInterleaved)

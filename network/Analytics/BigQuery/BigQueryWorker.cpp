@@ -10,6 +10,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Tasks/TaskExecutor.h"
 #include "platform/WinUtils/Utils/CryptoUtils.h"
+#include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/Exceptions.h"
 #include "runtime/clock/Clock.h"
@@ -227,7 +228,7 @@ void BigQueryWorker::SendEvents(const std::string& reportingId, const std::strin
             }
             const RestResponse response = SendToBe(reportingId, serverBaseUrl, events);
             if (response.Exception) {
-                Logger::ErrorT(Tag, response.Exception, "Failed sending events");
+                WinUtils::Web::RequestFailure::Log(Tag, response.Exception, "Failed sending events");
                 return false;
             }
             if (response.StatusCode != 200) {

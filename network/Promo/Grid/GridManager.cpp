@@ -9,6 +9,7 @@
 #include "platform/Utils/JsonExtensions.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/Ascii.h"
 #include "runtime/Exceptions.h"
@@ -112,7 +113,8 @@ bool GridManager::LoadGridDataInternal()
     auto grid = ParseGrid(*text);
     if (!grid) {
         // Nothing to keep: drop the cache and its times, so the next check downloads a grid.
-        Logger::ErrorT(Tag, "The grid data cache cannot be used; discarded");
+        // ParseGrid said why.
+        Logger::InfoT(Tag, "The grid data cache cannot be used; discarded");
         DeleteGridData();
         return false;
     }
@@ -296,7 +298,7 @@ void GridManager::LogHandlerFailure(std::exception_ptr failure)
 void GridManager::LogResponseFailure(const RestResponse& response)
 {
     if (response.Exception)
-        Logger::ErrorT(Tag, response.Exception, "Grid response failed");
+        WinUtils::Web::RequestFailure::Log(Tag, response.Exception, "Grid request failed");
 }
 
 // Pool thread.
@@ -384,7 +386,8 @@ bool GridManager::ApplyNewGridData(const std::optional<std::string>& gridData)
     Logger::DebugT(Tag, "Parsing grid data...");
     auto grid = ParseGrid(*gridData);
     if (!grid) {
-        Logger::ErrorT(Tag, "The previous grid stays ({0} bytes received)", gridData->size());
+        // ParseGrid warned why.
+        Logger::InfoT(Tag, "The previous grid stays ({0} bytes received)", gridData->size());
         return false;
     }
     SetGridJson(grid);
@@ -418,12 +421,12 @@ bool GridManager::ApplyNewGridData(const std::optional<std::string>& gridData)
 std::shared_ptr<const nlohmann::json> GridManager::ParseGrid(std::string_view text)
 {
     if (const auto beyond = Gleamnet::Utils::JsonUtils::CheckLimits(text)) {
-        Logger::ErrorT(Tag, "Grid data refused unread: {0}", *beyond);
+        Logger::WarnT(Tag, "Grid data refused unread: {0}", *beyond);
         return nullptr;
     }
     auto grid = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
     if (!grid->is_object()) {
-        Logger::ErrorT(Tag, "Grid data is not a JSON object");
+        Logger::WarnT(Tag, "Grid data is not a JSON object");
         return nullptr;
     }
     return grid;

@@ -4,6 +4,7 @@
 #include "network/Promo/Grid/GridManager.h"
 #include "network/Promo/GridHtml/GridButtonCacheHelper.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/threading/ThreadPool.h"
 
@@ -124,8 +125,8 @@ void GridHtmlManager::DownloadButton(const std::string& page, const std::string&
     // Capped while it arrives: a larger reply is not read further.
     const RestResponse response =
         RestCall::GetStream(Url("{0}", imageUrl), m_appData ? m_appData->UserAgent() : std::string(), MaxButtonImageBytes);
-    const bool success = !response.Exception && response.StatusCode && *response.StatusCode >= 200 && *response.StatusCode < 300
-                         && response.ResponseStream && response.ResponseStream->Size() > 0;
+    const bool answered = !response.Exception && response.StatusCode && *response.StatusCode >= 200 && *response.StatusCode < 300;
+    const bool success = answered && response.ResponseStream && response.ResponseStream->Size() > 0;
     std::optional<std::string> path;
     {
         // A grid read while the image arrived decided anew (and may have deleted the
@@ -139,7 +140,10 @@ void GridHtmlManager::DownloadButton(const std::string& page, const std::string&
             path = GridButtonCacheHelper::SaveGridButton(*response.ResponseStream);
     }
     if (!success) {
-        Logger::ErrorT(Tag, "Error while loading grid button {0}", response.Exception ? response.ExceptionText() : std::to_string(response.StatusCode.value_or(0)));
+        if (answered)
+            Logger::WarnT(Tag, "Error while loading grid button: the reply is empty");
+        else
+            WinUtils::Web::RequestFailure::Log(Tag, response, "Error while loading grid button");
         DeleteCache(generation);
         return;
     }

@@ -6,6 +6,7 @@
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/IDeviceManager.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/clock/Clock.h"
 #include "runtime/threading/ThreadPool.h"
@@ -241,7 +242,7 @@ void NewsManager::OnNewsClose()
         if (!response.Exception && response.StatusCode == 200)
             Logger::InfoT(Tag, "News close notification successfully sent");
         else
-            Logger::ErrorT(Tag, "News close notification request failed");
+            WinUtils::Web::RequestFailure::Log(Tag, response, "News close notification request failed");
     });
 }
 

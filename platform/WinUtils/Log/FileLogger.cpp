@@ -1,10 +1,10 @@
 #include "platform/WinUtils/Log/FileLogger.h"
 
+#include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Log/QtMessageRouter.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/Exceptions.h"
 
-#include <cstdio>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -37,13 +37,19 @@ WriterState& State()
 
 std::shared_ptr<Storage::IFolder> LocalFolder() { return StorageManager::Current()->LocalFolder(); }
 
-// The failure goes to stderr: the log itself is what failed.
+// The failure goes to stderr, in the log's format: the log itself is what failed. A full
+// disk is an ordinary condition, so a warning.
 void ReportFailure(WriterState& state, const char* step, const std::exception& e)
 {
     if (state.failing)
         return;
     state.failing = true;
-    std::fprintf(stderr, "%s: %s failed: %s\n", FileLogger::FileName.data(), step, e.what());
+    try {
+        const std::string message = std::string(FileLogger::FileName) + ": " + step + " failed: " + e.what();
+        Logger::LogToStderr(Logger::LogLevel::WARN, "FileLogger", message);
+    } catch (...) {
+        // Out of memory for the message: the report is lost, the writer goes on.
+    }
 }
 
 void WriteLine(WriterState& state, std::string_view msg)

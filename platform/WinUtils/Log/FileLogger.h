@@ -47,7 +47,8 @@ public:
 
     // Appends msg and a line break, starting the writer when stopped. A line that cannot
     // be written is dropped and the writer stopped, so the next line starts it again; the
-    // failure is reported once on stderr until a line is written again. Lines reach the
+    // failure is reported once on stderr (a WARN line in the log's format, which
+    // Logger::LogToStderr writes) until a line is written again. Lines reach the
     // system one by one, so flushImmediately asks for nothing more.
     static void Log(std::string_view msg, bool flushImmediately = false) noexcept;
 

@@ -79,10 +79,8 @@ std::string LoggingTrace(const Runtime::StackTrace& here, bool symbols)
     return "   --- logged from ---\n" + TraceText(here, symbols, {"Veltrix::WinUtils::Log::Logger::"});
 }
 
-// "<type>: <what>", each nested exception after " ---> ", then the stack traces as the
-// exceptions carry them, innermost first, each on lines of its own. An exception that
-// carries none (a std:: or library one) shows the stack of the code that logs it instead.
-std::string Describe(const std::vector<ChainLink>& chain, const Runtime::StackTrace& here, bool symbols)
+// "<type>: <what>", each nested exception after " ---> ".
+std::string ChainText(const std::vector<ChainLink>& chain)
 {
     std::string text;
     for (const ChainLink& link : chain) {
@@ -90,6 +88,15 @@ std::string Describe(const std::vector<ChainLink>& chain, const Runtime::StackTr
             text += " ---> ";
         text += link.text;
     }
+    return text;
+}
+
+// ChainText, then the stack traces as the exceptions carry them, innermost first, each on
+// lines of its own. An exception that carries none (a std:: or library one) shows the
+// stack of the code that logs it instead.
+std::string Describe(const std::vector<ChainLink>& chain, const Runtime::StackTrace& here, bool symbols)
+{
+    std::string text = ChainText(chain);
     bool traced = false;
     for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
         const std::string trace = TraceText(link->trace, symbols);
@@ -110,6 +117,13 @@ std::string Describe(const std::exception& e, const Runtime::StackTrace& here, b
     std::vector<ChainLink> chain;
     CollectChain(e, chain);
     return Describe(chain, here, symbols);
+}
+
+std::string ChainText(const std::exception& e)
+{
+    std::vector<ChainLink> chain;
+    CollectChain(e, chain);
+    return ChainText(chain);
 }
 
 // The calling thread's kernel id, as tools such as top and gdb show it.
@@ -186,6 +200,21 @@ std::string Logger::ExceptionArg::Text() const
     }
 }
 
+std::string Logger::ExceptionArg::Summary() const
+{
+    if (m_exception)
+        return ChainText(*m_exception);
+    if (!m_pointer || !*m_pointer)
+        return {};
+    try {
+        std::rethrow_exception(*m_pointer);
+    } catch (const std::exception& e) {
+        return ChainText(e);
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
 void Logger::SetSymbolsOnUiThread(bool on) noexcept { symbolsOnUiThread.store(on, std::memory_order_relaxed); }
 
 std::string_view Logger::LevelName(LogLevel level) noexcept
@@ -208,6 +237,39 @@ void Logger::Initialize(std::optional<std::string> appName, std::optional<std::s
 
 void Logger::SetEmailAddress(std::string emailAddress) { LoggerDispatcher::SetEmailAddress(std::move(emailAddress)); }
 
+// The line without its line break, into `line`: the level, the time, the thread, the
+// memory figures, the tag, the message and the exception (its stack trace only on an ERROR
+// line: a warning or less tells an expected condition, which one line says).
+void Logger::FormatLine(std::string& line, LogLevel level, std::optional<std::string_view> tag, std::string_view format,
+                        const ExceptionArg* e, const std::vector<std::string>* args)
+{
+    line.clear();
+    line.reserve(LineCapacity);
+    line += LevelName(level);
+    AppendTime(line);
+    line += " (t";
+    line += std::to_string(ThreadId());
+    line += ") ";
+    const auto [total, current] = MemoryFigures();
+    line += " (";
+    line += std::to_string(total);
+    line += '/';
+    line += std::to_string(current);
+    line += ") ";
+    line += " -- ";
+    if (tag) {
+        line += '#';
+        line += *tag;
+        line += " -- ";
+    }
+    AppendMessage(line, format, args);
+    if (e) {
+        line += " <";
+        line += level == LogLevel::ERROR ? e->Text() : e->Summary();
+        line += '>';
+    }
+}
+
 void Logger::Log(LogLevel level, std::optional<std::string_view> tag, std::string_view format, const ExceptionArg* e,
                  const std::vector<std::string>* args) noexcept
 {
@@ -217,31 +279,7 @@ void Logger::Log(LogLevel level, std::optional<std::string_view> tag, std::strin
         // One buffer per thread, kept between lines: a line allocates nothing once the
         // buffer has grown to the longest line the thread wrote.
         static thread_local std::string line;
-        line.clear();
-        line.reserve(LineCapacity);
-        line += LevelName(level);
-        AppendTime(line);
-        line += " (t";
-        line += std::to_string(ThreadId());
-        line += ") ";
-        const auto [total, current] = MemoryFigures();
-        line += " (";
-        line += std::to_string(total);
-        line += '/';
-        line += std::to_string(current);
-        line += ") ";
-        line += " -- ";
-        if (tag) {
-            line += '#';
-            line += *tag;
-            line += " -- ";
-        }
-        AppendMessage(line, format, args);
-        if (e) {
-            line += " <";
-            line += e->Text();
-            line += '>';
-        }
+        FormatLine(line, level, tag, format, e, args);
         if (level >= Level())
             FileLogger::Log(line, level == LogLevel::ERROR);
         // Warnings and errors also reach a terminal and the desktop's journal.
@@ -251,6 +289,20 @@ void Logger::Log(LogLevel level, std::optional<std::string_view> tag, std::strin
         }
     } catch (...) {
         // Out of memory while building the line: the line is lost, the caller goes on.
+    }
+}
+
+void Logger::LogToStderr(LogLevel level, std::string_view tag, std::string_view message) noexcept
+{
+    try {
+        // A buffer of its own: the log writer reports its failures here in the middle of
+        // writing a line that this thread's buffer holds.
+        std::string line;
+        FormatLine(line, level, tag, message, nullptr, nullptr);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    } catch (...) {
+        // Out of memory while building the line: the line is lost.
     }
 }
 

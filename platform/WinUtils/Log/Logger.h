@@ -20,12 +20,14 @@ namespace Veltrix::WinUtils::Log {
 //      at ...>
 //
 // the level, the local time, the id of the calling thread, the memory figures of the
-// process, the tag when there is one, the message, and the exception when there is one,
-// with its stack trace on the lines that follow (Runtime::StackTrace): where it was thrown
-// for our own exception kinds (Runtime::ExceptionTrace), else where it was logged. Lines
-// logged on the UI thread show the trace's frames as module offsets
-// (StackTrace::ToAddressString): naming them reads the program's debug information, which
-// the UI thread cannot wait for; lines of other threads name them.
+// process, the tag when there is one, the message, and the exception when there is one.
+// An ERROR line, a fault of the program, carries the exception's stack trace on the lines
+// that follow (Runtime::StackTrace): where it was thrown for our own exception kinds
+// (Runtime::ExceptionTrace), else where it was logged. Lines logged on the UI thread show
+// the trace's frames as module offsets (StackTrace::ToAddressString): naming them reads the
+// program's debug information, which the UI thread cannot wait for; lines of other threads
+// name them. A line of a lower level tells an expected condition (no connection, a full
+// disk): it stays one line, the exception's type and message without a trace.
 // A message with arguments is a "{0}"-style template (Runtime::Format); one without is
 // written as it is, braces and all.
 //
@@ -34,8 +36,9 @@ namespace Veltrix::WinUtils::Log {
 //
 // A line that goes nowhere costs one comparison: the writers are inline templates that
 // test the level before they touch their arguments. Logging never throws: a line that cannot
-// be written is dropped (the failure is reported once on stderr), and a template that does
-// not match its arguments is written unformatted with a note.
+// be written is dropped (the failure is reported once on stderr, as a WARN line in this
+// format), and a template that does not match its arguments is written unformatted with a
+// note.
 //
 // Any thread. Lines are formatted without a lock and written whole under FileLogger's.
 class Logger {
@@ -56,6 +59,8 @@ public:
         ExceptionArg(const std::exception_ptr& e) : m_pointer(&e) {}
         // "<type>: <what>", with nested exceptions after " ---> ", then the stack trace.
         std::string Text() const;
+        // The same without the stack trace.
+        std::string Summary() const;
 
     private:
         const std::exception* m_exception = nullptr;
@@ -129,6 +134,9 @@ public:
     // a template over args. Never throws.
     static void Log(LogLevel level, std::optional<std::string_view> tag, std::string_view format,
                     const ExceptionArg* e = nullptr, const std::vector<std::string>* args = nullptr) noexcept;
+    // Writes one line in the log's format on stderr alone, whatever Level() is: for the log
+    // writer's own failures, which the file cannot hold. Never throws.
+    static void LogToStderr(LogLevel level, std::string_view tag, std::string_view message) noexcept;
 
     // LoggerDispatcher::GetCrashLog.
     static std::string GetCrashLog(bool autogenerateTechnicalDetails);
@@ -142,6 +150,9 @@ public:
     static void OpenCrashLog();
 
 private:
+    static void FormatLine(std::string& line, LogLevel level, std::optional<std::string_view> tag, std::string_view format,
+                           const ExceptionArg* e, const std::vector<std::string>* args);
+
     template <typename... Args>
     static void Write(LogLevel level, std::optional<std::string_view> tag, const ExceptionArg* e, std::string_view format,
                       const Args&... args) noexcept

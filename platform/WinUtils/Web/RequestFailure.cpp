@@ -1,0 +1,40 @@
+#include "platform/WinUtils/Web/RequestFailure.h"
+
+#include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/HttpRequestException.h"
+#include "runtime/Exceptions.h"
+
+namespace Veltrix::WinUtils::Web {
+
+using Log::Logger;
+
+bool RequestFailure::IsExpected(const std::exception_ptr& error) noexcept
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpRequestException&) {
+        return true;
+    } catch (const Runtime::OperationCanceledException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void RequestFailure::Log(std::string_view tag, const std::exception_ptr& error, std::string_view what)
+{
+    const Logger::ExceptionArg exception(error);
+    Logger::Log(IsExpected(error) ? Logger::LogLevel::WARN : Logger::LogLevel::ERROR, tag, what, &exception);
+}
+
+void RequestFailure::Log(std::string_view tag, const RestResponse& response, std::string_view what)
+{
+    if (response.Exception)
+        Log(tag, response.Exception, what);
+    else
+        Logger::WarnT(tag, "{0}: HTTP status {1}", what, response.StatusCode.value_or(0));
+}
+
+} // namespace Veltrix::WinUtils::Web
