@@ -15,12 +15,14 @@
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Utils/CommonUtils.h"
+#include "platform/Utils/DisplayPath.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Recorder.h"
 #include "recording/Sharing/RunLogged.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "recording/XAML/RecorderVideoPreview.h"
+#include "runtime/Format.h"
 #include "runtime/tasks/OneShot.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -65,6 +67,15 @@ void SetIcon(ProgressView& view, const std::string& iconUri)
 {
     if (auto* icon = view.findChild<QQuickItem*>("IconElement"))
         UITheme::AssignImageSource(icon, iconUri);
+}
+
+// What the progress view says when the clip could not be encoded.
+std::string EncodingFailureText(const Core::Recorder::EncodingOutcome& outcome)
+{
+    // Trying again cannot help a full disk: the user is told where to make room.
+    if (outcome.FolderWithoutRoom)
+        return Runtime::Format(LocalizationManager::RecorderMenuVideoNoRoomText(), Utils::DisplayPath::Of(*outcome.FolderWithoutRoom));
+    return LocalizationManager::RecorderMenuConvertingVideoFailedText();
 }
 
 } // namespace
@@ -345,15 +356,15 @@ QCoro::Task<bool> SharingList::ProcessContent(std::string iconUri)
         recorder->CancelProcessing();
         co_return false;
     }
-    const std::optional<std::filesystem::path> file = co_await *result;
-    if (!file) {
+    const Core::Recorder::EncodingOutcome outcome = co_await *result;
+    if (!outcome.File) {
         view->SetHideOnComplete(false);
-        view->SetCompleteText(LocalizationManager::RecorderMenuConvertingVideoFailedText());
+        view->SetCompleteText(EncodingFailureText(outcome));
         view->Report(1.0);
         co_return false;
     }
     if (self)
-        self->m_videoFile = file;
+        self->m_videoFile = outcome.File;
     view->Report(1.0);
     co_return true;
 }

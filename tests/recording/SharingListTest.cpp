@@ -12,8 +12,10 @@
 #include "recording/Sharing/SharingHelper.h"
 #include "recording/XAML/RecorderVideoPreview.h"
 #include "recording/XAML/SharingList.h"
+#include "runtime/storage/SystemError.h"
 #include "runtime/tasks/OneShot.h"
 #include "runtime/xaml/Element.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <condition_variable>
 #include <fstream>
@@ -40,6 +42,19 @@ struct OpenedPopup {
     Runtime::OneShot<bool> closed;
     boost::signals2::scoped_connection finished;
     void Close() { closed.TrySetResult(true); }
+};
+
+// The list's English text with a placeholder, as the package has it.
+class FolderTexts : public Veltrix::Parlora::Localization::ILocalizationManager {
+public:
+    Veltrix::Parlora::Localization::StringCandidate GetLocalizedString(std::string_view name) override
+    {
+        Veltrix::Parlora::Localization::StringCandidate text;
+        if (name == "RecorderMenuVideoNoRoomText")
+            text.Value = "The disk holding {0} is full.";
+        text.IsValidMatch = !text.Value.empty();
+        return text;
+    }
 };
 
 // Holds the encoding at its first frame until released.
@@ -77,16 +92,20 @@ protected:
         Veltrix::Core::AppConfiguration::SetApplicationName("Mimblet App");
         Veltrix::WinUtils::Storage::UserFolders::SetVideosFolder(videos.path().toStdString());
         component->onFrame = [this](int) {
+            if (diskFull)
+                throw Runtime::PlatformException(Runtime::HResultFromErrno(ENOSPC), "write: No space left on device");
             if (failEncoding)
                 throw std::runtime_error("the component broke");
             gate.Pass();
         };
         SharingList::SetServices(Fakes());
+        LocalizationManager::SetMasterLocalizationManager(std::make_shared<FolderTexts>());
     }
     void TearDown() override
     {
         gate.Release();
         list.reset();
+        LocalizationManager::SetMasterLocalizationManager(nullptr);
         EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return !recorder->Processing(); }));
         SharingList::SetServices(std::nullopt);
         Veltrix::WinUtils::Storage::UserFolders::SetVideosFolder({});
@@ -189,6 +208,7 @@ protected:
     std::shared_ptr<RecordingComponentFactory> component = std::make_shared<RecordingComponentFactory>();
     EncodingGate gate;
     std::atomic<bool> failEncoding = false;
+    std::atomic<bool> diskFull = false;
     bool online = true;
     int32_t ageAnswer = Passed;
     int32_t storedAge = Passed;
@@ -300,6 +320,21 @@ TEST_F(SharingListTest, FailedEncodingShowsItsTextAndTheNextExportEncodesAgain)
     EXPECT_EQ(component->Created(), 2);
     EXPECT_TRUE(list->VideoFile());
     EXPECT_EQ(shared.size(), 1u);
+}
+
+// Trying again cannot help a full disk: the view says the disk is full and which folder
+// it holds, with the home folder as "~".
+TEST_F(SharingListTest, AFullDiskWhileEncoding_SaysSoAndNamesTheFolder)
+{
+    const TestSupport::ScopedEnvironment home("HOME", Runtime::StorageRoots::AppDataFolder().string());
+    Open();
+    diskFull = true;
+    Run(list->VideosButtonPressed());
+    ASSERT_EQ(popups.size(), 1u) << "no saving view without a file";
+    EXPECT_EQ(View(0)->CompleteText(), "The disk holding ~/LocalState is full.");
+    EXPECT_TRUE(View(0)->IsComplete());
+    EXPECT_FALSE(list->VideoFile());
+    popups[0]->Close();
 }
 
 TEST_F(SharingListTest, ClosingTheProgressViewCancelsTheEncodingAndKeepsTheMenu)

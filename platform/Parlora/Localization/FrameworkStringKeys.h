@@ -177,6 +177,7 @@
     X(RecorderMenuShareTo) \
     X(RecorderMenuUploadingVideoToFacebook) \
     X(RecorderMenuUploadingVideoToYoutube) \
+    X(RecorderMenuVideoNoRoomText) \
     X(RecorderMenuVideoSavedToGallery) \
     X(RecorderMenuYoutubeUploadButton) \
     X(RecycleInProgress) \
