@@ -425,8 +425,11 @@ QCoro::Task<bool> SharingList::SaveToVideos(std::filesystem::path file)
         const auto copied = co_await std::move(copy);
         if (copied) {
             Logger::InfoT(SharingListTag, "The clip was saved as {0}", copied->Path());
+            const std::filesystem::path path = copied->Path();
+            view->SetCompleteText(Runtime::Format(LocalizationManager::RecorderMenuVideoSavedInFolder(),
+                                                  Utils::DisplayPath::Of(path.parent_path())));
             if (self)
-                self->m_userCopy = std::filesystem::path(copied->Path());
+                self->m_userCopy = path;
         }
     } catch (const std::exception& e) {
         // The user learns it in the view; the helper has taken away any partial copy.

@@ -140,7 +140,7 @@ TEST_F(ThemedScreensLegibilityTest, ProgressViewWhileConvertingAndOnceSaved)
         auto view = std::make_shared<Veltrix::XAML::ProgressView>();
         view->SetHideOnComplete(false);
         view->SetProgressText("Converting video...");
-        view->SetCompleteText("Video saved to your Videos folder.");
+        view->SetCompleteText("Video saved in ~/Videos/Parlora.");
         Veltrix::UI::Themes::UITheme::AssignImageSource(view->findChild<QQuickItem*>("IconElement"),
                                                         "ms-appx:///Parlora/Images/recorder_menu_button_icon_photos.png");
         Element::SetVisibility(view.get(), Visibility::Visible);
@@ -153,6 +153,10 @@ TEST_F(ThemedScreensLegibilityTest, ProgressViewWhileConvertingAndOnceSaved)
         ExpectBarShows(*view, 0.5);
         view->Report(1.0);
         ExpectLegible(*view, std::string("themed_progress_saved_") + size, {{"CompleteTextElement", 4.5}, {"IconElement", 3.0}});
+        // The longest notice, its folder one long word.
+        view->SetCompleteText("The video couldn't be made: the disk holding ~/.local/share/mimblet/LocalState is full. "
+                              "Free some space there, then try again.");
+        ExpectLegible(*view, std::string("themed_progress_no_room_") + size, {{"CompleteTextElement", 4.5}});
         Element::RemoveFromParent(view.get());
     }
 }

@@ -44,13 +44,15 @@ struct OpenedPopup {
     void Close() { closed.TrySetResult(true); }
 };
 
-// The list's English text with a placeholder, as the package has it.
+// The list's English texts with a placeholder, as the package has them.
 class FolderTexts : public Veltrix::Parlora::Localization::ILocalizationManager {
 public:
     Veltrix::Parlora::Localization::StringCandidate GetLocalizedString(std::string_view name) override
     {
         Veltrix::Parlora::Localization::StringCandidate text;
-        if (name == "RecorderMenuVideoNoRoomText")
+        if (name == "RecorderMenuVideoSavedInFolder")
+            text.Value = "Video saved in {0}.";
+        else if (name == "RecorderMenuVideoNoRoomText")
             text.Value = "The disk holding {0} is full.";
         text.IsValidMatch = !text.Value.empty();
         return text;
@@ -226,6 +228,7 @@ protected:
 TEST_F(SharingListTest, FirstSaveEncodesOnceAndLaterExportsReuseTheFile)
 {
     shareTexts = {{"video/MAILSUBJECT", "Look"}, {"video/MAIL", "My clip"}, {"video/VIDEOTITLE", "Clip"}};
+    const TestSupport::ScopedEnvironment home("HOME", videos.path().toStdString());
     Open();
     auto save = list->VideosButtonPressed();
     for (int i = 0; i < 100 && popups.size() < 2; ++i)
@@ -235,7 +238,7 @@ TEST_F(SharingListTest, FirstSaveEncodesOnceAndLaterExportsReuseTheFile)
     ProgressView* saving = View(1);
     for (int i = 0; i < 100 && !saving->IsComplete(); ++i)
         Step();
-    EXPECT_EQ(saving->CompleteText(), LocalizationManager::RecorderMenuVideoSavedToGallery());
+    EXPECT_EQ(saving->CompleteText(), "Video saved in ~/Parlora.") << "the folder the copy is in";
     EXPECT_FALSE(save.isReady()) << "the save ends when the user closes the view";
     popups[1]->Close();
     Run(std::move(save));
@@ -251,7 +254,9 @@ TEST_F(SharingListTest, FirstSaveEncodesOnceAndLaterExportsReuseTheFile)
     for (int i = 0; i < 100 && popups.size() < 3; ++i)
         Step();
     ASSERT_EQ(popups.size(), 3u) << "a second save shows only its saving view";
-    EXPECT_EQ(View(2)->CompleteText(), LocalizationManager::RecorderMenuVideoSavedToGallery());
+    for (int i = 0; i < 100 && !View(2)->IsComplete(); ++i)
+        Step();
+    EXPECT_EQ(View(2)->CompleteText(), "Video saved in ~/Parlora.");
     popups[2]->Close();
     Run(std::move(again));
     EXPECT_EQ(component->Created(), 1) << "encoded once";

@@ -178,6 +178,7 @@
     X(RecorderMenuUploadingVideoToFacebook) \
     X(RecorderMenuUploadingVideoToYoutube) \
     X(RecorderMenuVideoNoRoomText) \
+    X(RecorderMenuVideoSavedInFolder) \
     X(RecorderMenuVideoSavedToGallery) \
     X(RecorderMenuYoutubeUploadButton) \
     X(RecycleInProgress) \
