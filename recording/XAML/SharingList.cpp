@@ -345,7 +345,7 @@ QCoro::Task<bool> SharingList::ProcessContent(std::string iconUri)
         try {
             co_await std::move(shown);
         } catch (const std::exception& e) {
-            Logger::ErrorT(SharingListTag, e, "The progress view failed");
+            Sharing::LogFailure(e, SharingListTag, "The progress view failed");
         }
         ended.TrySetResult(false);
     }(ended, m_services.showPopup(view, 100)));

@@ -12,6 +12,7 @@
 #include "recording/Sharing/SharingHelper.h"
 #include "recording/XAML/RecorderVideoPreview.h"
 #include "recording/XAML/SharingList.h"
+#include "runtime/clock/Clock.h"
 #include "runtime/storage/SystemError.h"
 #include "runtime/tasks/OneShot.h"
 #include "runtime/xaml/Element.h"
@@ -123,6 +124,8 @@ protected:
     {
         SharingList::Services s;
         s.showPopup = [this](std::shared_ptr<QQuickItem> item, int) -> QCoro::Task<bool> {
+            if (popupsCancelled)
+                throw Runtime::OperationCanceledException();
             auto popup = std::make_shared<OpenedPopup>();
             popup->item = item;
             if (auto* simple = dynamic_cast<Veltrix::Utils::ISimplePopup*>(item.get()))
@@ -211,6 +214,8 @@ protected:
     EncodingGate gate;
     std::atomic<bool> failEncoding = false;
     std::atomic<bool> diskFull = false;
+    // A popup's show ends cancelled, as the app's close ends it.
+    bool popupsCancelled = false;
     bool online = true;
     int32_t ageAnswer = Passed;
     int32_t storedAge = Passed;
@@ -340,6 +345,30 @@ TEST_F(SharingListTest, AFullDiskWhileEncoding_SaysSoAndNamesTheFolder)
     EXPECT_TRUE(View(0)->IsComplete());
     EXPECT_FALSE(list->VideoFile());
     popups[0]->Close();
+}
+
+// The app's close cancels what waits on the clock (the menu's fade) and the popups
+// shown: the action ends, and no error and no stack reach the log.
+TEST_F(SharingListTest, AnActionCancelledByTheAppsClose_IsNoErrorInTheLog)
+{
+    Open();
+    auto* save = list->findChild<QQuickItem*>("GalleryButton");
+    testing::internal::CaptureStderr();
+    Click(save, {save->width() / 2, save->height() / 2});
+    ASSERT_TRUE(list->ActionRunning()) << "the save did not start";
+    Runtime::Clock::Current()->DropTimers();
+    for (int i = 0; i < 20 && list->ActionRunning(); ++i)
+        Step();
+    EXPECT_FALSE(list->ActionRunning()) << "the cancelled fade left the save running";
+
+    popupsCancelled = true;
+    Click(save, {save->width() / 2, save->height() / 2});
+    for (int i = 0; i < 50 && list->ActionRunning(); ++i)
+        Step();
+    EXPECT_FALSE(list->ActionRunning()) << "the cancelled progress view left the save running";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+    EXPECT_EQ(said.find("\n   at "), std::string::npos) << said;
 }
 
 TEST_F(SharingListTest, ClosingTheProgressViewCancelsTheEncodingAndKeepsTheMenu)
