@@ -168,7 +168,7 @@ void BM_RecorderEncodes45sClip(benchmark::State& state)
         package.recorder->ProcessVideoInBackground();
         // The run's own answer: a file left by an earlier run says nothing about this one.
         std::optional<std::filesystem::path> written;
-        auto await = [&written](Recorder::FileResult result) -> QCoro::Task<> { written = co_await result; };
+        auto await = [&written](Recorder::FileResult result) -> QCoro::Task<> { written = (co_await result).File; };
         auto file = await(*package.recorder->VideoFile());
         PumpUntil([&] { return file.isReady() && !package.recorder->Processing(); });
         const double elapsed = Seconds(start);

@@ -18,6 +18,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/memory/HeapMemory.h"
 #include "runtime/storage/StorageRoots.h"
+#include "runtime/storage/SystemError.h"
 #include "runtime/threading/ThreadPool.h"
 #include "runtime/threading/UiThread.h"
 
@@ -253,7 +254,7 @@ void Recorder::DropVideoFile()
         // Its run stops (or never starts): nobody waits for the file any more, and a run
         // still waiting for its turn would take the next recording as its clip.
         videoFile->canceled = true;
-        videoFile->result.TrySetResult(std::nullopt);
+        videoFile->result.TrySetResult(EncodingOutcome{});
     }
     videoFile.reset();
 }
@@ -327,7 +328,7 @@ bool Recorder::CancelProcessing()
     if (!videoFile || videoFile->result.IsCompleted() || videoFile->canceled)
         return false;
     videoFile->canceled = true;
-    videoFile->result.TrySetResult(std::nullopt);
+    videoFile->result.TrySetResult(EncodingOutcome{});
     videoFile.reset();
     return true;
 }
@@ -362,23 +363,25 @@ void Recorder::RunEncoding(const std::shared_ptr<EncodingRequest>& request)
     ProcessingStarted(*this);
     // An encoding starts with as much free memory as possible.
     Runtime::HeapMemory::ReleaseFreed();
-    std::optional<std::filesystem::path> file;
+    EncodingOutcome outcome;
+    std::filesystem::path folder;
     try {
-        file = Encode(*request);
+        folder = Runtime::StorageRoots::LocalFolder();   // where the encoder writes
+        outcome.File = Encode(*request);
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "The clip could not be encoded");
+        outcome = Failed(e, folder);
     }
     // The run's pictures and the encoder's buffers were freed into the allocator, which
     // keeps freed memory unless asked to hand it back.
     Runtime::HeapMemory::ReleaseFreed();
     // A request without a file is let go before its result is set, so whoever sees the
     // result may export again at once.
-    if (!file) {
+    if (!outcome.File) {
         std::lock_guard lock(requestLock);
         if (videoFile == request)
             videoFile.reset();
     }
-    request->result.TrySetResult(file);
+    request->result.TrySetResult(std::move(outcome));
     processing = false;
     {
         // A view set meanwhile for the next request stays.
@@ -387,6 +390,21 @@ void Recorder::RunEncoding(const std::shared_ptr<EncodingRequest>& request)
             progressUpdater.reset();
     }
     ProcessingComplete(*this);
+}
+
+// Pool thread. A disk without room for the clip is no fault of the program: one warning
+// says so, and the outcome names the folder the user has to make room in (none when the
+// folder itself could not be made).
+Recorder::EncodingOutcome Recorder::Failed(const std::exception& failure, const std::filesystem::path& folder)
+{
+    if (!Runtime::IsNoRoomFailure(failure)) {
+        Logger::ErrorT(Tag, failure, "The clip could not be encoded");
+        return {};
+    }
+    Logger::WarnT(Tag, "The clip could not be encoded in {0}: no room left on the disk ({1})", folder.string(), failure.what());
+    if (folder.empty())
+        return {};
+    return {std::nullopt, folder};
 }
 
 namespace {

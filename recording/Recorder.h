@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -40,8 +41,14 @@ namespace Veltrix::Core {
 class Recorder : public std::enable_shared_from_this<Recorder> {
 public:
     using FrameList = std::vector<std::shared_ptr<Recording::IFrameInfo>>;
-    // The written clip file, or none when the encoding failed or was cancelled.
-    using FileResult = Runtime::OneShot<std::optional<std::filesystem::path>>;
+    // How an encoding ended.
+    struct EncodingOutcome {
+        // The written clip file; none when the encoding failed or was cancelled.
+        std::optional<std::filesystem::path> File;
+        // The folder the clip was written in, when it failed because the disk had no room.
+        std::optional<std::filesystem::path> FolderWithoutRoom;
+    };
+    using FileResult = Runtime::OneShot<EncodingOutcome>;
     using Event = boost::signals2::signal<void(Recorder& sender)>;
 
     // Created on first use; the recorder then follows the engine's played frames for the
@@ -140,6 +147,7 @@ private:
     // Pool thread.
     void RunEncoding(const std::shared_ptr<EncodingRequest>& request);
     std::optional<std::filesystem::path> Encode(const EncodingRequest& request);
+    static EncodingOutcome Failed(const std::exception& failure, const std::filesystem::path& folder);
     bool EncodeFrames(Encodrix::VideoEncoder& encoder, const Recording::VideoData& data, const EncodingRequest& request);
     static void RemoveWorkingFile(const std::optional<std::filesystem::path>& file);
     void DropVideoFile();

@@ -64,7 +64,14 @@ std::unique_ptr<VideoEncoder> VideoEncoder::CreateVideoEncoder(int32_t width, in
     std::filesystem::remove(path, ignored);
     std::shared_ptr<Runtime::IRandomAccessStream> stream =
         Runtime::FileRandomAccessStream::Open(path, Runtime::FileRandomAccessStream::Mode::CreateReplace);
-    return std::make_unique<VideoEncoder>(width, height, path, std::move(stream));
+    try {
+        return std::make_unique<VideoEncoder>(width, height, path, std::move(stream));
+    } catch (...) {
+        // The component writes the file's header as it is made: on a full disk that fails,
+        // and the empty file it was to fill goes too.
+        std::filesystem::remove(path, ignored);
+        throw;
+    }
 }
 
 VideoEncoder::VideoEncoder(int32_t width, int32_t height, std::filesystem::path file,

@@ -27,7 +27,8 @@ public:
     static bool IsAvailable();
 
     // A new file `fileName` in the local folder, replacing one of that name, encoded at
-    // width x height. ArgumentException for a name that is not one plain file name.
+    // width x height. ArgumentException for a name that is not one plain file name; a
+    // component that cannot start on the file (its header not written) leaves no file.
     static std::unique_ptr<VideoEncoder> CreateVideoEncoder(int32_t width, int32_t height, const std::string& fileName);
 
     VideoEncoder(int32_t width, int32_t height, std::filesystem::path file,

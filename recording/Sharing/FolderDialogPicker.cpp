@@ -1,13 +1,17 @@
 #include "recording/Sharing/FolderDialogPicker.h"
 
+#include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
 #include "runtime/xaml/Markup.h"
 #include "runtime/xaml/Window.h"
 
+#include <QColor>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <optional>
 
 namespace Veltrix::Sharing {
 
@@ -15,10 +19,37 @@ namespace {
 
 constexpr const char* FolderDialogPickerTag = "FolderPicker";
 
+// Qt Quick's own dialog, never the platform's, so that it behaves and looks the same
+// everywhere: in the style of the app's controls (the first style imported is the one
+// every later control gets) and in the app's colours (ApplyTheme).
 constexpr const char* DialogQml = R"(import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Dialogs
-FolderDialog {}
+FolderDialog { options: FolderDialog.DontUseNativeDialog }
 )";
+
+// The dialog's list shows the row it highlights in the palette's highlight colours: the
+// style's own, white on a pale blue, cannot be read. The list alone takes the app's: its
+// text field and buttons keep theirs. A light highlight under the theme's body text reads
+// whether the style fills the row with the highlight (Fusion, should another part of the
+// process have chosen it first) or tints it (Basic). The dialog is a popup of the window.
+void ApplyTheme(QQuickWindow& window)
+{
+    const auto& theme = UI::Themes::UITheme::Values();
+    const std::optional<QColor> text = theme.DefaultTextColor ? theme.DefaultTextColor : theme.DefaultDarkTextColor;
+    if (!theme.LightAccentThemeColor || !text)
+        return;
+    const QColor& accent = *theme.LightAccentThemeColor;
+    // Halfway to white.
+    const QColor highlight((accent.red() + 255) / 2, (accent.green() + 255) / 2, (accent.blue() + 255) / 2);
+    for (QObject* popup : window.children()) {
+        auto* list = popup->inherits("QQuickFolderDialogImpl") ? popup->findChild<QObject*>("folderDialogListView") : nullptr;
+        if (auto* palette = list ? list->property("palette").value<QObject*>() : nullptr) {
+            palette->setProperty("highlight", highlight);
+            palette->setProperty("highlightedText", *text);
+        }
+    }
+}
 
 } // namespace
 
@@ -49,6 +80,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FolderDialogPicker::PickFolder
     connect(m_dialog.get(), SIGNAL(accepted()), this, SLOT(OnAccepted()));
     connect(m_dialog.get(), SIGNAL(rejected()), this, SLOT(OnRejected()));
     QMetaObject::invokeMethod(m_dialog.get(), "open");
+    ApplyTheme(window->Native());
     const auto answer = m_answer;
     co_return co_await answer;
 }
@@ -65,7 +97,9 @@ void FolderDialogPicker::OnAccepted()
 {
     if (!m_dialog)
         return;
-    const QUrl folder = m_dialog->property("selectedFolder").toUrl();
+    // The folder the dialog shows: the row it highlights by itself (its first subfolder)
+    // is no choice of the user's, who saves "here".
+    const QUrl folder = m_dialog->property("currentFolder").toUrl();
     if (!folder.isLocalFile() || folder.toLocalFile().isEmpty()) {
         WinUtils::Log::Logger::WarnT(FolderDialogPickerTag, "The place chosen is no folder on this computer");
         End(std::nullopt);

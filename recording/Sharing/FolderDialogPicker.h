@@ -10,7 +10,8 @@
 namespace Veltrix::Sharing {
 
 // The app's own folder chooser, for desktops without a file-chooser portal: Qt Quick
-// Dialogs' FolderDialog over the app's window, starting in the user's Videos folder.
+// Dialogs' FolderDialog over the app's window, in the app's colours, starting in the
+// user's Videos folder. Its accept button chooses the folder it shows.
 // NotSupportedException when it cannot be shown (the QML module is missing, no window).
 // One choice at a time: a second while the first is open chooses nothing. UI thread only.
 class FolderDialogPicker final : public QObject, public IFolderPicker {

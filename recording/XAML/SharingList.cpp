@@ -15,12 +15,14 @@
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Utils/CommonUtils.h"
+#include "platform/Utils/DisplayPath.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Recorder.h"
 #include "recording/Sharing/RunLogged.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "recording/XAML/RecorderVideoPreview.h"
+#include "runtime/Format.h"
 #include "runtime/tasks/OneShot.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -65,6 +67,15 @@ void SetIcon(ProgressView& view, const std::string& iconUri)
 {
     if (auto* icon = view.findChild<QQuickItem*>("IconElement"))
         UITheme::AssignImageSource(icon, iconUri);
+}
+
+// What the progress view says when the clip could not be encoded.
+std::string EncodingFailureText(const Core::Recorder::EncodingOutcome& outcome)
+{
+    // Trying again cannot help a full disk: the user is told where to make room.
+    if (outcome.FolderWithoutRoom)
+        return Runtime::Format(LocalizationManager::RecorderMenuVideoNoRoomText(), Utils::DisplayPath::Of(*outcome.FolderWithoutRoom));
+    return LocalizationManager::RecorderMenuConvertingVideoFailedText();
 }
 
 } // namespace
@@ -334,7 +345,7 @@ QCoro::Task<bool> SharingList::ProcessContent(std::string iconUri)
         try {
             co_await std::move(shown);
         } catch (const std::exception& e) {
-            Logger::ErrorT(SharingListTag, e, "The progress view failed");
+            Sharing::LogFailure(e, SharingListTag, "The progress view failed");
         }
         ended.TrySetResult(false);
     }(ended, m_services.showPopup(view, 100)));
@@ -345,15 +356,15 @@ QCoro::Task<bool> SharingList::ProcessContent(std::string iconUri)
         recorder->CancelProcessing();
         co_return false;
     }
-    const std::optional<std::filesystem::path> file = co_await *result;
-    if (!file) {
+    const Core::Recorder::EncodingOutcome outcome = co_await *result;
+    if (!outcome.File) {
         view->SetHideOnComplete(false);
-        view->SetCompleteText(LocalizationManager::RecorderMenuConvertingVideoFailedText());
+        view->SetCompleteText(EncodingFailureText(outcome));
         view->Report(1.0);
         co_return false;
     }
     if (self)
-        self->m_videoFile = file;
+        self->m_videoFile = outcome.File;
     view->Report(1.0);
     co_return true;
 }
@@ -414,8 +425,11 @@ QCoro::Task<bool> SharingList::SaveToVideos(std::filesystem::path file)
         const auto copied = co_await std::move(copy);
         if (copied) {
             Logger::InfoT(SharingListTag, "The clip was saved as {0}", copied->Path());
+            const std::filesystem::path path = copied->Path();
+            view->SetCompleteText(Runtime::Format(LocalizationManager::RecorderMenuVideoSavedInFolder(),
+                                                  Utils::DisplayPath::Of(path.parent_path())));
             if (self)
-                self->m_userCopy = std::filesystem::path(copied->Path());
+                self->m_userCopy = path;
         }
     } catch (const std::exception& e) {
         // The user learns it in the view; the helper has taken away any partial copy.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <system_error>
 
@@ -20,12 +21,39 @@ inline int32_t HResultFromErrno(int error)
     return static_cast<int32_t>(0x80070000u | (static_cast<uint32_t>(error) & 0xFFFFu));
 }
 
+// The errno value of a system error code; EIO for a code of another category.
+inline int ErrnoOf(const std::error_code& error)
+{
+    return error.category() == std::system_category() || error.category() == std::generic_category() ? error.value() : EIO;
+}
+
 [[noreturn]] inline void ThrowSystemError(const std::string& what, const std::error_code& error)
 {
-    const int code = error.category() == std::system_category() || error.category() == std::generic_category()
-                         ? error.value()
-                         : EIO;
-    throw PlatformException(HResultFromErrno(code), what + ": " + error.message());
+    throw PlatformException(HResultFromErrno(ErrnoOf(error)), what + ": " + error.message());
+}
+
+// Whether the system error says the disk had no room for what was written: it is full, or
+// the user's quota on it is used up.
+inline bool IsNoRoomError(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Whether the failure, or one nested inside it, is a system error of no room on the disk:
+// a PlatformException whose result code stands for one (HResultFromErrno), or a
+// std::system_error with that code.
+inline bool IsNoRoomFailure(const std::exception& failure)
+{
+    if (const auto* platform = dynamic_cast<const PlatformException*>(&failure))
+        for (const int error : {ENOSPC, EDQUOT})
+            if (platform->HResult() == HResultFromErrno(error))
+                return true;
+    if (const auto* system = dynamic_cast<const std::system_error*>(&failure); system && IsNoRoomError(ErrnoOf(system->code())))
+        return true;
+    try {
+        std::rethrow_if_nested(failure);
+    } catch (const std::exception& inner) {
+        return IsNoRoomFailure(inner);
+    } catch (...) {
+    }
+    return false;
 }
 
 } // namespace Runtime

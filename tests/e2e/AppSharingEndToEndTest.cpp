@@ -233,7 +233,8 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
 }
 
 // Ctrl+Q while the clip is being saved: the encoding is cancelled, the app ends as
-// promptly as otherwise, and no unfinished clip file is left in the app's folder.
+// promptly as otherwise, and no unfinished clip file is left in the app's folder. The
+// save cancelled by the close is no fault: no error and no stack in the log.
 TEST_F(AppSharingEndToEndTest, CtrlQWhileSavingTheClip_EndsAtOnceAndLeavesNoUnfinishedFile)
 {
     const unsigned long window = StartAndWaitForCharacter(0);
@@ -262,6 +263,8 @@ TEST_F(AppSharingEndToEndTest, CtrlQWhileSavingTheClip_EndsAtOnceAndLeavesNoUnfi
     const std::string log = Log();
     EXPECT_NE(log.rfind("The app ends (0)"), std::string::npos) << log;
     EXPECT_EQ(log.find("Background work still running"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+    EXPECT_EQ(log.find("\n   at "), std::string::npos) << log;
 }
 
 // A clip file that a run of the program left unfinished (it was ended while encoding) is

@@ -12,17 +12,23 @@
 #include "Parlora/Veltrix/XAML/WebPage.h"
 #include "economy/Iap/IBuyIapLogicFactory.h"
 #include "game/MainPage.h"
+#include "recording/Sharing/FolderDialogPicker.h"
 #include "runtime/xaml/Element.h"
+#include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/DesktopVideosFolder.h"
+#include "tests/support/Legibility.h"
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -32,38 +38,8 @@ namespace {
 using namespace std::chrono_literals;
 using Runtime::Xaml::Element;
 using Runtime::Xaml::Visibility;
-
-double Luminance(QRgb pixel)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
-}
-
-double Contrast(QRgb a, QRgb b)
-{
-    const double first = Luminance(a);
-    const double second = Luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
-// How far what an element draws stands out from what lies behind it: the element's
-// most common colour is taken as its backdrop (a line of text or an icon covers less of
-// its box than the gaps around it), and its strongest pixel is measured against that.
-double StandOut(const QImage& picture, const QRect& area)
-{
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[picture.pixel(x, y)];
-    const QRgb backdrop = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-    double best = 1.0;
-    for (const auto& [pixel, count] : counts)
-        best = std::max(best, Contrast(pixel, backdrop));
-    return best;
-}
+using TestSupport::Contrast;
+using TestSupport::StandOut;
 
 class NoOffers : public Veltrix::Parlora::Iap::IBuyIapLogicFactory {
 public:
@@ -140,7 +116,7 @@ TEST_F(ThemedScreensLegibilityTest, ProgressViewWhileConvertingAndOnceSaved)
         auto view = std::make_shared<Veltrix::XAML::ProgressView>();
         view->SetHideOnComplete(false);
         view->SetProgressText("Converting video...");
-        view->SetCompleteText("Video saved to your Videos folder.");
+        view->SetCompleteText("Video saved in ~/Videos/Parlora.");
         Veltrix::UI::Themes::UITheme::AssignImageSource(view->findChild<QQuickItem*>("IconElement"),
                                                         "ms-appx:///Parlora/Images/recorder_menu_button_icon_photos.png");
         Element::SetVisibility(view.get(), Visibility::Visible);
@@ -153,8 +129,43 @@ TEST_F(ThemedScreensLegibilityTest, ProgressViewWhileConvertingAndOnceSaved)
         ExpectBarShows(*view, 0.5);
         view->Report(1.0);
         ExpectLegible(*view, std::string("themed_progress_saved_") + size, {{"CompleteTextElement", 4.5}, {"IconElement", 3.0}});
+        // The longest notice, its folder one long word.
+        view->SetCompleteText("The video couldn't be made: the disk holding ~/.local/share/mimblet/LocalState is full. "
+                              "Free some space there, then try again.");
+        ExpectLegible(*view, std::string("themed_progress_no_room_") + size, {{"CompleteTextElement", 4.5}});
         Element::RemoveFromParent(view.get());
     }
+}
+
+// The app's own folder dialog: the row its list highlights (here by itself, the first
+// subfolder) reads at 4.5 to 1 against its background.
+TEST_F(ThemedScreensLegibilityTest, AppsOwnFolderDialog_HighlightedRow)
+{
+    Resize(400, 700);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"Pictures", "Videos"})
+        ASSERT_TRUE(QDir(folder.path()).mkdir(name));
+    const TestSupport::DesktopVideosFolder videos(folder.path().toStdString());
+    Veltrix::Sharing::FolderDialogPicker picker;
+    auto pick = picker.PickFolder("Save a copy", "Save here");
+    QObject* dialog = picker.Dialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return dialog->property("selectedFolder").toUrl().toLocalFile().endsWith("/Pictures"); },
+                                        std::chrono::seconds(5)));
+    Advance(300ms);
+    const QImage picture = Grab();
+    SaveScreenshot("themed_folder_dialog");
+
+    QQuickItem* row = nullptr;
+    for (auto* list : NativeWindow().findChildren<QQuickItem*>("folderDialogListView"))
+        row = list->property("currentItem").value<QQuickItem*>();
+    ASSERT_TRUE(row);
+    const QRect area = row->mapRectToScene(row->boundingRect()).toRect().intersected(picture.rect());
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_GE(StandOut(picture, area), 4.5);
+    picker.Cancel();
+    EXPECT_FALSE(RuntimeTests::Await(pick));
 }
 
 TEST_F(ThemedScreensLegibilityTest, BusyIndicatorRing)

@@ -217,19 +217,25 @@ protected:
         recorder->Stop();
     }
 
-    // Requests an encoding and waits until it has ended; its result.
-    std::optional<std::filesystem::path> Encode()
+    // Requests an encoding and waits until it has ended; its file.
+    std::optional<std::filesystem::path> Encode() { return EncodeToTheEnd().File; }
+    // The same; how it ended.
+    Veltrix::Core::Recorder::EncodingOutcome EncodeToTheEnd()
     {
         recorder->ProcessVideoInBackground();
         auto file = recorder->VideoFile();
         if (!file)
             throw std::logic_error("no result was requested");
-        return AwaitFile(*file);
+        return AwaitOutcome(*file);
     }
 
     static std::optional<std::filesystem::path> AwaitFile(Veltrix::Core::Recorder::FileResult file)
     {
-        auto wait = [](Veltrix::Core::Recorder::FileResult result) -> QCoro::Task<std::optional<std::filesystem::path>> {
+        return AwaitOutcome(std::move(file)).File;
+    }
+    static Veltrix::Core::Recorder::EncodingOutcome AwaitOutcome(Veltrix::Core::Recorder::FileResult file)
+    {
+        auto wait = [](Veltrix::Core::Recorder::FileResult result) -> QCoro::Task<Veltrix::Core::Recorder::EncodingOutcome> {
             co_return co_await result;
         };
         auto task = wait(std::move(file));

@@ -12,8 +12,11 @@
 #include "recording/Sharing/SharingHelper.h"
 #include "recording/XAML/RecorderVideoPreview.h"
 #include "recording/XAML/SharingList.h"
+#include "runtime/clock/Clock.h"
+#include "runtime/storage/SystemError.h"
 #include "runtime/tasks/OneShot.h"
 #include "runtime/xaml/Element.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <condition_variable>
 #include <fstream>
@@ -40,6 +43,21 @@ struct OpenedPopup {
     Runtime::OneShot<bool> closed;
     boost::signals2::scoped_connection finished;
     void Close() { closed.TrySetResult(true); }
+};
+
+// The list's English texts with a placeholder, as the package has them.
+class FolderTexts : public Veltrix::Parlora::Localization::ILocalizationManager {
+public:
+    Veltrix::Parlora::Localization::StringCandidate GetLocalizedString(std::string_view name) override
+    {
+        Veltrix::Parlora::Localization::StringCandidate text;
+        if (name == "RecorderMenuVideoSavedInFolder")
+            text.Value = "Video saved in {0}.";
+        else if (name == "RecorderMenuVideoNoRoomText")
+            text.Value = "The disk holding {0} is full.";
+        text.IsValidMatch = !text.Value.empty();
+        return text;
+    }
 };
 
 // Holds the encoding at its first frame until released.
@@ -77,16 +95,20 @@ protected:
         Veltrix::Core::AppConfiguration::SetApplicationName("Mimblet App");
         Veltrix::WinUtils::Storage::UserFolders::SetVideosFolder(videos.path().toStdString());
         component->onFrame = [this](int) {
+            if (diskFull)
+                throw Runtime::PlatformException(Runtime::HResultFromErrno(ENOSPC), "write: No space left on device");
             if (failEncoding)
                 throw std::runtime_error("the component broke");
             gate.Pass();
         };
         SharingList::SetServices(Fakes());
+        LocalizationManager::SetMasterLocalizationManager(std::make_shared<FolderTexts>());
     }
     void TearDown() override
     {
         gate.Release();
         list.reset();
+        LocalizationManager::SetMasterLocalizationManager(nullptr);
         EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return !recorder->Processing(); }));
         SharingList::SetServices(std::nullopt);
         Veltrix::WinUtils::Storage::UserFolders::SetVideosFolder({});
@@ -102,6 +124,8 @@ protected:
     {
         SharingList::Services s;
         s.showPopup = [this](std::shared_ptr<QQuickItem> item, int) -> QCoro::Task<bool> {
+            if (popupsCancelled)
+                throw Runtime::OperationCanceledException();
             auto popup = std::make_shared<OpenedPopup>();
             popup->item = item;
             if (auto* simple = dynamic_cast<Veltrix::Utils::ISimplePopup*>(item.get()))
@@ -189,6 +213,9 @@ protected:
     std::shared_ptr<RecordingComponentFactory> component = std::make_shared<RecordingComponentFactory>();
     EncodingGate gate;
     std::atomic<bool> failEncoding = false;
+    std::atomic<bool> diskFull = false;
+    // A popup's show ends cancelled, as the app's close ends it.
+    bool popupsCancelled = false;
     bool online = true;
     int32_t ageAnswer = Passed;
     int32_t storedAge = Passed;
@@ -206,6 +233,7 @@ protected:
 TEST_F(SharingListTest, FirstSaveEncodesOnceAndLaterExportsReuseTheFile)
 {
     shareTexts = {{"video/MAILSUBJECT", "Look"}, {"video/MAIL", "My clip"}, {"video/VIDEOTITLE", "Clip"}};
+    const TestSupport::ScopedEnvironment home("HOME", videos.path().toStdString());
     Open();
     auto save = list->VideosButtonPressed();
     for (int i = 0; i < 100 && popups.size() < 2; ++i)
@@ -215,7 +243,7 @@ TEST_F(SharingListTest, FirstSaveEncodesOnceAndLaterExportsReuseTheFile)
     ProgressView* saving = View(1);
     for (int i = 0; i < 100 && !saving->IsComplete(); ++i)
         Step();
-    EXPECT_EQ(saving->CompleteText(), LocalizationManager::RecorderMenuVideoSavedToGallery());
+    EXPECT_EQ(saving->CompleteText(), "Video saved in ~/Parlora.") << "the folder the copy is in";
     EXPECT_FALSE(save.isReady()) << "the save ends when the user closes the view";
     popups[1]->Close();
     Run(std::move(save));
@@ -231,7 +259,9 @@ TEST_F(SharingListTest, FirstSaveEncodesOnceAndLaterExportsReuseTheFile)
     for (int i = 0; i < 100 && popups.size() < 3; ++i)
         Step();
     ASSERT_EQ(popups.size(), 3u) << "a second save shows only its saving view";
-    EXPECT_EQ(View(2)->CompleteText(), LocalizationManager::RecorderMenuVideoSavedToGallery());
+    for (int i = 0; i < 100 && !View(2)->IsComplete(); ++i)
+        Step();
+    EXPECT_EQ(View(2)->CompleteText(), "Video saved in ~/Parlora.");
     popups[2]->Close();
     Run(std::move(again));
     EXPECT_EQ(component->Created(), 1) << "encoded once";
@@ -300,6 +330,45 @@ TEST_F(SharingListTest, FailedEncodingShowsItsTextAndTheNextExportEncodesAgain)
     EXPECT_EQ(component->Created(), 2);
     EXPECT_TRUE(list->VideoFile());
     EXPECT_EQ(shared.size(), 1u);
+}
+
+// Trying again cannot help a full disk: the view says the disk is full and which folder
+// it holds, with the home folder as "~".
+TEST_F(SharingListTest, AFullDiskWhileEncoding_SaysSoAndNamesTheFolder)
+{
+    const TestSupport::ScopedEnvironment home("HOME", Runtime::StorageRoots::AppDataFolder().string());
+    Open();
+    diskFull = true;
+    Run(list->VideosButtonPressed());
+    ASSERT_EQ(popups.size(), 1u) << "no saving view without a file";
+    EXPECT_EQ(View(0)->CompleteText(), "The disk holding ~/LocalState is full.");
+    EXPECT_TRUE(View(0)->IsComplete());
+    EXPECT_FALSE(list->VideoFile());
+    popups[0]->Close();
+}
+
+// The app's close cancels what waits on the clock (the menu's fade) and the popups
+// shown: the action ends, and no error and no stack reach the log.
+TEST_F(SharingListTest, AnActionCancelledByTheAppsClose_IsNoErrorInTheLog)
+{
+    Open();
+    auto* save = list->findChild<QQuickItem*>("GalleryButton");
+    testing::internal::CaptureStderr();
+    Click(save, {save->width() / 2, save->height() / 2});
+    ASSERT_TRUE(list->ActionRunning()) << "the save did not start";
+    Runtime::Clock::Current()->DropTimers();
+    for (int i = 0; i < 20 && list->ActionRunning(); ++i)
+        Step();
+    EXPECT_FALSE(list->ActionRunning()) << "the cancelled fade left the save running";
+
+    popupsCancelled = true;
+    Click(save, {save->width() / 2, save->height() / 2});
+    for (int i = 0; i < 50 && list->ActionRunning(); ++i)
+        Step();
+    EXPECT_FALSE(list->ActionRunning()) << "the cancelled progress view left the save running";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+    EXPECT_EQ(said.find("\n   at "), std::string::npos) << said;
 }
 
 TEST_F(SharingListTest, ClosingTheProgressViewCancelsTheEncodingAndKeepsTheMenu)

@@ -36,6 +36,7 @@
 #include "recording/XAML/SharingList.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/Element.h"
+#include "tests/support/DesktopVideosFolder.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/UiTestFixture.h"
 
@@ -652,9 +653,14 @@ TEST_F(SaveCopyTest, ASheetClosedWhileTheChooserIsOpenClosesTheChooser)
 }
 
 // Without the desktop's chooser the app's own folder dialog opens over the window, and
-// the folder chosen there gets the copy.
-TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogChooses)
+// "Save here" saves into the folder it shows, not into the subfolder its list highlights
+// by itself.
+TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogSavesIntoTheFolderItShows)
 {
+    // The desktop's Videos folder, where the dialog opens, holds the app's folder of clips.
+    const std::filesystem::path shown = target.path().toStdString();
+    std::filesystem::create_directory(shown / "Clips");
+    const TestSupport::DesktopVideosFolder videos(shown);
     QCoro::Task<bool> share;
     auto* sheet = OpenSheet(share);
     ASSERT_TRUE(sheet);
@@ -664,15 +670,24 @@ TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogChooses)
     ASSERT_TRUE(dialog) << "no folder dialog of the app's own";
     EXPECT_TRUE(dialog->property("visible").toBool());
     EXPECT_EQ(dialog->property("acceptLabel").toString(), "Save here") << "the dialog saves here, it opens nothing";
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return dialog->property("selectedFolder").toUrl().toLocalFile().endsWith("/Clips"); },
+                                        std::chrono::seconds(5)))
+        << "the list highlights no subfolder";
     Advance(std::chrono::milliseconds(300));
     UpdateLayout();
     SaveScreenshot("share_sheet_folder_dialog");
-    const QUrl folder = QUrl::fromLocalFile(target.path());
-    dialog->setProperty("selectedFolder", folder);
-    QMetaObject::invokeMethod(dialog, "accept");
+
+    QQuickItem* saveHere = nullptr;
+    for (auto* item : NativeWindow().findChildren<QQuickItem*>())
+        if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == "Save here")
+            saveHere = item;
+    ASSERT_TRUE(saveHere);
+    Click(saveHere, {saveHere->width() / 2, saveHere->height() / 2});
+
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return save.isReady(); }, std::chrono::seconds(5)));
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(target.path().toStdString()) / "clip.mp4"));
-    EXPECT_EQ(Status(sheet), "Saved as \"clip.mp4\" in " + target.path().toStdString());
+    EXPECT_TRUE(std::filesystem::exists(shown / "clip.mp4"));
+    EXPECT_FALSE(std::filesystem::exists(shown / "Clips" / "clip.mp4")) << "saved into the highlighted subfolder";
+    EXPECT_EQ(Status(sheet), "Saved as \"clip.mp4\" in " + shown.string());
     EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::StatusColor));
     Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
     EXPECT_TRUE(Ended(share));

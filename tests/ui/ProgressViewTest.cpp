@@ -60,6 +60,35 @@ TEST_F(ProgressViewTest, CloseButton_SetsWasClosedAndFinishes)
     EXPECT_EQ(finished, 1);
 }
 
+// A notice that stays once complete closes with a click anywhere on it, once; while the
+// work runs a click does nothing (only the close button stops the work).
+TEST_F(ProgressViewTest, ACompleteNotice_ClosesWithAClickAnywhereOnIt)
+{
+    auto view = std::make_shared<ProgressView>();
+    view->SetHideOnComplete(false);
+    view->SetCompleteText("Video saved in ~/Videos/Parlora.");
+    Runtime::Forget(Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(view));
+    Settle(300ms);
+    int finished = 0;
+    view->Finished.connect([&] { ++finished; });
+
+    view->Report(0.5);
+    UpdateLayout();
+    auto* progress = view->GetElement<QQuickItem>("ProgressTextElement");
+    Click(progress, {progress->width() / 2, progress->height() / 2});
+    Click(view.get(), {10, 10});
+    EXPECT_EQ(finished, 0) << "a click stopped the work";
+
+    view->Report(1.0);
+    UpdateLayout();
+    auto* complete = view->GetElement<QQuickItem>("CompleteTextElement");
+    Click(complete, {complete->width() / 2, complete->height() / 2});
+    EXPECT_TRUE(view->WasClosed());
+    auto* close = view->GetElement<QQuickItem>("CloseButtonElement");
+    Click(close, {close->width() / 2, close->height() / 2});
+    EXPECT_EQ(finished, 1);
+}
+
 TEST_F(ProgressViewTest, DeviceType_PhoneAlwaysPhone)
 {
     EXPECT_STREQ(ProgressView::DeviceTypeFor(false, 480, 800), "desktop");

@@ -10,6 +10,7 @@
 #include "platform/Utils/CommonUtils.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/ElementEvents.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/TextBlock.h"
 
@@ -46,10 +47,22 @@ ProgressView::ProgressView(QQuickItem* parent)
     OnSizeChanged();
     SetProgressText("[Operation in progress]");
     SetCompleteText("[Operation complete]");
-    close->Pressed.connect([this](UI::ImageButton*, auto&) {
-        m_wasClosed = true;
-        Finished();
+    close->Pressed.connect([this](UI::ImageButton*, auto&) { Close(); });
+    // A notice that stays once complete ("saved", "failed") closes with a click anywhere
+    // on it; while work runs, only the close button stops it.
+    Element::Events(GetElement<QQuickItem>("Root")).PointerPressed.connect([this](QQuickItem*, auto&) {
+        if (IsComplete() && !m_hideOnComplete)
+            Close();
     });
+}
+
+void ProgressView::Close()
+{
+    // A press on the close button reaches the view below it too: one close.
+    if (m_wasClosed)
+        return;
+    m_wasClosed = true;
+    Finished();
 }
 
 void ProgressView::SetProgressText(const std::string& text)

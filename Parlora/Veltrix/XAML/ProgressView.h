@@ -19,7 +19,8 @@ namespace Veltrix::XAML {
 
 // The progress popup: reports from 0 to 1 fill the bar under the progress text; a report
 // of exactly 1 switches to the completion text. A report of 1 or more (with
-// HideOnComplete) or the close button raises Finished. UI thread only.
+// HideOnComplete), the close button, or a press anywhere on a view that stays once
+// complete raises Finished. UI thread only.
 class ProgressView : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
     Q_OBJECT
 
@@ -45,6 +46,8 @@ public:
 
 private:
     void OnSizeChanged();
+    // The user closed the view.
+    void Close();
 
     std::string m_progressText;
     std::string m_completeText;

@@ -177,6 +177,8 @@
     X(RecorderMenuShareTo) \
     X(RecorderMenuUploadingVideoToFacebook) \
     X(RecorderMenuUploadingVideoToYoutube) \
+    X(RecorderMenuVideoNoRoomText) \
+    X(RecorderMenuVideoSavedInFolder) \
     X(RecorderMenuVideoSavedToGallery) \
     X(RecorderMenuYoutubeUploadButton) \
     X(RecycleInProgress) \

@@ -165,7 +165,7 @@ TEST_F(ClipRoadTest, ARecordedClip_IsEncodedWithTheEnginesFramesAndTheShiftedRep
     // When it is encoded
     recorder->ProcessVideoInBackground();
     auto wait = [](Recorder::FileResult result) -> QCoro::Task<std::optional<std::filesystem::path>> {
-        co_return co_await result;
+        co_return (co_await result).File;
     };
     auto encoded = wait(*recorder->VideoFile());
     const auto file = RuntimeTests::Await(encoded);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QProcess>
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+
+namespace TestSupport {
+
+// A folder on a small disk of its own that is full: a memory file system mounted over the
+// folder in a private mount namespace, which a helper process holds, and which the test
+// reaches through that process's view of the files (/proc/<pid>/root/...). Nothing else
+// sees the mount, and it goes with the helper; it needs no root rights, only user
+// namespaces, which CanMount tells. The helper ends with the test program.
+class FullDisk {
+public:
+    // Whether this machine lets a test mount privately (unshare -rm).
+    static bool CanMount();
+
+    // Mounts a disk of DiskBytes over `folder` (an existing folder) and fills it up but for
+    // about `roomBytes` (whole pages). Mounted() tells whether that worked.
+    explicit FullDisk(const std::filesystem::path& folder, std::size_t roomBytes = 0);
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    // The folder on the full disk, as this process reaches it.
+    std::filesystem::path Folder() const;
+
+    static constexpr std::size_t DiskBytes = 1 << 20;
+
+private:
+    std::unique_ptr<QProcess> m_helper = std::make_unique<QProcess>();
+    std::filesystem::path m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace TestSupport
