@@ -77,25 +77,77 @@ set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
 set(MIMBLET_LEAKS_FULL_STACKS ads_tests recording_player_tests media_tests ui_tests game_tests network_tests
     xaml_tests)
 
-# Adds `options` to a sanitized test program's own AddressSanitizer defaults (the suite's
-# come first; a user's ASAN_OPTIONS still override them): a source written for the program
-# defines the run time's defaults function, in place of the support library's weak one.
+# Adds `options` to a sanitized program's own AddressSanitizer defaults, after the suite's
+# (a user's ASAN_OPTIONS still override them); mimblet_sanitizer_defaults builds them in.
 function(mimblet_test_asan_options target)
-  if(NOT MIMBLET_SANITIZE)
-    return()
-  endif()
-  get_target_property(written ${target} MIMBLET_ASAN_OPTIONS_SOURCE)
-  if(NOT written)
-    set(written ${CMAKE_CURRENT_BINARY_DIR}/${target}_asan_options.cpp)
-    set(options "${MIMBLET_ASAN_OPTIONS}$<JOIN:$<TARGET_PROPERTY:${target},MIMBLET_ASAN_EXTRA_OPTIONS>,>")
-    file(GENERATE OUTPUT ${written} CONTENT
-      "// Written by cmake/MimbletTargets.cmake: ${target}'s AddressSanitizer defaults.\nextern \"C\" const char* __asan_default_options() { return \"${options}\"; }\n")
-    target_sources(${target} PRIVATE ${written})
-    set_target_properties(${target} PROPERTIES MIMBLET_ASAN_OPTIONS_SOURCE ${written})
-  endif()
   foreach(option IN LISTS ARGN)
     set_property(TARGET ${target} APPEND PROPERTY MIMBLET_ASAN_EXTRA_OPTIONS ":${option}")
   endforeach()
+endfunction()
+
+# The programs (executables) defined in `folder` and the folders below it, into `out`.
+function(mimblet_programs_below folder out)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  set(programs)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND programs ${target})
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    mimblet_programs_below(${subfolder} below)
+    list(APPEND programs ${below})
+  endforeach()
+  set(${out} ${programs} PARENT_SCOPE)
+endfunction()
+
+# Builds the suite's sanitizer defaults (MIMBLET_*SAN_OPTIONS, with a program's own
+# AddressSanitizer options) into each of the programs given, but those marked
+# MIMBLET_WITHOUT_SANITIZER_DEFAULTS. The run time reads its defaults from
+# __asan_default_options and its kin, which it defines itself as weak functions: clang puts
+# its archive first on the link line, and of two weak definitions the linker keeps the
+# first, so a weak one in the program (or in a library it links) is never used. A strong
+# one in the program replaces it: one source written for each program holds the three.
+function(mimblet_sanitizer_defaults)
+  foreach(target IN LISTS ARGN)
+    get_target_property(without ${target} MIMBLET_WITHOUT_SANITIZER_DEFAULTS)
+    if(without)
+      continue()
+    endif()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(written ${binary_dir}/${target}_sanitizer_defaults.cpp)
+    set(asan "${MIMBLET_ASAN_OPTIONS}$<JOIN:$<TARGET_PROPERTY:${target},MIMBLET_ASAN_EXTRA_OPTIONS>,>")
+    file(GENERATE OUTPUT ${written} CONTENT "// Written by cmake/MimbletTargets.cmake: ${target}'s sanitizer defaults.
+extern \"C\" const char* __asan_default_options() { return \"${asan}\"; }
+extern \"C\" const char* __ubsan_default_options() { return \"${MIMBLET_UBSAN_OPTIONS}\"; }
+extern \"C\" const char* __lsan_default_options() { return \"${MIMBLET_LSAN_OPTIONS}\"; }
+")
+    target_sources(${target} PRIVATE ${written})
+    # Apart from the unity batches: a program's own options change no batch.
+    set_source_files_properties(${written} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# The suite's test of mimblet_sanitizer_defaults: reads the defaults that each program given
+# carries and fails when one lacks any (tests/sanitizers/check_sanitizer_defaults.sh), and
+# shows that the check finds the bare program, built without them, lacking.
+function(mimblet_sanitizer_defaults_test)
+  if(NOT TARGET sanitizer_defaults_probe)   # a tree of the core libraries only
+    return()
+  endif()
+  list(REMOVE_ITEM ARGN sanitizer_bare_program)
+  set(check ${CMAKE_SOURCE_DIR}/tests/sanitizers/check_sanitizer_defaults.sh
+            $<TARGET_FILE:sanitizer_defaults_probe> ${MIMBLET_ASAN_OPTIONS} ${MIMBLET_UBSAN_OPTIONS} ${MIMBLET_LSAN_OPTIONS})
+  set(programs)
+  foreach(target IN LISTS ARGN)
+    list(APPEND programs $<TARGET_FILE:${target}>)
+  endforeach()
+  add_test(NAME sanitizer_defaults_in_every_program COMMAND ${check} ${programs})
+  add_test(NAME sanitizer_defaults_check_finds_one_missing COMMAND ${check} $<TARGET_FILE:sanitizer_bare_program>)
+  set_tests_properties(sanitizer_defaults_check_finds_one_missing PROPERTIES
+    PASS_REGULAR_EXPRESSION "MISSING sanitizer_bare_program: abort_on_error")
 endfunction()
 
 # Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one
