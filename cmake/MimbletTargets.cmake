@@ -59,10 +59,11 @@ function(mimblet_component target folder)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# What TestSupport::RunAllTests prints when every test of a run skipped and none failed:
-# ctest reports such an entry as skipped, not passed. (An entry that runs no test at all
-# fails by its exit code.)
-set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
+# The exit code of a test program whose every test skipped and none failed
+# (TestSupport::RunAllTests): ctest reports such an entry as skipped. A failure found after
+# main returned (LeakSanitizer's check at exit) ends the program with its own status, and
+# the entry fails. (An entry that runs no test at all fails by its exit code.)
+set(MIMBLET_TEST_SKIP_RETURN_CODE 77)
 
 # Test programs whose leak reports need whole stacks: the leaks tests/lsan.supp lets pass
 # there are allocated inside system libraries (the media back end's sound-server probe,
@@ -166,7 +167,7 @@ function(mimblet_discover_tests target audio_driver shards)
     add_test(NAME ${name} COMMAND ${target})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=${audio_driver};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${gtest_index}")
-    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${MIMBLET_TEST_SKIP_PATTERN}")
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${MIMBLET_TEST_SKIP_RETURN_CODE})
   endforeach()
 endfunction()
 
@@ -188,7 +189,7 @@ function(mimblet_suite_tests target prefix)
   set(content "if(EXISTS [==[${suites_file}]==])\n  include([==[${suites_file}]==])\n  foreach(suite IN LISTS suites)\n")
   string(APPEND content "    add_test(${prefix}\${suite} [==[$<TARGET_FILE:${target}>]==] --gtest_filter=\${suite}.*)\n")
   string(APPEND content "    set_tests_properties(${prefix}\${suite} PROPERTIES${properties}\n")
-  string(APPEND content "      SKIP_REGULAR_EXPRESSION [==[${MIMBLET_TEST_SKIP_PATTERN}]==])\n")
+  string(APPEND content "      SKIP_RETURN_CODE ${MIMBLET_TEST_SKIP_RETURN_CODE})\n")
   foreach(override IN LISTS arg_OVERRIDES)
     string(REPLACE ":" ";" parts "${override}")
     list(GET parts 0 suite)
