@@ -44,21 +44,25 @@ TEST(PulseAudioDaemon, KeepsItsFolderInTmpdirAndRemovesThoseOfEndedPrograms)
     ASSERT_NE(mkdtemp(made.data()), nullptr);
     const fs::path tmpdir = made;
     // Given a TMPDIR with the folder of a program that has ended (an id above the kernel's
-    // largest, which no process has) and one of this running program
+    // largest, which no process has), one of this running program, and one named as
+    // before folders carried their owner (its random name could start with digits)
     const fs::path ended = tmpdir / "mimblet-pulse-4194305-abcdef";
     const fs::path running = tmpdir / ("mimblet-pulse-" + std::to_string(getpid()) + "-abcdef");
+    const fs::path ownerUnknown = tmpdir / "mimblet-pulse-4194306";
     fs::create_directories(ended / "runtime");
     fs::create_directories(running);
+    fs::create_directories(ownerUnknown);
     {
         TestSupport::ScopedEnvironment environment("TMPDIR", tmpdir.string());
 
         // When a daemon starts
         PulseAudioDaemon daemon;
 
-        // Then its folder is in TMPDIR, the ended program's folder is gone and the running one's stays
+        // Then its folder is in TMPDIR, the ended program's folder is gone and the others stay
         EXPECT_TRUE(daemon.ServerAddress().starts_with("unix:" + (tmpdir / "mimblet-pulse-").string())) << daemon.ServerAddress();
         EXPECT_FALSE(fs::exists(ended));
         EXPECT_TRUE(fs::exists(running));
+        EXPECT_TRUE(fs::exists(ownerUnknown));
     }
     fs::remove_all(tmpdir);
 }

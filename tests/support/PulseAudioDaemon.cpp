@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -194,8 +195,11 @@ void RemoveFoldersOfEndedPrograms(const fs::path& base)
         const std::string name = entry->path().filename().string();
         if (!name.starts_with(FolderPrefix))
             continue;
-        const auto owner = std::strtol(name.c_str() + FolderPrefix.size(), nullptr, 10);
-        if (owner > 0 && kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH) {
+        // The id ends at a dash, which no name mkdtemp makes holds.
+        pid_t owner = 0;
+        const char* id = name.c_str() + FolderPrefix.size();
+        const auto [idEnd, failed] = std::from_chars(id, name.c_str() + name.size(), owner);
+        if (failed == std::errc() && *idEnd == '-' && owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) {
             std::error_code ignored;
             fs::remove_all(entry->path(), ignored);
         }
