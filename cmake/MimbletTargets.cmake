@@ -67,9 +67,8 @@ set(MIMBLET_TEST_SKIP_RETURN_CODE 77)
 
 # Test programs whose leak reports need whole stacks: the leaks tests/lsan.supp lets pass
 # there are allocated inside system libraries (the media back end's sound-server probe,
-# GLib's quark table, the web engine's threads), and the default frame-pointer unwinder
-# stops at those libraries' allocators, so a suppression naming the library could not
-# match. The same holds for the programs that show pictures on Qt Quick screens: its
+# GLib's quark table), and the default frame-pointer unwinder stops at those libraries'
+# allocators, so a suppression naming the library could not match. The same holds for the programs that show pictures on Qt Quick screens: its
 # software scene graph can leave a few picture textures in a cycle of its own objects
 # when a test ends (found by running each test case alone), which only a whole stack
 # tells from ours. The full unwinder makes every allocation slower: only these programs
