@@ -59,16 +59,16 @@ function(mimblet_component target folder)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# What TestSupport::RunAllTests prints when every test of a run skipped and none failed:
-# ctest reports such an entry as skipped, not passed. (An entry that runs no test at all
-# fails by its exit code.)
-set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
+# The exit code of a test program whose every test skipped and none failed
+# (TestSupport::RunAllTests): ctest reports such an entry as skipped. A failure found after
+# main returned (LeakSanitizer's check at exit) ends the program with its own status, and
+# the entry fails. (An entry that runs no test at all fails by its exit code.)
+set(MIMBLET_TEST_SKIP_RETURN_CODE 77)
 
 # Test programs whose leak reports need whole stacks: the leaks tests/lsan.supp lets pass
 # there are allocated inside system libraries (the media back end's sound-server probe,
-# GLib's quark table, the web engine's threads), and the default frame-pointer unwinder
-# stops at those libraries' allocators, so a suppression naming the library could not
-# match. The same holds for the programs that show pictures on Qt Quick screens: its
+# GLib's quark table), and the default frame-pointer unwinder stops at those libraries'
+# allocators, so a suppression naming the library could not match. The same holds for the programs that show pictures on Qt Quick screens: its
 # software scene graph can leave a few picture textures in a cycle of its own objects
 # when a test ends (found by running each test case alone), which only a whole stack
 # tells from ours. The full unwinder makes every allocation slower: only these programs
@@ -77,25 +77,77 @@ set(MIMBLET_TEST_SKIP_PATTERN "Every test of this run was skipped")
 set(MIMBLET_LEAKS_FULL_STACKS ads_tests recording_player_tests media_tests ui_tests game_tests network_tests
     xaml_tests)
 
-# Adds `options` to a sanitized test program's own AddressSanitizer defaults (the suite's
-# come first; a user's ASAN_OPTIONS still override them): a source written for the program
-# defines the run time's defaults function, in place of the support library's weak one.
+# Adds `options` to a sanitized program's own AddressSanitizer defaults, after the suite's
+# (a user's ASAN_OPTIONS still override them); mimblet_sanitizer_defaults builds them in.
 function(mimblet_test_asan_options target)
-  if(NOT MIMBLET_SANITIZE)
-    return()
-  endif()
-  get_target_property(written ${target} MIMBLET_ASAN_OPTIONS_SOURCE)
-  if(NOT written)
-    set(written ${CMAKE_CURRENT_BINARY_DIR}/${target}_asan_options.cpp)
-    set(options "${MIMBLET_ASAN_OPTIONS}$<JOIN:$<TARGET_PROPERTY:${target},MIMBLET_ASAN_EXTRA_OPTIONS>,>")
-    file(GENERATE OUTPUT ${written} CONTENT
-      "// Written by cmake/MimbletTargets.cmake: ${target}'s AddressSanitizer defaults.\nextern \"C\" const char* __asan_default_options() { return \"${options}\"; }\n")
-    target_sources(${target} PRIVATE ${written})
-    set_target_properties(${target} PROPERTIES MIMBLET_ASAN_OPTIONS_SOURCE ${written})
-  endif()
   foreach(option IN LISTS ARGN)
     set_property(TARGET ${target} APPEND PROPERTY MIMBLET_ASAN_EXTRA_OPTIONS ":${option}")
   endforeach()
+endfunction()
+
+# The programs (executables) defined in `folder` and the folders below it, into `out`.
+function(mimblet_programs_below folder out)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  set(programs)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND programs ${target})
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    mimblet_programs_below(${subfolder} below)
+    list(APPEND programs ${below})
+  endforeach()
+  set(${out} ${programs} PARENT_SCOPE)
+endfunction()
+
+# Builds the suite's sanitizer defaults (MIMBLET_*SAN_OPTIONS, with a program's own
+# AddressSanitizer options) into each of the programs given, but those marked
+# MIMBLET_WITHOUT_SANITIZER_DEFAULTS. The run time reads its defaults from
+# __asan_default_options and its kin, which it defines itself as weak functions: clang puts
+# its archive first on the link line, and of two weak definitions the linker keeps the
+# first, so a weak one in the program (or in a library it links) is never used. A strong
+# one in the program replaces it: one source written for each program holds the three.
+function(mimblet_sanitizer_defaults)
+  foreach(target IN LISTS ARGN)
+    get_target_property(without ${target} MIMBLET_WITHOUT_SANITIZER_DEFAULTS)
+    if(without)
+      continue()
+    endif()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(written ${binary_dir}/${target}_sanitizer_defaults.cpp)
+    set(asan "${MIMBLET_ASAN_OPTIONS}$<JOIN:$<TARGET_PROPERTY:${target},MIMBLET_ASAN_EXTRA_OPTIONS>,>")
+    file(GENERATE OUTPUT ${written} CONTENT "// Written by cmake/MimbletTargets.cmake: ${target}'s sanitizer defaults.
+extern \"C\" const char* __asan_default_options() { return \"${asan}\"; }
+extern \"C\" const char* __ubsan_default_options() { return \"${MIMBLET_UBSAN_OPTIONS}\"; }
+extern \"C\" const char* __lsan_default_options() { return \"${MIMBLET_LSAN_OPTIONS}\"; }
+")
+    target_sources(${target} PRIVATE ${written})
+    # Apart from the unity batches: a program's own options change no batch.
+    set_source_files_properties(${written} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# The suite's test of mimblet_sanitizer_defaults: reads the defaults that each program given
+# carries and fails when one lacks any (tests/sanitizers/check_sanitizer_defaults.sh), and
+# shows that the check finds the bare program, built without them, lacking.
+function(mimblet_sanitizer_defaults_test)
+  if(NOT TARGET sanitizer_defaults_probe)   # a tree of the core libraries only
+    return()
+  endif()
+  list(REMOVE_ITEM ARGN sanitizer_bare_program)
+  set(check ${CMAKE_SOURCE_DIR}/tests/sanitizers/check_sanitizer_defaults.sh
+            $<TARGET_FILE:sanitizer_defaults_probe> ${MIMBLET_ASAN_OPTIONS} ${MIMBLET_UBSAN_OPTIONS} ${MIMBLET_LSAN_OPTIONS})
+  set(programs)
+  foreach(target IN LISTS ARGN)
+    list(APPEND programs $<TARGET_FILE:${target}>)
+  endforeach()
+  add_test(NAME sanitizer_defaults_in_every_program COMMAND ${check} ${programs})
+  add_test(NAME sanitizer_defaults_check_finds_one_missing COMMAND ${check} $<TARGET_FILE:sanitizer_bare_program>)
+  set_tests_properties(sanitizer_defaults_check_finds_one_missing PROPERTIES
+    PASS_REGULAR_EXPRESSION "MISSING sanitizer_bare_program: abort_on_error")
 endfunction()
 
 # Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one
@@ -114,7 +166,7 @@ function(mimblet_discover_tests target audio_driver shards)
     add_test(NAME ${name} COMMAND ${target})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=${audio_driver};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${gtest_index}")
-    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${MIMBLET_TEST_SKIP_PATTERN}")
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${MIMBLET_TEST_SKIP_RETURN_CODE})
   endforeach()
 endfunction()
 
@@ -136,7 +188,7 @@ function(mimblet_suite_tests target prefix)
   set(content "if(EXISTS [==[${suites_file}]==])\n  include([==[${suites_file}]==])\n  foreach(suite IN LISTS suites)\n")
   string(APPEND content "    add_test(${prefix}\${suite} [==[$<TARGET_FILE:${target}>]==] --gtest_filter=\${suite}.*)\n")
   string(APPEND content "    set_tests_properties(${prefix}\${suite} PROPERTIES${properties}\n")
-  string(APPEND content "      SKIP_REGULAR_EXPRESSION [==[${MIMBLET_TEST_SKIP_PATTERN}]==])\n")
+  string(APPEND content "      SKIP_RETURN_CODE ${MIMBLET_TEST_SKIP_RETURN_CODE})\n")
   foreach(override IN LISTS arg_OVERRIDES)
     string(REPLACE ":" ";" parts "${override}")
     list(GET parts 0 suite)

@@ -1,8 +1,10 @@
-# What AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer do on a finding, for a
-# sanitized program of build-sanitize that does not carry these defaults itself: the app, a
-# fuzz target run by hand (scripts/fuzz.sh sources this). The test programs carry the same
-# options (tests/support/SanitizerOptions.cpp, from MIMBLET_*SAN_OPTIONS in CMakeLists.txt)
-# and need nothing from here. Options already set are kept after the defaults, so they win.
+# What AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer do on a finding, for
+# the sanitized program of build-sanitize that does not carry these defaults itself: the
+# app run by hand (the end-to-end tests give it the same). The test programs, the programs
+# they start and the fuzz targets carry the same options (mimblet_sanitizer_defaults in
+# cmake/MimbletTargets.cmake, from MIMBLET_*SAN_OPTIONS in CMakeLists.txt) and need nothing
+# from here; scripts/fuzz.sh sources it for the symbolizer. Options already set are kept
+# after the defaults, so they win.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Every finding ends the program with an error, leaks included; tests/lsan.supp holds the
 # leaks of Qt's own libraries. intercept_tls_get_addr=0: see CMakeLists.txt.

@@ -1,5 +1,6 @@
 #include "runtime/webhost/WebEngineHost.h"
 
+#include "runtime/webhost/EngineLeakFilter.h"
 #include "runtime/webhost/PackageRequestHandler.h"
 
 #include <QWebEngineUrlScheme>
@@ -11,6 +12,8 @@ void WebEngineHost::Start(const QByteArray& scheme, PackageReader reader)
 {
     if (m_started)
         return;
+    // Before the engine's first allocations (its profile starts it).
+    EngineLeakFilter::Install();
     // The scheme is declared before the engine's first profile exists.
     QWebEngineUrlScheme declared(scheme);
     declared.setSyntax(QWebEngineUrlScheme::Syntax::Path);

@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -168,12 +170,49 @@ bool Accepts(const std::string& socketPath)
     return connected;
 }
 
+// A daemon's folder is "mimblet-pulse-<pid of the test program>-<random>": the owner's id
+// tells a later start which folders a killed test program left behind.
+constexpr std::string_view FolderPrefix = "mimblet-pulse-";
+
+// The folder that holds the daemons' folders: TMPDIR, unless its socket paths would be
+// too long (a unix socket path may not exceed 107 bytes), then /tmp.
+fs::path FoldersBase()
+{
+    constexpr std::size_t room = 107 - std::string_view("/mimblet-pulse-4194304-XXXXXX/native").size();
+    const char* chosen = std::getenv("TMPDIR");
+    if (chosen && *chosen && std::strlen(chosen) <= room && fs::is_directory(chosen))
+        return chosen;
+    return "/tmp";
+}
+
+// Removes the daemon folders whose test program no longer runs (killed before its
+// daemons' destructors removed them). A folder whose owner runs, or whose owner cannot be
+// told, stays.
+void RemoveFoldersOfEndedPrograms(const fs::path& base)
+{
+    std::error_code error;
+    for (fs::directory_iterator entry(base, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!name.starts_with(FolderPrefix))
+            continue;
+        // The id ends at a dash, which no name mkdtemp makes holds.
+        pid_t owner = 0;
+        const char* id = name.c_str() + FolderPrefix.size();
+        const auto [idEnd, failed] = std::from_chars(id, name.c_str() + name.size(), owner);
+        if (failed == std::errc() && *idEnd == '-' && owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            fs::remove_all(entry->path(), ignored);
+        }
+    }
+}
+
 } // namespace
 
 PulseAudioDaemon::PulseAudioDaemon(PulseAudioOptions options) : m_options(options)
 {
-    // A short path under /tmp: a unix socket path may not exceed 107 bytes.
-    std::string pattern = "/tmp/mimblet-pulse-XXXXXX";
+    const fs::path base = FoldersBase();
+    RemoveFoldersOfEndedPrograms(base);
+    std::string pattern = (base / FolderPrefix).string() + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(pattern.data()))
         FailToStart(ErrnoText("mkdtemp"));
     m_folder = pattern;

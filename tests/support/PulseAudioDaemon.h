@@ -1,8 +1,10 @@
 #pragma once
 
-// A private PulseAudio daemon for one test: its own folder, socket and configuration, a
-// null sink as the default output and a pipe source as the default microphone. No module
-// touches hardware. The process is pointed at it through PULSE_SERVER while it lives.
+// A private PulseAudio daemon for one test: its own folder (in TMPDIR), socket and
+// configuration, a null sink as the default output and a pipe source as the default
+// microphone. No module touches hardware. The process is pointed at it through
+// PULSE_SERVER while it lives. The folders that killed test programs left are removed as
+// the next daemon starts.
 
 #include "tests/support/ScopedEnvironment.h"
 

@@ -1,7 +1,9 @@
-// The sanitizers' run time reads its defaults from these functions in the program. They
-// sit beside ExportSanitizerOptions, which every test main calls, so that the linker takes
-// them from the support library's archive. MIMBLET_ASAN_OPTIONS and the like come from the
-// build (the top-level CMakeLists.txt); ThreadSanitizer's are below.
+// What the test programs export to the sanitized programs they start, and ThreadSanitizer's
+// defaults. Under AddressSanitizer each program carries its own defaults, written for it by
+// the build (mimblet_sanitizer_defaults in cmake/MimbletTargets.cmake): the run time's weak
+// defaults functions would win over weak ones here, and strong ones here would clash with
+// a program's own. MIMBLET_ASAN_OPTIONS and the like come from the build (the top-level
+// CMakeLists.txt); ThreadSanitizer's are below.
 
 #include "tests/support/SanitizerOptions.h"
 
@@ -17,16 +19,6 @@
 
 #include <cstdarg>
 #endif
-#endif
-
-#if defined(MIMBLET_ASAN_OPTIONS)
-// Every finding ends the program with an error, leaks included. Weak: a program that needs
-// more options has its own, which starts with these (mimblet_test_asan_options).
-extern "C" __attribute__((weak)) const char* __asan_default_options() { return MIMBLET_ASAN_OPTIONS; }
-// Stack traces for undefined behaviour; the build already makes each finding fatal.
-extern "C" const char* __ubsan_default_options() { return MIMBLET_UBSAN_OPTIONS; }
-// Leaks inside Qt's own libraries only are suppressed (tests/lsan.supp).
-extern "C" const char* __lsan_default_options() { return MIMBLET_LSAN_OPTIONS; }
 #endif
 
 #if defined(MIMBLET_TSAN_RUNTIME)

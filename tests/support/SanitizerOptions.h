@@ -2,8 +2,9 @@
 
 namespace TestSupport {
 
-// A sanitized test program carries its own sanitizer options (SanitizerOptions.cpp), so that
-// ctest and a program run by hand behave alike; a user's ASAN_OPTIONS, UBSAN_OPTIONS,
+// A sanitized test program carries its own sanitizer options (built in for each program,
+// mimblet_sanitizer_defaults; SanitizerOptions.cpp under ThreadSanitizer), so that ctest
+// and a program run by hand behave alike; a user's ASAN_OPTIONS, UBSAN_OPTIONS,
 // LSAN_OPTIONS and TSAN_OPTIONS still override them option by option. This puts the same
 // merged options into the environment, for the sanitized programs a test starts (the app
 // under the end-to-end test, crash children). Call it first thing in main. No effect in an

@@ -16,8 +16,10 @@ int RunAllTests()
         std::cout << "No test ran: the filter or the shard selects none of this program's tests." << std::endl;
         return 1;
     }
-    if (result == 0 && run.successful_test_count() == 0 && run.skipped_test_count() > 0)
+    if (result == 0 && run.successful_test_count() == 0 && run.skipped_test_count() > 0) {
         std::cout << EveryTestSkippedLine << std::endl;
+        return MIMBLET_TEST_SKIP_RETURN_CODE;
+    }
     return result;
 }
 
