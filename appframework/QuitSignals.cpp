@@ -94,6 +94,27 @@ void InstallEndHandler()
     }
 }
 
+// The pipe from the handler to the UI thread: made once and kept for the life of the
+// process, so that a handler still running on another thread while an instance goes writes
+// into it, never into a descriptor closed (or reused) meanwhile.
+const std::array<int, 2>& SignalPipe()
+{
+    static const std::array<int, 2> ends = [] {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+            throw std::system_error(errno, std::generic_category(), "pipe2");
+        return std::array<int, 2> {fds[0], fds[1]};
+    }();
+    return ends;
+}
+
+void DrainPipe(int readFd)
+{
+    char bytes[16];
+    while (::read(readFd, bytes, sizeof bytes) > 0) {
+    }
+}
+
 void RestoreActions()
 {
     for (std::size_t i = 0; i < EndSignals.size(); ++i) {
@@ -107,13 +128,11 @@ void RestoreActions()
 
 QuitSignals::QuitSignals(std::function<void()> quit) : m_quit(std::move(quit))
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::system_error(errno, std::generic_category(), "pipe2");
-    m_readFd = fds[0];
+    m_readFd = SignalPipe()[0];
+    DrainPipe(m_readFd);   // what came for an earlier instance after it went
     for (auto& requested : endRequests.requested)
         requested.store(false);
-    endRequests.writeFd.store(fds[1]);
+    endRequests.writeFd.store(SignalPipe()[1]);
     m_notifier = std::make_unique<QSocketNotifier>(m_readFd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { OnSignalled(); });
     InstallEndHandler();
@@ -123,15 +142,12 @@ QuitSignals::~QuitSignals()
 {
     RestoreActions();
     m_notifier.reset();
-    ::close(endRequests.writeFd.exchange(-1));
-    ::close(m_readFd);
+    endRequests.writeFd.store(-1);
 }
 
 void QuitSignals::OnSignalled()
 {
-    char bytes[16];
-    while (::read(m_readFd, bytes, sizeof bytes) > 0) {
-    }
+    DrainPipe(m_readFd);
     WinUtils::Log::Logger::InfoT("App", "The session asks the app to end");
     m_quit();
 }

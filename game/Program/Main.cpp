@@ -106,21 +106,14 @@ struct LastFrame {
 };
 #endif
 
-// Runs what the app's objects posted to the event loop as they ended (a panel letting go of
-// a removed child on the next turn, a deferred delete, an action for the UI thread), while
-// the application object lives: its own clean-up would destroy what is left, and what
-// those hold, under the lock of its event queue, where an animation that stops as it goes
-// posts an event and the thread waits on itself. What is posted while one round runs waits
-// for the next; whatever still waits after the last is dropped here, outside that lock.
-void RunPostedWork()
+// Lets what the pool still runs finish, and the continuations it resumes on the UI thread
+// run, with what those start in turn, while the objects they belong to are alive.
+void FinishBackgroundWork()
 {
-    constexpr int Rounds = 8;
-    for (int round = 0; round < Rounds; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Runtime::RunPendingUiActions();
-    }
-    QCoreApplication::removePostedEvents(nullptr);
+    constexpr int MaxRounds = 8;
+    for (int round = 0; round < MaxRounds; ++round)
+        if (!Veltrix::Core::AppManager::DrainBackgroundWork() || !Runtime::RunPendingUiActions())
+            return;
 }
 
 // What the sanitized program ends with when it leaked (LeakSanitizer's own exit code).
@@ -211,6 +204,16 @@ static int Run(int argc, char** argv)
     // the application object exists (its browser processes start with the first page).
     Runtime::Xaml::WebView::InitializeBeforeApplication();
     Veltrix::Core::CrashReportingApplication application(argc, argv);
+    // Logout, shutdown or Ctrl+C in a terminal close the app as its close button does, from
+    // the moment there is an event loop to close: a request at any moment of the start is no
+    // crash. A second Ctrl+C ends it at once.
+    QPointer<QQuickWindow> shownWindow;
+    const Veltrix::Core::QuitSignals quitSignals([&shownWindow] {
+        if (shownWindow && shownWindow->isVisible())
+            shownWindow->close();
+        else
+            QCoreApplication::quit();
+    });
     const std::string arguments = LaunchArguments(argc, argv);
 
     Veltrix::Mimblet::SingleInstance single;
@@ -225,16 +228,6 @@ static int Run(int argc, char** argv)
     }
     ApplyLogLevel();
     Veltrix::Core::CrashReports::InstallHandler();
-    // Logout, shutdown or Ctrl+C in a terminal close the app as its close button does, from
-    // before this run leaves its mark: a request at any moment of the start is no crash. A
-    // second Ctrl+C ends it at once.
-    QPointer<QQuickWindow> shownWindow;
-    const Veltrix::Core::QuitSignals quitSignals([&shownWindow] {
-        if (shownWindow && shownWindow->isVisible())
-            shownWindow->close();
-        else
-            QCoreApplication::quit();
-    });
     // Before anything else is logged: a previous run that ended without closing is reported
     // from its log, then this run's log starts afresh.
     Veltrix::Core::RunMark::Begin();
@@ -279,10 +272,11 @@ static int Run(int argc, char** argv)
         // handed to the pool just before the end (an analytics storage step) finishes and
         // resumes what awaits it: nothing is left suspended behind.
         Runtime::Clock::Current()->DropTimers();
-        Veltrix::Core::AppManager::DrainBackgroundWork();
-        Runtime::RunPendingUiActions();
+        FinishBackgroundWork();
     }
-    RunPostedWork();
+    // What the app's objects posted as they ended (a panel letting go of a removed child on
+    // the next turn) runs while the application object lives.
+    Runtime::RunPostedWorkToTheEnd();
     Veltrix::WinUtils::Log::Logger::InfoT("App", "The app ends ({0})", code);
     Veltrix::Core::RunMark::End();
     return code;

@@ -221,6 +221,12 @@ struct LineProgram {
     std::size_t End = 0;
 };
 
+// The longest name read from a string section, and the most bytes of names a unit's
+// directory or file list keeps: many short entries may all point at one long string, which
+// would cost their number times its length.
+constexpr std::uint64_t MaxNameBytes = PATH_MAX;
+constexpr std::size_t MaxEntryNamesBytes = 1024 * 1024;
+
 // Reads text from .debug_line_str or .debug_str by form and offset.
 class Strings {
 public:
@@ -231,7 +237,7 @@ public:
         const Elf64_Shdr* section = form == FormLineStrp ? m_lineStrings : m_strings;
         if (!section || offset >= section->sh_size)
             return {};
-        return ReadText(m_fd, section->sh_offset + offset, section->sh_size - offset);
+        return ReadText(m_fd, section->sh_offset + offset, std::min<std::uint64_t>(section->sh_size - offset, MaxNameBytes));
     }
 
 private:
@@ -284,6 +290,7 @@ bool ReadEntries(Cursor& in, bool dwarf64, const Strings* strings, Add&& add)
     // Entries of no fields take no bytes: any number of them says nothing.
     if (formats.empty())
         return in.Ok();
+    std::size_t kept = 0;
     for (std::uint64_t i = 0; i < count && in.Ok(); ++i) {
         std::string path;
         std::uint64_t directory = 0;
@@ -297,6 +304,10 @@ bool ReadEntries(Cursor& in, bool dwarf64, const Strings* strings, Add&& add)
             else if (content == ContentDirectoryIndex)
                 directory = number;
         }
+        // Past the budget an entry stays, unnamed, so that the indexes after it still count.
+        if (path.size() > MaxEntryNamesBytes - std::min(kept, MaxEntryNamesBytes))
+            path.clear();
+        kept += path.size();
         add(std::move(path), directory);
     }
     return in.Ok();

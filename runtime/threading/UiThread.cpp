@@ -175,12 +175,47 @@ void RunOnUiThread(const std::function<void()>& action)
         std::rethrow_exception(call->error);
 }
 
-void RunPendingUiActions()
+bool RunPendingUiActions()
 {
     EnsureUiThread();
     auto& dispatcher = UiDispatcher::Instance();
-    while (dispatcher.RunOne()) {
+    bool ran = false;
+    while (dispatcher.RunOne())
+        ran = true;
+    return ran;
+}
+
+void RunPostedWorkToTheEnd()
+{
+    EnsureUiThread();
+    // Sees every event the application delivers to an object of this thread.
+    class Deliveries : public QObject {
+    public:
+        int count = 0;
+        bool eventFilter(QObject*, QEvent*) override
+        {
+            ++count;
+            return false;
+        }
+    };
+    constexpr int MaxRounds = 32;
+    Deliveries deliveries;
+    QCoreApplication* app = QCoreApplication::instance();
+    app->installEventFilter(&deliveries);
+    bool settled = false;
+    for (int round = 0; round < MaxRounds && !settled; ++round) {
+        deliveries.count = 0;
+        // What a round's events post waits for the next round: Qt delivers only what was
+        // queued when the call began.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool ranActions = RunPendingUiActions();
+        settled = deliveries.count == 0 && !ranActions;
     }
+    app->removeEventFilter(&deliveries);
+    if (!settled)
+        qWarning("Work was still being posted at the program's end; what is left is dropped");
+    QCoreApplication::removePostedEvents(nullptr);
 }
 
 } // namespace Runtime

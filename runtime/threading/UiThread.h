@@ -35,7 +35,17 @@ void CallOnUiThread(std::function<void()> action);
 void RunOnUiThread(const std::function<void()>& action);
 
 // Runs, on the UI thread, the actions posted so far and those they post in turn, without
-// waiting for the event loop to reach them (the virtual clock uses it). UI thread only.
-void RunPendingUiActions();
+// waiting for the event loop to reach them (the virtual clock uses it); true when it ran
+// any. UI thread only.
+bool RunPendingUiActions();
+
+// For the end of the program, once its event loop has returned and before the application
+// object goes: delivers what is posted to the UI thread (Qt's events and queued calls, the
+// actions above, deferred deletes), and what those post in turn, until a round delivers
+// nothing. Qt's own clean-up would destroy what is left, and what it holds, under the lock
+// of its event queue, where an object that posts as it goes (a running animation) waits on
+// itself. What still comes after a bounded number of rounds is dropped here, outside that
+// lock. UI thread only.
+void RunPostedWorkToTheEnd();
 
 } // namespace Runtime

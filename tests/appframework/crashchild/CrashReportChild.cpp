@@ -14,8 +14,10 @@
 // is sent), or "second-request" (the app's quit signals: the close that SIGINT starts
 // asks again with SIGINT; a second request that does not end the run prints "swallowed"),
 // or "start" (the next start: the run is marked, the app's context starts the log again,
-// a line is logged, and the run closes). Every run but "unwritable" sets its run mark
-// first, as the app does.
+// a line is logged, and the run closes), or "posted-at-end" (the run closes as the app does
+// with an element still queued for release, which holds a running animation that posts as
+// it stops; it prints whether the element went while the application object lived). Every
+// run but "unwritable" sets its run mark first, as the app does.
 
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
@@ -25,12 +27,16 @@
 #include "runtime/Exceptions.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
+#include "runtime/threading/UiThread.h"
+#include "runtime/xaml/Element.h"
 
 #include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPropertyAnimation>
+#include <QQuickItem>
 #include <QTimer>
 
 #include <signal.h>
@@ -146,6 +152,28 @@ public:
     }
 };
 
+// A panel lets go of a child added in code on the next turn of the event loop, which the
+// run's end reaches first: the app's end must deliver it while the application object lives.
+void EndWithAnElementQueuedForRelease()
+{
+    QQuickItem panel;
+    auto child = std::make_shared<QQuickItem>();
+    Runtime::Xaml::Element::AppendChild(&panel, child);
+    QObject::connect(child.get(), &QObject::destroyed, [] {
+        WriteOut(QCoreApplication::instance() ? "released while the application lived\n" : "released in Qt's clean-up\n");
+    });
+    // Owned by the item, as Qt children are: it stops, and posts, as the item goes.
+    auto* fade = new QPropertyAnimation(child.get(), "opacity", child.get());
+    fade->setDuration(60000);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->start();
+    Runtime::Xaml::Element::RemoveFromParent(child.get());
+    child.reset();
+    Runtime::RunPostedWorkToTheEnd();
+    Veltrix::Core::RunMark::End();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,6 +210,10 @@ int main(int argc, char** argv)
         Logger::ClearSavedLog();
         Logger::InfoT("Child", "The next run goes on");
         Veltrix::Core::RunMark::End();
+        return 0;
+    }
+    if (failure == "posted-at-end") {
+        EndWithAnElementQueuedForRelease();
         return 0;
     }
     if (failure == "second-request") {
