@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +202,14 @@ long VoluntarySwitches(const std::string& thread)
     return -1;
 }
 
+// Whether the thread is blocked in read(2): where the timer thread sleeps on its kernel timer.
+bool BlockedInRead(const std::string& thread)
+{
+    std::ifstream syscall("/proc/self/task/" + thread + "/syscall");   // "running" while it runs
+    long number = -1;
+    return syscall >> number && number == SYS_read;
+}
+
 } // namespace
 
 TEST(SystemClock, TimerThreadSleepsUntilADeadlineIsDue_NewEarlierTimersFireOnTime)
@@ -218,14 +228,15 @@ TEST(SystemClock, TimerThreadSleepsUntilADeadlineIsDue_NewEarlierTimersFireOnTim
     for (const auto& id : started)
         if (!before.count(id))
             thread = id;
-    std::this_thread::sleep_for(50ms);   // let it reach its sleep
+    const auto asleep = [&] { return RuntimeTests::PumpUntil([&] { return BlockedInRead(thread); }); };
+    ASSERT_TRUE(asleep());
     const long switches = VoluntarySwitches(thread);
 
-    // When twenty timers come in a few milliseconds apart, each earlier than all before
+    // When twenty timers come one by one while it sleeps, each earlier than all before
     // it, and are cancelled again
     for (int i = 0; i < 20; ++i) {
         clock.Cancel(clock.ScheduleAt(start + 9s - i * 100ms, [] {}));
-        std::this_thread::sleep_for(3ms);
+        ASSERT_TRUE(asleep());
     }
 
     // Then the thread slept through them (a wake for each would be twenty)
