@@ -244,6 +244,8 @@ protected:
         const std::string all = Log();
         return from < all.size() ? all.substr(from) : std::string();
     }
+    // Whether this start has shown every reward it grants: the line comes after their pop-ups.
+    static bool RewardsSettled() { return Log().find("The start's rewards are settled") != std::string::npos; }
     static std::optional<int> LastFoodBalance(const std::string& log)
     {
         static const std::regex line("Food balance (-?[0-9]+)");
@@ -330,11 +332,11 @@ protected:
         const std::string log = Log();
         EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
     }
-    // Opens the food tray and gives the character the first food.
+    // Opens the food tray and gives the character the first food. The tray opens as the
+    // button is pressed, and the display hands the app the second click after the first.
     void Feed()
     {
         Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
-        Pause(400ms);
         Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
     }
     static void SaveScreenshot(const QImage& image, const std::string& name)

@@ -55,8 +55,6 @@ protected:
     {
         QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
     }
-    // Whether this start has shown every reward it grants: the line comes after their pop-ups.
-    static bool RewardsSettled() { return Log().find("The start's rewards are settled") != std::string::npos; }
     // A first start, closed once its rewards have settled; the food balance it ended with.
     int FirstStart()
     {
