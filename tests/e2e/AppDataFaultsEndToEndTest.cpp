@@ -32,19 +32,6 @@ void WriteBytes(const QString& file, const std::string& bytes)
     std::ofstream(file.toStdString(), std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// The share of the picture in the colour of the app's dialog body (near white).
-double DialogShare(const QImage& image)
-{
-    int light = 0, total = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2, ++total) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 240 && c.green() > 240 && c.blue() > 240)
-                ++light;
-        }
-    return total ? double(light) / total : 0;
-}
-
 // A memory file system of its own under a folder, for as long as it lives (root only).
 class SmallDisk {
 public:

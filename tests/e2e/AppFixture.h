@@ -63,6 +63,19 @@ inline int FurPixels(const QImage& image)
     return count;
 }
 
+// The share of the picture in the colour of the app's dialog and pop-up bodies (near white).
+inline double DialogShare(const QImage& image)
+{
+    int light = 0, total = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2, ++total) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 240 && c.green() > 240 && c.blue() > 240)
+                ++light;
+        }
+    return total ? double(light) / total : 0;
+}
+
 // The share of pixels (sampled) that differ clearly between two pictures of one size.
 inline double ChangedShare(const QImage& a, const QImage& b)
 {
@@ -345,8 +358,8 @@ protected:
             image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
     }
 
-    // Starts the app and waits until its page has loaded and the character shows.
-    unsigned long StartAndWaitForCharacter(std::size_t logFrom, const QStringList& through = {})
+    // Starts the app and waits until its page has loaded (the splash gone).
+    unsigned long StartAndWaitForPage(std::size_t logFrom, const QStringList& through = {})
     {
         App = Start({}, through);
         unsigned long window = 0;
@@ -354,6 +367,12 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return LogSince(logFrom).find("The main page is loaded") != std::string::npos; }, 20s))
             << LogSince(logFrom);
         Area = Geometry(window);
+        return window;
+    }
+    // Starts the app and waits until its page has loaded and the character shows.
+    unsigned long StartAndWaitForCharacter(std::size_t logFrom, const QStringList& through = {})
+    {
+        const unsigned long window = StartAndWaitForPage(logFrom, through);
         EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
         return window;
     }
