@@ -13,6 +13,7 @@
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/PulseAudioDaemon.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -112,6 +114,43 @@ inline std::vector<QPoint> ButtonsDownTheMiddle(const QImage& image)
         }
     }
     return middles;
+}
+
+// The food button's middle (at scene height `sceneY`) in a window of `size`. The page's
+// buttons keep to the part of the scene it shows: a window a little narrower than the scene
+// crops its sides, a much narrower one has it fitted to its width, with bands above and below.
+inline QPoint FoodButtonMiddle(QSize size, double sceneY = 449)
+{
+    const double width = size.width(), height = size.height();
+    double shownWidth = std::min(width, height * 2.0 / 3.0), shownHeight = height;
+    if (height * 2.0 / 3.0 > width * 1.1) {
+        shownWidth = width;
+        shownHeight = width * 1.5;
+    }
+    const double scale = shownHeight / 480.0;
+    const double right = (width + shownWidth) / 2.0, top = (height - shownHeight) / 2.0;
+    return QPoint(static_cast<int>(right - (320 - 289) * scale), static_cast<int>(top + sceneY * scale));
+}
+
+inline bool Alike(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) < 16;
+}
+
+// The food button's bowl, as drawn, and under the food offer's shade.
+inline const QColor Bowl{92, 160, 226}, ShadedBowl{37, 64, 90};
+
+// Whether `area` (the window) shows the food button's bowl where the page puts it for the
+// window's size: the page is laid out for that size, and takes clicks there.
+inline bool FoodButtonShown(const QRect& area, QColor bowl = Bowl)
+{
+    return Alike(TheDisplay->Grab(area).pixelColor(FoodButtonMiddle(area.size())), bowl);
+}
+
+// Whether the food tray is open: its first food, the watermelon's red, shows above the button.
+inline bool TrayShown(const QRect& area)
+{
+    return Alike(TheDisplay->Grab(area).pixelColor(FoodButtonMiddle(area.size(), 400)), QColor(240, 84, 96));
 }
 
 inline std::string RunTool(const QString& program, const QStringList& arguments)

@@ -13,8 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -99,33 +97,6 @@ protected:
         }
         Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
         Runtime::SettingsStore::SetCurrent(nullptr);
-    }
-
-    // The page's buttons keep to the visible part of the scene: the food button's middle,
-    // in `window`'s coordinates, also where the window is narrower than the scene.
-    static QPoint FoodButtonMiddle(QSize window, double sceneY = 449)
-    {
-        const double scale = window.height() / 480.0;
-        const double rootWidth = std::min<double>(window.width(), window.height() * 2.0 / 3.0);
-        const double rootRight = (window.width() - rootWidth) / 2.0 + rootWidth;
-        return QPoint(static_cast<int>(rootRight - (320 - 289) * scale), static_cast<int>(sceneY * scale));
-    }
-    static bool Near(QColor c, QColor to)
-    {
-        return std::max({std::abs(c.red() - to.red()), std::abs(c.green() - to.green()), std::abs(c.blue() - to.blue())}) < 16;
-    }
-    // The food button's bowl, as drawn, and under the food offer's shade.
-    static inline const QColor Bowl{92, 160, 226}, ShadedBowl{37, 64, 90};
-    // Whether `area` shows the food button's bowl where the page puts it for the area's
-    // size: the page has been laid out for it (and takes clicks there).
-    static bool FoodButtonShown(const QRect& area, QColor bowl = Bowl)
-    {
-        return Near(TheDisplay->Grab(area).pixelColor(FoodButtonMiddle(area.size())), bowl);
-    }
-    // Whether the tray's first food, the watermelon's red just above the button, shows.
-    static bool TrayShown(const QRect& area)
-    {
-        return Near(TheDisplay->Grab(area).pixelColor(FoodButtonMiddle(area.size(), 400)), QColor(240, 84, 96));
     }
 
     static constexpr int NewAccount = 6;
