@@ -4,10 +4,9 @@
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/threading/UiThread.h"
 #include "TaskTestSupport.h"
+#include "tests/support/ThreadState.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/syscall.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -202,14 +201,6 @@ long VoluntarySwitches(const std::string& thread)
     return -1;
 }
 
-// Whether the thread is blocked in read(2): where the timer thread sleeps on its kernel timer.
-bool BlockedInRead(const std::string& thread)
-{
-    std::ifstream syscall("/proc/self/task/" + thread + "/syscall");   // "running" while it runs
-    long number = -1;
-    return syscall >> number && number == SYS_read;
-}
-
 } // namespace
 
 TEST(SystemClock, TimerThreadSleepsUntilADeadlineIsDue_NewEarlierTimersFireOnTime)
@@ -228,7 +219,8 @@ TEST(SystemClock, TimerThreadSleepsUntilADeadlineIsDue_NewEarlierTimersFireOnTim
     for (const auto& id : started)
         if (!before.count(id))
             thread = id;
-    const auto asleep = [&] { return RuntimeTests::PumpUntil([&] { return BlockedInRead(thread); }); };
+    // It sleeps in a read of its kernel timer.
+    const auto asleep = [&] { return RuntimeTests::PumpUntil([&] { return TestSupport::BlockedIn(thread, SYS_read); }); };
     ASSERT_TRUE(asleep());
     const long switches = VoluntarySwitches(thread);
 
