@@ -24,6 +24,7 @@
 #include "tests/support/UiTestFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QTest>

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/syscall.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>

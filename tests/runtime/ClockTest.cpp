@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
