@@ -120,8 +120,8 @@ TEST_F(AppEndToEndTest, ClosingWhileTheCharacterReacts_EndsCleanly)
         QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
         const unsigned long window = StartAndWaitForCharacter(0);
         ASSERT_NE(window, 0u);
-        // A new point each round: xdotool's synchronous move waits for the pointer to move.
         const QImage idle = TheDisplay->Grab(Area);
+        // A new point each round: xdotool's synchronous move waits for the pointer to move.
         Click(Area.topLeft() + ScenePoint(Area.size(), 150 + 10 * round, 170));
         ASSERT_TRUE(WaitFor([&] { return ChangedShare(idle, TheDisplay->Grab(Area)) > 0.04; }, 5s)) << "no animation after the poke";
         TheDisplay->RequestClose(window);

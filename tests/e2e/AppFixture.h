@@ -132,6 +132,7 @@ inline QPoint FoodButtonMiddle(QSize size, double sceneY = 449)
     return QPoint(static_cast<int>(right - (320 - 289) * scale), static_cast<int>(top + sceneY * scale));
 }
 
+// Whether two colours match but for what scaling and blending change.
 inline bool Alike(QColor a, QColor b)
 {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) < 16;

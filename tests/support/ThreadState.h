@@ -15,8 +15,8 @@ namespace TestSupport {
 inline std::string CurrentThreadId() { return std::to_string(::syscall(SYS_gettid)); }
 
 // Whether the thread `id` is blocked in the system call `number` (SYS_read, SYS_futex).
-// The kernel writes "running" for a thread that runs, and no call for one that waits outside
-// a system call.
+// The kernel writes "running" for a thread that runs, and -1 for one that waits outside a
+// system call.
 inline bool BlockedIn(const std::string& id, long number)
 {
     std::ifstream syscall("/proc/self/task/" + id + "/syscall");
