@@ -289,6 +289,17 @@ void CheckIntegrity(sqlite3* db)
         throw DamagedFileError("settings store: integrity check: " + finding);
 }
 
+// Whether `name` is taken; PlatformException when the file system cannot tell (the name
+// too long, a folder that cannot be searched), before anything was moved.
+bool NameTaken(const std::filesystem::path& name)
+{
+    std::error_code error;
+    const bool taken = std::filesystem::exists(name, error);
+    if (error)
+        throw PlatformException(HResults::Fail, "settings store: cannot look for " + name.string() + ": " + error.message());
+    return taken;
+}
+
 // "settings-damaged-20240501-120000.db" beside "settings.db" (numbered when taken).
 std::filesystem::path DamagedCopyName(const std::filesystem::path& file)
 {
@@ -299,7 +310,7 @@ std::filesystem::path DamagedCopyName(const std::filesystem::path& file)
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = (file.parent_path() / file.stem()).string() + "-damaged-" + stamp;
     std::filesystem::path name = base + file.extension().string();
-    for (int n = 2; std::filesystem::exists(name) || std::filesystem::exists(name.string() + "-wal"); ++n)
+    for (int n = 2; NameTaken(name) || NameTaken(name.string() + "-wal"); ++n)
         name = base + "-" + std::to_string(n) + file.extension().string();
     return name;
 }

@@ -24,6 +24,7 @@
 #include "tests/support/UiTestFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QTest>
@@ -153,15 +154,15 @@ TEST_F(VideoClipPageTest, ClipPlaysOverTheWholeWindow_TheAmountIsCreditedBeforeT
     UpdateLayout();
     EXPECT_EQ(player->width(), NativeWindow().width());
     EXPECT_EQ(player->height(), NativeWindow().height());
-    QTest::qWait(400);
 
     // The clip's blue fills the middle of the window while it plays.
-    const QColor middle = Grab().pixelColor(NativeWindow().width() / 2, NativeWindow().height() / 2);
-    EXPECT_GT(middle.blue(), 150);
-    EXPECT_LT(middle.red(), 100);
+    QColor middle;
+    EXPECT_TRUE(WaitFor([&] {
+        middle = Grab().pixelColor(NativeWindow().width() / 2, NativeWindow().height() / 2);
+        return middle.blue() > 150 && middle.red() < 100;
+    })) << middle.name().toStdString();
     SaveScreenshot("video_clip_playing_phone");
     Resize(1280, 800);
-    QTest::qWait(50);
     SaveScreenshot("video_clip_playing_desktop");
 
     ASSERT_TRUE(WaitFor([&] { return BackHome(); }));
@@ -241,7 +242,8 @@ TEST_F(VideoClipPageTest, ClipEndingAfterTheUserWentBack_DoesNotGoBackAgain)
     NavigationManager::HandleBackKey();
     NavigationManager::HandleBackKey();
     ASSERT_TRUE(WaitFor([&] { return BackHome() && !Credits.empty(); }));
-    QTest::qWait(50);
+    // The clip's end has come through (its credit): a step back it asked for is posted by
+    // now, and runs here.
     Runtime::RunPendingUiActions();
     EXPECT_TRUE(BackHome());
     EXPECT_FALSE(exited);

@@ -32,19 +32,6 @@ void WriteBytes(const QString& file, const std::string& bytes)
     std::ofstream(file.toStdString(), std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// The share of the picture in the colour of the app's dialog body (near white).
-double DialogShare(const QImage& image)
-{
-    int light = 0, total = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2, ++total) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 240 && c.green() > 240 && c.blue() > 240)
-                ++light;
-        }
-    return total ? double(light) / total : 0;
-}
-
 // A memory file system of its own under a folder, for as long as it lives (root only).
 class SmallDisk {
 public:
@@ -114,12 +101,6 @@ protected:
     {
         const QPoint from = ScenePoint(Area.size(), 262, 424), to = ScenePoint(Area.size(), 316, 476);
         return TheDisplay->Grab(QRect(Area.topLeft() + from, Area.topLeft() + to));
-    }
-    void Feed()
-    {
-        Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
-        Pause(400ms);
-        Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
     }
     // Lines of the program's own output (stderr and stdout) so far.
     std::string Output()
@@ -204,9 +185,11 @@ TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndThe
     QFile::remove(Data() + "/LocalState/VxNativeLog.txt");
     StartAndWaitForCharacter(0);
     ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()).value_or(0) > 1; }, 20s)) << Log();
-    Pause(3s);   // the start-up's pop-ups and writes are done
+    // The start's credits are stored and its pop-ups asked for by then.
+    ASSERT_TRUE(WaitFor(RewardsSettled, 20s)) << Log();
     const int stored = *LastFoodBalance(Log());
-    SaveScreenshot(FoodButton(), "e2e_disk_full_count_before");
+    const QImage countBefore = FoodButton();
+    SaveScreenshot(countBefore, "e2e_disk_full_count_before");
 
     disk->Fill();
     Feed();
@@ -217,12 +200,14 @@ TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndThe
     PressEscape();
     ASSERT_TRUE(WaitFor([&] { return !DialogShows(); }, 5s));
 
-    // The food button, for a look at the count it shows (the stored one is checked below).
-    Pause(4s);
+    // Once the food is eaten the food button shows again, with the count as it was.
+    EXPECT_TRUE(WaitFor([&] { return ChangedShare(countBefore, FoodButton()) < 0.05; }, 20s)) << "the food button shows another count";
     SaveScreenshot(FoodButton(), "e2e_disk_full_count");
-    // Another food, still on the full disk: no second notice.
-    Feed();
-    Pause(5s);
+    // Another food, still on the full disk (the tray stays open through the eating; beside
+    // the last click, which xdotool's synchronous move needs): no second notice. The store's
+    // refusal of that food raises any notice before the food's own warning.
+    Click(Area.topLeft() + ScenePoint(Area.size(), 284, 396));
+    ASSERT_TRUE(WaitFor([&] { return Count(Output(), "The food eaten cannot be stored") == 2; }, 10s)) << Output();
     EXPECT_EQ(Count(Output(), "Progress cannot be saved"), 1u) << Output();
 
     // Space again: the app closes cleanly, and the next start finds the count it showed.
@@ -314,10 +299,10 @@ TEST_F(AppDataFaultsEndToEndTest, FatalSignal_TheNextStartHasTheCrashLogAndTheSu
     const std::string summary = Stored<std::string>("lastExceptionInfo", "");
     EXPECT_TRUE(summary.starts_with("Fatal signal 11 (Segmentation fault)\nat ")) << summary;
 
-    // Closed cleanly: the start after that reports nothing more.
+    // Closed cleanly: the start after that reports nothing more (a start reports the run
+    // before it before its page loads).
     QFile::remove(crashLog);
     StartAndWaitForCharacter(0);
-    Pause(1s);
     CloseCleanly();
     EXPECT_FALSE(QFile::exists(crashLog));
 }

@@ -40,20 +40,20 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     double changed = 0;
     WaitFor([&] { return (changed = std::max(changed, ChangedShare(idle, TheDisplay->Grab(Area)))) > 0.04; }, 3s);
     EXPECT_GT(changed, 0.04) << "no animation after a click on the head";
-    Pause(2500ms);
 
     // The page follows the window: a desktop-sized and a phone-sized window both show the
-    // whole character.
+    // whole character, once the page is laid out for them.
     for (const auto& [width, height, name] : {std::tuple{1280, 800, "e2e_desktop"}, {360, 640, "e2e_phone"}}) {
         RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(width), QString::number(height)});
         const QRect resized = Geometry(window);
-        Pause(700ms);
+        EXPECT_TRUE(WaitFor([&] { return FoodButtonShown(resized); }, 10s)) << "the page is not laid out for " << name;
         const QImage picture = TheDisplay->Grab(resized);
         SaveScreenshot(picture, name);
         EXPECT_EQ(resized.size(), QSize(width, height));
         EXPECT_GT(FurPixels(picture), 1500) << name;
     }
     RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(Area.width()), QString::number(Area.height())});
+    ASSERT_TRUE(WaitFor([&] { return FoodButtonShown(Area); }, 10s)) << "the page is not laid out for its first size";
 
     // Feeding: the food button opens the tray, a food is eaten and the balance drops.
     WaitFor([&] { return LastFoodBalance(Log()).value_or(0) > 0; }, 10s);
@@ -61,7 +61,7 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     ASSERT_TRUE(before.has_value());
     ASSERT_GT(*before, 0);
     Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
-    Pause(400ms);
+    EXPECT_TRUE(WaitFor([&] { return TrayShown(Area); }, 10s)) << "the tray did not open";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_tray_open");
     Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
     EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == *before - 1; }, 5s)) << "balance stayed at " << *before;
@@ -120,9 +120,10 @@ TEST_F(AppEndToEndTest, ClosingWhileTheCharacterReacts_EndsCleanly)
         QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
         const unsigned long window = StartAndWaitForCharacter(0);
         ASSERT_NE(window, 0u);
+        const QImage idle = TheDisplay->Grab(Area);
         // A new point each round: xdotool's synchronous move waits for the pointer to move.
         Click(Area.topLeft() + ScenePoint(Area.size(), 150 + 10 * round, 170));
-        Pause(300ms);
+        ASSERT_TRUE(WaitFor([&] { return ChangedShare(idle, TheDisplay->Grab(Area)) > 0.04; }, 5s)) << "no animation after the poke";
         TheDisplay->RequestClose(window);
         ASSERT_TRUE(App->waitForFinished(15000)) << "the app did not end after its window closed";
         const std::string output = App->readAll().toStdString();

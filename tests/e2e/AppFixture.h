@@ -13,6 +13,7 @@
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/PulseAudioDaemon.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -63,6 +65,19 @@ inline int FurPixels(const QImage& image)
     return count;
 }
 
+// The share of the picture in the colour of the app's dialog and pop-up bodies (near white).
+inline double DialogShare(const QImage& image)
+{
+    int light = 0, total = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2, ++total) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 240 && c.green() > 240 && c.blue() > 240)
+                ++light;
+        }
+    return total ? double(light) / total : 0;
+}
+
 // The share of pixels (sampled) that differ clearly between two pictures of one size.
 inline double ChangedShare(const QImage& a, const QImage& b)
 {
@@ -99,6 +114,44 @@ inline std::vector<QPoint> ButtonsDownTheMiddle(const QImage& image)
         }
     }
     return middles;
+}
+
+// The food button's middle (at scene height `sceneY`) in a window of `size`. The page's
+// buttons keep to the part of the scene it shows: a window a little narrower than the scene
+// crops its sides, a much narrower one has it fitted to its width, with bands above and below.
+inline QPoint FoodButtonMiddle(QSize size, double sceneY = 449)
+{
+    const double width = size.width(), height = size.height();
+    double shownWidth = std::min(width, height * 2.0 / 3.0), shownHeight = height;
+    if (height * 2.0 / 3.0 > width * 1.1) {
+        shownWidth = width;
+        shownHeight = width * 1.5;
+    }
+    const double scale = shownHeight / 480.0;
+    const double right = (width + shownWidth) / 2.0, top = (height - shownHeight) / 2.0;
+    return QPoint(static_cast<int>(right - (320 - 289) * scale), static_cast<int>(top + sceneY * scale));
+}
+
+// Whether two colours match but for what scaling and blending change.
+inline bool Alike(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) < 16;
+}
+
+// The food button's bowl, as drawn, and under the food offer's shade.
+inline const QColor Bowl{92, 160, 226}, ShadedBowl{37, 64, 90};
+
+// Whether `area` (the window) shows the food button's bowl where the page puts it for the
+// window's size: the page is laid out for that size, and takes clicks there.
+inline bool FoodButtonShown(const QRect& area, QColor bowl = Bowl)
+{
+    return Alike(TheDisplay->Grab(area).pixelColor(FoodButtonMiddle(area.size())), bowl);
+}
+
+// Whether the food tray is open: its first food, the watermelon's red, shows above the button.
+inline bool TrayShown(const QRect& area)
+{
+    return Alike(TheDisplay->Grab(area).pixelColor(FoodButtonMiddle(area.size(), 400)), QColor(240, 84, 96));
 }
 
 inline std::string RunTool(const QString& program, const QStringList& arguments)
@@ -254,6 +307,8 @@ protected:
         const std::string all = Log();
         return from < all.size() ? all.substr(from) : std::string();
     }
+    // Whether this start has shown every reward it grants: the line comes after their pop-ups.
+    static bool RewardsSettled() { return Log().find("The start's rewards are settled") != std::string::npos; }
     static std::optional<int> LastFoodBalance(const std::string& log)
     {
         static const std::regex line("Food balance (-?[0-9]+)");
@@ -342,11 +397,11 @@ protected:
     }
     // The record button's middle on the screen (the top-left corner of the scene's button row).
     QPoint RecordButton() const { return Area.topLeft() + ScenePoint(Area.size(), 27, 27); }
-    // Opens the food tray and gives the character the first food.
+    // Opens the food tray and gives the character the first food. The tray opens as the
+    // button is pressed, and the display hands the app the second click after the first.
     void Feed()
     {
         Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
-        Pause(400ms);
         Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
     }
     static void SaveScreenshot(const QImage& image, const std::string& name)
@@ -355,8 +410,8 @@ protected:
             image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
     }
 
-    // Starts the app and waits until its page has loaded and the character shows.
-    unsigned long StartAndWaitForCharacter(std::size_t logFrom, const QStringList& through = {})
+    // Starts the app and waits until its page has loaded (the splash gone).
+    unsigned long StartAndWaitForPage(std::size_t logFrom, const QStringList& through = {})
     {
         App = Start({}, through);
         unsigned long window = 0;
@@ -364,6 +419,12 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return LogSince(logFrom).find("The main page is loaded") != std::string::npos; }, 20s))
             << LogSince(logFrom);
         Area = Geometry(window);
+        return window;
+    }
+    // Starts the app and waits until its page has loaded and the character shows.
+    unsigned long StartAndWaitForCharacter(std::size_t logFrom, const QStringList& through = {})
+    {
+        const unsigned long window = StartAndWaitForPage(logFrom, through);
         EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
         return window;
     }

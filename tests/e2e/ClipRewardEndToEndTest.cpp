@@ -168,9 +168,7 @@ TEST_F(ClipRewardEndToEndTest, FoodRunsOut_TheOfferedClipPlaysAndCreditsTheGridA
     StartWithClip(1);
 
     // The last food is eaten; the empty bowl opens the food offer with the clip.
-    Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
-    Pause(400ms);
-    Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
+    Feed();
     ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == 0; }, 5s)) << Log();
     const QRect offer = OpenFoodOffer();
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_clip_offer");
@@ -187,7 +185,7 @@ TEST_F(ClipRewardEndToEndTest, FoodRunsOut_TheOfferedClipPlaysAndCreditsTheGridA
     // Back in the game the food offer opens again with the reward pop-up over it: the back
     // key closes the pop-up, then the offer, and the game stays.
     ASSERT_TRUE(WaitFor([&] { return Log().find("The reward pop-up shows 5 food") != std::string::npos; }, 10s)) << Log();
-    Pause(600ms);
+    EXPECT_TRUE(WaitFor([&] { return DialogShare(TheDisplay->Grab(Area)) > 0.3; }, 5s)) << "the pop-up does not show";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_clip_reward_popup");
     for (int presses = 0; presses < 2 && !WaitFor([&] { return InTheGame(); }, 2s); ++presses)
         RunTool("xdotool", {"windowfocus", "--sync", QString::number(FindWindow()), "key", "Escape"});

@@ -55,8 +55,6 @@ protected:
     {
         QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
     }
-    // Whether this start has shown every reward it grants: the line comes after their pop-ups.
-    static bool RewardsSettled() { return Log().find("The start's rewards are settled") != std::string::npos; }
     // A first start, closed once its rewards have settled; the food balance it ended with.
     int FirstStart()
     {
@@ -108,49 +106,50 @@ TEST_F(PlainInstallEndToEndTest, FirstStart_FoodAndTheFirstInstallPack_FeedingWo
 {
     const int firstInstall = PackagedAmount("firstInstallPack");
     ASSERT_GT(firstInstall, 0) << "the package's grid has no first-install pack";
-    StartAndWaitForCharacter(0);
+    StartAndWaitForPage(0);
 
-    // The bowl shows the new player's food with the first-install pack, and its pop-up.
+    // The bowl shows the new player's food with the first-install pack, and its pop-up over
+    // the character, faded in (until it closes by itself, some seconds later).
     ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == NewAccount + firstInstall; }, 20s)) << Log();
     ASSERT_TRUE(WaitFor([&] { return PopupShown(firstInstall); }, 20s)) << Log();
-    Pause(2s);   // it shows once the splash has faded
+    EXPECT_TRUE(WaitFor([&] { return DialogShare(TheDisplay->Grab(Area)) > 0.3; }, 5s)) << "the pop-up does not show";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_plain_first_install_popup");
 
     // The back key closes the pop-up; on the bare main page it does nothing, as Backspace
-    // and the mouse's back button do not either.
+    // and the mouse's back button do not either (checked below, once the food given after
+    // them has come through: the app takes its input in order).
     const std::size_t beforeKeys = Log().size();
     PressKey("Escape");
-    Pause(800ms);
+    ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 5s)) << "the pop-up did not close";
     PressKey("Escape");
     PressKey("BackSpace");
     RunTool("xdotool", {"click", "8"});
-    Pause(1500ms);
-    ASSERT_EQ(App->state(), QProcess::Running) << LogSince(beforeKeys);
-    EXPECT_EQ(LogSince(beforeKeys).find("The window closes"), std::string::npos);
-    EXPECT_GT(FurPixels(TheDisplay->Grab(Area)), 2000) << "the game is not shown";
 
-    // The main page at four window shapes, the tray closed and open.
+    // The main page at four window shapes, the tray closed and open. Each click waits until
+    // the page is laid out for the new shape, where its buttons take clicks.
     const unsigned long window = FindWindow();
     for (const auto& [width, height] : {std::pair{310, 500}, {480, 720}, {1280, 800}, {2560, 1080}}) {
         RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(width), QString::number(height)});
         const QRect area = Geometry(window);
-        Pause(700ms);
+        ASSERT_TRUE(WaitFor([&] { return FoodButtonShown(area); }, 10s)) << "no food button at " << width << "x" << height;
         const std::string name = "e2e_plain_" + std::to_string(width) + "x" + std::to_string(height);
         SaveScreenshot(TheDisplay->Grab(area), name + "_tray_closed");
         // Two points: xdotool's synchronous move waits for the pointer to move.
         Click(area.topLeft() + ScenePoint(area.size(), 289, 449));
-        Pause(500ms);
+        ASSERT_TRUE(WaitFor([&] { return TrayShown(area); }, 10s)) << "the tray did not open at " << width << "x" << height;
         SaveScreenshot(TheDisplay->Grab(area), name + "_tray_open");
         Click(area.topLeft() + ScenePoint(area.size(), 284, 444));
-        Pause(300ms);
+        ASSERT_TRUE(WaitFor([&] { return !TrayShown(area); }, 10s)) << "the tray did not close at " << width << "x" << height;
     }
     RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(Area.width()), QString::number(Area.height())});
-    Pause(700ms);
+    ASSERT_TRUE(WaitFor([&] { return FoodButtonShown(Area); }, 10s)) << "no food button at the first size";
 
     // A food is eaten: the count drops by one.
     Feed();
     EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == NewAccount + firstInstall - 1; }, 5s)) << Log();
-    Pause(3s);
+    ASSERT_EQ(App->state(), QProcess::Running) << LogSince(beforeKeys);
+    EXPECT_EQ(LogSince(beforeKeys).find("The window closes"), std::string::npos);
+    EXPECT_GT(FurPixels(TheDisplay->Grab(Area)), 2000) << "the game is not shown";
     CloseCleanly();
 }
 
@@ -175,10 +174,10 @@ TEST_F(PlainInstallEndToEndTest, ADayLater_TheDailyRewardArrivesOnce_CtrlQQuits)
     MoveDailyPeriodBack(std::chrono::hours(19));
 
     StartWithANewLog();
-    StartAndWaitForCharacter(0);
+    StartAndWaitForPage(0);
     EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == balance + daily; }, 20s)) << Log();
     EXPECT_TRUE(WaitFor([&] { return PopupShown(daily); }, 20s)) << Log();
-    Pause(2s);   // it shows once the splash has faded
+    EXPECT_TRUE(WaitFor([&] { return DialogShare(TheDisplay->Grab(Area)) > 0.3; }, 5s)) << "the pop-up does not show";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_plain_daily_popup");
     CloseCleanly();
 
@@ -217,12 +216,12 @@ TEST_F(PlainInstallEndToEndTest, EmptyBowl_TheFoodOfferSaysWhenFreeFoodComes_Off
     for (const auto& [width, height] : {std::pair{310, 500}, {480, 720}, {1280, 800}, {2560, 1080}}) {
         RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(width), QString::number(height)});
         const QRect area = Geometry(window);
-        Pause(700ms);
+        EXPECT_TRUE(WaitFor([&] { return FoodButtonShown(area, ShadedBowl); }, 10s)) << "no shaded page at " << width << "x" << height;
         SaveScreenshot(TheDisplay->Grab(area), "e2e_plain_offer_" + std::to_string(width) + "x" + std::to_string(height));
     }
     RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(Area.width()), QString::number(Area.height())});
+    EXPECT_TRUE(WaitFor([&] { return FoodButtonShown(Area, ShadedBowl); }, 10s)) << "no shaded page at the first size";
     // The back key closes the offer; the game stays.
-    Pause(500ms);
     PressKey("Escape");
     EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000 && ChangedShare(before, TheDisplay->Grab(Area)) < 0.3; }, 5s))
         << "the offer did not close";

@@ -3,11 +3,15 @@
 #include "engine/Sound/SoundEffect.h"
 #include "engine/Sound/SoundEffectInstance.h"
 #include "runtime/Exceptions.h"
+#include "tests/support/ThreadState.h"
 
 #include <QTemporaryDir>
 
+#include <sys/syscall.h>
+
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -396,11 +400,19 @@ TEST_F(LoopbackSoundTest, Stop_WhileTheEndIsHandledOnTheAudioThread_RaisesOnStop
     std::thread audio;
     {
         const auto operation = SoundVoicePoolTestAccess::LockOperations(*instance);
-        audio = std::thread([this] { Render(200); });
-        // The end goes as far as it can without the instance's lock (it must not get as
-        // far as giving the voice back)
-        for (int i = 0; i < 200 && SoundVoicePoolTestAccess::Voice(*instance); ++i)
+        std::promise<std::string> audioId;
+        audio = std::thread([this, &audioId] {
+            audioId.set_value(TestSupport::CurrentThreadId());
+            Render(200);
+        });
+        // The end goes as far as it can without the instance's lock: the audio thread waits
+        // for it (it must not get as far as giving the voice back)
+        const std::string id = audioId.get_future().get();
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!TestSupport::BlockedIn(id, SYS_futex) && std::chrono::steady_clock::now() < guard)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(TestSupport::BlockedIn(id, SYS_futex)) << "the audio thread does not wait for the instance";
+        EXPECT_TRUE(SoundVoicePoolTestAccess::Voice(*instance)) << "the voice was given back without the instance's lock";
 
         // When the instance is stopped meanwhile
         instance->Stop();

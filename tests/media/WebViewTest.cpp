@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -138,12 +139,21 @@ TEST_F(WebViewTest, UnsupportedSchemesAreHandedToTheApp)
     }
 
     Events.clear();
-    // A link the user clicks (the engine opens other schemes on a user's gesture only).
+    // A link the user clicks (the engine opens other schemes on a user's gesture only). The
+    // page says when the pointer first reaches it: from then on a click there lands.
     Server.On("GET", "/store").Reply(
-        {200, R"(<a href="store:apps/123" style="display:block;width:100%;height:600px">store</a>)", "text/html"});
-    View->Navigate(ToUrl(Server.Url("/store")));
+        {200, R"(<a href="store:apps/123" style="display:block;width:100%;height:600px">store</a>
+            <script>document.addEventListener("mousemove", () => window.external.notify("pointer"), {once: true});</script>)",
+         "text/html"});
+    const std::string store = Server.Url("/store");
+    View->Navigate(ToUrl(store));
     ASSERT_TRUE(WaitForEvents(2));
-    QTest::qWait(300);
+    // Qt drops a move to where the pointer already is: the moves take turns between two points.
+    int moves = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        MoveTo(View.get(), {100.0, 100.0 + ++moves % 2});
+        return std::find(Events.begin(), Events.end(), "notify pointer from " + store) != Events.end();
+    }, static_cast<int>(LoadTimeout.count() * 1000))) << testing::PrintToString(Events);
     Click(View.get(), {100, 100});
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::find(Events.begin(), Events.end(), "unsupported store:apps/123") != Events.end();

@@ -38,6 +38,7 @@
 #include "runtime/xaml/QuickControl.h"
 #include "runtime/xaml/TextBlock.h"
 #include "runtime/xaml/TextBox.h"
+#include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/UiTestFixture.h"
 #include "tests/ui/FakePageWebView.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -310,7 +311,10 @@ TEST_F(NetworkPagesTest, Settings_NoNetworkOrNoAddress_NothingHappens)
     Environment.Unset(Veltrix::Core::ServiceSettings::EnvironmentName(SettingsManager::AddressKey));
     Veltrix::Core::ServiceSettings::Reload();
     button->Click(*button);
-    QTest::qWait(200);
+    // A send that started would have disabled the button at once and handed its archive to
+    // the pool: once the pool is idle and what it handed back has run, it would have mailed.
+    EXPECT_TRUE(button->IsEnabled());
+    ASSERT_TRUE(RuntimeTests::SettlePoolWork());
     EXPECT_TRUE(button->IsEnabled());
     EXPECT_TRUE(Composer->Messages.empty());
     EXPECT_FALSE(fs::exists(Runtime::StorageRoots::TemporaryFolder() / "VxLocalDump.zip"));

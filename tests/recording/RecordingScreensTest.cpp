@@ -14,8 +14,7 @@
 #include "runtime/xaml/Element.h"
 #include "tests/support/UiTestFixture.h"
 
-#include <QTest>
-
+#include <algorithm>
 #include <string>
 
 namespace RecordingTests {
@@ -120,15 +119,21 @@ TEST_F(RecordingScreensTest, ClipPreview)
         Show(preview);
         auto playback = preview->PlayDefault(real);
         ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return !preview->EngineCanvas()->childItems().isEmpty(); }));
-        QTest::qWait(50);
-        UpdateLayout();
-        const QImage shot = Grab();
+        // The recorded picture fills the window's height: once its first frame is drawn, the
+        // backdrop (dark, nearly opaque over the window's white) shows neither in the middle
+        // nor at the bottom.
+        QImage shot;
+        const auto backdropAt = [&](int y) {
+            const QColor c = shot.pixelColor(shot.width() / 2, y);
+            return std::max({c.red(), c.green(), c.blue()}) < 48;
+        };
+        RuntimeTests::PumpUntil([&] {
+            shot = Grab();
+            return !backdropAt(shot.height() / 2) && !backdropAt(shot.height() - 4);
+        });
         SaveScreenshot(std::string("clip_preview_") + size.name);
-        // The recorded picture fills the window's height: the backdrop shows neither in
-        // the middle nor at the bottom.
-        const QColor backdrop(0x10, 0x10, 0x14);
-        for (const QPoint at : {QPoint(shot.width() / 2, shot.height() / 2), QPoint(shot.width() / 2, shot.height() - 4)})
-            EXPECT_NE(shot.pixelColor(at), backdrop) << at.x() << "," << at.y();
+        EXPECT_FALSE(backdropAt(shot.height() / 2)) << "in the middle";
+        EXPECT_FALSE(backdropAt(shot.height() - 4)) << "at the bottom";
 
         Click(preview->FindName<QQuickItem>("stopButton"), {36, 36});
         ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return playback.isReady(); }));

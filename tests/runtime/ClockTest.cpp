@@ -4,8 +4,11 @@
 #include "runtime/clock/VirtualClock.h"
 #include "runtime/threading/UiThread.h"
 #include "TaskTestSupport.h"
+#include "tests/support/ThreadState.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/syscall.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -218,14 +221,16 @@ TEST(SystemClock, TimerThreadSleepsUntilADeadlineIsDue_NewEarlierTimersFireOnTim
     for (const auto& id : started)
         if (!before.count(id))
             thread = id;
-    std::this_thread::sleep_for(50ms);   // let it reach its sleep
+    // It sleeps in a read of its kernel timer.
+    const auto asleep = [&] { return RuntimeTests::PumpUntil([&] { return TestSupport::BlockedIn(thread, SYS_read); }); };
+    ASSERT_TRUE(asleep());
     const long switches = VoluntarySwitches(thread);
 
-    // When twenty timers come in a few milliseconds apart, each earlier than all before
+    // When twenty timers come one by one while it sleeps, each earlier than all before
     // it, and are cancelled again
     for (int i = 0; i < 20; ++i) {
         clock.Cancel(clock.ScheduleAt(start + 9s - i * 100ms, [] {}));
-        std::this_thread::sleep_for(3ms);
+        ASSERT_TRUE(asleep());
     }
 
     // Then the thread slept through them (a wake for each would be twenty)

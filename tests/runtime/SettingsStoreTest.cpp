@@ -302,6 +302,29 @@ TEST_F(SettingsStoreTest, Open_HealthyOrNewFile_IsNotReplaced)
     EXPECT_EQ(store->LocalSettings().Values().TryLookup<int32_t>("kept"), 1);
 }
 
+// A file that cannot be opened, or a damaged one that cannot be put aside, fails with
+// PlatformException, never with the file system's own error, and the damaged file stays.
+// (Both fail as root too: no permission check is involved.)
+TEST_F(SettingsStoreTest, Open_FileThatCannotBeOpenedOrPutAside_ThrowsPlatformException)
+{
+    const fs::path folder = m_dir.path().toStdString();
+    std::ofstream(folder / "plain") << "a file, not a folder";
+    const struct {
+        const char* name;
+        fs::path file;
+    } cases[] = {
+        {"its folder is a file", folder / "plain" / "settings.db"},
+        // Empty, so damaged; the dated name of its copy is longer than a name may be.
+        {"damaged, no room for the copy's name", folder / (std::string(240, 's') + ".db")},
+    };
+    std::ofstream(cases[1].file);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(SettingsStore::Open(c.file), PlatformException);
+    }
+    EXPECT_TRUE(fs::exists(cases[1].file));
+}
+
 // A write the disk refuses (here: past the process's file-size limit) throws as before,
 // is announced once through WriteFailed, and leaves what was stored; once the disk takes
 // writes again the store goes on.
