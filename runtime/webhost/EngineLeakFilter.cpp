@@ -67,33 +67,48 @@ std::optional<bool> FlagValue(std::string_view value)
     return std::nullopt;
 }
 
-// What `options` sets detect_leaks to, if anything: read as the run time's option parser
-// reads them (name=value, separated by spaces, commas, colons, tabs or line breaks, a value
-// possibly in quotes, the last one winning). Files named by include= are not read.
-std::optional<bool> DetectLeaksIn(std::string_view options)
+struct Option {
+    std::string_view Name;
+    std::string_view Value;
+};
+
+// The option of `options` that starts at or after `at`, and `at` moved past it, as the run
+// time's option parser reads them: name=value, separated by spaces, commas, colons, tabs or
+// line breaks, a value possibly in quotes. Nothing at the end, nor where the run time would
+// have stopped the program on malformed options.
+std::optional<Option> NextOption(std::string_view options, std::size_t& at)
 {
     constexpr std::string_view separators = " ,:\t\n\r";
+    at = options.find_first_not_of(separators, at);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t equals = options.find_first_of(" ,:\t\n\r=", at);
+    if (equals == std::string_view::npos || options[equals] != '=')
+        return std::nullopt;
+    Option option{options.substr(at, equals - at), {}};
+    at = equals + 1;
+    if (at < options.size() && (options[at] == '"' || options[at] == '\'')) {
+        const std::size_t close = options.find(options[at], at + 1);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        option.Value = options.substr(at + 1, close - at - 1);
+        at = close + 1;
+    } else {
+        const std::size_t end = options.find_first_of(separators, at);
+        option.Value = options.substr(at, end - at);   // to the end when no separator follows
+        at = end;
+    }
+    return option;
+}
+
+// What `options` sets detect_leaks to, if anything (the last setting wins). Files named by
+// include= are not read.
+std::optional<bool> DetectLeaksIn(std::string_view options)
+{
     std::optional<bool> found;
     std::size_t at = 0;
-    while ((at = options.find_first_not_of(separators, at)) != std::string_view::npos) {
-        const std::size_t equals = options.find_first_of(" ,:\t\n\r=", at);
-        if (equals == std::string_view::npos || options[equals] != '=')
-            break;   // the run time stops the program on such options
-        const std::string_view name = options.substr(at, equals - at);
-        std::string_view value;
-        at = equals + 1;
-        if (at < options.size() && (options[at] == '"' || options[at] == '\'')) {
-            const std::size_t close = options.find(options[at], at + 1);
-            if (close == std::string_view::npos)
-                break;
-            value = options.substr(at + 1, close - at - 1);
-            at = close + 1;
-        } else {
-            const std::size_t end = options.find_first_of(separators, at);
-            value = options.substr(at, end - at);   // to the end when no separator follows
-            at = end;
-        }
-        if (const auto flag = FlagValue(value); flag && name == "detect_leaks")
+    while (const auto option = NextOption(options, at)) {
+        if (const auto flag = FlagValue(option->Value); flag && option->Name == "detect_leaks")
             found = flag;
     }
     return found;
