@@ -65,15 +65,15 @@ endfunction()
 # the entry fails. (An entry that runs no test at all fails by its exit code.)
 set(MIMBLET_TEST_SKIP_RETURN_CODE 77)
 
-# Test programs whose leak reports need whole stacks: the leaks tests/lsan.supp lets pass
-# there are allocated inside system libraries (the media back end's sound-server probe,
-# GLib's quark table), and the default frame-pointer unwinder stops at those libraries'
-# allocators, so a suppression naming the library could not match. The same holds for the programs that show pictures on Qt Quick screens: its
-# software scene graph can leave a few picture textures in a cycle of its own objects
-# when a test ends (found by running each test case alone), which only a whole stack
-# tells from ours. The full unwinder makes every allocation slower: only these programs
-# use it. The option is built into each of them, so that a case run by hand is checked as
-# under ctest.
+# Test programs whose leak reports need whole stacks: a leak tests/lsan.supp lets pass there
+# (the media back end's sound-server probe) is allocated inside a system library built
+# without frame pointers, where the default unwinder stops before the frame that names the
+# library, so its suppression could not match. The same holds for the programs that show
+# pictures on Qt Quick screens: its software scene graph can leave a few picture textures
+# in a cycle of its own objects when a test ends (found by running each test case alone),
+# which only a whole stack tells from ours. The full unwinder makes every allocation
+# slower: only these programs use it. The option is built into each of them, so that a
+# case run by hand is checked as under ctest.
 set(MIMBLET_LEAKS_FULL_STACKS ads_tests recording_player_tests media_tests ui_tests game_tests network_tests
     xaml_tests)
 
