@@ -109,8 +109,8 @@ bool LockHeld(const fs::path& path)
 // folder (a link, a file, another user's folder in a shared /tmp).
 TEST(PulseAudioDaemon, KeepsItsFolderInTmpdirAndRemovesOnlyThoseOfEndedOwners)
 {
-    // A short TMPDIR: under a long one (past some 50 characters) the daemon's socket path
-    // would not fit and the daemon would go to /tmp.
+    // A short TMPDIR, whatever the test runs under: in a long one the daemon's socket path
+    // would not fit, and the daemon would go to /tmp.
     std::string pattern = "/tmp/pulse-tmpdir-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path tmpdir = pattern;

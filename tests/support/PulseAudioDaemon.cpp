@@ -192,11 +192,12 @@ fs::path FoldersBase()
 // finds the lock file of a live daemon unlocked.
 int HoldOwnerLock(const std::string& folder)
 {
-    const std::string made = folder + "/" + PulseAudioDaemon::OwnerLockName + ".new";
+    const std::string path = folder + "/" + PulseAudioDaemon::OwnerLockName;
+    const std::string made = path + ".new";
     const int fd = open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || rename(made.c_str(), (folder + "/" + PulseAudioDaemon::OwnerLockName).c_str()) != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || rename(made.c_str(), path.c_str()) != 0) {
         const int error = errno;
         close(fd);
         errno = error;
