@@ -65,15 +65,15 @@ endfunction()
 # the entry fails. (An entry that runs no test at all fails by its exit code.)
 set(MIMBLET_TEST_SKIP_RETURN_CODE 77)
 
-# Test programs whose leak reports need whole stacks: the leaks tests/lsan.supp lets pass
-# there are allocated inside system libraries (the media back end's sound-server probe,
-# GLib's quark table), and the default frame-pointer unwinder stops at those libraries'
-# allocators, so a suppression naming the library could not match. The same holds for the programs that show pictures on Qt Quick screens: its
-# software scene graph can leave a few picture textures in a cycle of its own objects
-# when a test ends (found by running each test case alone), which only a whole stack
-# tells from ours. The full unwinder makes every allocation slower: only these programs
-# use it. The option is built into each of them, so that a case run by hand is checked as
-# under ctest.
+# Test programs whose leak reports need whole stacks: a leak tests/lsan.supp lets pass there
+# (the media back end's sound-server probe) is allocated inside a system library built
+# without frame pointers, where the default unwinder stops before the frame that names the
+# library, so its suppression could not match. The same holds for the programs that show
+# pictures on Qt Quick screens: its software scene graph can leave a few picture textures
+# in a cycle of its own objects when a test ends (found by running each test case alone),
+# which only a whole stack tells from ours. The full unwinder makes every allocation
+# slower: only these programs use it. The option is built into each of them, so that a
+# case run by hand is checked as under ctest.
 set(MIMBLET_LEAKS_FULL_STACKS ads_tests recording_player_tests media_tests ui_tests game_tests network_tests
     xaml_tests)
 
@@ -103,6 +103,13 @@ function(mimblet_programs_below folder out)
   set(${out} ${programs} PARENT_SCOPE)
 endfunction()
 
+# Keeps the suite's sanitizer defaults out of the programs given (mimblet_sanitizer_defaults
+# gives them to every other program of the project); the suite checks that exactly these
+# lack them.
+function(mimblet_without_sanitizer_defaults)
+  set_target_properties(${ARGN} PROPERTIES MIMBLET_WITHOUT_SANITIZER_DEFAULTS ON)
+endfunction()
+
 # Builds the suite's sanitizer defaults (MIMBLET_*SAN_OPTIONS, with a program's own
 # AddressSanitizer options) into each of the programs given, but those marked
 # MIMBLET_WITHOUT_SANITIZER_DEFAULTS. The run time reads its defaults from
@@ -130,24 +137,47 @@ extern \"C\" const char* __lsan_default_options() { return \"${MIMBLET_LSAN_OPTI
   endforeach()
 endfunction()
 
+# A program as tests/sanitizers/check_sanitizer_defaults.sh takes it: "with|<file>|<its extra
+# AddressSanitizer options>", or "without|<file>" for one that opted out.
+function(mimblet_sanitizer_defaults_expectation target out)
+  get_target_property(without ${target} MIMBLET_WITHOUT_SANITIZER_DEFAULTS)
+  if(without)
+    set(${out} "without|$<TARGET_FILE:${target}>" PARENT_SCOPE)
+  else()
+    set(${out} "with|$<TARGET_FILE:${target}>|$<JOIN:$<TARGET_PROPERTY:${target},MIMBLET_ASAN_EXTRA_OPTIONS>,>"
+        PARENT_SCOPE)
+  endif()
+endfunction()
+
 # The suite's test of mimblet_sanitizer_defaults: reads the defaults that each program given
-# carries and fails when one lacks any (tests/sanitizers/check_sanitizer_defaults.sh), and
-# shows that the check finds the bare program, built without them, lacking.
+# carries and fails unless exactly those that opted out lack them, and each other one carries
+# its own extra options too (tests/sanitizers/check_sanitizer_defaults.sh). Three more show
+# the check failing: on the bare program expected to carry them, on a program that carries
+# them expected to lack them, and on a program expected to carry an extra option it lacks.
 function(mimblet_sanitizer_defaults_test)
   if(NOT TARGET sanitizer_defaults_probe)   # a tree of the core libraries only
     return()
   endif()
-  list(REMOVE_ITEM ARGN sanitizer_bare_program)
   set(check ${CMAKE_SOURCE_DIR}/tests/sanitizers/check_sanitizer_defaults.sh
             $<TARGET_FILE:sanitizer_defaults_probe> ${MIMBLET_ASAN_OPTIONS} ${MIMBLET_UBSAN_OPTIONS} ${MIMBLET_LSAN_OPTIONS})
   set(programs)
   foreach(target IN LISTS ARGN)
-    list(APPEND programs $<TARGET_FILE:${target}>)
+    mimblet_sanitizer_defaults_expectation(${target} program)
+    list(APPEND programs ${program})
   endforeach()
   add_test(NAME sanitizer_defaults_in_every_program COMMAND ${check} ${programs})
-  add_test(NAME sanitizer_defaults_check_finds_one_missing COMMAND ${check} $<TARGET_FILE:sanitizer_bare_program>)
+  add_test(NAME sanitizer_defaults_check_finds_one_missing
+           COMMAND ${check} "with|$<TARGET_FILE:sanitizer_bare_program>|")
+  add_test(NAME sanitizer_defaults_check_finds_one_carried_after_opting_out
+           COMMAND ${check} "without|$<TARGET_FILE:skip_probe_tests>")
+  add_test(NAME sanitizer_defaults_check_finds_an_extra_option_missing
+           COMMAND ${check} "with|$<TARGET_FILE:skip_probe_tests>|:fast_unwind_on_malloc=0")
   set_tests_properties(sanitizer_defaults_check_finds_one_missing PROPERTIES
     PASS_REGULAR_EXPRESSION "MISSING sanitizer_bare_program: abort_on_error")
+  set_tests_properties(sanitizer_defaults_check_finds_one_carried_after_opting_out PROPERTIES
+    PASS_REGULAR_EXPRESSION "CARRIED skip_probe_tests: opted out, yet it carries")
+  set_tests_properties(sanitizer_defaults_check_finds_an_extra_option_missing PROPERTIES
+    PASS_REGULAR_EXPRESSION "MISSING skip_probe_tests: fast_unwind_on_malloc is true, not false")
 endfunction()
 
 # Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one

@@ -1,7 +1,9 @@
 #include "runtime/webhost/WebEngineHost.h"
 
-#include "runtime/webhost/EngineLeakFilter.h"
 #include "runtime/webhost/PackageRequestHandler.h"
+#if defined(MIMBLET_SANITIZE)
+#include "runtime/webhost/EngineLeakFilter.h"
+#endif
 
 #include <QWebEngineUrlScheme>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
@@ -12,8 +14,10 @@ void WebEngineHost::Start(const QByteArray& scheme, PackageReader reader)
 {
     if (m_started)
         return;
+#if defined(MIMBLET_SANITIZE)
     // Before the engine's first allocations (its profile starts it).
     EngineLeakFilter::Install();
+#endif
     // The scheme is declared before the engine's first profile exists.
     QWebEngineUrlScheme declared(scheme);
     declared.setSyntax(QWebEngineUrlScheme::Syntax::Path);

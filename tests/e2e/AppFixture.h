@@ -434,8 +434,9 @@ protected:
     static inline std::unique_ptr<TestSupport::FakeBackEnd> Server;
     // Whether the app checks for leaks as it ends. Off in a suite where a clip plays: with
     // whole stacks the media back end plays too slowly to be shown, and with the fast
-    // unwinder its own blocks (its sound-server probe, GLib's first quark table, the GL
-    // driver's) cannot be told from ours.
+    // unwinder its own blocks (its sound-server probe, the GL driver's) cannot be told from
+    // ours. Off (detect_leaks=0), the app also goes without the web engine's leak filter
+    // (runtime/webhost/EngineLeakFilter.h), which would slow its every allocation.
     static inline bool LeaksChecked = true;
     std::unique_ptr<QProcess> App;
     QRect Area;

@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
-# Reads the sanitizer defaults that each sanitized program carries and fails when one lacks
-# any option of the suite's: AddressSanitizer's as its run time takes them (help=1 prints
-# every option's value as the program starts), UndefinedBehaviorSanitizer's and
-# LeakSanitizer's from the functions their run time reads them from (printed by the probe,
-# preloaded, which also ends the program before its main). The user's own options are kept
-# out of the programs' environment. Lists each program it checked.
+# Reads the sanitizer defaults that each sanitized program carries and fails unless exactly
+# the programs that opted out lack them: a program "with" them must carry every option of
+# the suite's and its own extra AddressSanitizer options; one "without" them must carry none
+# (no UndefinedBehaviorSanitizer or LeakSanitizer defaults, and not the suite's
+# AddressSanitizer options). AddressSanitizer's options are read as its run time takes them
+# (help=1 prints every option's value as the program starts), UndefinedBehaviorSanitizer's
+# and LeakSanitizer's from the functions their run time reads them from (printed by the
+# probe, preloaded, which also ends the program before its main). The user's own options
+# are kept out of the programs' environment. Lists each program it checked.
 # Usage: check_sanitizer_defaults.sh PROBE ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS PROGRAM...
+# where each PROGRAM is "with|<path>|<extra ASan options, each after a colon>" or
+# "without|<path>".
 set -uo pipefail
 probe=$1 asan=$2 ubsan=$3 lsan=$4
 shift 4
 
-IFS=: read -ra asan_options <<<"$asan"
-echo "Looking for AddressSanitizer's $asan, UndefinedBehaviorSanitizer's $ubsan, LeakSanitizer's $lsan"
-lacking=0
-for program in "$@"; do
-  name=$(basename "$program")
+# The ASan options that `program` runs with that differ from `settings` (name=value, colon
+# separated, a later one winning), one "name is current, not expected" line each.
+asan_differences() {
+  local program=$1 settings=$2 output line option expected
   output=$(timeout 60 env -u UBSAN_OPTIONS -u LSAN_OPTIONS ASAN_OPTIONS=help=1 LD_PRELOAD="$probe" "$program" 2>&1)
   # help=1 prints each option as a line "<tab>name" followed by its description, which ends
   # in "(Current Value: value)".
-  declare -A current=()
+  local -A current=() wanted=()
   option=
   while IFS= read -r line; do
     if [[ $line =~ ^$'\t'([a-z0-9_]+)$ ]]; then
@@ -28,31 +32,57 @@ for program in "$@"; do
       option=
     fi
   done <<<"$output"
-  problems=()
-  for setting in "${asan_options[@]}"; do
-    option=${setting%%=*} expected=${setting#*=}
+  local -a items
+  IFS=: read -ra items <<<"$settings"
+  for line in "${items[@]}"; do
+    [[ -n $line ]] || continue
+    expected=${line#*=}
     case $expected in 1) expected=true ;; 0) expected=false ;; esac
-    if [[ ${current[$option]-} != "$expected" ]]; then
-      problems+=("$option is ${current[$option]-not shown}, not $expected")
+    wanted[${line%%=*}]=$expected
+  done
+  for option in "${!wanted[@]}"; do
+    if [[ ${current[$option]-} != "${wanted[$option]}" ]]; then
+      echo "$option is ${current[$option]-not shown}, not ${wanted[$option]}"
     fi
   done
+  # The probe's own lines, for the caller.
+  grep -E '^(UndefinedBehaviorSanitizer|LeakSanitizer) defaults: ' <<<"$output" | sed 's/^/probe: /'
+}
+
+echo "Looking for AddressSanitizer's $asan, UndefinedBehaviorSanitizer's $ubsan, LeakSanitizer's $lsan"
+wrong=0
+for entry in "$@"; do
+  IFS='|' read -r expectation program extras <<<"$entry"
+  name=$(basename "$program")
+  report=$(asan_differences "$program" "$asan$extras")
+  asan_problems=$(grep -v '^probe: ' <<<"$report")
+  problems=()
+  [[ -n $asan_problems ]] && mapfile -t problems <<<"$asan_problems"
+  carried=()
   for sanitizer in UndefinedBehaviorSanitizer LeakSanitizer; do
     expected=$ubsan
     [[ $sanitizer == LeakSanitizer ]] && expected=$lsan
-    found=$(sed -n "s/^$sanitizer defaults: //p" <<<"$output")
+    found=$(sed -n "s/^probe: $sanitizer defaults: //p" <<<"$report")
     if [[ $found != "$expected" ]]; then
       problems+=("$sanitizer defaults are \"$found\", not \"$expected\"")
     fi
+    [[ -n $found ]] && carried+=("$sanitizer defaults \"$found\"")
   done
-  if ((${#problems[@]})); then
-    for problem in "${problems[@]}"; do
-      echo "MISSING $name: $problem"
-    done
-    lacking=$((lacking + 1))
+  if [[ $expectation == with ]]; then
+    faults=("${problems[@]/#/MISSING $name: }")
+    fine="carries the suite's defaults${extras:+ and ${extras#:}}"
   else
-    echo "ok $name"
+    # Opted out: none of the three, so at least one of the suite's ASan options is not in effect.
+    [[ -z $asan_problems ]] && carried+=("the suite's AddressSanitizer options")
+    faults=("${carried[@]/#/CARRIED $name: opted out, yet it carries }")
+    fine="opted out, carries none of the suite's defaults"
   fi
-  unset current
+  if ((${#faults[@]})); then
+    printf '%s\n' "${faults[@]}"
+    wrong=$((wrong + 1))
+  else
+    echo "ok $name: $fine"
+  fi
 done
-echo "$# programs checked, $lacking without the suite's sanitizer defaults"
-((lacking == 0))
+echo "$# programs checked, $wrong not as they should be"
+((wrong == 0))

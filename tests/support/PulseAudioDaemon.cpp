@@ -6,14 +6,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -170,39 +171,71 @@ bool Accepts(const std::string& socketPath)
     return connected;
 }
 
-// A daemon's folder is "mimblet-pulse-<pid of the test program>-<random>": the owner's id
-// tells a later start which folders a killed test program left behind.
+// A daemon's folder is "mimblet-pulse-<random>". Its owner holds the lock of the folder's
+// PulseAudioDaemon::OwnerLockName file for as long as the daemon lives; the kernel drops it
+// when the owner ends or dies, in whatever PID namespace it ran.
 constexpr std::string_view FolderPrefix = "mimblet-pulse-";
 
 // The folder that holds the daemons' folders: TMPDIR, unless its socket paths would be
 // too long (a unix socket path may not exceed 107 bytes), then /tmp.
 fs::path FoldersBase()
 {
-    constexpr std::size_t room = 107 - std::string_view("/mimblet-pulse-4194304-XXXXXX/native").size();
+    constexpr std::size_t room = 107 - std::string_view("/mimblet-pulse-XXXXXX/native").size();
     const char* chosen = std::getenv("TMPDIR");
     if (chosen && *chosen && std::strlen(chosen) <= room && fs::is_directory(chosen))
         return chosen;
     return "/tmp";
 }
 
-// Removes the daemon folders whose test program no longer runs (killed before its
-// daemons' destructors removed them). A folder whose owner runs, or whose owner cannot be
-// told, stays.
+// Takes the owner lock of a new daemon folder and returns its descriptor, or -1 with errno.
+// The lock file is made under another name, locked, then renamed into place: no one ever
+// finds the lock file of a live daemon unlocked.
+int HoldOwnerLock(const std::string& folder)
+{
+    const std::string path = folder + "/" + PulseAudioDaemon::OwnerLockName;
+    const std::string made = path + ".new";
+    const int fd = open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || rename(made.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// Whether `path` is a folder of this user's: a real directory (lstat follows no link),
+// owned by the effective user. In a shared /tmp anyone may make an entry of that name.
+bool IsOwnFolder(const fs::path& path)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
+}
+
+// Removes a daemon folder whose owner has ended: its owner lock can be taken. A folder
+// without a lock file (being made, or of an older harness) stays.
+void RemoveIfOwnerEnded(const fs::path& folder)
+{
+    const int fd = open((folder / PulseAudioDaemon::OwnerLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    close(fd);
+}
+
+// Removes the daemon folders that killed test programs left (their daemons' destructors
+// never ran).
 void RemoveFoldersOfEndedPrograms(const fs::path& base)
 {
     std::error_code error;
     for (fs::directory_iterator entry(base, error), end; !error && entry != end; entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (!name.starts_with(FolderPrefix))
-            continue;
-        // The id ends at a dash, which no name mkdtemp makes holds.
-        pid_t owner = 0;
-        const char* id = name.c_str() + FolderPrefix.size();
-        const auto [idEnd, failed] = std::from_chars(id, name.c_str() + name.size(), owner);
-        if (failed == std::errc() && *idEnd == '-' && owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) {
-            std::error_code ignored;
-            fs::remove_all(entry->path(), ignored);
-        }
+        if (entry->path().filename().string().starts_with(FolderPrefix) && IsOwnFolder(entry->path()))
+            RemoveIfOwnerEnded(entry->path());
     }
 }
 
@@ -212,10 +245,13 @@ PulseAudioDaemon::PulseAudioDaemon(PulseAudioOptions options) : m_options(option
 {
     const fs::path base = FoldersBase();
     RemoveFoldersOfEndedPrograms(base);
-    std::string pattern = (base / FolderPrefix).string() + std::to_string(getpid()) + "-XXXXXX";
+    std::string pattern = (base / FolderPrefix).string() + "XXXXXX";
     if (!mkdtemp(pattern.data()))
         FailToStart(ErrnoText("mkdtemp"));
     m_folder = pattern;
+    m_ownerLockFd = HoldOwnerLock(m_folder);
+    if (m_ownerLockFd < 0)
+        FailToStart(ErrnoText("lock " + m_folder));
     m_socketPath = m_folder + "/native";
     m_serverAddress = "unix:" + m_socketPath;
     m_pipePath = m_folder + "/microphone.fifo";
@@ -240,8 +276,18 @@ PulseAudioDaemon::~PulseAudioDaemon()
     StopWriter();
     StopDaemon();
     m_environment.Restore();
+    RemoveFolder();
+}
+
+void PulseAudioDaemon::RemoveFolder()
+{
     std::error_code ignored;
-    fs::remove_all(m_folder, ignored);
+    if (!m_folder.empty())
+        fs::remove_all(m_folder, ignored);
+    // Released once the folder is gone: until then no other start removes it.
+    if (m_ownerLockFd >= 0)
+        close(m_ownerLockFd);
+    m_ownerLockFd = -1;
 }
 
 void PulseAudioDaemon::WriteConfiguration() const
@@ -300,15 +346,12 @@ void PulseAudioDaemon::WaitUntilReady(std::chrono::seconds timeout)
     }
 }
 
-void PulseAudioDaemon::FailToStart(const std::string& reason) const
+void PulseAudioDaemon::FailToStart(const std::string& reason)
 {
     if (m_daemon > 0)
         EndProcess(m_daemon, SIGKILL);
     std::string log = m_logPath.empty() ? std::string() : ReadFile(m_logPath);
-    if (!m_folder.empty()) {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
+    RemoveFolder();
     throw std::runtime_error("PulseAudio daemon for the test did not start: " + reason + "\n" + log);
 }
 

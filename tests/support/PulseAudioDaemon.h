@@ -4,7 +4,7 @@
 // configuration, a null sink as the default output and a pipe source as the default
 // microphone. No module touches hardware. The process is pointed at it through
 // PULSE_SERVER while it lives. The folders that killed test programs left are removed as
-// the next daemon starts.
+// the next daemon starts: the folder's owner holds a lock on a file in it while it lives.
 
 #include "tests/support/ScopedEnvironment.h"
 
@@ -40,6 +40,8 @@ class PulseAudioDaemon {
 public:
     static constexpr const char* SinkName = "mimblet_output";
     static constexpr const char* SourceName = "mimblet_microphone";
+    // The file in the daemon's folder whose lock (flock) the owner holds while it lives.
+    static constexpr const char* OwnerLockName = "owner.lock";
 
     // Starts the daemon and waits until it accepts clients; throws std::runtime_error with
     // the reason and the daemon's log when it cannot start.
@@ -100,10 +102,13 @@ private:
     void WriterLoop();
     void StopWriter();
     std::vector<std::string> DaemonEnvironment() const;
-    [[noreturn]] void FailToStart(const std::string& reason) const;
+    // Removes the folder, then lets go of its owner lock.
+    void RemoveFolder();
+    [[noreturn]] void FailToStart(const std::string& reason);
 
     PulseAudioOptions m_options;
     std::string m_folder;
+    int m_ownerLockFd = -1;   // holds the folder's owner lock
     std::string m_socketPath;
     std::string m_serverAddress;
     std::string m_pipePath;

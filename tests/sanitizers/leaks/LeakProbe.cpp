@@ -1,24 +1,31 @@
-// A program that leaks on purpose where LeakSanitizer must see it, for the suite's test of
-// tests/lsan.supp (tests/sanitizers/CMakeLists.txt). Arguments: "component" loads a
-// component whose library constructor leaks, by class name as the app loads its components;
-// "web-engine" shows a page of a scheme whose reader, called by the web engine host's
-// request handler, leaks. Either then ends normally, and the leak check at exit fails it.
+// A program that leaks on purpose where LeakSanitizer must see it, for the suite's tests of
+// tests/lsan.supp and of the web engine's leak filter (tests/sanitizers/CMakeLists.txt).
+// Arguments: "component" loads a component whose library constructor leaks, by class name
+// as the app loads its components; "web-engine" shows a page in the app's web view, whose
+// engine starts as the app's does (WebView::StartEngine, from the first view), and leaks in
+// the view's NavigationCompleted handler, which the engine's finished load calls. Either
+// then ends normally, and the leak check at exit fails it. "engine-filter" starts the
+// engine as the app does and prints how many allocation hooks the process then holds: the
+// engine's leak filter is the only one, installed when leaks are checked.
 
 #include "runtime/activation/Activator.h"
-#include "runtime/xaml/web/IWebEngineHost.h"
 #include "runtime/xaml/web/WebView.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QUrl>
+#include <sanitizer/allocator_interface.h>
 
+#include <cstddef>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace {
 
-using Runtime::Xaml::IWebEngineHost;
+using Runtime::Xaml::WebView;
 
 // noinline: its name stays a frame of the report's stack.
 [[gnu::noinline]] void PlantedCallbackLeak()
@@ -35,46 +42,48 @@ int LoadLeakingComponent()
     return 0;
 }
 
-constexpr const char* PageView = R"(import QtQuick
-import QtQuick.Window
-import QtWebEngine
-Window {
-    width: 200
-    height: 100
-    visible: true
-    WebEngineView {
-        anchors.fill: parent
-        url: "leak-probe:/page"
-        onLoadingChanged: (info) => {
-            if (info.status !== WebEngineView.LoadStartedStatus)
-                Qt.quit()
-        }
-    }
-}
-)";
-
-// Shows one page of the probe's scheme through the web engine host, as a web view's pages
-// of the package are shown, and returns once it has loaded (or failed to).
-int ShowPageWithLeakingReader(int argc, char** argv)
+// Shows one page in a window through the app's web view and returns once it has loaded (or
+// failed to), its handler having leaked.
+int ShowPageWithLeakingHandler(int argc, char** argv)
 {
-    Runtime::Xaml::WebView::InitializeBeforeApplication();
-    // The shared graphics context that the web engine's library checks for as it loads.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    WebView::InitializeBeforeApplication();
     QGuiApplication app(argc, argv);
-    bool read = false;
-    auto host = Runtime::Activator::Current().Activate<IWebEngineHost>("Runtime.Xaml.WebEngineHost");
-    host->Start("leak-probe", [&read](const QUrl&) {
+    bool loaded = false;
+    QQuickWindow window;
+    window.resize(200, 100);
+    const auto view = std::make_shared<WebView>();
+    view->setParentItem(window.contentItem());
+    view->setSize(window.size());
+    view->NavigationCompleted.connect([&loaded](WebView&, const Runtime::Xaml::WebViewNavigationCompletedEventArgs& e) {
         PlantedCallbackLeak();
-        read = true;
-        return IWebEngineHost::PackageReply{IWebEngineHost::PackageReply::Outcome::Found, "text/html", "<p>probe</p>"};
+        loaded = e.IsSuccess;
+        QCoreApplication::quit();
     });
-    QQmlApplicationEngine engine;
-    engine.loadData(PageView);
+    window.show();
+    view->Navigate(QUrl(QStringLiteral("data:text/html,<p>probe</p>")));
     app.exec();
-    if (!read)
-        std::cerr << "The web engine never asked for the page.\n";
-    return read ? 0 : 1;
+    if (!loaded)
+        std::cerr << "The web view did not load its page.\n";
+    return loaded ? 0 : 1;
+}
+
+void NoAllocationHook(const volatile void*, std::size_t) {}
+void NoFreeHook(const volatile void*) {}
+
+int CountAllocationHooks(int argc, char** argv)
+{
+    WebView::InitializeBeforeApplication();
+    QGuiApplication app(argc, argv);
+    WebView::StartEngine();
+    // The run time fills its hook slots in turn and answers how many are installed, this
+    // one included.
+    const int installed = __sanitizer_install_malloc_and_free_hooks(NoAllocationHook, NoFreeHook);
+    if (installed == 0) {
+        std::cerr << "No slot left for an allocation hook.\n";
+        return 1;
+    }
+    std::cout << "allocation hooks before the probe's: " << installed - 1 << "\n";
+    return 0;
 }
 
 } // namespace
@@ -85,7 +94,9 @@ int main(int argc, char** argv)
     if (what == "component")
         return LoadLeakingComponent();
     if (what == "web-engine")
-        return ShowPageWithLeakingReader(argc, argv);
-    std::cerr << "Usage: " << argv[0] << " component|web-engine\n";
+        return ShowPageWithLeakingHandler(argc, argv);
+    if (what == "engine-filter")
+        return CountAllocationHooks(argc, argv);
+    std::cerr << "Usage: " << argv[0] << " component|web-engine|engine-filter\n";
     return 2;
 }
