@@ -130,7 +130,7 @@ TEST_F(ThemedScreensLegibilityTest, ProgressViewWhileConvertingAndOnceSaved)
         view->Report(1.0);
         ExpectLegible(*view, std::string("themed_progress_saved_") + size, {{"CompleteTextElement", 4.5}, {"IconElement", 3.0}});
         // The longest notice, its folder one long word.
-        view->SetCompleteText("The video couldn't be made: the disk holding ~/.local/share/mimblet/LocalState is full. "
+        view->SetCompleteText("The video couldn't be saved: the disk holding ~/.local/share/mimblet/LocalState is full. "
                               "Free some space there, then try again.");
         ExpectLegible(*view, std::string("themed_progress_no_room_") + size, {{"CompleteTextElement", 4.5}});
         Element::RemoveFromParent(view.get());

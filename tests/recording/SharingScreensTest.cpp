@@ -36,7 +36,10 @@
 #include "recording/XAML/SharingList.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/Element.h"
+#include "platform/Utils/DisplayPath.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/DesktopVideosFolder.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/UiTestFixture.h"
 
@@ -68,7 +71,8 @@ public:
     {
         static const std::map<std::string, std::string, std::less<>> texts = {
             {"RecorderMenuShareTo", "Share your video"}, {"RecorderMenuButtonPlay", "Play"},
-            {"RecorderMenuButtonGalleryVideo", "Save to Videos"}, {"RecorderMenuButtonGalleryPhotos", "Save picture"}, {"RecorderMenuButtonYoutube", "YouTube"}, {"Share", "Share"}};
+            {"RecorderMenuButtonGalleryVideo", "Save to Videos"}, {"RecorderMenuButtonGalleryPhotos", "Save picture"}, {"RecorderMenuButtonYoutube", "YouTube"}, {"Share", "Share"},
+            {"RecorderMenuVideoNoRoomText", "The disk holding {0} is full."}};
         Veltrix::Parlora::Localization::StringCandidate text;
         const auto found = texts.find(name);
         text.Value = found == texts.end() ? std::string(name) : found->second;
@@ -740,6 +744,39 @@ TEST_F(SaveCopyTest, ACopyThatRunsOutOfRoomLeavesNoPartBehind)
     std::signal(SIGXFSZ, previousSignal);
     EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
     EXPECT_EQ(Status(sheet), "The copy could not be saved in " + target.path().toStdString() + ".");
+    Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
+    EXPECT_TRUE(Ended(share));
+}
+
+// A copy into a folder on a disk with no room left says the disk is full and which folder
+// it holds, and leaves no part behind; the log has one warning and no stack.
+TEST_F(SaveCopyTest, ACopyOntoAFullDisk_SaysTheDiskIsFullAndWhere)
+{
+    const auto full = TestSupport::FullDisk::FolderOfThisRun();
+    if (!full) {
+        if (!TestSupport::FullDisk::CanMount())
+            GTEST_SKIP() << "no private mount namespace here";
+        const std::filesystem::path mountPoint = std::filesystem::path(target.path().toStdString()) / "full";
+        std::filesystem::create_directory(mountPoint);
+        TestSupport::FullDisk::RunThisTest(mountPoint);
+        return;
+    }
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    picker->answer = *full;
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::WARN);
+
+    RuntimeTests::Await(sheet->SaveCopy());
+
+    EXPECT_FALSE(std::filesystem::exists(*full / "clip.mp4"));
+    EXPECT_EQ(Status(sheet), "The disk holding " + Veltrix::Utils::DisplayPath::Of(*full) + " is full.");
+    EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::ErrorColor));
+    const auto warnings = log.LinesStartingWith("WARN ");
+    ASSERT_EQ(warnings.size(), 1u) << log.Text();
+    EXPECT_NE(warnings[0].find("no room left on the disk"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+    EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << log.Text();
     Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
     EXPECT_TRUE(Ended(share));
 }
