@@ -1,4 +1,4 @@
-#include "Encodrix/Encodrix.Native/FfmpegLog.h"
+#include "runtime/ffmpeg/FfmpegLog.h"
 
 #include <QLoggingCategory>
 
@@ -10,7 +10,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace Veltrix::VideoEncoding {
+namespace Runtime::Media {
 
 namespace {
 
@@ -76,4 +76,4 @@ void FfmpegLog::Callback(void* object, int level, const char* format, va_list ar
     pending.text.clear();
 }
 
-} // namespace Veltrix::VideoEncoding
+} // namespace Runtime::Media
