@@ -188,7 +188,7 @@ std::shared_ptr<QQuickItem> BannerControl::View()
         try {
             m_strip = std::make_shared<BannerStrip>();
         } catch (const std::exception& e) {
-            WinUtils::Log::Logger::WarnT("BannerMng", e, "No banner strip");
+            WinUtils::Log::Logger::ErrorT("BannerMng", e, "No banner strip");
             return nullptr;
         }
         m_slideOutCompleted = m_strip->SlideOutCompleted.connect([this] { OnSlideOutCompleted(); });

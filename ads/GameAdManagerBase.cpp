@@ -105,7 +105,7 @@ void GameAdManagerBase::CreateDebugControl()
     try {
         m_adManager->SetDebugControl(std::make_shared<DebugControl>(m_adManager));
     } catch (const std::exception& e) {
-        Logger::WarnT(TAG, e, "No ads debug panel");
+        Logger::ErrorT(TAG, e, "No ads debug panel");
     }
 }
 

@@ -28,7 +28,7 @@ bool InterstitialOverlayPresenter::Show(const Network::AdNetworkAd&, const std::
     try {
         overlay = std::make_shared<InterstitialOverlay>(image);
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::WarnT("InterstitialOverlay", e, "No interstitial overlay");
+        WinUtils::Log::Logger::ErrorT("InterstitialOverlay", e, "No interstitial overlay");
         return false;
     }
     NavigationManager::ShowAsModal(overlay);

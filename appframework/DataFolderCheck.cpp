@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QString>
+#include <QtGlobal>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace Veltrix::Core {
@@ -47,6 +50,15 @@ void WriteProbe(const fs::path& folder)
     ::unlink(path.c_str());
     if (!written)
         throw std::runtime_error(folder.string() + ": " + std::strerror(error));
+}
+
+// Qt's message handler of LogToStderrOnly. Any thread.
+void ToStderr(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    using WinUtils::Log::QtMessageRouter;
+    const auto level = QtMessageRouter::LevelOf(type);
+    if (level >= WinUtils::Log::Logger::LogLevel::WARN)
+        WinUtils::Log::Logger::LogToStderr(level, QtMessageRouter::TagOf(context), message.toStdString());
 }
 
 std::string UserMessage(const std::string& reason)
@@ -99,20 +111,22 @@ bool DataFolderCheck::IsReportRun(int argc, char** argv)
     return argc == 3 && std::string_view(argv[1]) == ReportArgument;
 }
 
+void DataFolderCheck::LogToStderrOnly() { qInstallMessageHandler(&ToStderr); }
+
 int DataFolderCheck::ShowReport(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     // What the notifier says (no session bus, no notification service) reaches stderr in
     // the log's format; the data folder cannot be written, so the log file is left alone.
-    WinUtils::Log::Logger::SetLevel(WinUtils::Log::Logger::LogLevel::ERROR);
-    WinUtils::Log::QtMessageRouter::Install();
+    LogToStderrOnly();
     try {
         const auto notifier = Runtime::DBusToastNotifier::Create();
         notifier->SetNotifyTimeout(NotificationTimeout);
         notifier->ShowAndWait({"Mimblet cannot start", argv[2], {}});
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "The message could not be shown as a notification: %s\n", e.what());
+        WinUtils::Log::Logger::LogToStderr(WinUtils::Log::Logger::LogLevel::WARN, "DataFolderCheck",
+                                           std::string("The message could not be shown as a notification: ") + e.what());
         return 1;
     }
 }

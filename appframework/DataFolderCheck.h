@@ -40,8 +40,13 @@ public:
     static bool IsReportRun(int argc, char** argv);
     // That run: shows the message as a desktop notification and returns the exit code; why
     // it could not is a warning on stderr in the log's format. Makes its own application
-    // object; the only thing the run does.
+    // object; the only thing the run does. It writes no log file (LogToStderrOnly).
     static int ShowReport(int argc, char** argv);
+
+    // Sends Qt's warnings and errors to stderr in the log's format, and nowhere else (no
+    // log file is made or written): for ShowReport's run, whose data folder cannot be
+    // written. Replaces Qt's message handler for the rest of the process.
+    static void LogToStderrOnly();
 };
 
 } // namespace Veltrix::Core

@@ -1,7 +1,7 @@
 #include "Encodrix/Encodrix.Native/VideoEncoderFactory.h"
 
-#include "Encodrix/Encodrix.Native/FfmpegLog.h"
 #include "Encodrix/Encodrix.Native/VideoEncoder.h"
+#include "runtime/ffmpeg/FfmpegLog.h"
 
 #include <cstring>
 
@@ -11,7 +11,7 @@ std::shared_ptr<IVideoEncoder> VideoEncoderFactory::Create(int32_t width, int32_
                                                            std::shared_ptr<Runtime::IRandomAccessStream> stream)
 {
     // Before the first codec opens: what FFmpeg says goes into the app's log.
-    FfmpegLog::Install();
+    Runtime::Media::FfmpegLog::Install();
     return std::make_shared<VideoEncoder>(width, height, std::move(stream));
 }
 

@@ -28,7 +28,7 @@ std::shared_ptr<QQuickItem> BannerView::Create(const QUrl& source, std::function
         }
         return view;
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::WarnT("Banner", e, "No banner view");
+        WinUtils::Log::Logger::ErrorT("Banner", e, "No banner view");
         return nullptr;
     }
 }

@@ -7,6 +7,7 @@
 #include "runtime/xaml/Window.h"
 
 #include <QColor>
+#include <QList>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QUrl>
@@ -18,6 +19,8 @@ namespace Veltrix::Sharing {
 namespace {
 
 constexpr const char* FolderDialogPickerTag = "FolderPicker";
+// The list of subfolders in the dialog Qt shows.
+constexpr const char* ListName = "folderDialogListView";
 
 // Qt Quick's own dialog, never the platform's, so that it behaves and looks the same
 // everywhere: in the style of the app's controls (the first style imported is the one
@@ -32,8 +35,8 @@ FolderDialog { options: FolderDialog.DontUseNativeDialog }
 // style's own, white on a pale blue, cannot be read. The list alone takes the app's: its
 // text field and buttons keep theirs. A light highlight under the theme's body text reads
 // whether the style fills the row with the highlight (Fusion, should another part of the
-// process have chosen it first) or tints it (Basic). The dialog is a popup of the window.
-void ApplyTheme(QQuickWindow& window)
+// process have chosen it first) or tints it (Basic).
+void ApplyTheme(QObject& shown)
 {
     const auto& theme = UI::Themes::UITheme::Values();
     const std::optional<QColor> text = theme.DefaultTextColor ? theme.DefaultTextColor : theme.DefaultDarkTextColor;
@@ -42,13 +45,21 @@ void ApplyTheme(QQuickWindow& window)
     const QColor& accent = *theme.LightAccentThemeColor;
     // Halfway to white.
     const QColor highlight((accent.red() + 255) / 2, (accent.green() + 255) / 2, (accent.blue() + 255) / 2);
-    for (QObject* popup : window.children()) {
-        auto* list = popup->inherits("QQuickFolderDialogImpl") ? popup->findChild<QObject*>("folderDialogListView") : nullptr;
-        if (auto* palette = list ? list->property("palette").value<QObject*>() : nullptr) {
-            palette->setProperty("highlight", highlight);
-            palette->setProperty("highlightedText", *text);
-        }
+    auto* list = shown.findChild<QObject*>(ListName);
+    if (auto* palette = list ? list->property("palette").value<QObject*>() : nullptr) {
+        palette->setProperty("highlight", highlight);
+        palette->setProperty("highlightedText", *text);
     }
+}
+
+// The dialogs Qt shows for folder dialogs: popups that it parents to the window.
+QList<QObject*> ShownDialogs(QQuickWindow& window)
+{
+    QList<QObject*> shown;
+    for (QObject* child : window.children())
+        if (child->inherits("QQuickFolderDialogImpl"))
+            shown.append(child);
+    return shown;
 }
 
 } // namespace
@@ -79,10 +90,31 @@ QCoro::Task<std::optional<std::filesystem::path>> FolderDialogPicker::PickFolder
     m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(videos));
     connect(m_dialog.get(), SIGNAL(accepted()), this, SLOT(OnAccepted()));
     connect(m_dialog.get(), SIGNAL(rejected()), this, SLOT(OnRejected()));
+    connect(m_dialog.get(), SIGNAL(currentFolderChanged()), this, SLOT(OnFolderShown()));
+    const QList<QObject*> before = ShownDialogs(window->Native());
     QMetaObject::invokeMethod(m_dialog.get(), "open");
-    ApplyTheme(window->Native());
+    for (QObject* shown : ShownDialogs(window->Native()))
+        if (!before.contains(shown))
+            m_shown = shown;
+    if (m_shown)
+        ApplyTheme(*m_shown);
+    OnFolderShown();   // the folder it opened in
     const auto answer = m_answer;
     co_return co_await answer;
+}
+
+// Qt's dialog highlights a subfolder by itself whenever it shows a folder (the first, or
+// the one it came up from) and takes that as its choice: the highlight goes, and until the
+// user highlights one, the choice is the folder shown. With it, the accept button also
+// works in a folder without subfolders.
+void FolderDialogPicker::OnFolderShown()
+{
+    if (!m_dialog || !m_shown)
+        return;
+    // Cleared by hand, the list keeps no current row as its subfolders arrive.
+    if (auto* list = m_shown->findChild<QObject*>(ListName))
+        list->setProperty("currentIndex", -1);
+    m_dialog->setProperty("selectedFolder", m_dialog->property("currentFolder"));
 }
 
 void FolderDialogPicker::Cancel()
@@ -97,9 +129,11 @@ void FolderDialogPicker::OnAccepted()
 {
     if (!m_dialog)
         return;
-    // The folder the dialog shows: the row it highlights by itself (its first subfolder)
-    // is no choice of the user's, who saves "here".
-    const QUrl folder = m_dialog->property("currentFolder").toUrl();
+    // The subfolder the user highlighted, else the folder shown (OnFolderShown). Should Qt
+    // have shown no dialog of its own that could be found, its highlight is no choice.
+    QUrl folder = m_shown ? m_dialog->property("selectedFolder").toUrl() : QUrl();
+    if (folder.isEmpty())
+        folder = m_dialog->property("currentFolder").toUrl();
     if (!folder.isLocalFile() || folder.toLocalFile().isEmpty()) {
         WinUtils::Log::Logger::WarnT(FolderDialogPickerTag, "The place chosen is no folder on this computer");
         End(std::nullopt);
@@ -110,12 +144,17 @@ void FolderDialogPicker::OnAccepted()
 
 void FolderDialogPicker::OnRejected() { End(std::nullopt); }
 
-// The dialog goes with the event loop: its own signal may be running.
+// The dialog goes with the event loop: its own signal may be running. What Qt showed for it
+// goes after it: Qt's helper, which goes with the dialog, keeps a plain pointer to it.
 void FolderDialogPicker::End(std::optional<std::filesystem::path> folder)
 {
     if (!m_dialog)
         return;
-    m_dialog.release()->deleteLater();
+    QObject* dialog = m_dialog.release();
+    if (m_shown)
+        connect(dialog, &QObject::destroyed, m_shown.data(), &QObject::deleteLater);
+    m_shown = nullptr;
+    dialog->deleteLater();
     m_answer.TrySetResult(std::move(folder));
 }
 

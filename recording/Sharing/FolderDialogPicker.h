@@ -4,16 +4,22 @@
 #include "runtime/tasks/OneShot.h"
 
 #include <QObject>
+#include <QPointer>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Veltrix::Sharing {
 
 // The app's own folder chooser, for desktops without a file-chooser portal: Qt Quick
 // Dialogs' FolderDialog over the app's window, in the app's colours, starting in the
-// user's Videos folder. Its accept button chooses the folder it shows.
+// user's Videos folder. Its accept button chooses the subfolder the user highlighted in
+// its list, else the folder it shows: the list highlights nothing by itself.
 // NotSupportedException when it cannot be shown (the QML module is missing, no window).
-// One choice at a time: a second while the first is open chooses nothing. UI thread only.
+// One choice at a time: a second while the first is open chooses nothing. Each choice's
+// dialog goes when the choice ends, with what Qt made for it. UI thread only.
 class FolderDialogPicker final : public QObject, public IFolderPicker {
     Q_OBJECT
 
@@ -31,11 +37,15 @@ public:
 private slots:
     void OnAccepted();
     void OnRejected();
+    void OnFolderShown();
 
 private:
     void End(std::optional<std::filesystem::path> folder);
 
     std::unique_ptr<QObject> m_dialog;
+    // The dialog Qt shows for m_dialog: made when it opens and parented to the window,
+    // which would keep it (and its folder list's thread) for good.
+    QPointer<QObject> m_shown;
     Runtime::OneShot<std::optional<std::filesystem::path>> m_answer;
 };
 

@@ -7,13 +7,17 @@
 #include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "Parlora/Veltrix/XAML/ProgressView.h"
 #include "network/Mail/EmailComposer.h"
+#include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Utils/CommonUtils.h"
+#include "platform/Utils/DisplayPath.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Sharing/FileManager.h"
 #include "recording/Sharing/FolderDialogPicker.h"
 #include "recording/Sharing/PortalFolderPicker.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "runtime/Exceptions.h"
+#include "runtime/Format.h"
+#include "runtime/storage/SystemError.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
@@ -30,6 +34,7 @@
 
 namespace Veltrix::Sharing {
 
+using Parlora::Localization::LocalizationManager;
 using Runtime::Xaml::Element;
 using Runtime::Xaml::Visibility;
 using UI::Themes::UITheme;
@@ -254,9 +259,13 @@ QCoro::Task<> ShareSheetView::SaveCopy()
         status = QStringLiteral("Saved as \"%1\" in %2").arg(Q(copy->Name()), Q(folder->string()));
         saved = true;
     } catch (const std::exception& e) {
-        // The helper has taken away any partial copy.
-        Logger::WarnT(ShareSheetViewTag, "The copy was not saved in {0}: {1}", folder->string(), e.what());
-        status = QStringLiteral("The copy could not be saved in %1.").arg(Q(folder->string()));
+        // The helper has taken away any partial copy. Trying again cannot help a full disk:
+        // the user is told where to make room.
+        const bool noRoom = Runtime::IsNoRoomFailure(e);
+        Logger::WarnT(ShareSheetViewTag, "The copy was not saved in {0}: {1}{2}", folder->string(),
+                      noRoom ? "no room left on the disk: " : "", e.what());
+        status = noRoom ? Q(Runtime::Format(LocalizationManager::RecorderMenuVideoNoRoomText(), Utils::DisplayPath::Of(*folder)))
+                        : QStringLiteral("The copy could not be saved in %1.").arg(Q(folder->string()));
     }
     if (!self)
         co_return;

@@ -18,11 +18,13 @@
 #include "platform/Utils/DisplayPath.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Storage/UserFolders.h"
 #include "recording/Recorder.h"
 #include "recording/Sharing/RunLogged.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "recording/XAML/RecorderVideoPreview.h"
 #include "runtime/Format.h"
+#include "runtime/storage/SystemError.h"
 #include "runtime/tasks/OneShot.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -32,6 +34,11 @@
 #include "runtime/xaml/TextBlock.h"
 
 #include <QPointer>
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 namespace Veltrix::XAML {
 
@@ -69,13 +76,30 @@ void SetIcon(ProgressView& view, const std::string& iconUri)
         UITheme::AssignImageSource(icon, iconUri);
 }
 
+// What the user is told when the disk holding `folder` is full: trying again cannot help,
+// so the text says where to make room.
+std::string NoRoomText(const std::filesystem::path& folder)
+{
+    return Runtime::Format(LocalizationManager::RecorderMenuVideoNoRoomText(), Utils::DisplayPath::Of(folder));
+}
+
 // What the progress view says when the clip could not be encoded.
 std::string EncodingFailureText(const Core::Recorder::EncodingOutcome& outcome)
 {
-    // Trying again cannot help a full disk: the user is told where to make room.
     if (outcome.FolderWithoutRoom)
-        return Runtime::Format(LocalizationManager::RecorderMenuVideoNoRoomText(), Utils::DisplayPath::Of(*outcome.FolderWithoutRoom));
+        return NoRoomText(*outcome.FolderWithoutRoom);
     return LocalizationManager::RecorderMenuConvertingVideoFailedText();
+}
+
+// The folder below the Videos folder that `pathAndFilename` names; none when the Videos
+// folder itself cannot be found or made.
+std::optional<std::filesystem::path> VideosFolderOf(const std::string& pathAndFilename)
+{
+    try {
+        return std::filesystem::path(WinUtils::Storage::UserFolders::Videos()->Path()) / std::filesystem::path(pathAndFilename).parent_path();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -433,8 +457,7 @@ QCoro::Task<bool> SharingList::SaveToVideos(std::filesystem::path file)
         }
     } catch (const std::exception& e) {
         // The user learns it in the view; the helper has taken away any partial copy.
-        Logger::ErrorT(SharingListTag, e, "The clip was not saved to the Videos folder");
-        view->SetCompleteText(LocalizationManager::Error());
+        view->SetCompleteText(SaveFailureText(e));
         saved = false;
     }
     view->Report(1.0);
@@ -498,36 +521,51 @@ QCoro::Task<> SharingList::ShareButtonPressed()
         co_return;
     // The sheet hands out the user's own copy, never the working file the next recording
     // overwrites.
-    const std::optional<std::filesystem::path> copy = co_await UserCopy();
+    const VideosCopy copy = co_await UserCopy();
     if (!self)
         co_return;
-    if (!copy) {
-        co_await m_services.notify(LocalizationManager::Error());
+    if (!copy.File) {
+        co_await m_services.notify(copy.FailureText);
         co_return;
     }
     m_services.trackShare();
-    co_await m_services.shareFile(*copy, m_shareVideoFileTitle, m_shareDialogMessage);
+    co_await m_services.shareFile(*copy.File, m_shareVideoFileTitle, m_shareDialogMessage);
     if (self)
         co_await m_services.offerRating();
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> SharingList::UserCopy()
+QCoro::Task<SharingList::VideosCopy> SharingList::UserCopy()
 {
     std::error_code error;
     if (m_userCopy && std::filesystem::is_regular_file(*m_userCopy, error))
-        co_return std::optional<std::filesystem::path>(m_userCopy);   // a copy: QCoro moves from an lvalue
+        co_return VideosCopy{m_userCopy, {}};
     QPointer<SharingList> self(this);
+    std::string failure;
     try {
         const auto copied = co_await m_services.saveToVideos(*m_videoFile, VideosPath());
         Logger::InfoT(SharingListTag, "The clip was saved as {0}", copied->Path());
         const std::filesystem::path path = copied->Path();
         if (self)
             self->m_userCopy = path;
-        co_return path;
+        co_return VideosCopy{path, {}};
     } catch (const std::exception& e) {
-        Logger::ErrorT(SharingListTag, e, "The clip was not saved to the Videos folder");
+        failure = SaveFailureText(e);
     }
-    co_return std::nullopt;
+    co_return VideosCopy{std::nullopt, std::move(failure)};
+}
+
+// A full disk is no fault of the program: one warning, and the text names the folder to
+// make room in. Any other failure is an error with its stack, and the text says no more.
+std::string SharingList::SaveFailureText(const std::exception& failure)
+{
+    if (!Runtime::IsNoRoomFailure(failure)) {
+        Logger::ErrorT(SharingListTag, failure, "The clip was not saved to the Videos folder");
+        return LocalizationManager::Error();
+    }
+    const auto folder = VideosFolderOf(VideosPath());
+    Logger::WarnT(SharingListTag, "The clip was not saved in {0}: no room left on the disk ({1})",
+                  folder ? folder->string() : std::string("the Videos folder"), failure.what());
+    return folder ? NoRoomText(*folder) : LocalizationManager::Error();
 }
 
 std::string SharingList::VideosPath()

@@ -8,6 +8,7 @@
 #include <QQuickItem>
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -132,9 +133,19 @@ private:
     // Copies the clip behind a view that stays until the user closes it; false when the
     // copy failed (the view says so).
     QCoro::Task<bool> SaveToVideos(std::filesystem::path file);
+    // A copy of the clip in the Videos folder, or what the user is told when none could be
+    // saved.
+    struct VideosCopy {
+        std::optional<std::filesystem::path> File;
+        std::string FailureText;
+    };
     // The user's copy of the clip in the Videos folder: the one this list saved while it
-    // is still there, else a new one (under a name of its own); none when it cannot be saved.
-    QCoro::Task<std::optional<std::filesystem::path>> UserCopy();
+    // is still there, else a new one (under a name of its own); no file when none can be
+    // saved.
+    QCoro::Task<VideosCopy> UserCopy();
+    // What the user is told when a copy into the Videos folder failed, logged as the
+    // failure deserves.
+    static std::string SaveFailureText(const std::exception& failure);
     // Where clips go below the Videos folder.
     static std::string VideosPath();
 

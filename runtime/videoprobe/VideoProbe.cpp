@@ -1,5 +1,7 @@
 #include "runtime/videoprobe/VideoProbe.h"
 
+#include "runtime/ffmpeg/FfmpegLog.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -33,6 +35,9 @@ bool HasDecodableVideo(AVFormatContext& input)
 }
 
 } // namespace
+
+// Before the first file is read: a file that is no video makes FFmpeg speak.
+VideoProbe::VideoProbe() { FfmpegLog::Install(); }
 
 // A pool thread.
 bool VideoProbe::IsVideo(const std::filesystem::path& file)

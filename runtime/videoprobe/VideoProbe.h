@@ -9,6 +9,9 @@ namespace Runtime::Media {
 // read (no other protocol, no container that refers to further files or addresses).
 class VideoProbe : public IVideoProbe {
 public:
+    // What FFmpeg says of the files it reads goes into the app's log (FfmpegLog).
+    VideoProbe();
+
     bool IsVideo(const std::filesystem::path& file) override;
 };
 

@@ -1,8 +1,6 @@
 #include "Encodrix/IVideoEncoderFactory.h"
-#include "platform/WinUtils/StorageManager.h"
 #include "runtime/activation/Activator.h"
 #include "runtime/storage/FileRandomAccessStream.h"
-#include "runtime/storage/StorageRoots.h"
 #include "tests/Encodrix/ClipReader.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TextLines.h"
@@ -11,6 +9,7 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavutil/log.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -21,8 +20,11 @@ extern "C" {
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 using Runtime::FileRandomAccessStream;
@@ -497,16 +499,7 @@ TEST_F(VideoEncoderTest, Destruction_LeavesTheFileUnfinished)
 TEST_F(VideoEncoderTest, FfmpegMessages_GoIntoTheLogNotOntoStderr)
 {
     // Given the app's log in this test's folder, taking info lines
-    Runtime::StorageRoots::SetAppDataFolder(PathOf("data"));
-    Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
-    const struct RestoreRoots {
-        ~RestoreRoots()
-        {
-            Runtime::StorageRoots::SetAppDataFolder({});
-            Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
-        }
-    } restoreRoots;
-    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO, PathOf("data"));
 
     // When an encoder holding queued audio is dropped without Finalize, stderr (file
     // descriptor 2, which FFmpeg writes to from any thread) captured
@@ -524,6 +517,64 @@ TEST_F(VideoEncoderTest, FfmpegMessages_GoIntoTheLogNotOntoStderr)
     const int line = TestSupport::LineWith(lines, "#FFmpeg -- [aac @ ");
     ASSERT_GE(line, 0) << log.Text();
     EXPECT_NE(lines[static_cast<size_t>(line)].find("frames left in the queue on closing"), std::string::npos) << lines[static_cast<size_t>(line)];
+}
+
+namespace {
+
+// The app's log in the test's folder, taking info lines, and FFmpeg's callback installed
+// as an encoder installs it; the test speaks to FFmpeg's log itself.
+class FfmpegLogTest : public VideoEncoderTest {
+protected:
+    void SetUp() override
+    {
+        m_log = std::make_unique<TestSupport::CapturedLog>(TestSupport::CapturedLog::Logger::LogLevel::INFO, PathOf("data"));
+        Create(64, 48);
+    }
+    void TearDown() override { m_log.reset(); }
+    // What the log says FFmpeg said, after the tag.
+    std::vector<std::string> FfmpegSaid() const
+    {
+        constexpr std::string_view tag = "#FFmpeg -- ";
+        std::vector<std::string> said;
+        for (const std::string& line : m_log->LinesStartingWith("WARN ")) {
+            const auto at = line.find(tag);
+            if (at != std::string::npos)
+                said.push_back(line.substr(at + tag.size()));
+        }
+        return said;
+    }
+
+    std::unique_ptr<TestSupport::CapturedLog> m_log;
+};
+
+} // namespace
+
+// A message longer than what is formatted at once is cut, and its line ends there: the
+// next message is a line of its own, not glued onto the cut one.
+TEST_F(FfmpegLogTest, AMessageTooLongToFormatWhole_EndsItsLine_AndTheNextIsALineOfItsOwn)
+{
+    const std::string longText(3000, 'x');
+    av_log(nullptr, AV_LOG_ERROR, "%s\n", longText.c_str());
+    av_log(nullptr, AV_LOG_ERROR, "the next message\n");
+
+    const auto said = FfmpegSaid();
+    ASSERT_EQ(said.size(), 2u) << m_log->Text();
+    EXPECT_TRUE(said[0].starts_with(std::string(500, 'x'))) << said[0];
+    EXPECT_EQ(said[0].find_first_not_of('x'), std::string::npos) << said[0];
+    EXPECT_EQ(said[1], "the next message");
+}
+
+// A thread that ends with a line half said (FFmpeg hands lines over in pieces) leaves it
+// in the log, after the lines it finished.
+TEST_F(FfmpegLogTest, ALineAThreadLeavesUnfinished_IsWrittenAsTheThreadEnds)
+{
+    std::thread([] {
+        av_log(nullptr, AV_LOG_ERROR, "a whole line\n");
+        av_log(nullptr, AV_LOG_ERROR, "a line without ");
+        av_log(nullptr, AV_LOG_ERROR, "its end");
+    }).join();
+
+    EXPECT_EQ(FfmpegSaid(), (std::vector<std::string>{"a whole line", "a line without its end"})) << m_log->Text();
 }
 
 TEST_F(VideoEncoderTest, Finalize_SameInputGivesTheSameFile)

@@ -130,14 +130,14 @@ TEST_F(ThemedScreensLegibilityTest, ProgressViewWhileConvertingAndOnceSaved)
         view->Report(1.0);
         ExpectLegible(*view, std::string("themed_progress_saved_") + size, {{"CompleteTextElement", 4.5}, {"IconElement", 3.0}});
         // The longest notice, its folder one long word.
-        view->SetCompleteText("The video couldn't be made: the disk holding ~/.local/share/mimblet/LocalState is full. "
+        view->SetCompleteText("The video couldn't be saved: the disk holding ~/.local/share/mimblet/LocalState is full. "
                               "Free some space there, then try again.");
         ExpectLegible(*view, std::string("themed_progress_no_room_") + size, {{"CompleteTextElement", 4.5}});
         Element::RemoveFromParent(view.get());
     }
 }
 
-// The app's own folder dialog: the row its list highlights (here by itself, the first
+// The app's own folder dialog: the row the user highlights in its list (here the first
 // subfolder) reads at 4.5 to 1 against its background.
 TEST_F(ThemedScreensLegibilityTest, AppsOwnFolderDialog_HighlightedRow)
 {
@@ -151,15 +151,20 @@ TEST_F(ThemedScreensLegibilityTest, AppsOwnFolderDialog_HighlightedRow)
     auto pick = picker.PickFolder("Save a copy", "Save here");
     QObject* dialog = picker.Dialog();
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return dialog->property("selectedFolder").toUrl().toLocalFile().endsWith("/Pictures"); },
-                                        std::chrono::seconds(5)));
+    auto* list = NativeWindow().findChild<QQuickItem*>("folderDialogListView");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return list->property("count").toInt() == 2; }, std::chrono::seconds(5)));
+    Advance(300ms);
+    QQuickItem* first = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+    ASSERT_TRUE(first);
+    Click(first, {first->width() / 2, first->height() / 2});
+    ASSERT_TRUE(dialog->property("selectedFolder").toUrl().toLocalFile().endsWith("/Pictures"));
     Advance(300ms);
     const QImage picture = Grab();
     SaveScreenshot("themed_folder_dialog");
 
-    QQuickItem* row = nullptr;
-    for (auto* list : NativeWindow().findChildren<QQuickItem*>("folderDialogListView"))
-        row = list->property("currentItem").value<QQuickItem*>();
+    auto* row = list->property("currentItem").value<QQuickItem*>();
     ASSERT_TRUE(row);
     const QRect area = row->mapRectToScene(row->boundingRect()).toRect().intersected(picture.rect());
     ASSERT_FALSE(area.isEmpty());

@@ -1,4 +1,6 @@
 #include "runtime/media/VideoFileProbe.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,27 @@ TEST_F(VideoFileProbeTest, MissingFilesFoldersAndPipesAreNoVideos)
         SCOPED_TRACE(path.string());
         EXPECT_FALSE(VideoFileProbe::IsVideo(path));
     }
+}
+
+// A file that opens as an MP4 container but holds no video makes FFmpeg speak ("moov atom
+// not found"): that goes into the app's log, never raw onto stderr.
+TEST_F(VideoFileProbeTest, WhatFFmpegSaysOfAFileThatIsNoVideo_GoesIntoTheLog)
+{
+    // Given the app's log in the test's folder, and a file with an MP4 header and nothing after it
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::WARN, Folder() / "data");
+    const auto file = Folder() / "cut.mp4";
+    WriteAll(file, std::string("\0\0\0\x18" "ftypmp42\0\0\0\0" "mp42isom", 24) + std::string(64, '\0'));
+
+    // When it is probed, stderr (file descriptor 2, which FFmpeg writes to) captured
+    testing::internal::CaptureStderr();
+    const bool video = VideoFileProbe::IsVideo(file);
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    // Then it is no video, no line of stderr is FFmpeg's own, and the log has what it said
+    EXPECT_FALSE(video);
+    for (const std::string& line : TestSupport::Lines(errors))
+        EXPECT_FALSE(line.starts_with("[mov,mp4")) << errors;
+    EXPECT_GE(TestSupport::LineWith(log.LinesStartingWith("WARN "), "#FFmpeg -- [mov,mp4"), 0) << log.Text();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <future>
 #include <random>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 using TestSupport::FakeBackEnd;
@@ -155,10 +156,20 @@ TEST_F(BackgroundDownloaderTest, ErrorReplies_LeaveNoFile)
     m_server.On("GET", "/missing.zip").Reply(FakeReply(404, "not here"));
     m_server.On("GET", "/moved.zip").Reply(FakeReply(302).WithHeader("Location", "ftp://127.0.0.1/x.zip"));
     BackgroundDownloader downloader(Folder());
-    for (const char* path : {"/missing.zip", "/moved.zip"}) {
+    // The server's error status is a reason of its own, which the log tells from ours.
+    const std::pair<const char*, HttpRequestException::Reason> cases[] = {
+        {"/missing.zip", HttpRequestException::Reason::HttpStatus},
+        {"/moved.zip", HttpRequestException::Reason::RefusedScheme},
+    };
+    for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path);
         auto operation = downloader.CreateDownload(m_server.Url(path), Result());
-        EXPECT_THROW(operation->StartAndWait(nullptr, {}), HttpRequestException);
+        try {
+            operation->StartAndWait(nullptr, {});
+            ADD_FAILURE() << "no failure";
+        } catch (const HttpRequestException& e) {
+            EXPECT_EQ(e.GetReason(), reason) << e.what();
+        }
         EXPECT_FALSE(fs::exists(Result()));
         EXPECT_FALSE(fs::exists(operation->PartialFile()));
     }

@@ -15,6 +15,7 @@
 #include "recording/Encodrix/VideoEncoder.h"
 #include "recording/Recorder.h"
 #include "runtime/Exceptions.h"
+#include "runtime/storage/IRandomAccessStream.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/ThreadPool.h"
 #include "runtime/threading/UiThread.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -94,8 +96,9 @@ inline Call Finalize() { return {"finalize", 0, 0, false, -1}; }
 class RecordingComponent final : public Veltrix::VideoEncoding::IVideoEncoder {
 public:
     using Hook = std::function<void(int frameNumber)>;
-    RecordingComponent(std::vector<Call>& calls, std::mutex& mutex, Hook onFrame)
-        : calls(calls), mutex(mutex), onFrame(std::move(onFrame)) {}
+    RecordingComponent(std::vector<Call>& calls, std::mutex& mutex, Hook onFrame,
+                       std::shared_ptr<Runtime::IRandomAccessStream> stream = nullptr, size_t clipBytes = 0)
+        : calls(calls), mutex(mutex), onFrame(std::move(onFrame)), stream(std::move(stream)), clipBytes(clipBytes) {}
 
     void AddFrame(std::span<const int32_t>, uint32_t) override { Record({"frame32", 0, 0, false, -1}); }
     void AddFrame(std::span<const uint8_t> pixels, uint32_t milliseconds) override
@@ -111,7 +114,12 @@ public:
     }
     void AddAudioTick(uint32_t) override { Record({"audioTick", 0, 0, false, -1}); }
     void AddVideoTick(uint32_t) override { Record({"videoTick", 0, 0, false, -1}); }
-    void Finalize() override { Record(RecordingTests::Finalize()); }
+    void Finalize() override
+    {
+        if (stream && clipBytes > 0)
+            stream->Write(std::string(clipBytes, 'c').data(), clipBytes);
+        Record(RecordingTests::Finalize());
+    }
 
 private:
     void Record(Call call)
@@ -123,6 +131,8 @@ private:
     std::vector<Call>& calls;
     std::mutex& mutex;
     Hook onFrame;
+    std::shared_ptr<Runtime::IRandomAccessStream> stream;
+    size_t clipBytes;
     int frames = 0;
 };
 
@@ -138,7 +148,7 @@ public:
         EXPECT_EQ(width, FakeEngine::Width);
         EXPECT_EQ(height, FakeEngine::Height);
         EXPECT_TRUE(stream);
-        return std::make_shared<RecordingComponent>(calls, mutex, onFrame);
+        return std::make_shared<RecordingComponent>(calls, mutex, onFrame, std::move(stream), clipBytes);
     }
     bool IsAvailable() const override { return true; }
 
@@ -154,6 +164,8 @@ public:
     }
 
     RecordingComponent::Hook onFrame;
+    // What each encoder writes into its file as it finishes: the clip is empty without it.
+    size_t clipBytes = 0;
 
 private:
     std::mutex mutex;

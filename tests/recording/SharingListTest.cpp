@@ -8,6 +8,7 @@
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
 #include "Parlora/Veltrix/XAML/ProgressView.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
+#include "platform/Utils/DisplayPath.h"
 #include "platform/WinUtils/Storage/UserFolders.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "recording/XAML/RecorderVideoPreview.h"
@@ -16,11 +17,15 @@
 #include "runtime/storage/SystemError.h"
 #include "runtime/tasks/OneShot.h"
 #include "runtime/xaml/Element.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <condition_variable>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace RecordingTests {
 namespace {
@@ -345,6 +350,50 @@ TEST_F(SharingListTest, AFullDiskWhileEncoding_SaysSoAndNamesTheFolder)
     EXPECT_TRUE(View(0)->IsComplete());
     EXPECT_FALSE(list->VideoFile());
     popups[0]->Close();
+}
+
+// The copy into a Videos folder whose disk is full: the saving view and the share's
+// notice say the disk is full and which folder it holds, and each failure is one warning
+// without a stack, since a full disk is no fault of the program.
+TEST_F(SharingListTest, AFullVideosFolder_SaysSoAndNamesTheFolder)
+{
+    const auto full = TestSupport::FullDisk::FolderOfThisRun();
+    if (!full) {
+        if (!TestSupport::FullDisk::CanMount())
+            GTEST_SKIP() << "no private mount namespace here";
+        const fs::path mountPoint = fs::path(videos.path().toStdString()) / "full";
+        fs::create_directory(mountPoint);
+        TestSupport::FullDisk::RunThisTest(mountPoint);
+        return;
+    }
+    // Given a clip that takes room, and a Videos folder on a disk with none left
+    component->clipBytes = 64 * 1024;
+    Veltrix::WinUtils::Storage::UserFolders::SetVideosFolder(*full);
+    const std::string noRoom = "The disk holding " + Veltrix::Utils::DisplayPath::Of(*full / "Parlora") + " is full.";
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::WARN);
+    Open();
+
+    // When the clip is saved to Videos
+    auto save = list->VideosButtonPressed();
+    for (int i = 0; i < 100 && (popups.size() < 2 || !View(1)->IsComplete()); ++i)
+        Step();
+    ASSERT_EQ(popups.size(), 2u) << "the encoding view, then the saving view";
+    EXPECT_EQ(View(1)->CompleteText(), noRoom);
+    popups[1]->Close();
+    Run(std::move(save));
+    // And when it is shared, which hands out a copy in Videos too
+    Run(list->ShareButtonPressed());
+    EXPECT_EQ(notices, std::vector<std::string>{noRoom});
+    EXPECT_TRUE(shared.empty());
+
+    // Then nothing is left on the disk, and each failure is one warning
+    EXPECT_FALSE(fs::exists(*full / "Parlora" / "Mimblet.mp4"));
+    int warnings = 0;
+    for (const std::string& line : log.LinesStartingWith("WARN "))
+        warnings += line.find("no room left on the disk") != std::string::npos;
+    EXPECT_EQ(warnings, 2) << log.Text();
+    EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+    EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << "a stack:\n" << log.Text();
 }
 
 // The app's close cancels what waits on the clock (the menu's fade) and the popups

@@ -36,7 +36,10 @@
 #include "recording/XAML/SharingList.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/xaml/Element.h"
+#include "platform/Utils/DisplayPath.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/DesktopVideosFolder.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/UiTestFixture.h"
 
@@ -68,7 +71,8 @@ public:
     {
         static const std::map<std::string, std::string, std::less<>> texts = {
             {"RecorderMenuShareTo", "Share your video"}, {"RecorderMenuButtonPlay", "Play"},
-            {"RecorderMenuButtonGalleryVideo", "Save to Videos"}, {"RecorderMenuButtonGalleryPhotos", "Save picture"}, {"RecorderMenuButtonYoutube", "YouTube"}, {"Share", "Share"}};
+            {"RecorderMenuButtonGalleryVideo", "Save to Videos"}, {"RecorderMenuButtonGalleryPhotos", "Save picture"}, {"RecorderMenuButtonYoutube", "YouTube"}, {"Share", "Share"},
+            {"RecorderMenuVideoNoRoomText", "The disk holding {0} is full."}};
         Veltrix::Parlora::Localization::StringCandidate text;
         const auto found = texts.find(name);
         text.Value = found == texts.end() ? std::string(name) : found->second;
@@ -570,6 +574,37 @@ protected:
             std::chrono::seconds(5));
         return dialog;
     }
+    // The dialogs Qt made for the app's own folder dialog that the window still holds.
+    int FolderDialogsLeft()
+    {
+        int count = 0;
+        for (QObject* child : NativeWindow().children())
+            count += child->inherits("QQuickFolderDialogImpl") ? 1 : 0;
+        return count;
+    }
+    // Clicks the app's own folder dialog's accept button.
+    void ClickSaveHere()
+    {
+        QQuickItem* button = nullptr;
+        for (auto* item : NativeWindow().findChildren<QQuickItem*>())
+            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == "Save here")
+                button = item;
+        ASSERT_TRUE(button) << "no \"Save here\" button";
+        Click(button, {button->width() / 2, button->height() / 2});
+    }
+    // The threads of this process with `name` (as the system names them).
+    static int ThreadsNamed(const std::string& name)
+    {
+        int count = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string text;
+            std::getline(comm, text);
+            count += text == name ? 1 : 0;
+        }
+        return count;
+    }
+
     QTemporaryDir target;
     std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
 };
@@ -652,43 +687,89 @@ TEST_F(SaveCopyTest, ASheetClosedWhileTheChooserIsOpenClosesTheChooser)
     EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
 }
 
-// Without the desktop's chooser the app's own folder dialog opens over the window, and
-// "Save here" saves into the folder it shows, not into the subfolder its list highlights
-// by itself.
-TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogSavesIntoTheFolderItShows)
+// Without the desktop's chooser the app's own folder dialog opens over the window, in the
+// desktop's Videos folder. Its list highlights no subfolder by itself: "Save here" saves
+// into the folder it shows, or into the subfolder the user highlights, and also in a folder
+// without subfolders (where Qt's dialog was left with no choice at all).
+TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogSavesWhereTheUserChooses)
 {
-    // The desktop's Videos folder, where the dialog opens, holds the app's folder of clips.
     const std::filesystem::path shown = target.path().toStdString();
-    std::filesystem::create_directory(shown / "Clips");
     const TestSupport::DesktopVideosFolder videos(shown);
+    struct Case {
+        const char* name;
+        bool subfolder;
+        bool highlight;
+        std::filesystem::path savedIn;
+    };
+    const Case cases[] = {
+        {"the folder shown", true, false, shown},
+        {"the subfolder the user highlights", true, true, shown / "Clips"},
+        {"a folder without subfolders", false, false, shown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(shown / "Clips");
+        std::filesystem::remove(shown / "clip.mp4");
+        if (c.subfolder)
+            std::filesystem::create_directory(shown / "Clips");
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return FolderDialogsLeft() == 0; })) << "the last case's dialog is still there";
+        QCoro::Task<bool> share;
+        auto* sheet = OpenSheet(share);
+        ASSERT_TRUE(sheet);
+        picker->unavailable = true;
+        auto save = sheet->SaveCopy();
+        QObject* dialog = OwnFolderDialog(sheet);
+        ASSERT_TRUE(dialog) << "no folder dialog of the app's own";
+        EXPECT_EQ(dialog->property("acceptLabel").toString(), "Save here") << "the dialog saves here, it opens nothing";
+        QQuickItem* list = NativeWindow().findChild<QQuickItem*>("folderDialogListView");
+        ASSERT_TRUE(list);
+        const int rows = c.subfolder ? 1 : 0;
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return list->property("count").toInt() == rows; }, std::chrono::seconds(5)));
+        Advance(std::chrono::milliseconds(300));
+        UpdateLayout();
+        EXPECT_EQ(list->property("currentIndex").toInt(), -1) << "the list highlights a subfolder by itself";
+        if (c.highlight) {
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
+            ASSERT_TRUE(row);
+            Click(row, {row->width() / 2, row->height() / 2});
+            EXPECT_EQ(list->property("currentIndex").toInt(), 0);
+        } else if (c.subfolder) {
+            SaveScreenshot("share_sheet_folder_dialog");
+        }
+
+        ClickSaveHere();
+
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return save.isReady(); }, std::chrono::seconds(5))) << "the dialog did not save";
+        EXPECT_EQ(Status(sheet), "Saved as \"clip.mp4\" in " + c.savedIn.string());
+        EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::StatusColor));
+        EXPECT_TRUE(std::filesystem::exists(c.savedIn / "clip.mp4"));
+        Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
+        EXPECT_TRUE(Ended(share));
+    }
+}
+
+// Each use of the app's own folder dialog takes away what Qt made for it: however many
+// times it opens and closes, the window keeps no more of Qt's dialogs, and the process no
+// more of their folder lists' threads, than one.
+TEST_F(SaveCopyTest, TheAppsOwnFolderDialog_LeavesNothingBehindUseAfterUse)
+{
+    const TestSupport::DesktopVideosFolder videos(target.path().toStdString());
     QCoro::Task<bool> share;
     auto* sheet = OpenSheet(share);
     ASSERT_TRUE(sheet);
     picker->unavailable = true;
-    auto save = sheet->SaveCopy();
-    QObject* dialog = OwnFolderDialog(sheet);
-    ASSERT_TRUE(dialog) << "no folder dialog of the app's own";
-    EXPECT_TRUE(dialog->property("visible").toBool());
-    EXPECT_EQ(dialog->property("acceptLabel").toString(), "Save here") << "the dialog saves here, it opens nothing";
-    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return dialog->property("selectedFolder").toUrl().toLocalFile().endsWith("/Clips"); },
-                                        std::chrono::seconds(5)))
-        << "the list highlights no subfolder";
-    Advance(std::chrono::milliseconds(300));
-    UpdateLayout();
-    SaveScreenshot("share_sheet_folder_dialog");
-
-    QQuickItem* saveHere = nullptr;
-    for (auto* item : NativeWindow().findChildren<QQuickItem*>())
-        if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == "Save here")
-            saveHere = item;
-    ASSERT_TRUE(saveHere);
-    Click(saveHere, {saveHere->width() / 2, saveHere->height() / 2});
-
-    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return save.isReady(); }, std::chrono::seconds(5)));
-    EXPECT_TRUE(std::filesystem::exists(shown / "clip.mp4"));
-    EXPECT_FALSE(std::filesystem::exists(shown / "Clips" / "clip.mp4")) << "saved into the highlighted subfolder";
-    EXPECT_EQ(Status(sheet), "Saved as \"clip.mp4\" in " + shown.string());
-    EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::StatusColor));
+    for (int use = 0; use < 4; ++use) {
+        SCOPED_TRACE(use);
+        auto save = sheet->SaveCopy();
+        ASSERT_TRUE(OwnFolderDialog(sheet)) << "no folder dialog of the app's own";
+        Advance(std::chrono::milliseconds(300));
+        KeyClick(Qt::Key_Escape);
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return save.isReady(); }, std::chrono::seconds(5)));
+    }
+    RuntimeTests::PumpUntil([&] { return FolderDialogsLeft() == 0 && ThreadsNamed("FileInfoThread") == 0; }, std::chrono::seconds(5));
+    EXPECT_LE(FolderDialogsLeft(), 1);
+    EXPECT_LE(ThreadsNamed("FileInfoThread"), 1);
     Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
     EXPECT_TRUE(Ended(share));
 }
@@ -740,6 +821,39 @@ TEST_F(SaveCopyTest, ACopyThatRunsOutOfRoomLeavesNoPartBehind)
     std::signal(SIGXFSZ, previousSignal);
     EXPECT_TRUE(std::filesystem::is_empty(target.path().toStdString()));
     EXPECT_EQ(Status(sheet), "The copy could not be saved in " + target.path().toStdString() + ".");
+    Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
+    EXPECT_TRUE(Ended(share));
+}
+
+// A copy into a folder on a disk with no room left says the disk is full and which folder
+// it holds, and leaves no part behind; the log has one warning and no stack.
+TEST_F(SaveCopyTest, ACopyOntoAFullDisk_SaysTheDiskIsFullAndWhere)
+{
+    const auto full = TestSupport::FullDisk::FolderOfThisRun();
+    if (!full) {
+        if (!TestSupport::FullDisk::CanMount())
+            GTEST_SKIP() << "no private mount namespace here";
+        const std::filesystem::path mountPoint = std::filesystem::path(target.path().toStdString()) / "full";
+        std::filesystem::create_directory(mountPoint);
+        TestSupport::FullDisk::RunThisTest(mountPoint);
+        return;
+    }
+    QCoro::Task<bool> share;
+    auto* sheet = OpenSheet(share);
+    ASSERT_TRUE(sheet);
+    picker->answer = *full;
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::WARN);
+
+    RuntimeTests::Await(sheet->SaveCopy());
+
+    EXPECT_FALSE(std::filesystem::exists(*full / "clip.mp4"));
+    EXPECT_EQ(Status(sheet), "The disk holding " + Veltrix::Utils::DisplayPath::Of(*full) + " is full.");
+    EXPECT_EQ(sheet->findChild<Runtime::Xaml::TextBlock*>("StatusText")->Foreground(), QColor(ShareSheetView::ErrorColor));
+    const auto warnings = log.LinesStartingWith("WARN ");
+    ASSERT_EQ(warnings.size(), 1u) << log.Text();
+    EXPECT_NE(warnings[0].find("no room left on the disk"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+    EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << log.Text();
     Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
     EXPECT_TRUE(Ended(share));
 }

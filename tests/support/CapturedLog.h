@@ -2,13 +2,17 @@
 
 // The app's log for one test: lines from `level` up go into a fresh VxNativeLog.txt in the
 // current local folder (StorageRoots), which Text() reads; the level and the log path are
-// put back when the object ends. Programs that use it link the platform library.
+// put back when the object ends. Given a data folder, the app's data goes there for the
+// object's life (back to the default after). Programs that use it link the platform library.
 
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/StorageManager.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/support/TextLines.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +23,12 @@ public:
     using Logger = Veltrix::WinUtils::Log::Logger;
     using FileLogger = Veltrix::WinUtils::Log::FileLogger;
 
-    explicit CapturedLog(Logger::LogLevel level)
+    explicit CapturedLog(Logger::LogLevel level, std::optional<std::filesystem::path> appDataFolder = std::nullopt)
+        : m_ownsAppData(appDataFolder.has_value())
     {
+        if (appDataFolder)
+            UseAppData(*appDataFolder);
+        m_savedPath = FileLogger::LogPath();
         FileLogger::SetLogPath((Runtime::StorageRoots::LocalFolder() / FileLogger::FileName).string());
         Logger::SetLevel(level);
         FileLogger::Clear();
@@ -30,6 +38,8 @@ public:
         FileLogger::Stop();
         Logger::SetLevel(m_savedLevel);
         FileLogger::SetLogPath(m_savedPath);
+        if (m_ownsAppData)
+            UseAppData({});
     }
     CapturedLog(const CapturedLog&) = delete;
     CapturedLog& operator=(const CapturedLog&) = delete;
@@ -45,8 +55,15 @@ public:
     }
 
 private:
+    static void UseAppData(const std::filesystem::path& folder)
+    {
+        Runtime::StorageRoots::SetAppDataFolder(folder);
+        Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
+    }
+
+    const bool m_ownsAppData;
     const Logger::LogLevel m_savedLevel = Logger::Level();
-    const std::string m_savedPath = FileLogger::LogPath();
+    std::string m_savedPath;
 };
 
 } // namespace TestSupport

@@ -7,6 +7,7 @@
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/ElementFactory.h"
 #include "runtime/xaml/Window.h"
+#include "tests/support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -88,13 +89,21 @@ TEST_F(MinorPagesTest, Minigame_TapOnTheBackdropHidesIt)
     EXPECT_EQ(m_touch.size(), 2U);
 }
 
+// Fewer captions than icons is a fault of the caller: nothing is shown, and the log says
+// so as an error with its stack.
 TEST_F(MinorPagesTest, Minigame_FewerCaptionsThanIcons_ShowsNothing)
 {
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::WARN);
     auto shown = MinigameDialog::Show({Icon("#e06666"), Icon("#6fa8dc")}, {"Race"});
     Settle(0ms);
     EXPECT_TRUE(shown.isReady());
     EXPECT_EQ(NavigationManager::RootPopup(), nullptr);
     EXPECT_TRUE(m_touch.empty());
+    const auto errors = log.LinesStartingWith("ERROR ");
+    ASSERT_EQ(errors.size(), 1u) << log.Text();
+    EXPECT_NE(errors[0].find("#MinigameDialog -- The mini-game panel was not shown <std::out_of_range"), std::string::npos)
+        << errors[0];
+    EXPECT_FALSE(log.LinesStartingWith("   ").empty()) << "no stack:\n" << log.Text();
 }
 
 // A panel the navigator takes away (the back key, leaving the page) gives the touches

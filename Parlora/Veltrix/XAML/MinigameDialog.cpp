@@ -104,7 +104,7 @@ QCoro::Task<bool> MinigameDialog::Show(std::vector<std::shared_ptr<QQuickItem>> 
         panel->FollowTheNavigator();
         AnimationHelper::CreateOpacityAnimation(panel.get(), 0.0F, 1.0F, FadeMilliseconds, EasingFunction::SineEaseIn);
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::WarnT("MinigameDialog", e, "The mini-game panel was not shown");
+        WinUtils::Log::Logger::ErrorT("MinigameDialog", e, "The mini-game panel was not shown");
     }
     co_return true;
 }

@@ -28,6 +28,29 @@ namespace {
 
 constexpr size_t LineCapacity = 1000;
 
+// Set on a thread once its line buffer is gone. A thread's other thread-local objects
+// may log as the thread ends (FFmpeg's route writes a line the thread left unfinished),
+// after the buffer was destroyed: such a line is built in a buffer of its own. A plain
+// flag, which no destructor ends, stays readable until the thread is gone.
+thread_local bool t_lineBufferGone = false;
+
+// One buffer per thread, kept between lines: a line allocates nothing once the buffer has
+// grown to the longest line the thread wrote.
+struct LineBuffer {
+    std::string text;
+
+    LineBuffer() = default;
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+    ~LineBuffer() { t_lineBufferGone = true; }
+};
+
+std::string& ThreadLineBuffer()
+{
+    static thread_local LineBuffer buffer;
+    return buffer.text;
+}
+
 std::string TypeName(const std::type_info& type)
 {
     int status = 0;
@@ -276,9 +299,8 @@ void Logger::Log(LogLevel level, std::optional<std::string_view> tag, std::strin
     if (!Writes(level))
         return;
     try {
-        // One buffer per thread, kept between lines: a line allocates nothing once the
-        // buffer has grown to the longest line the thread wrote.
-        static thread_local std::string line;
+        std::string lateLine;
+        std::string& line = t_lineBufferGone ? lateLine : ThreadLineBuffer();
         FormatLine(line, level, tag, format, e, args);
         if (level >= Level())
             FileLogger::Log(line, level == LogLevel::ERROR);

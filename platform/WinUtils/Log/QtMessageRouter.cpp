@@ -36,6 +36,12 @@ Logger::LogLevel QtMessageRouter::LevelOf(QtMsgType type) noexcept
     return Logger::LogLevel::ERROR;
 }
 
+std::string_view QtMessageRouter::TagOf(const QMessageLogContext& context) noexcept
+{
+    const bool named = context.category && std::strcmp(context.category, "default") != 0;
+    return named ? std::string_view(context.category) : std::string_view("Qt");
+}
+
 // The thread Qt raised the message on.
 void QtMessageRouter::Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -46,8 +52,7 @@ void QtMessageRouter::Handle(QtMsgType type, const QMessageLogContext& context, 
         if (!Logger::Writes(level))
             return;   // below the log's level: dropped, as the log's own lines are
         t_routing = true;
-        const bool named = context.category && std::strcmp(context.category, "default") != 0;
-        Logger::Log(level, named ? std::string_view(context.category) : std::string_view("Qt"), message.toStdString());
+        Logger::Log(level, TagOf(context), message.toStdString());
         t_routing = false;
         // In the log, and on stderr from there when it is a warning or worse, in the log's
         // format.

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <string_view>
+
 namespace Veltrix::WinUtils::Log {
 
 // Sends Qt's own messages (qDebug to qFatal, QML and JavaScript warnings) into the app's
@@ -22,6 +24,8 @@ public:
 
     // The log level of a Qt message type.
     static Logger::LogLevel LevelOf(QtMsgType type) noexcept;
+    // The tag of a Qt message in the log: its logging category, "Qt" for the default one.
+    static std::string_view TagOf(const QMessageLogContext& context) noexcept;
 
 private:
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message);

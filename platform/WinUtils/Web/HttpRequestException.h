@@ -16,7 +16,8 @@ public:
         Timeout,            // no complete response within the time allowed
         ResponseIncomplete, // the connection failed while the response was arriving
         ResponseTooLarge,   // the body grew past the limit the caller set
-        Other,
+        HttpStatus,         // the server answered with a status other than success
+        Other,              // anything else: a library call that failed, a request refused here
     };
 
     HttpRequestException(Reason reason, const std::string& message) : std::runtime_error(message), m_reason(reason) {}

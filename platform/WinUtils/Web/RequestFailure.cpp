@@ -8,14 +8,39 @@ namespace Veltrix::WinUtils::Web {
 
 using Log::Logger;
 
+namespace {
+
+// An empty reply is ResponseIncomplete (curl's CURLE_GOT_NOTHING). InvalidRequest,
+// RefusedScheme and Other are ours: a request that could not be made or was refused here,
+// or a library call that failed.
+bool IsNetworkOrServerReason(HttpRequestException::Reason reason) noexcept
+{
+    using Reason = HttpRequestException::Reason;
+    switch (reason) {
+    case Reason::ConnectFailed:
+    case Reason::Timeout:
+    case Reason::ResponseIncomplete:
+    case Reason::ResponseTooLarge:
+    case Reason::HttpStatus:
+        return true;
+    case Reason::InvalidRequest:
+    case Reason::RefusedScheme:
+    case Reason::Other:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
 bool RequestFailure::IsExpected(const std::exception_ptr& error) noexcept
 {
     if (!error)
         return false;
     try {
         std::rethrow_exception(error);
-    } catch (const HttpRequestException&) {
-        return true;
+    } catch (const HttpRequestException& e) {
+        return IsNetworkOrServerReason(e.GetReason());
     } catch (const Runtime::OperationCanceledException&) {
         return true;
     } catch (...) {

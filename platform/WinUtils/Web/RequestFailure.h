@@ -9,14 +9,18 @@ namespace Veltrix::WinUtils::Web {
 
 // How a failed HTTP request reaches the log. A server that cannot be reached, does not
 // answer in time, answers with an error status, or sends a reply that is empty, cut short
-// or too large is an ordinary condition of the network: one WARN line with the reason and
-// no stack. Any other exception is a fault of the program: an ERROR with its stack.
+// or too large is an ordinary condition of the network or the server, as is a request that
+// was stopped: one WARN line with the reason and no stack. Anything else (a request that
+// could not be made, a library call that failed, any other exception) is a fault of the
+// program: an ERROR with its stack.
 class RequestFailure {
 public:
     RequestFailure() = delete;
 
-    // Whether `error` is an ordinary outcome of a request: an HttpRequestException (the
-    // network's or the server's doing) or a request that was stopped.
+    // Whether `error` is an ordinary outcome of a request: an HttpRequestException whose
+    // reason is the network's or the server's doing (ConnectFailed, Timeout,
+    // ResponseIncomplete, ResponseTooLarge, HttpStatus), or a request that was stopped
+    // (OperationCanceledException).
     static bool IsExpected(const std::exception_ptr& error) noexcept;
 
     // Logs `what` under `tag` with the exception: a warning when it is expected, otherwise

@@ -1,14 +1,16 @@
 #include "recording/Sharing/Youtube/ResumableUpload.h"
 
-#include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/HttpExchange.h"
 #include "platform/WinUtils/Web/HttpRequestException.h"
+#include "platform/WinUtils/Web/RequestFailure.h"
 #include "runtime/Exceptions.h"
+#include "runtime/Format.h"
 
 #include <QUrl>
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <fstream>
 #include <stdexcept>
 
@@ -16,7 +18,6 @@ namespace Veltrix::Sharing::Youtube {
 
 namespace {
 
-using WinUtils::Log::Logger;
 using WinUtils::Web::HttpExchange;
 constexpr std::string_view ResumableUploadTag = "ResumableUpload";
 
@@ -122,8 +123,9 @@ private:
             try {
                 // A session that holds the whole file but has not finished is only asked.
                 response = offset < m_length ? SendChunk(offset) : QuerySession();
-            } catch (const WinUtils::Web::HttpRequestException& e) {
-                Logger::WarnT(ResumableUploadTag, e, "A chunk at {0} failed", offset);
+            } catch (const WinUtils::Web::HttpRequestException&) {
+                WinUtils::Web::RequestFailure::Log(ResumableUploadTag, std::current_exception(),
+                                                   Runtime::Format("A chunk at {0} failed", offset));
             }
             if (response && Finished(response->StatusCode))
                 return Complete(*response);
@@ -180,8 +182,9 @@ private:
     {
         try {
             return QuerySession();
-        } catch (const WinUtils::Web::HttpRequestException& e) {
-            Logger::WarnT(ResumableUploadTag, e, "The upload session did not say what it holds");
+        } catch (const WinUtils::Web::HttpRequestException&) {
+            WinUtils::Web::RequestFailure::Log(ResumableUploadTag, std::current_exception(),
+                                               "The upload session did not say what it holds");
             return std::nullopt;
         }
     }

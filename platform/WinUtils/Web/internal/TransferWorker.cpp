@@ -455,7 +455,7 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
         }
         if (!success && !alreadyWhole) {
             fail(std::make_exception_ptr(HttpRequestException(
-                     Reason::Other, Runtime::Format("Download of {0} failed with HTTP status {1}", operation.RequestedUri(), status))),
+                     Reason::HttpStatus, Runtime::Format("Download of {0} failed with HTTP status {1}", operation.RequestedUri(), status))),
                  Status::Error, false);
             return;
         }

@@ -1,4 +1,4 @@
-#include "Encodrix/Encodrix.Native/FfmpegLog.h"
+#include "runtime/ffmpeg/FfmpegLog.h"
 
 #include <QLoggingCategory>
 
@@ -10,24 +10,14 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace Veltrix::VideoEncoding {
+namespace Runtime::Media {
 
 namespace {
 
 Q_LOGGING_CATEGORY(FfmpegCategory, "FFmpeg")
 
 // The longest piece formatted at once; a longer message is cut there.
-constexpr int kPieceBytes = 1024;
-
-// What a thread has been handed of a line so far: FFmpeg may hand one line over in
-// several calls, and only the first piece of a line gets the "[aac @ 0x...]" prefix.
-struct PendingLine {
-    std::string text;
-    int level = AV_LOG_QUIET;
-    int printPrefix = 1; // av_log_format_line2's state: 1 at the start of a line
-};
-
-thread_local PendingLine t_pending;
+constexpr int PieceBytes = 1024;
 
 void Emit(int level, const std::string& line)
 {
@@ -40,6 +30,30 @@ void Emit(int level, const std::string& line)
     else
         qCDebug(FfmpegCategory, "%s", line.c_str());
 }
+
+// What a thread has been handed of a line so far: FFmpeg may hand one line over in
+// several calls, and only the first piece of a line gets the "[aac @ 0x...]" prefix. A
+// line still unfinished when the thread ends is written then.
+struct PendingLine {
+    std::string text;
+    int level = AV_LOG_QUIET;
+    int printPrefix = 1; // av_log_format_line2's state: 1 at the start of a line
+
+    PendingLine() = default;
+    PendingLine(const PendingLine&) = delete;
+    PendingLine& operator=(const PendingLine&) = delete;
+    ~PendingLine()
+    {
+        try {
+            if (!text.empty())
+                Emit(level, text);
+        } catch (...) {
+            // Out of memory as the thread ends: the line is lost.
+        }
+    }
+};
+
+thread_local PendingLine t_pending;
 
 } // namespace
 
@@ -59,16 +73,24 @@ void FfmpegLog::Callback(void* object, int level, const char* format, va_list ar
     // FFmpeg leaves the level test to the callback (its default one makes it).
     if (level > av_log_get_level())
         return;
-    char piece[kPieceBytes];
+    char piece[PieceBytes];
     PendingLine& pending = t_pending;
-    av_log_format_line2(object, level, format, arguments, piece, sizeof piece, &pending.printPrefix);
+    // The length the whole piece has, however much of it the buffer took.
+    const int length = av_log_format_line2(object, level, format, arguments, piece, sizeof piece, &pending.printPrefix);
+    if (length < 0)
+        return;
     // Nothing may unwind into FFmpeg's C code.
     try {
         pending.level = pending.text.empty() ? level : std::min(pending.level, level);
         pending.text += piece;
-        if (pending.text.empty() || pending.text.back() != '\n')
+        // A piece cut short has lost its line break with its end: its line ends anyway, and
+        // the next message starts a line of its own, prefix and all.
+        const bool cut = length >= PieceBytes;
+        if (!cut && (pending.text.empty() || pending.text.back() != '\n'))
             return;
-        pending.text.pop_back();
+        pending.printPrefix = 1;
+        if (pending.text.back() == '\n')
+            pending.text.pop_back();
         Emit(pending.level, pending.text);
     } catch (...) {
         // Out of memory: the message is lost.
@@ -76,4 +98,4 @@ void FfmpegLog::Callback(void* object, int level, const char* format, va_list ar
     pending.text.clear();
 }
 
-} // namespace Veltrix::VideoEncoding
+} // namespace Runtime::Media
