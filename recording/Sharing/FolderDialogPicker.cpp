@@ -104,9 +104,9 @@ QCoro::Task<std::optional<std::filesystem::path>> FolderDialogPicker::PickFolder
 }
 
 // Qt's dialog highlights a subfolder by itself whenever it shows a folder (the first, or
-// the one it came up from) and takes that as its choice: the highlight goes, and until the
-// user highlights one, the choice is the folder shown. With it, the accept button also
-// works in a folder without subfolders.
+// the one it came up from) and takes that as its choice: the highlight goes, so that the
+// dialog does not seem to offer that subfolder, and its choice is the folder shown, with
+// which the accept button also works in a folder without subfolders.
 void FolderDialogPicker::OnFolderShown()
 {
     if (!m_dialog || !m_shown)
@@ -129,11 +129,9 @@ void FolderDialogPicker::OnAccepted()
 {
     if (!m_dialog)
         return;
-    // The subfolder the user highlighted, else the folder shown (OnFolderShown). Should Qt
-    // have shown no dialog of its own that could be found, its highlight is no choice.
-    QUrl folder = m_shown ? m_dialog->property("selectedFolder").toUrl() : QUrl();
-    if (folder.isEmpty())
-        folder = m_dialog->property("currentFolder").toUrl();
+    // "Save here": the folder shown, whatever row is highlighted in it (a subfolder is
+    // chosen by going into it).
+    const QUrl folder = m_dialog->property("currentFolder").toUrl();
     if (!folder.isLocalFile() || folder.toLocalFile().isEmpty()) {
         WinUtils::Log::Logger::WarnT(FolderDialogPickerTag, "The place chosen is no folder on this computer");
         End(std::nullopt);

@@ -688,10 +688,10 @@ TEST_F(SaveCopyTest, ASheetClosedWhileTheChooserIsOpenClosesTheChooser)
 }
 
 // Without the desktop's chooser the app's own folder dialog opens over the window, in the
-// desktop's Videos folder. Its list highlights no subfolder by itself: "Save here" saves
-// into the folder it shows, or into the subfolder the user highlights, and also in a folder
+// desktop's Videos folder. Its list highlights no subfolder by itself, and "Save here" saves
+// into the folder it shows, also with a subfolder the user highlighted and in a folder
 // without subfolders (where Qt's dialog was left with no choice at all).
-TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogSavesWhereTheUserChooses)
+TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogSavesIntoTheFolderItShows)
 {
     const std::filesystem::path shown = target.path().toStdString();
     const TestSupport::DesktopVideosFolder videos(shown);
@@ -703,7 +703,7 @@ TEST_F(SaveCopyTest, WithoutAPortalTheAppsOwnFolderDialogSavesWhereTheUserChoose
     };
     const Case cases[] = {
         {"the folder shown", true, false, shown},
-        {"the subfolder the user highlights", true, true, shown / "Clips"},
+        {"a subfolder the user highlights", true, true, shown},
         {"a folder without subfolders", false, false, shown},
     };
     for (const Case& c : cases) {
