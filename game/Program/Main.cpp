@@ -111,9 +111,11 @@ struct LastFrame {
 void FinishBackgroundWork()
 {
     constexpr int MaxRounds = 8;
-    for (int round = 0; round < MaxRounds; ++round)
-        if (!Veltrix::Core::AppManager::DrainBackgroundWork() || !Runtime::RunPendingUiActions())
+    for (int round = 0; round < MaxRounds; ++round) {
+        const bool idle = Veltrix::Core::AppManager::DrainBackgroundWork();
+        if (!Runtime::RunPendingUiActions() || !idle)
             return;
+    }
 }
 
 // What the sanitized program ends with when it leaked (LeakSanitizer's own exit code).

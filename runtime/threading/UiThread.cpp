@@ -206,11 +206,11 @@ void RunPostedWorkToTheEnd()
     for (int round = 0; round < MaxRounds && !settled; ++round) {
         deliveries.count = 0;
         // What a round's events post waits for the next round: Qt delivers only what was
-        // queued when the call began.
+        // queued when the call began. Each action posted to the UI thread has an event of
+        // its own, which runs one: actions go round by round too.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const bool ranActions = RunPendingUiActions();
-        settled = deliveries.count == 0 && !ranActions;
+        settled = deliveries.count == 0;
     }
     app->removeEventFilter(&deliveries);
     if (!settled)

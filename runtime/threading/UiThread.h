@@ -41,11 +41,12 @@ bool RunPendingUiActions();
 
 // For the end of the program, once its event loop has returned and before the application
 // object goes: delivers what is posted to the UI thread (Qt's events and queued calls, the
-// actions above, deferred deletes), and what those post in turn, until a round delivers
-// nothing. Qt's own clean-up would destroy what is left, and what it holds, under the lock
-// of its event queue, where an object that posts as it goes (a running animation) waits on
-// itself. What still comes after a bounded number of rounds is dropped here, outside that
-// lock. UI thread only.
+// actions above, deferred deletes), round by round, each round what was posted before it,
+// until a round delivers nothing. Qt's own clean-up would destroy what is left, and what it
+// holds, under the lock of its event queue, where an object that posts as it goes (a
+// running animation) waits on itself. What is still posted after a bounded number of
+// rounds (work that posts itself for ever) is dropped, with a warning, outside that lock.
+// UI thread only.
 void RunPostedWorkToTheEnd();
 
 } // namespace Runtime

@@ -413,13 +413,15 @@ TEST(RunMarkTest, EndingOf_ReadsTheSignalAndTheStack)
 
 // The run's end delivers what is still posted while the application object lives: an element
 // a panel released on the next turn, holding a running animation that posts as it stops, goes
-// then, never in Qt's own clean-up, which would post under its queue's lock and wait on itself.
+// then, never in Qt's own clean-up, which would post under its queue's lock and wait on itself
+// (the child would never end); and work that posts more work runs to its end.
 TEST_F(CrashReportsTest, WorkPostedAtTheEnd_IsDeliveredBeforeQtCleansUp)
 {
     const ChildRun run = RunChild("posted-at-end");
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.code, 0);
     EXPECT_NE(run.output.find("released while the application lived"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the chain of posts ended"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(Mark()));
 }
 

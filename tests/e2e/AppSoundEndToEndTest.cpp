@@ -320,7 +320,11 @@ TEST_F(AppSoundDevicesEndToEndTest, WithoutASoundServer_SaysSoOnceAndPlaysWhenAS
 
     // The window says the sound is off, under the top row of buttons.
     ASSERT_TRUE(WaitFor([] { return Log().find("The window says the sound is off") != std::string::npos; }, 10s)) << Log();
-    const QImage withNotice = TheDisplay->Grab(Area);
+    // The line is logged as the notice's time starts; the window draws it with a later frame
+    // (the scene's own near-white pixels in that band count a few hundred at most).
+    QImage withNotice;
+    EXPECT_TRUE(WaitFor([&] { return NoticeLetterPixels(withNotice = TheDisplay->Grab(Area)) > 300; }, 5s))
+        << "the notice is not on screen";
     SaveScreenshot(withNotice, "e2e_sound_off_notice");
 
     // Pokes play their animations with sounds, into nothing, for a few retry rounds.

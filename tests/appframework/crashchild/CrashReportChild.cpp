@@ -16,7 +16,8 @@
 // or "start" (the next start: the run is marked, the app's context starts the log again,
 // a line is logged, and the run closes), or "posted-at-end" (the run closes as the app does
 // with an element still queued for release, which holds a running animation that posts as
-// it stops; it prints whether the element went while the application object lived). Every
+// it stops, and with a chain of posts that each post the next; it prints whether the element
+// went while the application object lived and when the chain has ended). Every
 // run but "unwritable" sets its run mark first, as the app does.
 
 #include "appframework/CrashReportingApplication.h"
@@ -152,8 +153,21 @@ public:
     }
 };
 
+// Posts itself again `left` more times through the UI thread's actions, then says so: each
+// step is posted while the one before runs.
+void PostChain(int left)
+{
+    Runtime::PostToUiThread([left] {
+        if (left == 0)
+            WriteOut("the chain of posts ended\n");
+        else
+            PostChain(left - 1);
+    });
+}
+
 // A panel lets go of a child added in code on the next turn of the event loop, which the
-// run's end reaches first: the app's end must deliver it while the application object lives.
+// run's end reaches first: the app's end must deliver it while the application object lives,
+// with what was posted after it, round by round.
 void EndWithAnElementQueuedForRelease()
 {
     QQuickItem panel;
@@ -162,14 +176,17 @@ void EndWithAnElementQueuedForRelease()
     QObject::connect(child.get(), &QObject::destroyed, [] {
         WriteOut(QCoreApplication::instance() ? "released while the application lived\n" : "released in Qt's clean-up\n");
     });
-    // Owned by the item, as Qt children are: it stops, and posts, as the item goes.
+    // Owned by the item, as Qt children are. Once it has started, it posts as it stops,
+    // which it does as the item goes.
     auto* fade = new QPropertyAnimation(child.get(), "opacity", child.get());
     fade->setDuration(60000);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     fade->start();
+    QCoreApplication::sendPostedEvents();
     Runtime::Xaml::Element::RemoveFromParent(child.get());
     child.reset();
+    PostChain(12);
     Runtime::RunPostedWorkToTheEnd();
     Veltrix::Core::RunMark::End();
 }
