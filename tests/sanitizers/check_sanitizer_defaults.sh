@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Reads the sanitizer defaults that each sanitized program carries and fails unless exactly
-# the programs that opted out lack them: a program "with" them must carry every option of
+# the programs expected to lack them do: a program "with" them must carry every option of
 # the suite's and its own extra AddressSanitizer options; one "without" them must carry none
 # (no UndefinedBehaviorSanitizer or LeakSanitizer defaults, and not the suite's
 # AddressSanitizer options). AddressSanitizer's options are read as its run time takes them
