@@ -19,6 +19,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using TestSupport::PulseAudioDaemon;
@@ -123,7 +124,8 @@ bool CanMake(Entry entry)
 fs::path MakeShortTmpdir()
 {
     std::string pattern = "/tmp/pulse-tmpdir-XXXXXX";
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
     return pattern;
 }
 
