@@ -104,8 +104,9 @@ function(mimblet_programs_below folder out)
 endfunction()
 
 # Keeps the suite's sanitizer defaults out of the programs given (mimblet_sanitizer_defaults
-# gives them to every other program of the project); the suite checks that exactly these
-# lack them.
+# gives them to every other program of the project). The suite checks that exactly the
+# programs of MIMBLET_PROGRAMS_WITHOUT_SANITIZER_DEFAULTS (below) lack them: a program
+# opted out here must be listed there too.
 function(mimblet_without_sanitizer_defaults)
   set_target_properties(${ARGN} PROPERTIES MIMBLET_WITHOUT_SANITIZER_DEFAULTS ON)
 endfunction()
@@ -137,11 +138,20 @@ extern \"C\" const char* __lsan_default_options() { return \"${MIMBLET_LSAN_OPTI
   endforeach()
 endfunction()
 
+# The programs meant to lack the suite's sanitizer defaults, written out apart from the
+# opt-outs themselves (MIMBLET_WITHOUT_SANITIZER_DEFAULTS), so that a program opted out by
+# mistake fails the check: the app and the asset generator, which run with the options
+# whoever starts them gives, the check's own bare program, and the benchmarks (every
+# program under bench/), which measure the code as built.
+set(MIMBLET_PROGRAMS_WITHOUT_SANITIZER_DEFAULTS mimblet assetgen sanitizer_bare_program)
+set(MIMBLET_FOLDER_WITHOUT_SANITIZER_DEFAULTS ${CMAKE_SOURCE_DIR}/bench)
+
 # A program as tests/sanitizers/check_sanitizer_defaults.sh takes it: "with|<file>|<its extra
-# AddressSanitizer options>", or "without|<file>" for one that opted out.
+# AddressSanitizer options>", or "without|<file>" for one of the programs listed above.
 function(mimblet_sanitizer_defaults_expectation target out)
-  get_target_property(without ${target} MIMBLET_WITHOUT_SANITIZER_DEFAULTS)
-  if(without)
+  get_target_property(folder ${target} SOURCE_DIR)
+  cmake_path(IS_PREFIX MIMBLET_FOLDER_WITHOUT_SANITIZER_DEFAULTS ${folder} NORMALIZE benchmark)
+  if(target IN_LIST MIMBLET_PROGRAMS_WITHOUT_SANITIZER_DEFAULTS OR benchmark)
     set(${out} "without|$<TARGET_FILE:${target}>" PARENT_SCOPE)
   else()
     set(${out} "with|$<TARGET_FILE:${target}>|$<JOIN:$<TARGET_PROPERTY:${target},MIMBLET_ASAN_EXTRA_OPTIONS>,>"
@@ -150,7 +160,7 @@ function(mimblet_sanitizer_defaults_expectation target out)
 endfunction()
 
 # The suite's test of mimblet_sanitizer_defaults: reads the defaults that each program given
-# carries and fails unless exactly those that opted out lack them, and each other one carries
+# carries and fails unless exactly those listed above lack them, and each other one carries
 # its own extra options too (tests/sanitizers/check_sanitizer_defaults.sh). Three more show
 # the check failing: on the bare program expected to carry them, on a program that carries
 # them expected to lack them, and on a program expected to carry an extra option it lacks.

@@ -1,6 +1,7 @@
 // The test harness's own promise to the voice tests: what plays on the output can be
 // recorded back from the sink's monitor, sample for sample after its first milliseconds.
 
+#include "tests/Vocapt/LockRefusal.h"
 #include "tests/support/PulseAudioDaemon.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -11,10 +12,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using TestSupport::PulseAudioDaemon;
@@ -44,8 +49,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using namespace std::chrono_literals;
+
 // What a test puts under a daemon folder's name beside the daemon's own.
-enum class Entry { OwnerEnded, OwnerLives, NoLockFile, LinkToOwnerEnded, File, OtherUsersOwnerEnded };
+enum class Entry {
+    OwnerEnded,
+    OwnerLives,
+    NoLockFile,
+    LockFileBeingMade,   // its maker died before the lock file had its name
+    LinkToOwnerEnded,
+    File,
+    OtherUsersOwnerEnded,
+    OtherUsersNoLockFile,
+};
 
 // Where the link among the entries leads, beside it under another name.
 constexpr const char* LinkTarget = "link-target";
@@ -73,6 +89,10 @@ int Make(const fs::path& path, Entry entry)
     case Entry::NoLockFile:
         fs::create_directories(path);
         break;
+    case Entry::LockFileBeingMade:
+        fs::create_directories(path);
+        std::ofstream(path / (std::string(PulseAudioDaemon::OwnerLockName) + ".new")).put('\n');
+        break;
     case Entry::LinkToOwnerEnded:
         MakeOwnerlessFolder(path.parent_path() / LinkTarget);
         fs::create_directory_symlink(LinkTarget, path);
@@ -85,8 +105,34 @@ int Make(const fs::path& path, Entry entry)
         EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0);
         EXPECT_EQ(chown((path / PulseAudioDaemon::OwnerLockName).c_str(), 65534, 65534), 0);
         break;
+    case Entry::OtherUsersNoLockFile:
+        fs::create_directories(path);
+        EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        break;
     }
     return -1;
+}
+
+// Another user's entry only where this test may make one.
+bool CanMake(Entry entry)
+{
+    return (entry != Entry::OtherUsersOwnerEnded && entry != Entry::OtherUsersNoLockFile) || geteuid() == 0;
+}
+
+// A short TMPDIR, whatever the test runs under: in a long one the daemon's socket path
+// would not fit, and the daemon would go to /tmp.
+fs::path MakeShortTmpdir()
+{
+    std::string pattern = "/tmp/pulse-tmpdir-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
+    return pattern;
+}
+
+// The daemon's folder, from its address.
+fs::path FolderOf(const PulseAudioDaemon& daemon)
+{
+    return fs::path(daemon.ServerAddress().substr(std::string_view("unix:").size())).parent_path();
 }
 
 // Whether the lock of the file at `path` is held by someone.
@@ -103,40 +149,44 @@ bool LockHeld(const fs::path& path)
 } // namespace
 
 // The daemon's folder is made in TMPDIR and locked by its owner while the daemon lives. The
-// folders whose owner ended are removed as the next daemon starts; any other entry under a
-// daemon folder's name stays: a live owner's folder, whatever id its name holds (a program
-// of another PID namespace), a folder without a lock file, and what is not this user's own
-// folder (a link, a file, another user's folder in a shared /tmp).
+// folders whose owner ended are removed as the next daemon starts, and so are the folders
+// without a lock file once they are an hour old (left by a program that died before it
+// locked, or by an older harness); any other entry under a daemon folder's name stays: a
+// live owner's folder, whatever id its name holds (a program of another PID namespace) and
+// however old, a folder without a lock file younger than an hour (being made), and what is
+// not this user's own folder (a link, a file, another user's folder in a shared /tmp).
 TEST(PulseAudioDaemon, KeepsItsFolderInTmpdirAndRemovesOnlyThoseOfEndedOwners)
 {
-    // A short TMPDIR, whatever the test runs under: in a long one the daemon's socket path
-    // would not fit, and the daemon would go to /tmp.
-    std::string pattern = "/tmp/pulse-tmpdir-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path tmpdir = pattern;
+    const fs::path tmpdir = MakeShortTmpdir();
     struct Case {
         const char* name;
         Entry entry;
+        std::chrono::minutes age;   // since the entry last changed
         bool removed;
     };
     const Case cases[] = {
-        {"mimblet-pulse-4194305-ended", Entry::OwnerEnded, true},
-        {"mimblet-pulse-ended2", Entry::OwnerEnded, true},
-        {"mimblet-pulse-4194306-lives", Entry::OwnerLives, false},
-        {"mimblet-pulse-4194307", Entry::NoLockFile, false},
-        {"mimblet-pulse-4194308-link", Entry::LinkToOwnerEnded, false},
-        {"mimblet-pulse-4194309-file", Entry::File, false},
-        {"mimblet-pulse-4194310-other", Entry::OtherUsersOwnerEnded, false},
+        {"mimblet-pulse-4194305-ended", Entry::OwnerEnded, 0min, true},
+        {"mimblet-pulse-ended2", Entry::OwnerEnded, 0min, true},
+        {"mimblet-pulse-4194306-lives", Entry::OwnerLives, 0min, false},
+        {"mimblet-pulse-lives-old", Entry::OwnerLives, 120min, false},
+        {"mimblet-pulse-4194307", Entry::NoLockFile, 0min, false},
+        {"mimblet-pulse-nolock-recent", Entry::NoLockFile, 50min, false},
+        {"mimblet-pulse-4194311-nolock-old", Entry::NoLockFile, 70min, true},
+        {"mimblet-pulse-making", Entry::LockFileBeingMade, 0min, false},
+        {"mimblet-pulse-making-old", Entry::LockFileBeingMade, 120min, true},
+        {"mimblet-pulse-4194308-link", Entry::LinkToOwnerEnded, 0min, false},
+        {"mimblet-pulse-4194309-file", Entry::File, 120min, false},
+        {"mimblet-pulse-4194310-other", Entry::OtherUsersOwnerEnded, 0min, false},
+        {"mimblet-pulse-other-nolock-old", Entry::OtherUsersNoLockFile, 120min, false},
     };
-    // Another user's folder only where this test may make one.
-    const auto made = [](const Case& c) { return c.entry != Entry::OtherUsersOwnerEnded || geteuid() == 0; };
     // Given those entries in TMPDIR
     std::vector<int> held;
     for (const auto& c : cases) {
-        if (!made(c))
+        if (!CanMake(c.entry))
             continue;
         if (const int fd = Make(tmpdir / c.name, c.entry); fd >= 0)
             held.push_back(fd);
+        fs::last_write_time(tmpdir / c.name, fs::file_time_type::clock::now() - c.age);
     }
     {
         TestSupport::ScopedEnvironment environment("TMPDIR", tmpdir.string());
@@ -144,14 +194,13 @@ TEST(PulseAudioDaemon, KeepsItsFolderInTmpdirAndRemovesOnlyThoseOfEndedOwners)
         // When a daemon starts
         PulseAudioDaemon daemon;
 
-        // Then its folder is in TMPDIR, its lock held; the ended owners' folders are gone and
-        // the other entries stay
+        // Then its folder is in TMPDIR, its lock held; the ended owners' folders and the old
+        // ones without a lock file are gone, and the other entries stay
         const std::string prefix = "unix:" + (tmpdir / "mimblet-pulse-").string();
         ASSERT_TRUE(daemon.ServerAddress().starts_with(prefix)) << daemon.ServerAddress();
-        const fs::path folder = fs::path(daemon.ServerAddress().substr(5)).parent_path();
-        EXPECT_TRUE(LockHeld(folder / PulseAudioDaemon::OwnerLockName));
+        EXPECT_TRUE(LockHeld(FolderOf(daemon) / PulseAudioDaemon::OwnerLockName));
         for (const auto& c : cases) {
-            if (made(c))
+            if (CanMake(c.entry))
                 EXPECT_EQ(!fs::exists(fs::symlink_status(tmpdir / c.name)), c.removed) << c.name;
         }
         EXPECT_TRUE(fs::exists(tmpdir / LinkTarget / PulseAudioDaemon::OwnerLockName));
@@ -159,4 +208,38 @@ TEST(PulseAudioDaemon, KeepsItsFolderInTmpdirAndRemovesOnlyThoseOfEndedOwners)
     for (const int fd : held)
         close(fd);
     fs::remove_all(tmpdir);
+}
+
+// Where TMPDIR's file system keeps no locks, the daemon's folder goes to /tmp, and nothing
+// of it stays in TMPDIR; any other failure to lock stops the start.
+TEST(PulseAudioDaemon, GoesToTmpWhereTmpdirKeepsNoLocks)
+{
+    struct Case {
+        int error;
+        bool starts;
+    };
+    for (const Case c : {Case{ENOLCK, true}, Case{EOPNOTSUPP, true}, Case{ENOSYS, true}, Case{EIO, false}}) {
+        SCOPED_TRACE(std::strerror(c.error));
+        // Given a TMPDIR whose files flock refuses with that error
+        const fs::path tmpdir = MakeShortTmpdir();
+        {
+            TestSupport::ScopedEnvironment environment("TMPDIR", tmpdir.string());
+            const VocaptTests::LockRefusal refusal(tmpdir, c.error);
+
+            if (c.starts) {
+                // When a daemon starts
+                PulseAudioDaemon daemon;
+
+                // Then its folder is in /tmp, its lock held
+                EXPECT_EQ(FolderOf(daemon).parent_path(), "/tmp") << daemon.ServerAddress();
+                EXPECT_TRUE(LockHeld(FolderOf(daemon) / PulseAudioDaemon::OwnerLockName));
+            } else {
+                // When a daemon starts, Then it cannot
+                EXPECT_THROW(PulseAudioDaemon(), std::runtime_error);
+            }
+        }
+        // And TMPDIR holds nothing of it
+        EXPECT_TRUE(fs::is_empty(tmpdir));
+        fs::remove_all(tmpdir);
+    }
 }

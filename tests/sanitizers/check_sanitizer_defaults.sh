@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Reads the sanitizer defaults that each sanitized program carries and fails unless exactly
-# the programs that opted out lack them: a program "with" them must carry every option of
+# the programs expected to lack them do: a program "with" them must carry every option of
 # the suite's and its own extra AddressSanitizer options; one "without" them must carry none
 # (no UndefinedBehaviorSanitizer or LeakSanitizer defaults, and not the suite's
 # AddressSanitizer options). AddressSanitizer's options are read as its run time takes them
@@ -12,6 +12,7 @@
 # where each PROGRAM is "with|<path>|<extra ASan options, each after a colon>" or
 # "without|<path>".
 set -uo pipefail
+source "$(dirname "$0")/asan_current_values.sh"
 probe=$1 asan=$2 ubsan=$3 lsan=$4
 shift 4
 
@@ -20,18 +21,8 @@ shift 4
 asan_differences() {
   local program=$1 settings=$2 output line option expected
   output=$(timeout 60 env -u UBSAN_OPTIONS -u LSAN_OPTIONS ASAN_OPTIONS=help=1 LD_PRELOAD="$probe" "$program" 2>&1)
-  # help=1 prints each option as a line "<tab>name" followed by its description, which ends
-  # in "(Current Value: value)".
   local -A current=() wanted=()
-  option=
-  while IFS= read -r line; do
-    if [[ $line =~ ^$'\t'([a-z0-9_]+)$ ]]; then
-      option=${BASH_REMATCH[1]}
-    elif [[ -n $option && $line =~ \(Current\ Value:\ (.*)\)$ ]]; then
-      current[$option]=${BASH_REMATCH[1]}
-      option=
-    fi
-  done <<<"$output"
+  read_asan_current_values current <<<"$output"
   local -a items
   IFS=: read -ra items <<<"$settings"
   for line in "${items[@]}"; do

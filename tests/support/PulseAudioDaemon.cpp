@@ -176,15 +176,30 @@ bool Accepts(const std::string& socketPath)
 // when the owner ends or dies, in whatever PID namespace it ran.
 constexpr std::string_view FolderPrefix = "mimblet-pulse-";
 
+// Where the daemons' folders go when TMPDIR will not do.
+constexpr const char* FallbackBase = "/tmp";
+
+// How old a daemon folder without a lock file must be to be removed: its owner makes the
+// lock file right after the folder, so only a program that died in between (or a harness
+// that took no lock) leaves one that old.
+constexpr auto LocklessFolderAge = std::chrono::hours(1);
+
 // The folder that holds the daemons' folders: TMPDIR, unless its socket paths would be
 // too long (a unix socket path may not exceed 107 bytes), then /tmp.
-fs::path FoldersBase()
+std::string FoldersBase()
 {
     constexpr std::size_t room = 107 - std::string_view("/mimblet-pulse-XXXXXX/native").size();
     const char* chosen = std::getenv("TMPDIR");
     if (chosen && *chosen && std::strlen(chosen) <= room && fs::is_directory(chosen))
         return chosen;
-    return "/tmp";
+    return FallbackBase;
+}
+
+// Whether flock failed with `error` because the file system keeps no locks (some network
+// and FUSE file systems) rather than for this one file. EOPNOTSUPP is also ENOTSUP.
+bool LocksUnsupported(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
 }
 
 // Takes the owner lock of a new daemon folder and returns its descriptor, or -1 with errno.
@@ -214,17 +229,28 @@ bool IsOwnFolder(const fs::path& path)
     return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
 }
 
+// Whether `folder` last changed longer ago than LocklessFolderAge.
+bool OlderThanLocklessAge(const fs::path& folder)
+{
+    std::error_code error;
+    const auto changed = fs::last_write_time(folder, error);
+    return !error && fs::file_time_type::clock::now() - changed > LocklessFolderAge;
+}
+
 // Removes a daemon folder whose owner has ended: its owner lock can be taken. A folder
-// without a lock file (being made, or of an older harness) stays.
+// without a lock file (being made, left by a program that died before it locked, or of an
+// older harness) is removed once it is older than LocklessFolderAge.
 void RemoveIfOwnerEnded(const fs::path& folder)
 {
+    std::error_code ignored;
     const int fd = open((folder / PulseAudioDaemon::OwnerLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == ENOENT && OlderThanLocklessAge(folder))
+            fs::remove_all(folder, ignored);
         return;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        fs::remove_all(folder, ignored);
     close(fd);
 }
 
@@ -243,15 +269,7 @@ void RemoveFoldersOfEndedPrograms(const fs::path& base)
 
 PulseAudioDaemon::PulseAudioDaemon(PulseAudioOptions options) : m_options(options)
 {
-    const fs::path base = FoldersBase();
-    RemoveFoldersOfEndedPrograms(base);
-    std::string pattern = (base / FolderPrefix).string() + "XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        FailToStart(ErrnoText("mkdtemp"));
-    m_folder = pattern;
-    m_ownerLockFd = HoldOwnerLock(m_folder);
-    if (m_ownerLockFd < 0)
-        FailToStart(ErrnoText("lock " + m_folder));
+    MakeFolder(FoldersBase());
     m_socketPath = m_folder + "/native";
     m_serverAddress = "unix:" + m_socketPath;
     m_pipePath = m_folder + "/microphone.fifo";
@@ -267,6 +285,26 @@ PulseAudioDaemon::PulseAudioDaemon(PulseAudioOptions options) : m_options(option
         OpenPipe(m_pipePath);
 
     m_environment.Set("PULSE_SERVER", m_serverAddress);
+}
+
+void PulseAudioDaemon::MakeFolder(const std::string& base)
+{
+    RemoveFoldersOfEndedPrograms(base);
+    std::string pattern = (fs::path(base) / FolderPrefix).string() + "XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        FailToStart(ErrnoText("mkdtemp"));
+    m_folder = pattern;
+    m_ownerLockFd = HoldOwnerLock(m_folder);
+    if (m_ownerLockFd >= 0)
+        return;
+    const int error = errno;
+    const std::string failure = "lock " + m_folder + ": " + std::strerror(error);
+    if (!LocksUnsupported(error) || base == FallbackBase)
+        FailToStart(failure);
+    // base's file system keeps no locks: a folder there could never be told live from left
+    // behind.
+    RemoveFolder();
+    MakeFolder(FallbackBase);
 }
 
 PulseAudioDaemon::~PulseAudioDaemon()

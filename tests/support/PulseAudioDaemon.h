@@ -4,7 +4,9 @@
 // configuration, a null sink as the default output and a pipe source as the default
 // microphone. No module touches hardware. The process is pointed at it through
 // PULSE_SERVER while it lives. The folders that killed test programs left are removed as
-// the next daemon starts: the folder's owner holds a lock on a file in it while it lives.
+// the next daemon starts: the folder's owner holds a lock on a file in it while it lives,
+// and a folder without that file is removed once it is an hour old. Where TMPDIR's file
+// system keeps no locks, the folder goes to /tmp.
 
 #include "tests/support/ScopedEnvironment.h"
 
@@ -102,6 +104,9 @@ private:
     void WriterLoop();
     void StopWriter();
     std::vector<std::string> DaemonEnvironment() const;
+    // Makes the daemon's folder in `base` and takes its owner lock; in /tmp when `base`'s
+    // file system keeps no locks.
+    void MakeFolder(const std::string& base);
     // Removes the folder, then lets go of its owner lock.
     void RemoveFolder();
     [[noreturn]] void FailToStart(const std::string& reason);
