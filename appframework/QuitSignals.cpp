@@ -126,16 +126,21 @@ void RestoreActions()
 
 } // namespace
 
-QuitSignals::QuitSignals(std::function<void()> quit) : m_quit(std::move(quit))
+QuitSignals::QuitSignals()
 {
     m_readFd = SignalPipe()[0];
     DrainPipe(m_readFd);   // what came for an earlier instance after it went
     for (auto& requested : endRequests.requested)
         requested.store(false);
     endRequests.writeFd.store(SignalPipe()[1]);
+    InstallEndHandler();
+}
+
+void QuitSignals::Listen(std::function<void()> quit)
+{
+    m_quit = std::move(quit);
     m_notifier = std::make_unique<QSocketNotifier>(m_readFd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { OnSignalled(); });
-    InstallEndHandler();
 }
 
 QuitSignals::~QuitSignals()

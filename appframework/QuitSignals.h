@@ -14,11 +14,15 @@ namespace Veltrix::Core {
 // again (a second Ctrl+C while the app closes) ends the process at once, by that signal,
 // without its run mark: the user's wish, no crash. A signal the app was started with
 // ignored (nohup) stays ignored. One instance at a time; the actions it replaced come back
-// when it goes.
+// when it goes. The signals are caught from its making, before the application object
+// exists; a request waits for Listen and the event loop.
 class QuitSignals {
 public:
-    explicit QuitSignals(std::function<void()> quit);
+    QuitSignals();
     ~QuitSignals();
+    // Hands each request (one that came already too) to `quit` from the UI thread's event
+    // loop. Needs the application object. UI thread.
+    void Listen(std::function<void()> quit);
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
 

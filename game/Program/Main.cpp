@@ -202,15 +202,16 @@ static int Run(int argc, char** argv)
     // The run that only shows why a start ended (DataFolderCheck::Report starts it).
     if (Veltrix::Core::DataFolderCheck::IsReportRun(argc, argv))
         return Veltrix::Core::DataFolderCheck::ShowReport(argc, argv);
+    // Logout, shutdown or Ctrl+C in a terminal close the app as its close button does, from
+    // its first moment: a request at any moment of the start is no crash, and waits for the
+    // event loop to close it. A second Ctrl+C ends it at once.
+    Veltrix::Core::QuitSignals quitSignals;
+    QPointer<QQuickWindow> shownWindow;
     // The news, web and how-to-play pages show web pages: the web engine is set up before
     // the application object exists (its browser processes start with the first page).
     Runtime::Xaml::WebView::InitializeBeforeApplication();
     Veltrix::Core::CrashReportingApplication application(argc, argv);
-    // Logout, shutdown or Ctrl+C in a terminal close the app as its close button does, from
-    // the moment there is an event loop to close: a request at any moment of the start is no
-    // crash. A second Ctrl+C ends it at once.
-    QPointer<QQuickWindow> shownWindow;
-    const Veltrix::Core::QuitSignals quitSignals([&shownWindow] {
+    quitSignals.Listen([&shownWindow] {
         if (shownWindow && shownWindow->isVisible())
             shownWindow->close();
         else

@@ -58,12 +58,27 @@ TEST_F(QuitSignalsTest, EachSignal_ClosesTheAppOnTheUiThread)
 {
     for (const int signal : EndSignals) {
         int quits = 0;
-        const QuitSignals quitSignals([&quits] { ++quits; });
+        QuitSignals quitSignals;
+        quitSignals.Listen([&quits] { ++quits; });
         ::raise(signal);
         while (quits == 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         EXPECT_EQ(quits, 1) << signal;
     }
+}
+
+// A request that comes before the app listens (the application object is made later in
+// the start) is handed over once it does: one close, no more.
+TEST_F(QuitSignalsTest, ARequestBeforeListening_ClosesTheAppOnceItListens)
+{
+    QuitSignals quitSignals;
+    ::raise(SIGTERM);
+    int quits = 0;
+    quitSignals.Listen([&quits] { ++quits; });
+    while (quits == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 1);
 }
 
 // nohup, or a shell's background job: the app was started to outlive its terminal. A
@@ -73,7 +88,7 @@ TEST_F(QuitSignalsTest, IgnoredSignalsStayIgnored_AndTheReplacedActionsComeBack)
     SetAction(SIGHUP, SIG_IGN);
     SetAction(SIGINT, OwnHandler);
     {
-        const QuitSignals quitSignals([] {});
+        const QuitSignals quitSignals;
         EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
         EXPECT_NE(HandlerOf(SIGINT), OwnHandler);
     }

@@ -10,6 +10,8 @@
 
 #include <signal.h>
 
+#include <fstream>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -55,6 +57,16 @@ protected:
         else
             TheDisplay->RequestClose(window);
         return true;
+    }
+
+    // Whether the app's process catches SIGTERM yet (the signal mask it shows the system).
+    bool CatchesSigterm() const
+    {
+        std::ifstream status("/proc/" + std::to_string(App->processId()) + "/status");
+        for (std::string row; std::getline(status, row);)
+            if (row.starts_with("SigCgt:"))
+                return (std::stoull(row.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+        return false;
     }
 
     // The app ended by itself in the usual time, with 0, its last line logged, and left no
@@ -123,21 +135,36 @@ TEST_F(DefaultRendererCloseEndToEndTest, EveryEnding_OnTheGameAndOnTheAgeGate_En
         }
 }
 
-// The start, moment by moment: asked to end before the window shows, as it appears, while
-// the splash covers the loading page, as the first frame is drawn and as the page is
-// loaded, the app closes as it would later.
+// The start, moment by moment: asked to end as soon as it catches the request (before its
+// application object or its log exist), before the window shows, as it appears, while the
+// splash covers the loading page, as the first frame is drawn and as the page is loaded,
+// the app closes as it would later.
 TEST_F(CloseEndToEndTest, EndingAtEachMomentOfTheStart_IsACleanClose)
 {
-    const char* moments[] = {"Launched with", "", "Food balance", "The first character frame is drawn", "The main page is loaded"};
-    for (const char* moment : moments)
+    struct Moment {
+        std::string name;
+        std::function<bool()> reached;
+        bool windowShows;   // whether there is a window to press Ctrl+Q in
+    };
+    const auto line = [](const std::string& text, bool windowShows) {
+        return Moment {"at \"" + text + "\"", [text] { return LogHas(text); }, windowShows};
+    };
+    const Moment moments[] = {
+        {"as it catches SIGTERM", [this] { return CatchesSigterm(); }, false},
+        line("Launched with", false),
+        {"as the window appears", [] { return FindWindow() != 0; }, true},
+        line("Food balance", true),
+        line("The first character frame is drawn", true),
+        line("The main page is loaded", true),
+    };
+    for (const Moment& moment : moments)
         for (const Ending ending : {Ending::Sigterm, Ending::CtrlQ}) {
-            const std::string when = *moment ? std::string("at \"") + moment + "\"" : "as the window appears";
-            SCOPED_TRACE(std::string(NameOf(ending)) + " " + when);
-            if (ending == Ending::CtrlQ && std::string(moment) == "Launched with")
-                continue;   // no window yet to press the key in
+            if (ending == Ending::CtrlQ && !moment.windowShows)
+                continue;
+            SCOPED_TRACE(std::string(NameOf(ending)) + " " + moment.name);
             FreshDataFolder();
             App = Start();
-            ASSERT_TRUE(WaitFor([&] { return *moment ? LogHas(moment) : FindWindow() != 0; }, 30s)) << Log();
+            ASSERT_TRUE(WaitFor(moment.reached, 30s)) << Log();
             ASSERT_TRUE(Ask(ending));
             ExpectCleanEnd();
         }

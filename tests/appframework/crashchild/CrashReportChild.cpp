@@ -234,7 +234,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (failure == "second-request") {
-        const Veltrix::Core::QuitSignals quitSignals([] {
+        Veltrix::Core::QuitSignals quitSignals;
+        quitSignals.Listen([] {
             ::raise(SIGINT);
             WriteOut("swallowed\n");
             ::_exit(3);
