@@ -97,9 +97,11 @@ protected:
     }
     bool DialogShows() const { return DialogShare(TheDisplay->Grab(Area)) > 0.03; }
     void PressEscape() { RunTool("xdotool", {"windowfocus", "--sync", QString::number(FindWindow()), "key", "Escape"}); }
-    QImage FoodButton() const
+    // The food button's count: the middle of its badge, white digits on the badge's colour,
+    // clear of the badge's rim (round which the open tray shows).
+    QImage FoodCount() const
     {
-        const QPoint from = ScenePoint(Area.size(), 262, 424), to = ScenePoint(Area.size(), 316, 476);
+        const QPoint from = ButtonPoint(Area.size(), 292, 419), to = ButtonPoint(Area.size(), 310, 431);
         return TheDisplay->Grab(QRect(Area.topLeft() + from, Area.topLeft() + to));
     }
     // Lines of the program's own output (stderr and stdout) so far.
@@ -188,8 +190,9 @@ TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndThe
     // The start's credits are stored and its pop-ups asked for by then.
     ASSERT_TRUE(WaitFor(RewardsSettled, 20s)) << Log();
     const int stored = *LastFoodBalance(Log());
-    const QImage countBefore = FoodButton();
+    const QImage countBefore = FoodCount();
     SaveScreenshot(countBefore, "e2e_disk_full_count_before");
+    ASSERT_GT(DialogShare(countBefore), 0.05) << "no white digits where the food button shows its count";
 
     disk->Fill();
     Feed();
@@ -200,13 +203,14 @@ TEST_F(AppDataFaultsEndToEndTest, DiskFillsWhileRunning_CountStaysAsStoredAndThe
     PressEscape();
     ASSERT_TRUE(WaitFor([&] { return !DialogShows(); }, 5s));
 
-    // Once the food is eaten the food button shows again, with the count as it was.
-    EXPECT_TRUE(WaitFor([&] { return ChangedShare(countBefore, FoodButton()) < 0.05; }, 20s)) << "the food button shows another count";
-    SaveScreenshot(FoodButton(), "e2e_disk_full_count");
+    // Once the food is eaten the food button shows again, with the count as it was: the same
+    // digits to the pixel (the log, on the full disk, cannot say what it shows).
+    EXPECT_TRUE(WaitFor([&] { return FoodCount() == countBefore; }, 20s)) << "the food button shows another count";
+    SaveScreenshot(FoodCount(), "e2e_disk_full_count");
     // Another food, still on the full disk (the tray stays open through the eating; beside
     // the last click, which xdotool's synchronous move needs): no second notice. The store's
     // refusal of that food raises any notice before the food's own warning.
-    Click(Area.topLeft() + ScenePoint(Area.size(), 284, 396));
+    Click(Area.topLeft() + ButtonPoint(Area.size(), 284, 396));
     ASSERT_TRUE(WaitFor([&] { return Count(Output(), "The food eaten cannot be stored") == 2; }, 10s)) << Output();
     EXPECT_EQ(Count(Output(), "Progress cannot be saved"), 1u) << Output();
 

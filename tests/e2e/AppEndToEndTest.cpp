@@ -60,14 +60,14 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     const auto before = LastFoodBalance(Log());
     ASSERT_TRUE(before.has_value());
     ASSERT_GT(*before, 0);
-    Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
+    Click(Area.topLeft() + FoodButtonMiddle(Area.size()));
     EXPECT_TRUE(WaitFor([&] { return TrayShown(Area); }, 10s)) << "the tray did not open";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_tray_open");
-    Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
+    Click(Area.topLeft() + FoodButtonMiddle(Area.size(), 400));
     EXPECT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == *before - 1; }, 5s)) << "balance stayed at " << *before;
 
-    // A second start while the window is minimised hands its arguments to this one, ends
-    // at once, and brings the window back.
+    // A second start while the window is minimised (the app suspended) hands its arguments
+    // to this one, ends at once, and brings the window back (the app resumed).
     const std::size_t beforeSecond = Log().size();
     TheDisplay->Minimise(window);
     ASSERT_TRUE(WaitFor([&] { return LogSince(beforeSecond).find("App suspended") != std::string::npos; }, 5s));
@@ -79,12 +79,6 @@ TEST_F(AppEndToEndTest, FirstRun_DrawsReactsFeedsTakesASecondStartAndClosesClean
     EXPECT_TRUE(WaitFor([&] { return TheDisplay->Shows(window); }, 5s)) << "the minimised window stayed minimised";
     TheDisplay->SetIconic(window, false);   // the window manager's part of restoring
     EXPECT_TRUE(WaitFor([&] { return LogSince(beforeSecond).find("App resumed") != std::string::npos; }, 5s));
-
-    // Minimised and restored: the game is paused and resumed through the visibility events.
-    RunTool("xdotool", {"windowminimize", "--sync", QString::number(window)});
-    Pause(500ms);
-    RunTool("xdotool", {"windowmap", "--sync", QString::number(window)});
-    Pause(500ms);
 
     // Closing: the process ends with 0 and nothing went wrong on the way.
     TheDisplay->RequestClose(window);

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRectF>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -42,14 +43,45 @@ namespace E2E {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The scene is 320 x 480; the page scales it to the window's height and centres it.
+// Where the game page shows its 320 x 480 scene in a window (game/MainPage.cpp and
+// ApplicationHelper's fitting): the page's root takes the scene's shape at the window's
+// height, centred; in a window a little narrower than that the scene is cropped at both
+// sides, and in one narrower by more than a tenth the root is fitted to the window's width
+// instead, with bands above and below. The button layer spans the part of the scene shown.
+struct SceneLayout {
+    QRectF shown;        // the root: the part of the scene the window shows
+    double scale = 1;    // window pixels a scene unit
+    double crop = 0;     // window pixels of the scene cut off at each side
+};
+inline SceneLayout SceneLayoutIn(QSize window)
+{
+    const double width = window.width(), height = window.height();
+    double shownWidth = std::min(width, height * 2.0 / 3.0), shownHeight = height;
+    if (height * 2.0 / 3.0 > width * 1.1) {
+        shownWidth = width;
+        shownHeight = width * 1.5;
+    }
+    const double scale = shownHeight / 480.0;
+    return {QRectF((width - shownWidth) / 2.0, (height - shownHeight) / 2.0, shownWidth, shownHeight), scale,
+            std::max(0.0, (320.0 * scale - shownWidth) / 2.0)};
+}
+
+// A point of the scene itself (the character) in a window of that size.
 inline QPoint ScenePoint(QSize window, double sceneX, double sceneY)
 {
-    const double scale = window.height() / 480.0;
-    const double rootWidth = std::min<double>(window.width(), window.height() * 2.0 / 3.0);
-    const double crop = std::max(0.0, (320.0 * scale - rootWidth) / 2.0);
-    const double left = (window.width() - rootWidth) / 2.0 - crop;
-    return QPoint(static_cast<int>(left + sceneX * scale), static_cast<int>(sceneY * scale));
+    const SceneLayout layout = SceneLayoutIn(window);
+    return QPoint(static_cast<int>(layout.shown.left() - layout.crop + sceneX * layout.scale),
+                  static_cast<int>(layout.shown.top() + sceneY * layout.scale));
+}
+
+// A point of the button layer, given where it is in the whole scene: the buttons keep to the
+// part of the scene shown, those of its left half as far from that part's left edge as in
+// the whole scene, those of its right half as far from its right edge.
+inline QPoint ButtonPoint(QSize window, double sceneX, double sceneY)
+{
+    const SceneLayout layout = SceneLayoutIn(window);
+    const double x = sceneX < 160 ? layout.shown.left() + sceneX * layout.scale : layout.shown.right() - (320 - sceneX) * layout.scale;
+    return QPoint(static_cast<int>(x), static_cast<int>(layout.shown.top() + sceneY * layout.scale));
 }
 
 // Pixels of the character's fur colour (within a tolerance).
@@ -93,6 +125,21 @@ inline double ChangedShare(const QImage& a, const QImage& b)
     return total ? double(changed) / total : 0;
 }
 
+// The box round the pixels of the frame the app draws round the button that has the
+// keyboard's focus, or an empty one when no frame shows.
+inline QRect FocusFrame(const QImage& image)
+{
+    const auto frameColour = [](QColor c) {
+        return std::abs(c.red() - 30) < 30 && std::abs(c.green() - 111) < 30 && std::abs(c.blue() - 217) < 30;
+    };
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (frameColour(image.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 // A pixel of the sharing list's green buttons, undimmed.
 inline bool ButtonGreen(QColor c) { return c.green() > 150 && c.green() > c.red() + 50 && c.green() > c.blue() + 50; }
 
@@ -116,21 +163,8 @@ inline std::vector<QPoint> ButtonsDownTheMiddle(const QImage& image)
     return middles;
 }
 
-// The food button's middle (at scene height `sceneY`) in a window of `size`. The page's
-// buttons keep to the part of the scene it shows: a window a little narrower than the scene
-// crops its sides, a much narrower one has it fitted to its width, with bands above and below.
-inline QPoint FoodButtonMiddle(QSize size, double sceneY = 449)
-{
-    const double width = size.width(), height = size.height();
-    double shownWidth = std::min(width, height * 2.0 / 3.0), shownHeight = height;
-    if (height * 2.0 / 3.0 > width * 1.1) {
-        shownWidth = width;
-        shownHeight = width * 1.5;
-    }
-    const double scale = shownHeight / 480.0;
-    const double right = (width + shownWidth) / 2.0, top = (height - shownHeight) / 2.0;
-    return QPoint(static_cast<int>(right - (320 - 289) * scale), static_cast<int>(top + sceneY * scale));
-}
+// The food button's middle (at scene height `sceneY`) in a window of `size`.
+inline QPoint FoodButtonMiddle(QSize size, double sceneY = 449) { return ButtonPoint(size, 289, sceneY); }
 
 // Whether two colours match but for what scaling and blending change.
 inline bool Alike(QColor a, QColor b)
@@ -396,13 +430,13 @@ protected:
         EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
     }
     // The record button's middle on the screen (the top-left corner of the scene's button row).
-    QPoint RecordButton() const { return Area.topLeft() + ScenePoint(Area.size(), 27, 27); }
+    QPoint RecordButton() const { return Area.topLeft() + ButtonPoint(Area.size(), 27, 27); }
     // Opens the food tray and gives the character the first food. The tray opens as the
     // button is pressed, and the display hands the app the second click after the first.
     void Feed()
     {
-        Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
-        Click(Area.topLeft() + ScenePoint(Area.size(), 289, 400));
+        Click(Area.topLeft() + FoodButtonMiddle(Area.size()));
+        Click(Area.topLeft() + FoodButtonMiddle(Area.size(), 400));
     }
     static void SaveScreenshot(const QImage& image, const std::string& name)
     {

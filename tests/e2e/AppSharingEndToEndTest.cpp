@@ -73,9 +73,13 @@ TEST_F(AppSharingEndToEndTest, RecordedClipSavedToVideosDecodesWithPictureSoundA
     const QImage idleButton = TheDisplay->Grab(Area).copy(buttonArea);
 
     // The button acts when it is released, as every button does: held down, it starts nothing.
+    // The app shows when it has taken the press: a press takes the keyboard's focus frame
+    // away, and a recording started on the press would have said so by then.
+    PressKey("Tab", window);
+    ASSERT_TRUE(WaitFor([&] { return !FocusFrame(TheDisplay->Grab(Area)).isEmpty(); }, 5s)) << "Tab shows no focus";
     const std::size_t heldFrom = Log().size();
     RunTool("xdotool", {"mousemove", "--sync", QString::number(record.x()), QString::number(record.y()), "mousedown", "1"});
-    Pause(800ms);
+    ASSERT_TRUE(WaitFor([&] { return FocusFrame(TheDisplay->Grab(Area)).isEmpty(); }, 5s)) << "the press left the focus frame";
     EXPECT_EQ(LogSince(heldFrom).find("Recording started"), std::string::npos) << "a recording started on finger-down";
 
     // Recording: the button blinks; a poke on the head gives the clip movement and sound.

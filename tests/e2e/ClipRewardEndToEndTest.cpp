@@ -131,7 +131,7 @@ protected:
         QRect offer;
         const auto shown = [&] { return (offer = ColourBox(TheDisplay->Grab(Area), cream)).width() > Area.width() / 2; };
         for (int attempt = 0; attempt < 10 && !shown(); ++attempt) {
-            Click(Area.topLeft() + ScenePoint(Area.size(), 289 - attempt % 2, 449));
+            Click(Area.topLeft() + ButtonPoint(Area.size(), 289 - attempt % 2, 449));
             WaitFor(shown, 1500ms);
         }
         return offer;

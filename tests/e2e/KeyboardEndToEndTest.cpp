@@ -7,20 +7,6 @@ namespace {
 
 using namespace E2E;
 
-// The frame the app draws round the button that has the keyboard's focus.
-bool FocusFrameColour(QColor c) { return std::abs(c.red() - 30) < 30 && std::abs(c.green() - 111) < 30 && std::abs(c.blue() - 217) < 30; }
-
-// The box round the focus frame's pixels, or an empty one when no frame shows.
-QRect FocusFrame(const QImage& image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (FocusFrameColour(image.pixelColor(x, y)))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 class KeyboardEndToEndTest : public AppEndToEndTest {
 protected:
     int Count(const std::string& line) const { return int(E2E::Count(Log(), line)); }
@@ -37,7 +23,7 @@ TEST_F(KeyboardEndToEndTest, TabReachesTheRecordButton_AHeldReturnStartsOneRecor
     ASSERT_NE(window, 0u);
     const QString id = QString::number(window);
     // The record button sits at the scene's top left corner.
-    const QPoint record = ScenePoint(Area.size(), 20, 20);
+    const QPoint record = ButtonPoint(Area.size(), 20, 20);
     bool onRecord = false;
     for (int tab = 0; tab < 12 && !onRecord; ++tab) {
         PressKey("Tab", window);

@@ -115,30 +115,33 @@ TEST_F(PlainInstallEndToEndTest, FirstStart_FoodAndTheFirstInstallPack_FeedingWo
     EXPECT_TRUE(WaitFor([&] { return DialogShare(TheDisplay->Grab(Area)) > 0.3; }, 5s)) << "the pop-up does not show";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_plain_first_install_popup");
 
-    // The back key closes the pop-up; on the bare main page it does nothing, as Backspace
-    // and the mouse's back button do not either (checked below, once the food given after
-    // them has come through: the app takes its input in order).
+    // The back key closes the pop-up, before it closes itself some seconds after it showed:
+    // the app says which did. On the bare main page the key does nothing, as Backspace and
+    // the mouse's back button do not either (checked below, once the food given after them
+    // has come through: the app takes its input in order).
     const std::size_t beforeKeys = Log().size();
     PressKey("Escape");
-    ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 5s)) << "the pop-up did not close";
+    ASSERT_TRUE(WaitFor([&] { return Log().find("The reward pop-up was closed by") != std::string::npos; }, 10s)) << Log();
+    EXPECT_NE(Log().find("The reward pop-up was closed by the back key"), std::string::npos) << Log();
     PressKey("Escape");
     PressKey("BackSpace");
     RunTool("xdotool", {"click", "8"});
 
-    // The main page at four window shapes, the tray closed and open. Each click waits until
-    // the page is laid out for the new shape, where its buttons take clicks.
+    // The main page at five window shapes (one so narrow that the scene is fitted to its
+    // width), the tray closed and open. Each click waits until the page is laid out for the
+    // new shape, where its buttons take clicks.
     const unsigned long window = FindWindow();
-    for (const auto& [width, height] : {std::pair{310, 500}, {480, 720}, {1280, 800}, {2560, 1080}}) {
+    for (const auto& [width, height] : {std::pair{310, 500}, {310, 600}, {480, 720}, {1280, 800}, {2560, 1080}}) {
         RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(width), QString::number(height)});
         const QRect area = Geometry(window);
         ASSERT_TRUE(WaitFor([&] { return FoodButtonShown(area); }, 10s)) << "no food button at " << width << "x" << height;
         const std::string name = "e2e_plain_" + std::to_string(width) + "x" + std::to_string(height);
         SaveScreenshot(TheDisplay->Grab(area), name + "_tray_closed");
         // Two points: xdotool's synchronous move waits for the pointer to move.
-        Click(area.topLeft() + ScenePoint(area.size(), 289, 449));
+        Click(area.topLeft() + FoodButtonMiddle(area.size()));
         ASSERT_TRUE(WaitFor([&] { return TrayShown(area); }, 10s)) << "the tray did not open at " << width << "x" << height;
         SaveScreenshot(TheDisplay->Grab(area), name + "_tray_open");
-        Click(area.topLeft() + ScenePoint(area.size(), 284, 444));
+        Click(area.topLeft() + ButtonPoint(area.size(), 284, 444));
         ASSERT_TRUE(WaitFor([&] { return !TrayShown(area); }, 10s)) << "the tray did not close at " << width << "x" << height;
     }
     RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(Area.width()), QString::number(Area.height())});
@@ -211,7 +214,7 @@ TEST_F(PlainInstallEndToEndTest, EmptyBowl_TheFoodOfferSaysWhenFreeFoodComes_Off
     const unsigned long window = StartAndWaitForCharacter(0, isolated ? QStringList{"unshare", "-n"} : QStringList{});
     ASSERT_TRUE(WaitFor([&] { return LastFoodBalance(Log()) == 0; }, 10s)) << Log();
     const QImage before = TheDisplay->Grab(Area);
-    Click(Area.topLeft() + ScenePoint(Area.size(), 289, 449));
+    Click(Area.topLeft() + FoodButtonMiddle(Area.size()));
     EXPECT_TRUE(WaitFor([&] { return ChangedShare(before, TheDisplay->Grab(Area)) > 0.5; }, 5s)) << "no offer over the page";
     for (const auto& [width, height] : {std::pair{310, 500}, {480, 720}, {1280, 800}, {2560, 1080}}) {
         RunTool("xdotool", {"windowsize", "--sync", QString::number(window), QString::number(width), QString::number(height)});

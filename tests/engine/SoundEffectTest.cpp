@@ -7,8 +7,6 @@
 
 #include <QTemporaryDir>
 
-#include <sys/syscall.h>
-
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -391,6 +389,8 @@ TEST_F(LoopbackSoundTest, OnStop_ComesWhileTheInstanceStillPlays)
 
 TEST_F(LoopbackSoundTest, Stop_WhileTheEndIsHandledOnTheAudioThread_RaisesOnStopOnce)
 {
+    if (const std::string missing = TestSupport::SyscallStateMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     // Given a short sound that ends on another thread while this thread is inside an
     // operation of the instance
     auto instance = MonoEffect(Samples(100, [](std::size_t) { return std::int16_t{1}; }))->CreateInstance();
@@ -406,12 +406,14 @@ TEST_F(LoopbackSoundTest, Stop_WhileTheEndIsHandledOnTheAudioThread_RaisesOnStop
             Render(200);
         });
         // The end goes as far as it can without the instance's lock: the audio thread waits
-        // for it (it must not get as far as giving the voice back)
+        // for that lock (not any other, such as the allocator's), and must not get as far as
+        // giving the voice back
         const std::string id = audioId.get_future().get();
+        const auto waiting = [&] { return TestSupport::WaitsForLock(id, operation.mutex()); };
         const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!TestSupport::BlockedIn(id, SYS_futex) && std::chrono::steady_clock::now() < guard)
+        while (!waiting() && std::chrono::steady_clock::now() < guard)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_TRUE(TestSupport::BlockedIn(id, SYS_futex)) << "the audio thread does not wait for the instance";
+        EXPECT_TRUE(waiting()) << "the audio thread does not wait for the instance's lock";
         EXPECT_TRUE(SoundVoicePoolTestAccess::Voice(*instance)) << "the voice was given back without the instance's lock";
 
         // When the instance is stopped meanwhile

@@ -38,6 +38,7 @@
 #include "runtime/xaml/Element.h"
 #include "platform/Utils/DisplayPath.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/ThreadState.h"
 #include "tests/support/DesktopVideosFolder.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -592,18 +593,6 @@ protected:
         ASSERT_TRUE(button) << "no \"Save here\" button";
         Click(button, {button->width() / 2, button->height() / 2});
     }
-    // The threads of this process with `name` (as the system names them).
-    static int ThreadsNamed(const std::string& name)
-    {
-        int count = 0;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-            std::ifstream comm(task.path() / "comm");
-            std::string text;
-            std::getline(comm, text);
-            count += text == name ? 1 : 0;
-        }
-        return count;
-    }
 
     QTemporaryDir target;
     std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
@@ -767,9 +756,10 @@ TEST_F(SaveCopyTest, TheAppsOwnFolderDialog_LeavesNothingBehindUseAfterUse)
         KeyClick(Qt::Key_Escape);
         ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return save.isReady(); }, std::chrono::seconds(5)));
     }
-    RuntimeTests::PumpUntil([&] { return FolderDialogsLeft() == 0 && ThreadsNamed("FileInfoThread") == 0; }, std::chrono::seconds(5));
+    RuntimeTests::PumpUntil([&] { return FolderDialogsLeft() == 0 && TestSupport::ThreadsNamed("FileInfoThread").empty(); },
+                            std::chrono::seconds(5));
     EXPECT_LE(FolderDialogsLeft(), 1);
-    EXPECT_LE(ThreadsNamed("FileInfoThread"), 1);
+    EXPECT_LE(TestSupport::ThreadsNamed("FileInfoThread").size(), 1u);
     Click(sheet->findChild<QQuickItem*>("CloseButton"), {20, 20});
     EXPECT_TRUE(Ended(share));
 }

@@ -11,8 +11,6 @@
 #include <sys/syscall.h>
 
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -178,43 +176,18 @@ TEST(SystemClock, RunsTimersOnItsOwnThreadInDeadlineOrderAndHonoursCancel)
     EXPECT_GE(clock.SteadyTime() - start, 30ms);
 }
 
-namespace {
-
-// The ids of this process's threads named `name`.
-std::set<std::string> ThreadsNamed(const std::string& name)
-{
-    std::set<std::string> ids;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        if (std::getline(comm, line) && line == name)
-            ids.insert(task.path().filename().string());
-    }
-    return ids;
-}
-
-// How often the thread has given up the processor to wait: each sleep it wakes from is one.
-long VoluntarySwitches(const std::string& thread)
-{
-    std::ifstream status("/proc/self/task/" + thread + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-            return std::stol(line.substr(line.find(':') + 1));
-    return -1;
-}
-
-} // namespace
-
 TEST(SystemClock, TimerThreadSleepsUntilADeadlineIsDue_NewEarlierTimersFireOnTime)
 {
+    if (const std::string missing = TestSupport::SyscallStateMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     // Given a clock whose thread sleeps on a timer ten seconds away
-    const auto before = ThreadsNamed("mimblet-timer");
+    const auto before = TestSupport::ThreadsNamed("mimblet-timer");
     Runtime::SystemClock clock;
     const auto start = clock.SteadyTime();
     clock.ScheduleAt(start + 10s, [] {});
     std::set<std::string> started;
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] {
-        started = ThreadsNamed("mimblet-timer");
+        started = TestSupport::ThreadsNamed("mimblet-timer");
         return started.size() > before.size();
     }));
     std::string thread;
@@ -224,7 +197,7 @@ TEST(SystemClock, TimerThreadSleepsUntilADeadlineIsDue_NewEarlierTimersFireOnTim
     // It sleeps in a read of its kernel timer.
     const auto asleep = [&] { return RuntimeTests::PumpUntil([&] { return TestSupport::BlockedIn(thread, SYS_read); }); };
     ASSERT_TRUE(asleep());
-    const long switches = VoluntarySwitches(thread);
+    const long switches = TestSupport::VoluntarySwitches(thread);
 
     // When twenty timers come one by one while it sleeps, each earlier than all before
     // it, and are cancelled again
@@ -234,7 +207,7 @@ TEST(SystemClock, TimerThreadSleepsUntilADeadlineIsDue_NewEarlierTimersFireOnTim
     }
 
     // Then the thread slept through them (a wake for each would be twenty)
-    EXPECT_LE(VoluntarySwitches(thread) - switches, 2);
+    EXPECT_LE(TestSupport::VoluntarySwitches(thread) - switches, 2);
 
     // And a timer earlier than the one it sleeps on still fires at its time
     std::mutex mutex;

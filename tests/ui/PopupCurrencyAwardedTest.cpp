@@ -14,10 +14,15 @@
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/Window.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace UiTests {
 namespace {
@@ -98,6 +103,47 @@ TEST_F(PopupCurrencyAwardedTest, TapButtonOrBackKey_GiveTheirResults_TheFirstWin
     Settle(300ms);
     ASSERT_TRUE(m_result);
     EXPECT_EQ(*m_result, Result::AutoClosed);
+}
+
+// The back key closes the popup with the timer's result, AutoClosed: the log tells them
+// apart. A timer that runs out while the popup fades after the back key changes nothing.
+TEST_F(PopupCurrencyAwardedTest, ClosedPopup_TheLogSaysWhatClosedIt)
+{
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+    const struct {
+        const char* name;
+        std::function<void(PopupCurrencyAwarded&)> close;
+        Result result;
+        std::string closedBy;
+    } cases[] = {
+        {"timer", [this](PopupCurrencyAwarded&) { Settle(7300ms); }, Result::AutoClosed, "its timer"},
+        {"tap", [this](PopupCurrencyAwarded& popup) { Click(&popup, {10, 10}); }, Result::Closed, "a tap"},
+        {"button", [](PopupCurrencyAwarded& popup) { popup.WatchAnotherPressed(); }, Result::ButtonPressed, "its button"},
+        {"back key as the time runs out",
+         [this](PopupCurrencyAwarded&) {
+             Settle(7100ms);
+             AppWindow().RequestBack();
+         },
+         Result::AutoClosed, "the back key or its page's leaving"},
+    };
+    std::vector<std::string> closedBy;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* popup = ShowPopup(7000);
+        ASSERT_NE(popup, nullptr);
+        c.close(*popup);
+        Settle(300ms);
+        ASSERT_TRUE(m_result);
+        EXPECT_EQ(*m_result, c.result);
+        Settle(10000ms);   // a timer still running finds the popup gone
+        closedBy.push_back(c.closedBy);
+        const std::string said = "The reward pop-up was closed by ";
+        std::vector<std::string> logged;
+        for (const std::string& line : TestSupport::Lines(log.Text()))
+            if (const auto at = line.find(said); at != std::string::npos)
+                logged.push_back(line.substr(at + said.size()));
+        EXPECT_EQ(logged, closedBy);
+    }
 }
 
 TEST_F(PopupCurrencyAwardedTest, SpinnerLayout_ShowsTheRingUntilHideSpinner)

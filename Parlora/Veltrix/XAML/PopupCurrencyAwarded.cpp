@@ -8,6 +8,7 @@
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/UI/Animations/AnimationHelper.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
@@ -37,14 +38,6 @@ int& PopupsOnScreen()
 {
     static int count = 0;
     return count;
-}
-
-// Waits the duration and the fade-in, then closes the popup unless it is gone already.
-QCoro::Task<> FinishAfter(std::weak_ptr<QQuickItem> weak, std::int32_t durationMs)
-{
-    co_await Runtime::Delay(std::chrono::milliseconds(durationMs + PopupCurrencyAwarded::FadeMilliseconds));
-    if (auto popup = weak.lock())
-        static_cast<PopupCurrencyAwarded*>(popup.get())->FireFinishedEvent();
 }
 
 } // namespace
@@ -103,9 +96,34 @@ QCoro::Task<PopupCurrencyAwardedResult> PopupCurrencyAwarded::Show(std::int32_t 
 {
     auto popup = std::make_shared<PopupCurrencyAwarded>(amount, imageUri, layout);
     if (durationMs > 0)
-        Runtime::Forget(FinishAfter(std::weak_ptr<QQuickItem>(popup), durationMs));
+        Runtime::Forget(CloseWhenDue(popup, durationMs));
     co_await Utils::FrameworkElementExtensions::ShowAsPopupAsync(popup, 0, true);
+    WinUtils::Log::Logger::InfoT("PopupCurrencyAwarded", "The reward pop-up was closed by {0}", popup->ClosedBy());
     co_return popup->Result();
+}
+
+QCoro::Task<> PopupCurrencyAwarded::CloseWhenDue(std::weak_ptr<PopupCurrencyAwarded> weak, std::int32_t durationMs)
+{
+    co_await Runtime::Delay(std::chrono::milliseconds(durationMs + FadeMilliseconds));
+    const auto popup = weak.lock();
+    if (!popup || popup->m_closed)
+        co_return;
+    popup->m_closedByTimer = true;
+    popup->FireFinishedEvent();
+}
+
+std::string PopupCurrencyAwarded::ClosedBy() const
+{
+    switch (m_result) {
+    case PopupCurrencyAwardedResult::ButtonPressed:
+        return "its button";
+    case PopupCurrencyAwardedResult::Closed:
+        return "a tap";
+    case PopupCurrencyAwardedResult::AutoClosed:
+        break;
+    }
+    // The back key and the page's leaving close it through its host, as AutoClosed too.
+    return m_closedByTimer ? "its timer" : "the back key or its page's leaving";
 }
 
 std::shared_ptr<PopupCurrencyAwarded> PopupCurrencyAwarded::CreateSpinnerAndButtonPopup(std::int32_t amount,
@@ -162,6 +180,7 @@ QCoro::Task<bool> PopupCurrencyAwarded::ShowAsync()
 
 QCoro::Task<bool> PopupCurrencyAwarded::HideAsync()
 {
+    m_closed = true;   // whatever closed it (the back key, too), a later timer or tap changes nothing
     AnimationHelper::CreateOpacityAnimation(this, 1.0F, 0.0F, FadeMilliseconds, EasingFunction::SineEaseIn);
     co_await Runtime::Delay(std::chrono::milliseconds(FadeMilliseconds));
     if (std::exchange(m_holdsTouches, false) && --PopupsOnScreen() == 0)

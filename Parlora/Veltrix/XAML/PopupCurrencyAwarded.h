@@ -15,8 +15,8 @@ enum class PopupCurrencyAwardedResult { AutoClosed = 0, Closed = 1, ButtonPresse
 
 // The reward popup: the awarded amount over a pack picture. The spinner-and-button
 // layout adds a loading ring that HideSpinner swaps for the watch-another button. The
-// first of its timer, a tap and the button closes it; the game takes no touches while
-// it shows. UI thread only.
+// first of its timer, a tap, the button and the back key closes it; the game takes no
+// touches while it shows. UI thread only.
 class PopupCurrencyAwarded : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
     Q_OBJECT
 
@@ -29,8 +29,8 @@ public:
     PopupCurrencyAwarded(std::int32_t amount, const std::string& imageUri, LayoutType layout, QQuickItem* parent = nullptr);
     ~PopupCurrencyAwarded() override;
 
-    // Shows the popup as a modal view (the back key closes it) and completes with how it
-    // was closed. durationMs <= 0: no timer.
+    // Shows the popup as a modal view (the back key closes it, as AutoClosed) and completes
+    // with how it was closed, which it logs. durationMs <= 0: no timer.
     static QCoro::Task<PopupCurrencyAwardedResult> Show(std::int32_t amount, bool isFree, std::string imageUri,
                                                         std::int32_t durationMs, LayoutType layout = LayoutType::Normal);
     // Not shown: the caller shows it through the popup host and reads Result.
@@ -51,7 +51,13 @@ public:
     QCoro::Task<bool> HideAsync() override;
 
 private:
+    // Closes the popup once its time and its fade-in have passed, unless it is gone or going.
+    static QCoro::Task<> CloseWhenDue(std::weak_ptr<PopupCurrencyAwarded> weak, std::int32_t durationMs);
+    // What closed it, for the log: the result alone does not tell the timer from the back key.
+    std::string ClosedBy() const;
+
     bool m_closed = false;
+    bool m_closedByTimer = false;
     bool m_holdsTouches = false;   // shown and not hidden: among the popups keeping the game's touches
     PopupCurrencyAwardedResult m_result = PopupCurrencyAwardedResult::AutoClosed;
 };
