@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QString>
-#include <QtGlobal>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,15 +49,6 @@ void WriteProbe(const fs::path& folder)
     ::unlink(path.c_str());
     if (!written)
         throw std::runtime_error(folder.string() + ": " + std::strerror(error));
-}
-
-// Qt's message handler of LogToStderrOnly. Any thread.
-void ToStderr(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    using WinUtils::Log::QtMessageRouter;
-    const auto level = QtMessageRouter::LevelOf(type);
-    if (level >= WinUtils::Log::Logger::LogLevel::WARN)
-        WinUtils::Log::Logger::LogToStderr(level, QtMessageRouter::TagOf(context), message.toStdString());
 }
 
 std::string UserMessage(const std::string& reason)
@@ -111,7 +101,7 @@ bool DataFolderCheck::IsReportRun(int argc, char** argv)
     return argc == 3 && std::string_view(argv[1]) == ReportArgument;
 }
 
-void DataFolderCheck::LogToStderrOnly() { qInstallMessageHandler(&ToStderr); }
+void DataFolderCheck::LogToStderrOnly() { WinUtils::Log::QtMessageRouter::InstallStderrOnly(); }
 
 int DataFolderCheck::ShowReport(int argc, char** argv)
 {

@@ -17,7 +17,6 @@
 #include "recording/Recording/VideoFrameInfo.h"
 #include "runtime/Exceptions.h"
 #include "runtime/memory/HeapMemory.h"
-#include "runtime/storage/StorageRoots.h"
 #include "runtime/storage/SystemError.h"
 #include "runtime/threading/ThreadPool.h"
 #include "runtime/threading/UiThread.h"
@@ -366,7 +365,7 @@ void Recorder::RunEncoding(const std::shared_ptr<EncodingRequest>& request)
     EncodingOutcome outcome;
     std::filesystem::path folder;
     try {
-        folder = Runtime::StorageRoots::LocalFolder();   // where the encoder writes
+        folder = Encodrix::VideoEncoder::Folder();
         outcome.File = Encode(*request);
     } catch (const std::exception& e) {
         outcome = Failed(e, folder);
@@ -543,7 +542,7 @@ void Recorder::RemoveWorkingFile(const std::optional<std::filesystem::path>& fil
 
 void Recorder::RemoveLeftoverClip()
 {
-    RemoveWorkingFile(Runtime::StorageRoots::LocalFolder() / (AppConfiguration::SharedVideoFilename() + ".mp4"));
+    RemoveWorkingFile(Encodrix::VideoEncoder::Folder() / (AppConfiguration::SharedVideoFilename() + ".mp4"));
 }
 
 } // namespace Veltrix::Core

@@ -54,10 +54,12 @@ bool VideoEncoder::IsAvailable()
     return available;
 }
 
+std::filesystem::path VideoEncoder::Folder() { return Runtime::StorageRoots::LocalFolder(); }
+
 std::unique_ptr<VideoEncoder> VideoEncoder::CreateVideoEncoder(int32_t width, int32_t height, const std::string& fileName)
 {
     Runtime::StorageAddress::CheckName(fileName, "fileName");
-    const auto folder = Runtime::StorageRoots::LocalFolder();
+    const auto folder = Folder();
     std::filesystem::create_directories(folder);
     const auto path = folder / fileName;
     std::error_code ignored;

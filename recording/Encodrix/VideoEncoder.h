@@ -26,7 +26,9 @@ public:
     // component that cannot be loaded counts as unavailable). Any thread.
     static bool IsAvailable();
 
-    // A new file `fileName` in the local folder, replacing one of that name, encoded at
+    // The folder the encoder's files are made in: the app's local folder.
+    static std::filesystem::path Folder();
+    // A new file `fileName` in Folder(), replacing one of that name, encoded at
     // width x height. ArgumentException for a name that is not one plain file name; a
     // component that cannot start on the file (its header not written) leaves no file.
     static std::unique_ptr<VideoEncoder> CreateVideoEncoder(int32_t width, int32_t height, const std::string& fileName);

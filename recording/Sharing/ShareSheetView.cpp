@@ -7,16 +7,13 @@
 #include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "Parlora/Veltrix/XAML/ProgressView.h"
 #include "network/Mail/EmailComposer.h"
-#include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Utils/CommonUtils.h"
-#include "platform/Utils/DisplayPath.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Sharing/FileManager.h"
 #include "recording/Sharing/FolderDialogPicker.h"
 #include "recording/Sharing/PortalFolderPicker.h"
 #include "recording/Sharing/SharingHelper.h"
 #include "runtime/Exceptions.h"
-#include "runtime/Format.h"
 #include "runtime/storage/SystemError.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -34,7 +31,6 @@
 
 namespace Veltrix::Sharing {
 
-using Parlora::Localization::LocalizationManager;
 using Runtime::Xaml::Element;
 using Runtime::Xaml::Visibility;
 using UI::Themes::UITheme;
@@ -264,8 +260,7 @@ QCoro::Task<> ShareSheetView::SaveCopy()
         const bool noRoom = Runtime::IsNoRoomFailure(e);
         Logger::WarnT(ShareSheetViewTag, "The copy was not saved in {0}: {1}{2}", folder->string(),
                       noRoom ? "no room left on the disk: " : "", e.what());
-        status = noRoom ? Q(Runtime::Format(LocalizationManager::RecorderMenuVideoNoRoomText(), Utils::DisplayPath::Of(*folder)))
-                        : QStringLiteral("The copy could not be saved in %1.").arg(Q(folder->string()));
+        status = noRoom ? Q(SharingHelper::NoRoomText(*folder)) : QStringLiteral("The copy could not be saved in %1.").arg(Q(folder->string()));
     }
     if (!self)
         co_return;

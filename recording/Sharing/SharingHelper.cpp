@@ -1,5 +1,7 @@
 #include "recording/Sharing/SharingHelper.h"
 
+#include "platform/Parlora/Localization/LocalizationManager.h"
+#include "platform/Utils/DisplayPath.h"
 #include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/Folder.h"
@@ -8,6 +10,7 @@
 #include "recording/Sharing/ShareSheet.h"
 #include "recording/Sharing/YoutubeHelper.h"
 #include "runtime/Exceptions.h"
+#include "runtime/Format.h"
 #include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/Delay.h"
@@ -350,6 +353,11 @@ QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SaveFileToFolder(std::filesys
         return CopyInto(std::make_shared<WinUtils::Storage::Folder>(folder), file.filename().string(), *input);
     };
     co_return co_await Runtime::RunOnPool(std::move(job));
+}
+
+std::string SharingHelper::NoRoomText(const std::filesystem::path& folder)
+{
+    return Runtime::Format(Parlora::Localization::LocalizationManager::RecorderMenuVideoNoRoomText(), Utils::DisplayPath::Of(folder));
 }
 
 std::shared_ptr<IShareSheet> SharingHelper::ShareSheet()

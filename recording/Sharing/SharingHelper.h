@@ -75,6 +75,9 @@ public:
     // error. Returns the new file.
     static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SaveFileToFolder(std::filesystem::path file,
                                                                                   std::filesystem::path folder);
+    // What the user is told when a save into `folder` found its disk full: trying again
+    // cannot help, so the text says where to make room.
+    static std::string NoRoomText(const std::filesystem::path& folder);
 
     // Completes taskToCancel with false unless the sheet asks for data within timeout.
     // Not awaited.

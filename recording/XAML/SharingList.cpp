@@ -76,18 +76,11 @@ void SetIcon(ProgressView& view, const std::string& iconUri)
         UITheme::AssignImageSource(icon, iconUri);
 }
 
-// What the user is told when the disk holding `folder` is full: trying again cannot help,
-// so the text says where to make room.
-std::string NoRoomText(const std::filesystem::path& folder)
-{
-    return Runtime::Format(LocalizationManager::RecorderMenuVideoNoRoomText(), Utils::DisplayPath::Of(folder));
-}
-
 // What the progress view says when the clip could not be encoded.
 std::string EncodingFailureText(const Core::Recorder::EncodingOutcome& outcome)
 {
     if (outcome.FolderWithoutRoom)
-        return NoRoomText(*outcome.FolderWithoutRoom);
+        return Sharing::SharingHelper::NoRoomText(*outcome.FolderWithoutRoom);
     return LocalizationManager::RecorderMenuConvertingVideoFailedText();
 }
 
@@ -565,7 +558,7 @@ std::string SharingList::SaveFailureText(const std::exception& failure)
     const auto folder = VideosFolderOf(VideosPath());
     Logger::WarnT(SharingListTag, "The clip was not saved in {0}: no room left on the disk ({1})",
                   folder ? folder->string() : std::string("the Videos folder"), failure.what());
-    return folder ? NoRoomText(*folder) : LocalizationManager::Error();
+    return folder ? Sharing::SharingHelper::NoRoomText(*folder) : LocalizationManager::Error();
 }
 
 std::string SharingList::VideosPath()

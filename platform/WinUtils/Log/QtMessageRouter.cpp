@@ -42,6 +42,8 @@ std::string_view QtMessageRouter::TagOf(const QMessageLogContext& context) noexc
     return named ? std::string_view(context.category) : std::string_view("Qt");
 }
 
+void QtMessageRouter::InstallStderrOnly() { qInstallMessageHandler(&QtMessageRouter::HandleStderrOnly); }
+
 // The thread Qt raised the message on.
 void QtMessageRouter::Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -62,6 +64,14 @@ void QtMessageRouter::Handle(QtMsgType type, const QMessageLogContext& context, 
         previous(type, context, message);
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// The thread Qt raised the message on.
+void QtMessageRouter::HandleStderrOnly(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const Logger::LogLevel level = LevelOf(type);
+    if (level >= Logger::LogLevel::WARN)
+        Logger::LogToStderr(level, TagOf(context), message.toStdString());
 }
 
 } // namespace Veltrix::WinUtils::Log

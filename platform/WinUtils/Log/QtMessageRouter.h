@@ -21,14 +21,19 @@ public:
 
     // Installs the handler once per process; later calls do nothing.
     static void Install();
+    // For a run that writes no log file (its data folder cannot be written): Qt's warnings
+    // and errors go to stderr in the log's format, and nowhere else. Replaces Qt's message
+    // handler for the rest of the process.
+    static void InstallStderrOnly();
 
     // The log level of a Qt message type.
     static Logger::LogLevel LevelOf(QtMsgType type) noexcept;
-    // The tag of a Qt message in the log: its logging category, "Qt" for the default one.
-    static std::string_view TagOf(const QMessageLogContext& context) noexcept;
 
 private:
+    // The tag of a Qt message in the log: its logging category, "Qt" for the default one.
+    static std::string_view TagOf(const QMessageLogContext& context) noexcept;
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    static void HandleStderrOnly(QtMsgType type, const QMessageLogContext& context, const QString& message);
 };
 
 } // namespace Veltrix::WinUtils::Log
