@@ -202,6 +202,24 @@ void AppendMessage(std::string& line, std::string_view format, const std::vector
     }
 }
 
+// `describe` of the exception an ExceptionArg holds, by reference or by pointer; `unknown`
+// for one that is no std::exception, and nothing when it holds none.
+template <typename Describe, typename Unknown>
+std::string DescribeHeld(const std::exception* exception, const std::exception_ptr* pointer, Describe describe, Unknown unknown)
+{
+    if (exception)
+        return describe(*exception);
+    if (!pointer || !*pointer)
+        return {};
+    try {
+        std::rethrow_exception(*pointer);
+    } catch (const std::exception& e) {
+        return describe(e);
+    } catch (...) {
+        return unknown();
+    }
+}
+
 } // namespace
 
 std::string Logger::ExceptionArg::Text() const
@@ -210,32 +228,15 @@ std::string Logger::ExceptionArg::Text() const
     // from the caller's by name.
     const Runtime::StackTrace here = Runtime::StackTrace::Capture();
     const bool symbols = SymbolsHere();
-    if (m_exception)
-        return Describe(*m_exception, here, symbols);
-    if (!m_pointer || !*m_pointer)
-        return {};
-    try {
-        std::rethrow_exception(*m_pointer);
-    } catch (const std::exception& e) {
-        return Describe(e, here, symbols);
-    } catch (...) {
-        return "unknown exception\n" + LoggingTrace(here, symbols);
-    }
+    return DescribeHeld(
+        m_exception, m_pointer, [&](const std::exception& e) { return Describe(e, here, symbols); },
+        [&] { return "unknown exception\n" + LoggingTrace(here, symbols); });
 }
 
 std::string Logger::ExceptionArg::Summary() const
 {
-    if (m_exception)
-        return ChainText(*m_exception);
-    if (!m_pointer || !*m_pointer)
-        return {};
-    try {
-        std::rethrow_exception(*m_pointer);
-    } catch (const std::exception& e) {
-        return ChainText(e);
-    } catch (...) {
-        return "unknown exception";
-    }
+    return DescribeHeld(
+        m_exception, m_pointer, [](const std::exception& e) { return ChainText(e); }, [] { return std::string("unknown exception"); });
 }
 
 void Logger::SetSymbolsOnUiThread(bool on) noexcept { symbolsOnUiThread.store(on, std::memory_order_relaxed); }
