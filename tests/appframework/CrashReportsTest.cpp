@@ -286,7 +286,6 @@ TEST_F(CrashReportsTest, UncaughtFailure_WithALockHeld_ProcessStillEnds)
 TEST_F(CrashReportsTest, RunEndedWithoutClosing_TheNextStartReportsItOnce)
 {
     const auto dataFolder = Runtime::StorageRoots::AppDataFolder();
-    const auto mark = Runtime::StorageRoots::LocalFolder() / RunMark::FILENAME;
     const struct {
         const char* failure;
         const char* ending;   // none: no mark is left
@@ -311,16 +310,16 @@ TEST_F(CrashReportsTest, RunEndedWithoutClosing_TheNextStartReportsItOnce)
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         OpenStore();
         if (!c.ending) {
-            EXPECT_FALSE(std::filesystem::exists(mark));
+            EXPECT_FALSE(std::filesystem::exists(Mark()));
             continue;
         }
-        ASSERT_TRUE(std::filesystem::exists(mark));
+        ASSERT_TRUE(std::filesystem::exists(Mark()));
         CrashReports::SetApplicationCrashed(false);
 
         // The next start reports it
         RunMark::Begin();
         RunMark::End();
-        EXPECT_FALSE(std::filesystem::exists(mark));
+        EXPECT_FALSE(std::filesystem::exists(Mark()));
         EXPECT_TRUE(CrashReports::ApplicationCrashed());
         const std::string summary = CrashReports::LastExceptionInfo();
         EXPECT_TRUE(summary.starts_with(c.ending)) << summary;

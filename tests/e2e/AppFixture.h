@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRectF>
 #include <QTemporaryDir>
@@ -261,6 +262,13 @@ protected:
         Veltrix::WinUtils::Storage::IsolatedStorageProperty<bool>("didShowChildMode", false).SetValue(true);
         Runtime::SettingsStore::SetCurrent(nullptr);
     }
+    // A data folder as a new install has it: nothing answered yet, so the start shows the
+    // age gate.
+    static void StartAfresh()
+    {
+        QDir(Root->path() + "/data").removeRecursively();
+        QDir().mkpath(Root->path() + "/data");
+    }
     void TearDown() override
     {
         if (App && App->state() != QProcess::NotRunning) {
@@ -294,11 +302,24 @@ protected:
         // The sanitized app checks for leaks as it ends (game/Program/Main.cpp) and a leak
         // fails ExpectCleanExit with the report. Whole stacks, so that the lines of
         // tests/lsan.supp naming Qt's functions and the system's libraries match: those
-        // allocate in code without frame pointers, where the fast unwinder stops.
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + (LeaksChecked ? ":fast_unwind_on_malloc=0" : ":detect_leaks=0"));
+        // allocate in code without frame pointers, where the fast unwinder stops. Without
+        // the check the app takes the fast unwinder, whatever the test's own options say.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS")
+                                       + (LeaksChecked ? ":fast_unwind_on_malloc=0" : ":detect_leaks=0:fast_unwind_on_malloc=1"));
         return env;
     }
     static QString Program() { return QCoreApplication::applicationDirPath() + "/mimblet"; }
+    // Makes `folder` the desktop's Videos folder, in the user folders file of the test's own
+    // settings (XDG_CONFIG_HOME); false when the file cannot be written.
+    [[nodiscard]] static bool UseVideosFolder(const QString& folder)
+    {
+        QDir().mkpath(Root->path() + "/config");
+        QFile dirs(Root->path() + "/config/user-dirs.dirs");
+        if (!dirs.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        dirs.write(QString("XDG_VIDEOS_DIR=\"%1\"\n").arg(folder).toUtf8());
+        return true;
+    }
 
     // `through` runs the program through another (e.g. {"unshare", "-n"}: no network).
     static std::unique_ptr<QProcess> Start(const QStringList& arguments = {}, QStringList through = {},
@@ -341,8 +362,10 @@ protected:
         const std::string all = Log();
         return from < all.size() ? all.substr(from) : std::string();
     }
+    // Whether the log holds `line` (or a part of a line).
+    static bool LogHas(const std::string& line) { return Log().find(line) != std::string::npos; }
     // Whether this start has shown every reward it grants: the line comes after their pop-ups.
-    static bool RewardsSettled() { return Log().find("The start's rewards are settled") != std::string::npos; }
+    static bool RewardsSettled() { return LogHas("The start's rewards are settled"); }
     static std::optional<int> LastFoodBalance(const std::string& log)
     {
         static const std::regex line("Food balance (-?[0-9]+)");
@@ -466,11 +489,13 @@ protected:
     static inline std::unique_ptr<QTemporaryDir> Root;
     static inline std::unique_ptr<TestSupport::PulseAudioDaemon> Daemon;
     static inline std::unique_ptr<TestSupport::FakeBackEnd> Server;
-    // Whether the app checks for leaks as it ends. Off in a suite where a clip plays: with
-    // whole stacks the media back end plays too slowly to be shown, and with the fast
-    // unwinder its own blocks (its sound-server probe, the GL driver's) cannot be told from
-    // ours. Off (detect_leaks=0), the app also goes without the web engine's leak filter
-    // (runtime/webhost/EngineLeakFilter.h), which would slow its every allocation.
+    // Whether the app checks for leaks as it ends (with whole stacks). Off in a suite where
+    // a clip plays or the display's OpenGL driver draws: with whole stacks the media back
+    // end plays too slowly to be shown, and with the fast unwinder its own blocks (its
+    // sound-server probe, the GL driver's) cannot be told from ours. Off (detect_leaks=0),
+    // the app also goes without the web engine's leak filter
+    // (runtime/webhost/EngineLeakFilter.h), which would slow its every allocation. A suite
+    // sets it in its SetUpTestSuite; the fixture's TearDownTestSuite turns it back on.
     static inline bool LeaksChecked = true;
     std::unique_ptr<QProcess> App;
     QRect Area;

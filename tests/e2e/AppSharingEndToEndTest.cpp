@@ -24,10 +24,7 @@ protected:
         AppEndToEndTest::SetUp();
         // The desktop's Videos folder is one of the test's own.
         videos = Root->path() + "/Videos";
-        QDir().mkpath(Root->path() + "/config");
-        QFile dirs(Root->path() + "/config/user-dirs.dirs");
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        dirs.write(QString("XDG_VIDEOS_DIR=\"%1\"\n").arg(videos).toUtf8());
+        ASSERT_TRUE(UseVideosFolder(videos));
     }
 
     // The streams and length of a media file as ffprobe reads them.

@@ -374,24 +374,22 @@ constexpr auto NoticeShows = 10s;   // the notice's own time
 
 TEST_F(AppSoundDevicesEndToEndTest, FirstStartWithoutSound_TheNoticeShowsOnceNothingCoversIt)
 {
-    QDir(Root->path() + "/data").removeRecursively();   // nothing answered yet
-    QDir().mkpath(Root->path() + "/data");
+    StartAfresh();
     StartWithoutASoundServer(Root->path() + "/no-sound-server");
     unsigned long window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 15s));
-    const auto logHas = [](const char* line) { return Log().find(line) != std::string::npos; };
-    ASSERT_TRUE(WaitFor([&] { return logHas("The age gate asks for the year of birth"); }, 20s)) << Log();
-    ASSERT_TRUE(WaitFor([&] { return logHas("No sound output could be opened"); }, 10s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return LogHas("The age gate asks for the year of birth"); }, 20s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return LogHas("No sound output could be opened"); }, 10s)) << Log();
     Area = Geometry(window);
     ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) < 500; }, 10s)) << "the age gate is not shown";
     Pause(NoticeShows + 1s);   // longer than the notice shows: under the gate its time stands still
-    EXPECT_FALSE(logHas("The window says the sound is off")) << Log();
+    EXPECT_FALSE(LogHas("The window says the sound is off")) << Log();
 
     PressKey("Escape", window);   // the age gate, then the child-mode question
-    ASSERT_TRUE(WaitFor([&] { return logHas("The child-mode question is asked"); }, 10s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return LogHas("The child-mode question is asked"); }, 10s)) << Log();
     PressKey("Escape", window);
-    ASSERT_TRUE(WaitFor([&] { return logHas("The child-mode question is answered"); }, 10s)) << Log();
-    ASSERT_TRUE(WaitFor([&] { return logHas("The window says the sound is off"); }, 10s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return LogHas("The child-mode question is answered"); }, 10s)) << Log();
+    ASSERT_TRUE(WaitFor([&] { return LogHas("The window says the sound is off"); }, 10s)) << Log();
     ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
     // The line is logged as the notice's time starts; the window draws it with a later frame.
     QImage shown;

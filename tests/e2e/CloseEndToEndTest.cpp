@@ -5,14 +5,15 @@
 // nothing for the next start to report as a crash.
 
 #include "tests/e2e/AppFixture.h"
+#include "tests/support/ThreadState.h"
 
 #include <QFile>
 
 #include <signal.h>
 
-#include <fstream>
 #include <functional>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -36,14 +37,6 @@ const char* NameOf(Ending ending)
 
 class CloseEndToEndTest : public AppEndToEndTest {
 protected:
-    // A data folder as a new install has it: the start shows the age gate.
-    static void StartAfresh()
-    {
-        QDir(Root->path() + "/data").removeRecursively();
-        QDir().mkpath(Root->path() + "/data");
-    }
-    static bool LogHas(const std::string& line) { return Log().find(line) != std::string::npos; }
-
     // Asks the running app to end; false when it had no window to ask through.
     bool Ask(Ending ending) const
     {
@@ -62,11 +55,8 @@ protected:
     // Whether the app's process catches SIGTERM yet (the signal mask it shows the system).
     bool CatchesSigterm() const
     {
-        std::ifstream status("/proc/" + std::to_string(App->processId()) + "/status");
-        for (std::string row; std::getline(status, row);)
-            if (row.starts_with("SigCgt:"))
-                return (std::stoull(row.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-        return false;
+        const auto caught = TestSupport::StatusField("/proc/" + std::to_string(App->processId()) + "/status", "SigCgt");
+        return caught && ((std::stoull(*caught, nullptr, 16) >> (SIGTERM - 1)) & 1);
     }
 
     // The app ended by itself in the usual time, with 0, its last line logged, and left no
@@ -95,12 +85,16 @@ protected:
 // would allocate inside the unwinder's own lock and wait on itself.
 class DefaultRendererCloseEndToEndTest : public CloseEndToEndTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        CloseEndToEndTest::SetUpTestSuite();
+        LeaksChecked = false;
+    }
     static QProcessEnvironment DefaultRenderer()
     {
         QProcessEnvironment env = Environment();
         env.remove("QT_QUICK_BACKEND");
         env.insert("QSG_RENDER_LOOP", "threaded");
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0:fast_unwind_on_malloc=1");
         return env;
     }
     void StartAndWaitForLine(const std::string& line)
@@ -174,7 +168,6 @@ TEST_F(CloseEndToEndTest, EndingAtEachMomentOfTheStart_IsACleanClose)
 // notice and their animations end with the window, however far they got.
 TEST_F(CloseEndToEndTest, CtrlQAroundTheEndOfASave_EndsPromptlyWithZero)
 {
-    QFile dirs(Root->path() + "/config/user-dirs.dirs");
     // The moments: after "Save video" is pressed (while the clip is encoded and copied),
     // and after the copy is logged (as the saving view shows its notice and fades).
     struct Moment {
@@ -185,10 +178,7 @@ TEST_F(CloseEndToEndTest, CtrlQAroundTheEndOfASave_EndsPromptlyWithZero)
     for (const Moment& moment : moments) {
         SCOPED_TRACE(std::to_string(moment.later.count()) + (moment.afterTheCopy ? " ms after the copy" : " ms into the save"));
         FreshDataFolder();
-        QDir().mkpath(Root->path() + "/config");
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        dirs.write(QString("XDG_VIDEOS_DIR=\"%1/Videos\"\n").arg(Root->path()).toUtf8());
-        dirs.close();
+        ASSERT_TRUE(UseVideosFolder(Root->path() + "/Videos"));
         ASSERT_NE(StartAndWaitForCharacter(0), 0u);
 
         // A short recording, then "Save video" in the sharing list that opens.

@@ -16,13 +16,6 @@ using TestSupport::GridPath;
 // The first start of a new install: the splash, the age gate and the child-mode question.
 class FirstStartEndToEndTest : public AppEndToEndTest {
 protected:
-    // A data folder as a new install has it: nothing answered yet.
-    static void StartAfresh()
-    {
-        QDir(Root->path() + "/data").removeRecursively();
-        QDir().mkpath(Root->path() + "/data");
-    }
-    bool LogHas(const std::string& line) const { return Log().find(line) != std::string::npos; }
     bool WaitForLine(const std::string& line) const
     {
         return WaitFor([&] { return LogHas(line); }, 20s);

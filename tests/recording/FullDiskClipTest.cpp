@@ -4,8 +4,8 @@
 #include "RecordingTestSupport.h"
 
 #include "tests/support/FullDisk.h"
+#include "tests/support/TextLines.h"
 
-#include <sstream>
 #include <string>
 
 namespace RecordingTests {
@@ -78,8 +78,7 @@ TEST_F(FullDiskClipTest, NoFileIsLeft_TheOutcomeNamesTheFolder_AndOneWarningSays
         EXPECT_EQ(*outcome.FolderWithoutRoom, disk.Folder());
         EXPECT_FALSE(fs::exists(disk.Folder() / "Mimblet.mp4")) << "the unfinished clip stays until the next start";
         int noRoom = 0;
-        std::istringstream lines(said);
-        for (std::string line; std::getline(lines, line);) {
+        for (const std::string& line : TestSupport::Lines(said)) {
             EXPECT_FALSE(line.starts_with("ERROR")) << said;
             EXPECT_FALSE(line.starts_with("   at ")) << "a stack trace:\n" << said;
             noRoom += line.starts_with("WARN") && line.find(disk.Folder().string() + ": no room left on the disk") != std::string::npos &&

@@ -357,15 +357,9 @@ TEST_F(SharingListTest, AFullDiskWhileEncoding_SaysSoAndNamesTheFolder)
 // without a stack, since a full disk is no fault of the program.
 TEST_F(SharingListTest, AFullVideosFolder_SaysSoAndNamesTheFolder)
 {
-    const auto full = TestSupport::FullDisk::FolderOfThisRun();
-    if (!full) {
-        if (!TestSupport::FullDisk::CanMount())
-            GTEST_SKIP() << "no private mount namespace here";
-        const fs::path mountPoint = fs::path(videos.path().toStdString()) / "full";
-        fs::create_directory(mountPoint);
-        TestSupport::FullDisk::RunThisTest(mountPoint);
+    const auto full = TestSupport::FullDisk::FolderOrRunThisTest(fs::path(videos.path().toStdString()) / "full");
+    if (!full)
         return;
-    }
     // Given a clip that takes room, and a Videos folder on a disk with none left
     component->clipBytes = 64 * 1024;
     Veltrix::WinUtils::Storage::UserFolders::SetVideosFolder(*full);

@@ -819,15 +819,9 @@ TEST_F(SaveCopyTest, ACopyThatRunsOutOfRoomLeavesNoPartBehind)
 // it holds, and leaves no part behind; the log has one warning and no stack.
 TEST_F(SaveCopyTest, ACopyOntoAFullDisk_SaysTheDiskIsFullAndWhere)
 {
-    const auto full = TestSupport::FullDisk::FolderOfThisRun();
-    if (!full) {
-        if (!TestSupport::FullDisk::CanMount())
-            GTEST_SKIP() << "no private mount namespace here";
-        const std::filesystem::path mountPoint = std::filesystem::path(target.path().toStdString()) / "full";
-        std::filesystem::create_directory(mountPoint);
-        TestSupport::FullDisk::RunThisTest(mountPoint);
+    const auto full = TestSupport::FullDisk::FolderOrRunThisTest(std::filesystem::path(target.path().toStdString()) / "full");
+    if (!full)
         return;
-    }
     QCoro::Task<bool> share;
     auto* sheet = OpenSheet(share);
     ASSERT_TRUE(sheet);

@@ -93,6 +93,20 @@ std::optional<std::filesystem::path> FullDisk::FolderOfThisRun()
     return std::filesystem::path(folder.toStdString());
 }
 
+std::optional<std::filesystem::path> FullDisk::FolderOrRunThisTest(const std::filesystem::path& mountPoint)
+{
+    if (auto folder = FolderOfThisRun())
+        return folder;
+    if (!CanMount()) {
+        // GTEST_SKIP returns from the function it is in, which must return nothing.
+        [] { GTEST_SKIP() << "no private mount namespace here"; }();
+        return std::nullopt;
+    }
+    std::filesystem::create_directory(mountPoint);
+    RunThisTest(mountPoint);
+    return std::nullopt;
+}
+
 std::filesystem::path FullDisk::Folder() const
 {
     return std::filesystem::path("/proc") / std::to_string(m_helper->processId()) / "root" / m_folder.relative_path();

@@ -30,6 +30,10 @@ public:
     static void RunThisTest(const std::filesystem::path& folder, std::size_t roomBytes = 0);
     // In the child RunThisTest started: the folder that is a full disk; otherwise none.
     static std::optional<std::filesystem::path> FolderOfThisRun();
+    // In that child: the folder that is a full disk. Otherwise none, and the calling test
+    // is done: it ran again in such a child with `mountPoint` (made here, in an existing
+    // folder) a full disk, or it is skipped where this machine cannot mount privately.
+    static std::optional<std::filesystem::path> FolderOrRunThisTest(const std::filesystem::path& mountPoint);
 
     // Mounts a disk of DiskBytes over `folder` (an existing folder) and fills it up but for
     // about `roomBytes` (whole pages). Mounted() tells whether that worked.

@@ -2,7 +2,8 @@
 
 // What the threads of this process are doing, as the kernel tells it in /proc/self/task:
 // for tests that must act once a thread has reached a wait (a sleep on a timer, a lock
-// another thread holds), that count a thread's wakes, or that find threads by name.
+// another thread holds), that count a thread's wakes, or that find threads by name; and
+// the fields of any process's or thread's status file.
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -86,15 +87,25 @@ inline std::set<std::string> ThreadsNamed(const std::string& name)
     return ids;
 }
 
+// The value of the field `name` of a status file (/proc/<pid>/status,
+// /proc/self/task/<tid>/status): what follows its colon, the blanks before it included;
+// none when the file cannot be read or has no such field.
+inline std::optional<std::string> StatusField(const std::filesystem::path& file, const std::string& name)
+{
+    std::ifstream status(file);
+    const std::string label = name + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(label))
+            return line.substr(label.size());
+    return std::nullopt;
+}
+
 // How often the thread `id` has given up the processor to wait: each sleep it wakes from is
 // one; -1 when the kernel does not say.
 inline long VoluntarySwitches(const std::string& id)
 {
-    std::ifstream status("/proc/self/task/" + id + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("voluntary_ctxt_switches:"))
-            return std::stol(line.substr(line.find(':') + 1));
-    return -1;
+    const std::optional<std::string> switches = StatusField("/proc/self/task/" + id + "/status", "voluntary_ctxt_switches");
+    return switches ? std::stol(*switches) : -1;
 }
 
 } // namespace TestSupport
