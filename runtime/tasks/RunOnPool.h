@@ -8,6 +8,7 @@
 #include <concepts>
 #include <exception>
 #include <optional>
+#include <source_location>
 #include <type_traits>
 
 namespace Runtime {
@@ -21,16 +22,18 @@ namespace Detail {
 template <typename Job, typename Result>
 class PoolJobAwaiter {
 public:
-    explicit PoolJobAwaiter(Job& job) : m_job(job) {}
+    PoolJobAwaiter(Job& job, std::source_location from) : m_job(job), m_from(from) {}
 
     bool await_ready() const noexcept { return false; }
 
     void await_suspend(std::coroutine_handle<> continuation)
     {
-        ThreadPool::Post([this, continuation] {
-            Run();
-            ResumeOnUiThread::Post(continuation);
-        });
+        ThreadPool::Post(
+            [this, continuation] {
+                Run();
+                ResumeOnUiThread::Post(continuation);
+            },
+            m_from);
     }
 
     Result await_resume()
@@ -57,6 +60,7 @@ private:
 
     using Stored = std::conditional_t<std::is_void_v<Result>, bool, Result>;
     Job& m_job;
+    std::source_location m_from;
     std::optional<Stored> m_result;
     std::exception_ptr m_error;
 };
@@ -68,14 +72,16 @@ private:
 // the UI thread. The job is plain blocking code: it must not await Qt objects. It is
 // taken by value, so a lambda made in the call lives as long as the task:
 //     auto text = co_await RunOnPool([path] { return ReadAll(path); });
+// The pool names the job by where it is called from (ThreadPool::Work).
 template <std::invocable Job>
-auto RunOnPool(Job job) -> QCoro::Task<std::decay_t<std::invoke_result_t<Job&>>>
+auto RunOnPool(Job job, std::source_location from = std::source_location::current())
+    -> QCoro::Task<std::decay_t<std::invoke_result_t<Job&>>>
 {
     using Result = std::decay_t<std::invoke_result_t<Job&>>;
     if constexpr (std::is_void_v<Result>)
-        co_await Detail::PoolJobAwaiter<Job, Result>(job);
+        co_await Detail::PoolJobAwaiter<Job, Result>(job, from);
     else
-        co_return co_await Detail::PoolJobAwaiter<Job, Result>(job);
+        co_return co_await Detail::PoolJobAwaiter<Job, Result>(job, from);
 }
 
 } // namespace Runtime

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <list>
 #include <mutex>
 #include <optional>
 
@@ -24,6 +26,18 @@ public:
     void run() override;   // on a pool thread
 };
 
+struct Job {
+    std::function<void()> run;
+    std::source_location from;
+};
+
+// "Function (File.cpp:123)": enough to find where the job was posted.
+std::string Describe(const std::source_location& from)
+{
+    return std::string(from.function_name()) + " (" + std::filesystem::path(from.file_name()).filename().string() + ":"
+         + std::to_string(from.line()) + ")";
+}
+
 class Pool {
 public:
     static Pool& Instance()
@@ -34,11 +48,11 @@ public:
 
     Pool() { m_threads.setMaxThreadCount(std::max(ThreadPool::MinThreads, QThread::idealThreadCount())); }
 
-    void Post(std::function<void()> job)
+    void Post(std::function<void()> job, std::source_location from)
     {
         {
             std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(job));
+            m_jobs.push_back({std::move(job), from});
         }
         m_threads.start(&m_runner);
     }
@@ -48,23 +62,39 @@ public:
         return m_threads.waitForDone(static_cast<int>(timeout.count()));
     }
 
+    std::vector<std::string> Work()
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<std::string> work;
+        for (const auto& from : m_running)
+            work.push_back(Describe(from));
+        for (const auto& job : m_jobs)
+            work.push_back(Describe(job.from));
+        return work;
+    }
+
     // On a pool thread.
     void RunOne()
     {
         std::optional<std::function<void()>> job;
+        std::list<std::source_location>::iterator running;
         {
             std::lock_guard lock(m_mutex);
             if (m_jobs.empty())
                 return;
-            job.emplace(std::move(m_jobs.front()));
+            job.emplace(std::move(m_jobs.front().run));
+            running = m_running.insert(m_running.end(), m_jobs.front().from);
             m_jobs.pop_front();
         }
         InvokeReportingFailure(*job);
+        std::lock_guard lock(m_mutex);
+        m_running.erase(running);
     }
 
 private:
     std::mutex m_mutex;
-    std::deque<std::function<void()>> m_jobs;
+    std::deque<Job> m_jobs;
+    std::list<std::source_location> m_running;
     TakeOldestJob m_runner;
     QThreadPool m_threads;   // last member: destroyed first, waiting for running jobs
 };
@@ -76,14 +106,19 @@ void TakeOldestJob::run()
 
 } // namespace
 
-void ThreadPool::Post(std::function<void()> job)
+void ThreadPool::Post(std::function<void()> job, std::source_location from)
 {
-    Pool::Instance().Post(std::move(job));
+    Pool::Instance().Post(std::move(job), from);
 }
 
 bool ThreadPool::WaitForIdle(std::chrono::milliseconds timeout)
 {
     return Pool::Instance().WaitForIdle(timeout);
+}
+
+std::vector<std::string> ThreadPool::Work()
+{
+    return Pool::Instance().Work();
 }
 
 } // namespace Runtime

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <functional>
+#include <source_location>
+#include <string>
+#include <vector>
 
 namespace Runtime {
 
@@ -14,11 +17,15 @@ public:
     static constexpr int MinThreads = 8;
 
     // Runs `job` on a pool thread; what it throws is reported as an unhandled exception.
-    // Any thread.
-    static void Post(std::function<void()> job);
+    // `from` names the job in Work(). Any thread.
+    static void Post(std::function<void()> job, std::source_location from = std::source_location::current());
 
     // Waits until no job is queued or running; false when `timeout` passed first.
     static bool WaitForIdle(std::chrono::milliseconds timeout);
+
+    // The jobs running, then those queued, each named by where it was posted from
+    // ("Function (File.cpp:123)"). Any thread.
+    static std::vector<std::string> Work();
 };
 
 } // namespace Runtime
