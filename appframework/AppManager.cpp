@@ -16,6 +16,7 @@
 #include "appframework/AppContext.h"
 #include "appframework/IApplication.h"
 #include "appframework/IGridDataConsumer.h"
+#include "appframework/RunMark.h"
 #include "economy/Addons/AddonInfoParser.h"
 #include "economy/VirtualCurrency/VirtualCurrencyPurchaseHelper.h"
 #include "engine/PCL/PlatformExt.h"
@@ -40,6 +41,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/CurlSockets.h"
 #include "runtime/Exceptions.h"
+#include "runtime/clock/Clock.h"
 #include "runtime/notifications/ToastSchedule.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -49,6 +51,8 @@
 #include <QNetworkInformation>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace Veltrix::Core {
@@ -536,28 +540,54 @@ void AppManager::ApplicationClosing()
     // suspend hooks' uploads fail at once (what they send stays queued for the next start).
     WinUtils::Web::CurlSockets::EndAll();
     // Uploads and storage steps started by the suspend hooks write to the log; the logger
-    // must outlive them.
-    if (!DrainBackgroundWork())
-        Logger::WarnT(TAG, "Background work still running while the app closes");
-    Logger::Cleanup();
+    // must outlive them. Work that outlasts the wait keeps it to the program's end, which
+    // waits again and says what is left.
+    if (DrainBackgroundWork())
+        Logger::Cleanup();
     self->m_closing = false;
 }
 
 // Waits for the pool to go idle. On the UI thread it runs the UI actions that pool jobs
 // post and wait for meanwhile (an encoding draws its frames there): the event loop that
 // would run them is waiting here.
-bool AppManager::DrainBackgroundWork()
+bool AppManager::DrainBackgroundWork(std::chrono::milliseconds timeout)
 {
     if (!Runtime::IsUiThread())
-        return Runtime::ThreadPool::WaitForIdle(ClosingDrainTimeout);
+        return Runtime::ThreadPool::WaitForIdle(timeout);
     constexpr std::chrono::milliseconds step{10};
-    const auto deadline = std::chrono::steady_clock::now() + ClosingDrainTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!Runtime::ThreadPool::WaitForIdle(step)) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         Runtime::RunPendingUiActions();
     }
     return true;
+}
+
+void AppManager::FinishBackgroundWork(int code, std::chrono::milliseconds timeout)
+{
+    // Each round ends what waits on a timer (a delay ends cancelled), lets the pool finish,
+    // then runs what those resume on the UI thread, which may wait or start work anew: a
+    // popup that a finished playback closes fades out on a delay. A bounded number of
+    // rounds, as work that keeps starting work is stuck too.
+    constexpr int MaxRounds = 8;
+    for (int round = 0; round < MaxRounds; ++round) {
+        Runtime::Clock::Current()->DropTimers();
+        if (!DrainBackgroundWork(timeout))
+            break;
+        if (!Runtime::RunPendingUiActions())
+            return;
+    }
+    if (Runtime::ThreadPool::WaitForIdle(std::chrono::milliseconds{0}))
+        return;
+    std::string work;
+    for (const auto& job : Runtime::ThreadPool::Work())
+        work += (work.empty() ? "" : "; ") + job;
+    Logger::WarnT(TAG, "Background work still running as the app ends, left to end with the process: {0}", work);
+    RunMark::End();
+    Logger::Cleanup();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 void AppManager::OnNetworkStatusChanged()

@@ -52,8 +52,8 @@ public:
     static constexpr const char* NewsReason = "News";
     // Where the app-update dialog sends the user when the grid names no update address.
     static constexpr const char* DefaultAppUpdateUrl = "https://mimblet.example/update";
-    // How long closing waits for background work before the logger stops.
-    static constexpr std::chrono::seconds ClosingDrainTimeout{5};
+    // How long closing, and the program's end after it, wait for background work.
+    static constexpr std::chrono::milliseconds ClosingDrainTimeout{5000};
 
     using Notification = boost::signals2::signal<void()>;
 
@@ -104,7 +104,8 @@ public:
     // The event-bus listener (the thread that fired the event).
     void OnEvent(std::int32_t eventId, const Parlora::Events::EventData& data) override;
     // The navigation manager's closing hook: announces the closing, ends every HTTP
-    // transfer, lets background work end, then stops the file logger. UI thread.
+    // transfer, lets background work end, then stops the file logger (which goes on to
+    // the program's end while work still runs). UI thread.
     static void ApplicationClosing();
     // The device's network came or went. Any thread.
     static void OnNetworkStatusChanged();
@@ -146,9 +147,15 @@ public:
     static Notification& OnScreenTransition();
 
     // Waits for the pool to go idle, and on the UI thread runs the UI actions that its jobs
-    // post meanwhile; false when work still runs after ClosingDrainTimeout. Closing waits
-    // so, and the app's end once its event loop has returned.
-    static bool DrainBackgroundWork();
+    // post meanwhile; false when work still runs after `timeout`. Closing waits so.
+    static bool DrainBackgroundWork(std::chrono::milliseconds timeout = ClosingDrainTimeout);
+    // The program's end, once its event loop has returned: ends every wait on a timer,
+    // lets background work finish, and the UI actions it posts run, with the waits and
+    // the work those start in turn, while what they use is alive. Work still running after `timeout` (stuck, or deaf to the closing)
+    // ends with the process, here, before anything it may use is destroyed: one warning
+    // names it, the run counts as closed, the log is flushed and the process ends with
+    // `code`. UI thread.
+    static void FinishBackgroundWork(int code, std::chrono::milliseconds timeout = ClosingDrainTimeout);
 
 private:
     struct PageGuard;

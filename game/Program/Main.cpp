@@ -106,18 +106,6 @@ struct LastFrame {
 };
 #endif
 
-// Lets what the pool still runs finish, and the continuations it resumes on the UI thread
-// run, with what those start in turn, while the objects they belong to are alive.
-void FinishBackgroundWork()
-{
-    constexpr int MaxRounds = 8;
-    for (int round = 0; round < MaxRounds; ++round) {
-        const bool idle = Veltrix::Core::AppManager::DrainBackgroundWork();
-        if (!Runtime::RunPendingUiActions() || !idle)
-            return;
-    }
-}
-
 // What the sanitized program ends with when it leaked (LeakSanitizer's own exit code).
 [[maybe_unused]] constexpr int LeakExitCode = 23;
 
@@ -271,11 +259,11 @@ static int Run(int argc, char** argv)
         GuardUiThreadExit();
         code = application.exec();
         // What still waits on a timer (a delayed first count, the engine's wait for its next
-        // frame) ends cancelled while the objects it belongs to are alive, and what a timer
-        // handed to the pool just before the end (an analytics storage step) finishes and
-        // resumes what awaits it: nothing is left suspended behind.
-        Runtime::Clock::Current()->DropTimers();
-        FinishBackgroundWork();
+        // frame, a popup's fade) ends cancelled while the objects it belongs to are alive,
+        // and what a timer handed to the pool just before the end (an analytics storage
+        // step) finishes and resumes what awaits it: nothing is left suspended behind. Work
+        // that does not end ends the process here, with what it uses alive.
+        Veltrix::Core::AppManager::FinishBackgroundWork(code);
     }
     // What the app's objects posted as they ended (a panel letting go of a removed child on
     // the next turn) runs while the application object lives.

@@ -5,6 +5,10 @@
 #include "network/Data/EventingAppSession.h"
 #include "platform/Parlora/Events/CommonEvents.h"
 #include "platform/Parlora/Events/EventBus.h"
+#include "runtime/Exceptions.h"
+#include "runtime/clock/Clock.h"
+#include "runtime/tasks/Delay.h"
+#include "runtime/tasks/RunOnPool.h"
 
 #include <QWindow>
 #include <gmock/gmock.h>
@@ -121,6 +125,36 @@ TEST_F(AppManagerLifecycleTest, WindowVisibility_OnlyRealChangesAreTold)
     EXPECT_THAT(Settle(), IsEmpty());
     window.hide();
     EXPECT_THAT(Settle(), ElementsAre("Pause", "push.OnAppSuspend"));
+}
+
+// The program's end lets the pool finish and runs what that resumes; a continuation run then
+// may wait on a timer, as a popup that a finished playback closes fades out on a delay. The
+// end ends that wait too, while what it belongs to lives: none is left to resume into a
+// program that has gone.
+TEST(AppManagerEndTest, FinishBackgroundWork_EndsTheWaitsThatItsLastContinuationsStart)
+{
+    // Given pool work whose continuation waits on a timer
+    bool cancelled = false, ended = false;
+    // The lambda outlives its coroutine: the coroutine reads its captures through it.
+    const auto wait = [&]() -> QCoro::Task<> {
+        co_await Runtime::RunOnPool([] {});
+        try {
+            co_await Runtime::Delay(10min);
+        } catch (const Runtime::OperationCanceledException&) {
+            cancelled = true;
+        }
+        ended = true;
+    };
+    const auto work = wait();
+    // When the program ends
+    AppManager::FinishBackgroundWork(0);
+    // Then the wait has ended, cancelled, by the time the end returns
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(cancelled);
+    if (!ended) {
+        Runtime::Clock::Current()->DropTimers();
+        RuntimeTests::PumpUntil([&] { return ended; });
+    }
 }
 
 } // namespace

@@ -424,6 +424,24 @@ TEST_F(CrashReportsTest, WorkPostedAtTheEnd_IsDeliveredBeforeQtCleansUp)
     EXPECT_FALSE(std::filesystem::exists(Mark()));
 }
 
+// Work that does not end by the end of the run (stuck, or deaf to the closing) is left to end
+// with the process: nothing it uses is destroyed under it, the run keeps its exit code and
+// counts as closed, and one warning, in the flushed log, names the work by where it was started.
+TEST_F(CrashReportsTest, WorkStillRunningAtTheEnd_EndsWithTheProcess_NamedInOneWarning)
+{
+    const ChildRun run = RunChild("work-left");
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.code, 41) << run.output;
+    EXPECT_EQ(run.output.find("the object the work uses went"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("the end went on"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(Mark()));
+    const auto lines = TestSupport::Lines(ReadFile(Log()));
+    const auto warnings = std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("WARN"); });
+    EXPECT_EQ(warnings, 1) << ReadFile(Log());
+    EXPECT_NE(TestSupport::LineWith(lines, "Background work still running as the app ends"), -1) << ReadFile(Log());
+    EXPECT_NE(TestSupport::LineWith(lines, "CrashReportChild.cpp:"), -1) << ReadFile(Log());
+    OpenStore();
+}
 
 } // namespace
 } // namespace AppFrameworkTests

@@ -17,9 +17,12 @@
 // a line is logged, and the run closes), or "posted-at-end" (the run closes as the app does
 // with an element still queued for release, which holds a running animation that posts as
 // it stops, and with a chain of posts that each post the next; it prints whether the element
-// went while the application object lived and when the chain has ended). Every
-// run but "unwritable" sets its run mark first, as the app does.
+// went while the application object lived and when the chain has ended), or "work-left"
+// (the run ends as the app does, with WorkLeftExitCode, while a pool job that never ends
+// uses an object of the run; it prints whether that object went). Every run but
+// "unwritable" sets its run mark first, as the app does.
 
+#include "appframework/AppManager.h"
 #include "appframework/CrashReportingApplication.h"
 #include "appframework/CrashReports.h"
 #include "appframework/QuitSignals.h"
@@ -28,6 +31,8 @@
 #include "runtime/Exceptions.h"
 #include "runtime/settings/SettingsStore.h"
 #include "runtime/storage/StorageRoots.h"
+#include "runtime/tasks/RunOnPool.h"
+#include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
 
@@ -49,6 +54,7 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -191,6 +197,32 @@ void EndWithAnElementQueuedForRelease()
     Veltrix::Core::RunMark::End();
 }
 
+// The exit code the run's end is given in "work-left".
+constexpr int WorkLeftExitCode = 41;
+
+// The run ends, as the app does, while a pool job that never ends uses an object of the
+// run: the end must leave the object alone and end the process with the run's code.
+void EndWithWorkLeft()
+{
+    struct Used {
+        ~Used() { WriteOut("the object the work uses went\n"); }
+        std::promise<void> never;
+    };
+    {
+        const auto used = std::make_unique<Used>();
+        std::promise<void> started;
+        auto running = started.get_future();
+        Runtime::Forget(Runtime::RunOnPool([&used, &started] {
+            started.set_value();
+            used->never.get_future().wait();
+        }));
+        running.wait();
+        Veltrix::Core::AppManager::FinishBackgroundWork(WorkLeftExitCode, std::chrono::milliseconds(200));
+        WriteOut("the end went on\n");
+    }
+    Veltrix::Core::RunMark::End();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -231,6 +263,10 @@ int main(int argc, char** argv)
     }
     if (failure == "posted-at-end") {
         EndWithAnElementQueuedForRelease();
+        return 0;
+    }
+    if (failure == "work-left") {
+        EndWithWorkLeft();
         return 0;
     }
     if (failure == "second-request") {
