@@ -7,6 +7,7 @@
 #include "Parlora/Veltrix/UI/ImageButton.h"
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/PopupFade.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Recording/ImageFrameInfo.h"
 #include "recording/Recording/VideoFrameInfo.h"
@@ -95,6 +96,14 @@ RecorderVideoPreview::RecorderVideoPreview(Core::Recording::VideoData data, QQui
 {
     Runtime::Xaml::QmlTypes::RegisterControl<UI::ImageButton>("ImageButton");
     InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/RecorderVideoPreview.xaml");
+    // First among the closing hooks: the closing then waits for the pool, which the
+    // playback would keep busy to the clip's end.
+    appClosingConnection = Navigation::NavigationManager::ApplicationClosing.connect(
+        [this] {
+            appClosing = true;
+            Stop();
+        },
+        boost::signals2::at_front);
     engineCanvas = FindName<QQuickItem>("engineCanvas");
     if (auto* stop = FindName<UI::ImageButton>("stopButton")) {
         stop->SetSource(DefaultStopButtonUri);
@@ -211,7 +220,7 @@ QCoro::Task<> RecorderVideoPreview::CloseButtonPressed()
 QCoro::Task<> RecorderVideoPreview::PlayDefault(std::shared_ptr<Core::IEngine> engine)
 {
     co_await videoPreviewLock.WaitAsync();
-    if (isPlaying) {
+    if (isPlaying || appClosing) {
         videoPreviewLock.Release();
         co_return;
     }
@@ -234,9 +243,11 @@ QCoro::Task<> RecorderVideoPreview::PlayDefault(std::shared_ptr<Core::IEngine> e
     }
 
     auto data = VideoData;
+    Logger::InfoT(RecorderVideoPreviewTag, "The clip plays ({0} frames)", data.VideoFrames ? data.VideoFrames->size() : 0);
     auto loop = [this, engine, data] { RunLoop(engine, data); };
     try {
         co_await Runtime::RunOnPool(std::move(loop));
+        Logger::InfoT(RecorderVideoPreviewTag, isPlaying ? "The clip has played" : "The clip was stopped");
     } catch (const std::exception& e) {
         Logger::ErrorT(RecorderVideoPreviewTag, e, "The clip preview stopped");
     }

@@ -29,7 +29,8 @@ namespace Veltrix::XAML {
 // after another while the clip's sound track plays, the pictures steered by the sound's
 // position so that both stay together (by a stopwatch where there is no sound left).
 // Only one playback runs at a time. As a popup it starts playing once it has faded in
-// and closes at the end of the clip or when its stop button is pressed (Finished).
+// and closes at the end of the clip or when its stop button is pressed (Finished). The
+// app's closing stops it at once, and no playback starts after.
 // Markup parts: "RootLayout", "engineCanvas" (where the engine draws), "stopButton".
 // UI thread unless a member says otherwise.
 class RecorderVideoPreview : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
@@ -101,6 +102,8 @@ private:
 
     Runtime::AsyncSemaphore videoPreviewLock;
     std::atomic<bool> isPlaying = false;
+    bool appClosing = false;
+    boost::signals2::scoped_connection appClosingConnection;
     QPointer<QQuickItem> engineCanvas;
 
     // Wakes the loop's wait when the playback is stopped.

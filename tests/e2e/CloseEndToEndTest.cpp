@@ -64,7 +64,7 @@ protected:
     // report as a run that ended without closing.
     void ExpectCleanEnd()
     {
-        if (!App->waitForFinished(30000)) {
+        if (App->state() != QProcess::NotRunning && !App->waitForFinished(30000)) {
             const std::string stacks = Stacks(*App);
             FAIL() << "the app still ran 30 s after it was asked to end; its threads:\n" << stacks << "\n" << Log();
         }
@@ -76,6 +76,86 @@ protected:
         EXPECT_FALSE(QFile::exists(local + "crash_log.txt"));
         EXPECT_FALSE(QFile::exists(local + "run_mark.txt"));
         EXPECT_FALSE(Stored<bool>("applicationCrashed", false));
+    }
+
+    // Starts the app on the game and waits until the character is drawn.
+    void StartOnTheGame(const QProcessEnvironment& environment)
+    {
+        App = Start({}, {}, environment);
+        ASSERT_TRUE(WaitFor([&] { return LogHas("The main page is loaded"); }, 30s)) << Log();
+        unsigned long window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 10s)) << "no window appeared";
+        Area = Geometry(window);
+        ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
+    }
+
+    // Records a clip of about `length` with the record button, then presses Play in the
+    // sharing list that opens; returns once the clip plays.
+    void PlayARecording(std::chrono::milliseconds length)
+    {
+        const QPoint record = RecordButton();
+        Click(record);
+        ASSERT_TRUE(WaitFor([&] { return LogHas("Recording started"); }, 5s)) << Log();
+        // A poke on the head gives the clip movement and sound.
+        Click(Area.topLeft() + ScenePoint(Area.size(), 160, 170));
+        Pause(length);
+        Click(record + QPoint(1, 0));
+        std::vector<QPoint> buttons;
+        ASSERT_TRUE(WaitFor([&] { return (buttons = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 10s))
+            << buttons.size() << " buttons in the sharing list";
+        Click(Area.topLeft() + buttons[0]);
+        ASSERT_TRUE(WaitFor([&] { return LogHas("The clip plays"); }, 10s)) << Log();
+    }
+
+    // When the window went, the app logged its last line and the process ended, after the
+    // request; none for what had not happened 10 s later.
+    struct EndTimes {
+        std::optional<std::chrono::milliseconds> windowGone, lastLine, processEnded;
+    };
+    EndTimes WatchTheEnd(Clock::time_point asked)
+    {
+        const auto since = [asked] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked); };
+        EndTimes times;
+        while (since() < 10s && !(times.windowGone && times.lastLine && times.processEnded)) {
+            if (!times.windowGone && FindWindow() == 0)
+                times.windowGone = since();
+            if (!times.lastLine && LogHas("The app ends ("))
+                times.lastLine = since();
+            if (!times.processEnded && App->state() == QProcess::NotRunning)
+                times.processEnded = since();
+            if (!App->waitForFinished(20))
+                Pause(20ms);
+        }
+        return times;
+    }
+
+    // Each way of ending, 2 s into the playing of a recorded clip: the playback stops with
+    // the close, so the window goes and the app ends as promptly as at any other moment,
+    // with nothing left running behind. Where the sanitized app checks for leaks as it
+    // ends, the check comes after its last line and takes a while of its own: there the
+    // last line is held to the time the process is held to elsewhere.
+    void EndEachWayDuringPlay(const QProcessEnvironment& environment)
+    {
+        for (const Ending ending : {Ending::CtrlQ, Ending::CloseButton, Ending::Sigterm}) {
+            SCOPED_TRACE(NameOf(ending));
+            FreshDataFolder();
+            StartOnTheGame(environment);
+            PlayARecording(10s);
+            Pause(2s);
+            ASSERT_TRUE(Ask(ending));
+            const auto end = WatchTheEnd(Clock::now());
+            const auto text = [](const auto& time) { return time ? std::to_string(time->count()) + " ms" : "never"; };
+            std::cout << "[ measured ] " << NameOf(ending) << " during Play: the window went after " << text(end.windowGone)
+                      << ", the app's last line came after " << text(end.lastLine) << ", the process ended after "
+                      << text(end.processEnded) << std::endl;
+            EXPECT_LE(end.windowGone.value_or(1h), 1000ms) << "the window stayed on screen";
+            EXPECT_LE(end.lastLine.value_or(1h), 1500ms) << "the app ended late";
+            if (!LeaksChecked)
+                EXPECT_LE(end.processEnded.value_or(1h), 1500ms) << "the process ended late";
+            EXPECT_TRUE(LogHas("The clip was stopped")) << Log();
+            EXPECT_FALSE(LogHas("Background work still running")) << Log();
+            ExpectCleanEnd();
+        }
     }
 };
 
@@ -127,6 +207,19 @@ TEST_F(DefaultRendererCloseEndToEndTest, EveryEnding_OnTheGameAndOnTheAgeGate_En
             ExpectCleanEnd();
             EXPECT_NE(Log().find("The window closes"), std::string::npos) << Log();
         }
+}
+
+// A close while a recorded clip plays, drawn by Qt's default renderer.
+TEST_F(DefaultRendererCloseEndToEndTest, EveryEndingDuringPlay_EndsAtOnceWithZero)
+{
+    EndEachWayDuringPlay(DefaultRenderer());
+}
+
+// A close while a recorded clip plays, drawn by the software renderer; the app's end checks
+// for leaks.
+TEST_F(CloseEndToEndTest, EveryEndingDuringPlay_EndsAtOnceWithZero)
+{
+    EndEachWayDuringPlay(Environment());
 }
 
 // The start, moment by moment: asked to end as soon as it catches the request (before its
