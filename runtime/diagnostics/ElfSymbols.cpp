@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <numeric>
+#include <set>
 #include <string_view>
 
 namespace Runtime {
@@ -79,46 +80,63 @@ std::string ReadText(int fd, std::uint64_t offset, std::uint64_t limit)
     return text;
 }
 
-// The file's section headers, in their order, with their names; none when it is no
-// 64-bit little-endian ELF file.
-using Sections = std::vector<std::pair<std::string, Elf64_Shdr>>;
-
-Sections ReadSections(int fd)
+// How many of the section's bytes are in the file.
+std::uint64_t BytesInFile(int fd, const Elf64_Shdr& section)
 {
-    Sections sections;
-    Elf64_Ehdr header {};
-    if (!ReadAt(fd, 0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0
-        || header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB
-        || header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shstrndx >= header.e_shnum)
-        return sections;
-    std::vector<Elf64_Shdr> headers(header.e_shnum);
-    if (!ReadAt(fd, header.e_shoff, headers.data(), headers.size() * sizeof(Elf64_Shdr)))
-        return sections;
-    const Elf64_Shdr names = headers[header.e_shstrndx];
-    for (const Elf64_Shdr& section : headers) {
-        std::string name;
-        if (section.sh_name < names.sh_size)
-            name = ReadText(fd, names.sh_offset + section.sh_name, names.sh_size - section.sh_name);
-        sections.emplace_back(std::move(name), section);
-    }
-    return sections;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size < 0)
+        return 0;
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    return section.sh_offset < size ? std::min(section.sh_size, size - section.sh_offset) : 0;
 }
 
 // Whether the section's bytes are all in the file: a unit is read whole, so a section
 // that claims more than there is would cost the memory of what is not there.
-bool InFile(int fd, const Elf64_Shdr& section)
+bool InFile(int fd, const Elf64_Shdr& section) { return BytesInFile(fd, section) == section.sh_size; }
+
+// The file's section headers, in their order, and the table of their names as the file
+// holds it. The table is read once and the names looked up in it: many headers may name
+// one long string, which copied for each would cost their number times its length.
+struct Sections {
+    std::vector<Elf64_Shdr> Headers;
+    std::string Names;
+};
+
+// None when it is no 64-bit little-endian ELF file.
+Sections ReadSections(int fd)
 {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_size < 0)
+    Elf64_Ehdr header {};
+    if (!ReadAt(fd, 0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0
+        || header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB
+        || header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shstrndx >= header.e_shnum)
+        return {};
+    Sections sections;
+    sections.Headers.resize(header.e_shnum);
+    if (!ReadAt(fd, header.e_shoff, sections.Headers.data(), sections.Headers.size() * sizeof(Elf64_Shdr)))
+        return {};
+    const Elf64_Shdr& names = sections.Headers[header.e_shstrndx];
+    sections.Names.resize(static_cast<std::size_t>(BytesInFile(fd, names)));
+    if (!ReadAt(fd, names.sh_offset, sections.Names.data(), sections.Names.size()))
+        sections.Names.clear();
+    return sections;
+}
+
+// Whether the section is named `name`: the table's text at its offset, up to a NUL or the
+// table's end. Only as many bytes as the name has are looked at, however long the text.
+bool Named(const Sections& sections, const Elf64_Shdr& section, std::string_view name)
+{
+    const std::string_view names = sections.Names;
+    if (section.sh_name >= names.size())
         return false;
-    const auto size = static_cast<std::uint64_t>(status.st_size);
-    return section.sh_offset <= size && section.sh_size <= size - section.sh_offset;
+    const std::string_view text = names.substr(section.sh_name);
+    return text.starts_with(name) && (text.size() == name.size() || text[name.size()] == '\0');
 }
 
 const Elf64_Shdr* Find(const Sections& sections, std::string_view name)
 {
-    const auto found = std::find_if(sections.begin(), sections.end(), [&](const auto& section) { return section.first == name; });
-    return found == sections.end() ? nullptr : &found->second;
+    const auto found = std::find_if(sections.Headers.begin(), sections.Headers.end(),
+                                    [&](const Elf64_Shdr& section) { return Named(sections, section, name); });
+    return found == sections.Headers.end() ? nullptr : &*found;
 }
 
 // Reads a unit's bytes in order; a read past the end leaves it failed.
@@ -180,7 +198,8 @@ public:
             value |= ~std::uint64_t {0} << shift;
         return value;
     }
-    std::string CString()
+    // The text up to the next NUL, in the unit's bytes.
+    std::string_view CString()
     {
         if (!m_ok || Left() == 0) {
             m_ok = false;
@@ -193,7 +212,7 @@ public:
             return {};
         }
         m_offset += static_cast<std::size_t>(end - start) + 1;
-        return std::string(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
+        return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start)};
     }
 
 private:
@@ -202,12 +221,9 @@ private:
     bool m_ok = true;
 };
 
-struct FileEntry {
-    std::string Path;
-    std::uint64_t Directory = 0;
-};
-
-// A unit's line program header; names only when asked for.
+// A unit's line program header. Its directory and file lists are read only for the files a
+// lookup names (FileNames): many short entries may all point at one long string, or take a
+// byte each, and kept for every entry would cost many times the unit.
 struct LineProgram {
     std::uint16_t Version = 0;
     bool Dwarf64 = false;
@@ -216,28 +232,61 @@ struct LineProgram {
     std::uint8_t LineRange = 1;
     std::uint8_t OpcodeBase = 1;
     std::vector<std::uint8_t> OpcodeLengths;
-    std::vector<std::string> Directories;
-    std::vector<FileEntry> Files;
+    std::size_t NamesStart = 0;   // where the directory list starts in the unit
     std::size_t End = 0;
 };
 
-// The longest name read from a string section, and the most bytes of names a unit's
-// directory or file list keeps: many short entries may all point at one long string, which
-// would cost their number times its length.
+// The longest name read from a string section or a unit: a file's or a directory's, and a
+// function's (the mangled names of deep templates run to a few kilobytes).
 constexpr std::uint64_t MaxNameBytes = PATH_MAX;
-constexpr std::size_t MaxEntryNamesBytes = 1024 * 1024;
+constexpr std::uint64_t MaxFunctionNameBytes = 64 * 1024;
+// The most bytes of names one lookup hands back.
+constexpr std::size_t MaxLookupNamesBytes = 1024 * 1024;
 
-// Reads text from .debug_line_str or .debug_str by form and offset.
+// The names one lookup hands back: each location holds its own copy, and a damaged file
+// may give every address one long name. Past the budget a location goes unnamed.
+class NameBudget {
+public:
+    std::size_t Left() const { return m_left; }
+    void Give(std::string& to, std::string name)
+    {
+        if (name.size() > m_left)
+            return;
+        m_left -= name.size();
+        to = std::move(name);
+    }
+
+private:
+    std::size_t m_left = MaxLookupNamesBytes;
+};
+
+// A name of a line table's header: its text in the unit (DW_FORM_string, and every name
+// before DWARF 5), or where it is in .debug_line_str or .debug_str.
+struct NameAt {
+    std::uint64_t Form = FormString;
+    std::string_view Text;      // in the unit, for FormString
+    std::uint64_t Offset = 0;   // in the string section, for FormStrp and FormLineStrp
+};
+
+// A file entry of a line table's header (of a directory entry, only the path counts).
+struct FileAt {
+    NameAt Path;
+    std::uint64_t Directory = 0;
+};
+
+// Reads the text of header names, from the unit or from .debug_line_str or .debug_str.
 class Strings {
 public:
     Strings(int fd, const Elf64_Shdr* lineStrings, const Elf64_Shdr* strings)
         : m_fd(fd), m_lineStrings(lineStrings), m_strings(strings) {}
-    std::string Read(std::uint64_t form, std::uint64_t offset) const
+    std::string Read(const NameAt& name) const
     {
-        const Elf64_Shdr* section = form == FormLineStrp ? m_lineStrings : m_strings;
-        if (!section || offset >= section->sh_size)
+        if (name.Form == FormString)
+            return std::string(name.Text.substr(0, MaxNameBytes));
+        const Elf64_Shdr* section = name.Form == FormLineStrp ? m_lineStrings : m_strings;
+        if (!section || name.Offset >= section->sh_size)
             return {};
-        return ReadText(m_fd, section->sh_offset + offset, std::min<std::uint64_t>(section->sh_size - offset, MaxNameBytes));
+        return ReadText(m_fd, section->sh_offset + name.Offset, std::min<std::uint64_t>(section->sh_size - name.Offset, MaxNameBytes));
     }
 
 private:
@@ -246,19 +295,17 @@ private:
     const Elf64_Shdr* m_strings;
 };
 
-// One value of a directory or file entry (DWARF 5): its text or its number. False for a
+// One value of a directory or file entry (DWARF 5): its name or its number. False for a
 // form that has no place there.
-bool ReadForm(Cursor& in, std::uint64_t form, bool dwarf64, const Strings* strings, std::string& text, std::uint64_t& number)
+bool ReadForm(Cursor& in, std::uint64_t form, bool dwarf64, NameAt& name, std::uint64_t& number)
 {
     switch (form) {
-    case FormString: text = in.CString(); return true;
+    case FormString: name.Text = in.CString(); return true;
     case FormStrp:
-    case FormLineStrp: {
-        const std::uint64_t offset = in.Number(dwarf64 ? 8 : 4);
-        if (strings)
-            text = strings->Read(form, offset);
+    case FormLineStrp:
+        name.Form = form;
+        name.Offset = in.Number(dwarf64 ? 8 : 4);
         return true;
-    }
     case FormStrx: in.Uleb(); return true;   // needs the unit's string offsets: left unnamed
     case FormStrx1: in.Number(1); return true;
     case FormStrx2: in.Number(2); return true;
@@ -276,10 +323,10 @@ bool ReadForm(Cursor& in, std::uint64_t form, bool dwarf64, const Strings* strin
     }
 }
 
-// The directory or file entries of a DWARF 5 header; `add` takes each entry's path text
+// The directory or file entries of a DWARF 5 header; `add` takes each entry's index, path
 // and directory index.
 template <typename Add>
-bool ReadEntries(Cursor& in, bool dwarf64, const Strings* strings, Add&& add)
+bool ReadEntries(Cursor& in, bool dwarf64, Add&& add)
 {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> formats(in.Number(1));
     for (auto& [content, form] : formats) {
@@ -290,32 +337,100 @@ bool ReadEntries(Cursor& in, bool dwarf64, const Strings* strings, Add&& add)
     // Entries of no fields take no bytes: any number of them says nothing.
     if (formats.empty())
         return in.Ok();
-    std::size_t kept = 0;
     for (std::uint64_t i = 0; i < count && in.Ok(); ++i) {
-        std::string path;
-        std::uint64_t directory = 0;
+        FileAt entry;
         for (const auto& [content, form] : formats) {
-            std::string text;
+            NameAt name;
             std::uint64_t number = 0;
-            if (!ReadForm(in, form, dwarf64, strings, text, number))
+            if (!ReadForm(in, form, dwarf64, name, number))
                 return false;
             if (content == ContentPath)
-                path = std::move(text);
+                entry.Path = name;
             else if (content == ContentDirectoryIndex)
-                directory = number;
+                entry.Directory = number;
         }
-        // Past the budget an entry stays, unnamed, so that the indexes after it still count.
-        if (path.size() > MaxEntryNamesBytes - std::min(kept, MaxEntryNamesBytes))
-            path.clear();
-        kept += path.size();
-        add(std::move(path), directory);
+        add(i, entry);
     }
     return in.Ok();
 }
 
-// Reads the header of the unit in `in` (from its length field); with `strings`, its
-// directory and file names too. Leaves `in` at the line program.
-bool ReadHeader(Cursor& in, LineProgram& program, const Strings* strings)
+// Walks the directory and file lists of the unit's header, handing each entry with its
+// index to `directory` or `file`: the indexes the line program uses, which start at 1
+// before DWARF 5 (0 is the compilation's own folder and file there). False when the lists
+// cannot be read.
+template <typename OnDirectory, typename OnFile>
+bool ReadNames(const std::vector<std::uint8_t>& unit, const LineProgram& program, OnDirectory&& directory, OnFile&& file)
+{
+    Cursor in(unit);
+    in.Seek(program.NamesStart);
+    if (program.Version >= 5) {
+        return ReadEntries(in, program.Dwarf64, [&](std::uint64_t index, const FileAt& entry) { directory(index, entry.Path); })
+            && ReadEntries(in, program.Dwarf64, file);
+    }
+    std::uint64_t index = 1;
+    for (std::string_view name = in.CString(); in.Ok() && !name.empty(); name = in.CString())
+        directory(index++, NameAt {FormString, name});
+    index = 1;
+    for (std::string_view path = in.CString(); in.Ok() && !path.empty(); path = in.CString()) {
+        const std::uint64_t folder = in.Uleb();
+        in.Uleb();   // modification time
+        in.Uleb();   // size
+        file(index++, FileAt {{FormString, path}, folder});
+    }
+    return in.Ok();
+}
+
+// The header entries of some files of a unit and of their directories, by the indexes the
+// line program uses; none when the header's lists cannot be read.
+struct FileNames {
+    std::map<std::uint64_t, FileAt> Files;
+    std::map<std::uint64_t, NameAt> Directories;
+};
+
+FileNames ReadFileNames(const std::vector<std::uint8_t>& unit, const LineProgram& program, const std::set<std::uint64_t>& files)
+{
+    FileNames names;
+    const auto ignore = [](std::uint64_t, const auto&) {};
+    const auto file = [&](std::uint64_t index, const FileAt& entry) {
+        if (files.contains(index))
+            names.Files.emplace(index, entry);
+    };
+    if (!ReadNames(unit, program, ignore, file))
+        return {};
+    // The directories come first in the header: a second walk keeps those the files name,
+    // and the compilation's folder.
+    std::set<std::uint64_t> folders {0};
+    for (const auto& [index, entry] : names.Files)
+        folders.insert(entry.Directory);
+    const auto directory = [&](std::uint64_t index, const NameAt& name) {
+        if (folders.contains(index))
+            names.Directories.emplace(index, name);
+    };
+    ReadNames(unit, program, directory, ignore);
+    return names;
+}
+
+// The path of a file of the unit: its directory's (the compilation folder's for a
+// relative directory) joined with its name.
+std::string PathOf(const FileNames& names, const Strings& strings, bool zeroBased, std::uint64_t file)
+{
+    const auto entry = names.Files.find(file);
+    if (entry == names.Files.end())
+        return {};
+    const std::string path = strings.Read(entry->second.Path);
+    if (path.empty() || path.front() == '/')
+        return path;
+    const auto directory = names.Directories.find(entry->second.Directory);
+    std::string folder = directory == names.Directories.end() ? std::string() : strings.Read(directory->second);
+    const auto compilation = names.Directories.find(0);
+    if (zeroBased && !folder.empty() && folder.front() != '/' && compilation != names.Directories.end())
+        folder = strings.Read(compilation->second) + "/" + folder;
+    return folder.empty() ? path : folder + "/" + path;
+}
+
+// Reads the header of the unit in `in` (from its length field), all but its directory and
+// file lists. Leaves `in` at the line program.
+bool ReadHeader(Cursor& in, LineProgram& program)
 {
     std::uint64_t length = in.Number(4);
     program.Dwarf64 = length == 0xffffffff;
@@ -346,21 +461,7 @@ bool ReadHeader(Cursor& in, LineProgram& program, const Strings* strings)
     program.OpcodeLengths.resize(program.OpcodeBase - 1u);
     for (std::uint8_t& count : program.OpcodeLengths)
         count = static_cast<std::uint8_t>(in.Number(1));
-    if (strings && program.Version >= 5) {
-        const auto directory = [&](std::string path, std::uint64_t) { program.Directories.push_back(std::move(path)); };
-        const auto file = [&](std::string path, std::uint64_t index) { program.Files.push_back({std::move(path), index}); };
-        if (!ReadEntries(in, program.Dwarf64, strings, directory) || !ReadEntries(in, program.Dwarf64, strings, file))
-            return false;
-    } else if (strings) {
-        for (std::string directory = in.CString(); in.Ok() && !directory.empty(); directory = in.CString())
-            program.Directories.push_back(std::move(directory));
-        for (std::string path = in.CString(); in.Ok() && !path.empty(); path = in.CString()) {
-            const std::uint64_t index = in.Uleb();
-            in.Uleb();   // modification time
-            in.Uleb();   // size
-            program.Files.push_back({std::move(path), index});
-        }
-    }
+    program.NamesStart = in.Offset();
     in.Seek(programStart);
     return in.Ok();
 }
@@ -447,36 +548,17 @@ std::vector<std::uint8_t> ReadUnit(int fd, const Elf64_Shdr& lines, std::uint64_
     return unit;
 }
 
-// The path of a file of the unit: its directory's (the compilation folder's for a
-// relative directory) joined with its name.
-std::string PathOf(const LineProgram& program, std::uint64_t file)
-{
-    const bool zeroBased = program.Version >= 5;
-    if ((!zeroBased && file == 0) || file - (zeroBased ? 0 : 1) >= program.Files.size())
-        return {};
-    const FileEntry& entry = program.Files[file - (zeroBased ? 0 : 1)];
-    if (entry.Path.empty() || entry.Path.front() == '/')
-        return entry.Path;
-    std::string folder;
-    const std::uint64_t index = entry.Directory - (zeroBased ? 0 : 1);
-    if ((zeroBased || entry.Directory > 0) && index < program.Directories.size())
-        folder = program.Directories[index];
-    if (zeroBased && !folder.empty() && folder.front() != '/' && !program.Directories.empty())
-        folder = program.Directories.front() + "/" + folder;
-    return folder.empty() ? entry.Path : folder + "/" + entry.Path;
-}
-
 // The symbol table's functions that hold the addresses.
-void NameFunctions(int fd, const Sections& sections, const std::vector<std::uint64_t>& addresses,
+void NameFunctions(int fd, const Sections& sections, const std::vector<std::uint64_t>& addresses, NameBudget& budget,
                    std::vector<ElfSymbols::Location>& found)
 {
     const Elf64_Shdr* symbols = Find(sections, ".symtab");
     if (!symbols)
         symbols = Find(sections, ".dynsym");
     // The names are in the section the table links to.
-    if (!symbols || symbols->sh_entsize != sizeof(Elf64_Sym) || symbols->sh_link >= sections.size())
+    if (!symbols || symbols->sh_entsize != sizeof(Elf64_Sym) || symbols->sh_link >= sections.Headers.size())
         return;
-    const Elf64_Shdr* strings = &sections[symbols->sh_link].second;
+    const Elf64_Shdr& strings = sections.Headers[symbols->sh_link];
 
     std::vector<std::size_t> order(addresses.size());
     std::iota(order.begin(), order.end(), 0);
@@ -503,8 +585,11 @@ void NameFunctions(int fd, const Sections& sections, const std::vector<std::uint
         }
     }
     for (std::size_t i = 0; i < addresses.size(); ++i) {
-        if (nameOffsets[i] != 0 && nameOffsets[i] < strings->sh_size)
-            found[i].Function = ReadText(fd, strings->sh_offset + nameOffsets[i], strings->sh_size - nameOffsets[i]);
+        if (nameOffsets[i] == 0 || nameOffsets[i] >= strings.sh_size)
+            continue;
+        // A name longer than what the budget has left is read no further than that.
+        const std::uint64_t limit = std::min({strings.sh_size - nameOffsets[i], MaxFunctionNameBytes, std::uint64_t {budget.Left()} + 1});
+        budget.Give(found[i].Function, ReadText(fd, strings.sh_offset + nameOffsets[i], limit));
     }
 }
 
@@ -518,7 +603,7 @@ std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines)
             break;
         Cursor in(unit);
         LineProgram program;
-        if (ReadHeader(in, program, nullptr)) {
+        if (ReadHeader(in, program)) {
             std::optional<std::uint64_t> start;
             RunProgram(in, program, [&](const Row& row) {
                 if (!start)
@@ -538,6 +623,45 @@ std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines)
     return ranges;
 }
 
+// The lines of the addresses at `indexes` that the unit at `offset` of the line tables
+// holds, with their files.
+void NameLines(int fd, const Elf64_Shdr& lines, std::uint32_t offset, const Strings& strings, const std::vector<std::uint64_t>& addresses,
+               const std::vector<std::size_t>& indexes, NameBudget& budget, std::vector<ElfSymbols::Location>& found)
+{
+    const std::vector<std::uint8_t> unit = ReadUnit(fd, lines, offset);
+    Cursor in(unit);
+    LineProgram program;
+    if (unit.empty() || !ReadHeader(in, program))
+        return;
+    // The file of each address's row, named once the rows are found.
+    std::vector<std::optional<std::uint64_t>> files(indexes.size());
+    std::optional<Row> previous;
+    RunProgram(in, program, [&](const Row& row) {
+        if (previous && previous->Address < row.Address) {
+            for (std::size_t k = 0; k < indexes.size(); ++k) {
+                const std::size_t i = indexes[k];
+                if (found[i].Line == 0 && addresses[i] >= previous->Address && addresses[i] < row.Address) {
+                    files[k] = previous->File;
+                    found[i].Line = previous->Line <= INT_MAX ? static_cast<int>(previous->Line) : 0;
+                }
+            }
+        }
+        previous = row.EndSequence ? std::nullopt : std::optional<Row>(row);
+    });
+    std::set<std::uint64_t> wanted;
+    for (const auto& file : files) {
+        if (file)
+            wanted.insert(*file);
+    }
+    if (wanted.empty())
+        return;
+    const FileNames names = ReadFileNames(unit, program, wanted);
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+        if (files[k])
+            budget.Give(found[indexes[k]].File, PathOf(names, strings, program.Version >= 5, *files[k]));
+    }
+}
+
 } // namespace
 
 std::vector<ElfSymbols::Location> ElfSymbols::Resolve(const std::vector<std::uint64_t>& addresses)
@@ -547,7 +671,8 @@ std::vector<ElfSymbols::Location> ElfSymbols::Resolve(const std::vector<std::uin
     if (file.Get() < 0 || addresses.empty())
         return found;
     const auto sections = ReadSections(file.Get());
-    NameFunctions(file.Get(), sections, addresses, found);
+    NameBudget budget;
+    NameFunctions(file.Get(), sections, addresses, budget, found);
     const Elf64_Shdr* lines = Find(sections, ".debug_line");
     if (!lines || (lines->sh_flags & SHF_COMPRESSED) || !InFile(file.Get(), *lines))
         return found;
@@ -564,25 +689,8 @@ std::vector<ElfSymbols::Location> ElfSymbols::Resolve(const std::vector<std::uin
             units[std::prev(after)->Unit].push_back(i);
     }
     const Strings strings(file.Get(), Find(sections, ".debug_line_str"), Find(sections, ".debug_str"));
-    for (const auto& [offset, indexes] : units) {
-        const std::vector<std::uint8_t> unit = ReadUnit(file.Get(), *lines, offset);
-        Cursor in(unit);
-        LineProgram program;
-        if (unit.empty() || !ReadHeader(in, program, &strings))
-            continue;
-        std::optional<Row> previous;
-        RunProgram(in, program, [&](const Row& row) {
-            if (previous && previous->Address < row.Address) {
-                for (const std::size_t i : indexes) {
-                    if (found[i].Line == 0 && addresses[i] >= previous->Address && addresses[i] < row.Address) {
-                        found[i].File = PathOf(program, previous->File);
-                        found[i].Line = previous->Line <= INT_MAX ? static_cast<int>(previous->Line) : 0;
-                    }
-                }
-            }
-            previous = row.EndSequence ? std::nullopt : std::optional<Row>(row);
-        });
-    }
+    for (const auto& [offset, indexes] : units)
+        NameLines(file.Get(), *lines, offset, strings, addresses, indexes, budget, found);
     return found;
 }
 

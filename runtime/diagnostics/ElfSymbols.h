@@ -16,7 +16,9 @@ namespace Runtime {
 // file. What it reads of the file stays out of the process's memory. A pc inside code
 // that was inlined is named by the function it was inlined into and the inlined code's
 // line. A damaged file only names less: every length in it is held to the bytes there
-// are. Any thread.
+// are, and a lookup holds a small multiple of the file's size however many entries share
+// one name (the section names' table is read once, a unit's file names only for the files
+// looked up, and the names handed back come to at most 1 MiB). Any thread.
 class ElfSymbols {
 public:
     struct Location {

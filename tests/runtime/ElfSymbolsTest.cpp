@@ -5,12 +5,23 @@
 
 #include <elf.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define ELF_SYMBOLS_TEST_COUNTS_ALLOCATIONS 1
+#endif
+#endif
 
 namespace {
 
@@ -20,6 +31,25 @@ std::string Bytes(T value)
     std::string bytes(sizeof value, '\0');
     std::memcpy(bytes.data(), &value, sizeof value);
     return bytes;
+}
+
+// The file header of a 64-bit little-endian ELF file whose section headers are at `offset`.
+std::string ElfHeader(std::uint64_t offset, std::size_t sections, std::size_t namesIndex)
+{
+    Elf64_Ehdr header {};
+    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+    header.e_ident[EI_CLASS] = ELFCLASS64;
+    header.e_ident[EI_DATA] = ELFDATA2LSB;
+    header.e_ident[EI_VERSION] = EV_CURRENT;
+    header.e_type = ET_DYN;
+    header.e_machine = EM_X86_64;
+    header.e_version = EV_CURRENT;
+    header.e_ehsize = sizeof(Elf64_Ehdr);
+    header.e_shoff = offset;
+    header.e_shentsize = sizeof(Elf64_Shdr);
+    header.e_shnum = static_cast<Elf64_Half>(sections);
+    header.e_shstrndx = static_cast<Elf64_Half>(namesIndex);
+    return Bytes(header);
 }
 
 // A 64-bit little-endian ELF file of sections only: the names, then `sections`.
@@ -43,36 +73,31 @@ std::string ElfFile(const std::vector<std::pair<std::string, std::string>>& sect
     const std::size_t namesIndex = headers.size();
     add(".shstrtab", names + ".shstrtab" + '\0', SHT_STRTAB);
 
-    Elf64_Ehdr header {};
-    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
-    header.e_ident[EI_CLASS] = ELFCLASS64;
-    header.e_ident[EI_DATA] = ELFDATA2LSB;
-    header.e_ident[EI_VERSION] = EV_CURRENT;
-    header.e_type = ET_DYN;
-    header.e_machine = EM_X86_64;
-    header.e_version = EV_CURRENT;
-    header.e_ehsize = sizeof(Elf64_Ehdr);
-    header.e_shoff = sizeof(Elf64_Ehdr) + data.size();
-    header.e_shentsize = sizeof(Elf64_Shdr);
-    header.e_shnum = static_cast<Elf64_Half>(headers.size());
-    header.e_shstrndx = static_cast<Elf64_Half>(namesIndex);
-    std::string file = Bytes(header) + data;
+    std::string file = ElfHeader(sizeof(Elf64_Ehdr) + data.size(), headers.size(), namesIndex) + data;
     for (const Elf64_Shdr& section : headers)
         file += Bytes(section);
     return file;
 }
 
+// The fields of a line table's header from the minimum instruction length to the operands
+// of the standard opcodes.
+std::string LineHeaderFields()
+{
+    std::string fields;
+    fields += '\x01';                                // minimum instruction length
+    fields += '\x01';                                // operations per instruction
+    fields += '\x01';                                // default is_stmt
+    fields += static_cast<char>(-5);                 // line base
+    fields += '\x0e';                                // line range
+    fields += '\x0d';                                // opcode base
+    fields += std::string("\0\1\1\1\1\0\0\0\1\0\0\1", 12);   // operands of the standard opcodes
+    return fields;
+}
+
 // A DWARF 4 line table of one unit whose one file is "a.cpp", running `program`.
 std::string LineTable(const std::string& program)
 {
-    std::string header;
-    header += '\x01';                                // minimum instruction length
-    header += '\x01';                                // operations per instruction
-    header += '\x01';                                // default is_stmt
-    header += static_cast<char>(-5);                 // line base
-    header += '\x0e';                                // line range
-    header += '\x0d';                                // opcode base
-    header += std::string("\0\1\1\1\1\0\0\0\1\0\0\1", 12);   // operands of the standard opcodes
+    std::string header = LineHeaderFields();
     header += '\0';                                  // no include directories
     header += std::string("a.cpp\0\0\0\0", 9);       // the file: directory, time, size
     header += '\0';                                  // no more files
@@ -96,6 +121,144 @@ Runtime::ElfSymbols::Location Resolve(const std::string& file, std::uint64_t add
     const std::string path = folder.filePath("module.so").toStdString();
     std::ofstream(path, std::ios::binary) << file;
     return Runtime::ElfSymbols(path).Resolve({address}).at(0);
+}
+
+std::string Uleb(std::uint64_t value)
+{
+    std::string bytes;
+    do {
+        auto byte = static_cast<std::uint8_t>(value & 0x7f);
+        value >>= 7;
+        bytes += static_cast<char>(value ? byte | 0x80 : byte);
+    } while (value);
+    return bytes;
+}
+
+// A file whose one string table names its sections and its functions, and ends in
+// `nameBytes` of 'x' with no NUL: that text names `sections` more sections and `functions`
+// functions of 16 bytes each from 0x1000.
+std::string SharedNameFile(std::size_t sections, std::size_t functions, std::size_t nameBytes)
+{
+    constexpr Elf64_Word symtabName = 1;
+    constexpr Elf64_Word longName = 9;
+    const std::string names = std::string("\0.symtab\0", 9) + std::string(nameBytes, 'x');
+    std::string symbols = Bytes(Elf64_Sym {});   // the null symbol
+    for (std::size_t i = 0; i < functions; ++i) {
+        Elf64_Sym symbol {};
+        symbol.st_name = longName;
+        symbol.st_info = ELF64_ST_INFO(STB_GLOBAL, STT_FUNC);
+        symbol.st_shndx = 1;
+        symbol.st_value = 0x1000 + 16 * i;
+        symbol.st_size = 16;
+        symbols += Bytes(symbol);
+    }
+    Elf64_Shdr symtab {};
+    symtab.sh_name = symtabName;
+    symtab.sh_type = SHT_SYMTAB;
+    symtab.sh_offset = sizeof(Elf64_Ehdr);
+    symtab.sh_size = symbols.size();
+    symtab.sh_link = 2;   // the names
+    symtab.sh_entsize = sizeof(Elf64_Sym);
+    Elf64_Shdr table {};
+    table.sh_name = longName;
+    table.sh_type = SHT_STRTAB;
+    table.sh_offset = symtab.sh_offset + symbols.size();
+    table.sh_size = names.size();
+
+    std::string file = ElfHeader(table.sh_offset + names.size(), 3 + sections, 2) + symbols + names;
+    file += Bytes(Elf64_Shdr {}) + Bytes(symtab) + Bytes(table);
+    for (std::size_t i = 0; i < sections; ++i)
+        file += Bytes(table);
+    return file;
+}
+
+// A DWARF 5 line table of one unit, running `program`, whose `directories` and `files`
+// entries are all named by offset 0 of .debug_line_str (file k in directory k % 128).
+std::string SharedNameLineTable(std::size_t directories, std::size_t files, const std::string& program)
+{
+    constexpr std::uint64_t path = 1, directoryIndex = 2, lineStrp = 0x1f, udata = 0x0f;   // DW_LNCT_*, DW_FORM_*
+    const std::string name = Bytes(std::uint32_t {0});
+    std::string header = LineHeaderFields();
+    header += '\x01' + Uleb(path) + Uleb(lineStrp);
+    header += Uleb(directories);
+    for (std::size_t i = 0; i < directories; ++i)
+        header += name;
+    header += '\x02' + Uleb(path) + Uleb(lineStrp) + Uleb(directoryIndex) + Uleb(udata);
+    header += Uleb(files);
+    for (std::size_t i = 0; i < files; ++i)
+        header += name + Uleb(i % 128);
+    const std::string addressSizes("\x08\0", 2);   // address and segment selector sizes
+    const std::string unit = Bytes(std::uint16_t {5}) + addressSizes + Bytes(static_cast<std::uint32_t>(header.size())) + header + program;
+    return Bytes(static_cast<std::uint32_t>(unit.size())) + unit;
+}
+
+#if defined(ELF_SYMBOLS_TEST_COUNTS_ALLOCATIONS)
+// What this thread's allocations hold while a count runs: the sanitizer run time hands
+// every allocation and release (malloc and operator new alike) to the hooks below, which
+// count only the thread that started the count, so other threads of the program are not
+// seen.
+struct AllocationCount {
+    std::int64_t Now = 0;
+    std::int64_t Peak = 0;
+};
+thread_local AllocationCount* runningCount = nullptr;
+
+void CountAllocation(const volatile void*, std::size_t bytes)
+{
+    if (AllocationCount* count = runningCount) {
+        count->Now += static_cast<std::int64_t>(bytes);
+        count->Peak = std::max(count->Peak, count->Now);
+    }
+}
+
+void CountRelease(const volatile void* block)
+{
+    // Called before the block is released: its size is still known.
+    if (AllocationCount* count = runningCount)
+        count->Now -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(block));
+}
+#endif
+
+// The most bytes that `run`'s allocations held at once, beyond what was held before it;
+// none where the program has no allocation hooks (a build without sanitizers).
+template <typename Run>
+std::optional<std::size_t> PeakAllocatedBytes(Run&& run)
+{
+#if defined(ELF_SYMBOLS_TEST_COUNTS_ALLOCATIONS)
+    // The hooks stay for the life of the program: the run time has no call to take them out.
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(CountAllocation, CountRelease) != 0;
+    if (!hooked)
+        return std::nullopt;
+    AllocationCount count;
+    runningCount = &count;
+    run();
+    runningCount = nullptr;
+    return static_cast<std::size_t>(count.Peak);
+#else
+    run();
+    return std::nullopt;
+#endif
+}
+
+// The locations of `addresses` in `file`, and the most bytes the lookup held at once.
+std::pair<std::vector<Runtime::ElfSymbols::Location>, std::optional<std::size_t>> ResolveCounted(const std::string& file,
+                                                                                             const std::vector<std::uint64_t>& addresses)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("module.so").toStdString();
+    std::ofstream(path, std::ios::binary) << file;
+    Runtime::ElfSymbols symbols(path);
+    std::vector<Runtime::ElfSymbols::Location> found;
+    const auto peak = PeakAllocatedBytes([&] { found = symbols.Resolve(addresses); });
+    return {std::move(found), peak};
+}
+
+std::vector<std::uint64_t> FunctionStarts(std::size_t count)
+{
+    std::vector<std::uint64_t> addresses;
+    for (std::size_t i = 0; i < count; ++i)
+        addresses.push_back(0x1000 + 16 * i + 8);
+    return addresses;
 }
 
 } // namespace
@@ -123,4 +286,54 @@ TEST(ElfSymbolsTest, LineTables_OutOfRangeNumbersAndLengths)
         EXPECT_EQ(location.Line, 42) << c.name;
         EXPECT_EQ(location.File, "a.cpp") << c.name;
     }
+}
+
+// Many section headers and many functions named by one long name with no end: the lookup
+// holds about the file's section headers and its names' table, never a copy of the name for
+// each, and hands back a bounded share of it.
+TEST(ElfSymbolsTest, Names_ManySectionsAndFunctionsShareOneLongName)
+{
+    // Given 256 sections and 256 functions whose names all run through 1 MiB to the file's end
+    constexpr std::size_t count = 256;
+    const std::string file = SharedNameFile(count, count, 1024 * 1024);
+
+    // When every function is looked up
+    const auto [found, peak] = ResolveCounted(file, FunctionStarts(count));
+    if (!peak)
+        GTEST_SKIP() << "allocations are counted through the sanitizer run time's hooks";
+
+    // Then the lookup held at most four times the file's size, and named functions from the name
+    EXPECT_LE(*peak, 4 * file.size());
+    ASSERT_EQ(found.size(), count);
+    EXPECT_FALSE(found.front().Function.empty());
+    EXPECT_EQ(found.front().Function, std::string(found.front().Function.size(), 'x'));
+}
+
+// Many directory and file entries of a line table named by one long string: the lookup
+// holds about the unit, never an entry for each, and still joins a file's path.
+TEST(ElfSymbolsTest, LineTables_ManyEntriesShareOneLongName)
+{
+    // Given a unit of 200,000 directories and 200,000 files all named by 8 KiB with no end,
+    // and a row in each of the first 256 files
+    constexpr std::size_t entries = 200'000, rows = 256;
+    std::string program = SetAddress(0x1000);
+    for (std::size_t i = 0; i < rows; ++i)
+        program += "\x04" + Uleb(i) + Copy + AdvancePc16;   // set file, row, 16 bytes on
+    program += EndSequence;
+    const std::string longName(8 * 1024, 'd');
+    const std::string file = ElfFile({{".debug_line", SharedNameLineTable(entries, entries, program)}, {".debug_line_str", longName}});
+
+    // When every row's address is looked up
+    const auto [found, peak] = ResolveCounted(file, FunctionStarts(rows));
+    if (!peak)
+        GTEST_SKIP() << "allocations are counted through the sanitizer run time's hooks";
+
+    // Then the lookup held at most four times the file's size, and the first file's path is
+    // the compilation folder, its directory and its name, each as long as a name may be
+    EXPECT_LE(*peak, 4 * file.size());
+    ASSERT_EQ(found.size(), rows);
+    const std::string name(PATH_MAX, 'd');
+    EXPECT_EQ(found.front().File, name + "/" + name + "/" + name);
+    EXPECT_EQ(found.front().Line, 1);
+    EXPECT_EQ(found.back().Line, 1);
 }
