@@ -99,21 +99,13 @@ protected:
         return manager;
     }
 
-    struct GridCase {
-        const char* name;
-        GridOrigin origin;
-        nlohmann::json grid;
-        std::string warning;   // the one WARN line's message; none when empty
-        std::string info;      // the message of an INFO line, when not empty
-        bool clipLoaded;
-    };
     // For each case a manager configured for the network's clips reads the grid as a grid
     // of that origin reaches it in the app, where a grid handler connected before the
     // manager's asks for a clip (as the app's own does): `tag`'s lines and whether a clip
-    // was asked of the network are as the case says.
-    void CheckGridCases(const std::string& tag, const std::vector<GridCase>& cases)
+    // was asked of the network (served) are as the case says.
+    void CheckGridCases(const std::string& tag, const std::vector<TestSupport::GridPartCase>& cases)
     {
-        for (const GridCase& c : cases) {
+        for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             const TestSupport::CapturedLog log(Logger::LogLevel::INFO);
             AppIds.clear();
@@ -125,8 +117,8 @@ protected:
             manager = MakeManager(gridManager);
             manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false}});
             TestSupport::DeliverGrid(*gridManager, c.origin, c.grid.dump());
-            EXPECT_EQ(!AppIds.empty(), c.clipLoaded);
-            TestSupport::ExpectMissingPartLines(log, tag, c.warning, c.info);
+            EXPECT_EQ(!AppIds.empty(), c.served);
+            TestSupport::ExpectMissingPartLines(log, tag, c);
         }
     }
 

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 using namespace std::chrono_literals;
 using Veltrix::Gleamnet::Promo::Grid::GridManager;
@@ -298,29 +297,22 @@ TEST_F(PromoGridTest, DownloadOvertakenByALaterGrid_IsDropped)
 TEST_F(PromoGridTest, GridWithoutThePromotion_WarnedOfOnlyInAServersGrid)
 {
     std::ifstream packaged(MIMBLET_PACKAGED_GRID);
-    const std::string packagedGrid((std::istreambuf_iterator<char>(packaged)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(packagedGrid.empty());
+    const nlohmann::json packagedGrid = nlohmann::json::parse(packaged);
+    const auto parse = [](const char* text) { return nlohmann::json::parse(text); };
     const std::string outcome = ": no promotion button is shown";
-    const struct {
-        const char* name;
-        GridOrigin origin;
-        std::string grid;
-        std::string warning;   // the one WARN line's message; none when empty
-        std::string info;      // the message of an INFO line, when not empty
-        bool published;
-    } cases[] = {
+    const TestSupport::GridPartCase cases[] = {
         {"the packaged grid", GridOrigin::Packaged, packagedGrid, "", "The packaged grid has no promotion page (\"grid\")" + outcome, false},
-        {"a server's grid without the page", GridOrigin::Downloaded, R"({"x":1})",
+        {"a server's grid without the page", GridOrigin::Downloaded, parse(R"({"x":1})"),
          "The server's grid has no promotion page (\"grid\")" + outcome, "", false},
-        {"a server's cached grid without the page", GridOrigin::Cached, R"({"grid":"page"})",
+        {"a server's cached grid without the page", GridOrigin::Cached, parse(R"({"grid":"page"})"),
          "The server's cached grid has no promotion page (\"grid\")" + outcome, "", false},
-        {"no page address", GridOrigin::Downloaded, R"({"grid":{"fullScreenNewsHtmlUrl":"","buttons":["https://b/60.png"]}})",
+        {"no page address", GridOrigin::Downloaded, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"","buttons":["https://b/60.png"]}})"),
          "The server's grid has no promotion page address (grid.fullScreenNewsHtmlUrl)" + outcome, "", false},
-        {"no button image", GridOrigin::Downloaded, R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":[]}})",
+        {"no button image", GridOrigin::Downloaded, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":[]}})"),
          "The server's grid has no promotion button image (grid.buttons)" + outcome, "", false},
-        {"no address of the first image", GridOrigin::Cached, R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":[""]}})",
+        {"no address of the first image", GridOrigin::Cached, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":[""]}})"),
          "The server's cached grid has no address of its first promotion button image (grid.buttons[0])" + outcome, "", false},
-        {"a whole promotion", GridOrigin::Downloaded, PromoGrid(Server.Url("/img/button60.png")).dump(), "", "", true},
+        {"a whole promotion", GridOrigin::Downloaded, PromoGrid(Server.Url("/img/button60.png")), "", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,8 +323,8 @@ TEST_F(PromoGridTest, GridWithoutThePromotion_WarnedOfOnlyInAServersGrid)
         manager->Init();
         std::optional<std::string> page;
         manager->OnGridHtmlReady.connect([&page](const std::string& published, const auto&) { page = published; });
-        TestSupport::DeliverGrid(*grid, c.origin, c.grid);
-        EXPECT_EQ(page.has_value() && !page->empty(), c.published);
-        TestSupport::ExpectMissingPartLines(log, "GridHtmlManager", c.warning, c.info);
+        TestSupport::DeliverGrid(*grid, c.origin, c.grid.dump());
+        EXPECT_EQ(page.has_value() && !page->empty(), c.served);
+        TestSupport::ExpectMissingPartLines(log, "GridHtmlManager", c);
     }
 }

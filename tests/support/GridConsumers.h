@@ -4,8 +4,9 @@
 // consumers as a grid of each origin reaches them in the app: the package's grid (no
 // server, no cache) and a server's cached grid as Init loads them on the pool, a server's
 // grid received now as a download applies it; the grid manager has no server configured,
-// and the test's pool work is done when it returns. ExpectMissingPartLines checks what a
-// consumer said of a part the grid lacks. For programs that link the network library.
+// and the test's pool work is done when it returns. A GridPartCase is one row of a
+// consumer's table, and ExpectMissingPartLines checks what the consumer said of a part the
+// grid lacks. For programs that link the network library.
 
 #include "network/Promo/Grid/GridDataCacheHelper.h"
 #include "network/Promo/Grid/GridManager.h"
@@ -15,6 +16,7 @@
 #include "tests/support/CapturedLog.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -47,22 +49,31 @@ inline void DeliverGrid(Veltrix::Gleamnet::Promo::Grid::GridManager& manager, Ve
     ASSERT_EQ(manager.Origin(), origin) << grid;
 }
 
-// `tag` said `warning` in the log's one WARN line (no WARN line when `warning` is empty),
-// and `info` in an INFO line when that is not empty.
-inline void ExpectMissingPartLines(const CapturedLog& log, const std::string& tag, const std::string& warning, const std::string& info)
+// A grid handed to a consumer, and what the consumer says and does with it.
+struct GridPartCase {
+    const char* name;
+    Veltrix::Gleamnet::Promo::Grid::GridOrigin origin;
+    nlohmann::json grid;
+    std::string warning;   // the message of the log's one WARN line; no WARN line when empty
+    std::string info;      // the message of an INFO line, when not empty
+    bool served;           // whether the consumer offers what the grid's part is for
+};
+
+// `tag` said the case's warning and information in the log.
+inline void ExpectMissingPartLines(const CapturedLog& log, const std::string& tag, const GridPartCase& c)
 {
     const std::string prefix = "#" + tag + " -- ";
     const auto warnings = log.LinesStartingWith("WARN ");
-    if (warning.empty())
+    if (c.warning.empty())
         EXPECT_TRUE(warnings.empty()) << log.Text();
     else if (warnings.size() != 1)
         ADD_FAILURE() << "not one warning:\n" << log.Text();
     else
-        EXPECT_TRUE(warnings[0].ends_with(prefix + warning)) << warnings[0];
-    if (info.empty())
+        EXPECT_TRUE(warnings[0].ends_with(prefix + c.warning)) << warnings[0];
+    if (c.info.empty())
         return;
     const auto infos = log.LinesStartingWith("INFO ");
-    EXPECT_TRUE(std::ranges::any_of(infos, [&](const std::string& line) { return line.ends_with(prefix + info); })) << log.Text();
+    EXPECT_TRUE(std::ranges::any_of(infos, [&](const std::string& line) { return line.ends_with(prefix + c.info); })) << log.Text();
 }
 
 } // namespace TestSupport
