@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/Promo/Grid/GridOrigin.h"
+
 #include <boost/signals2/connection.hpp>
 #include <nlohmann/json_fwd.hpp>
 
@@ -30,12 +32,13 @@ public:
     void SetGridManager(std::shared_ptr<Gleamnet::Promo::Grid::GridManager> gridManager) { m_gridManager = std::move(gridManager); }
     bool IsGridDataLoaded() const;
 
-    // Listens to the grid manager's cached and fresh grid events.
+    // Listens to the grid manager's cached and fresh grid events, ahead of their other handlers.
     virtual void Init();
-    void InitNewGridData(const nlohmann::json& gridData, bool fromCache);
+    void InitNewGridData(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin);
 
 protected:
-    virtual void UpdateData(const nlohmann::json& gridData) = 0;
+    // `origin` tells a server's grid, whose missing parts are warned of, from the packaged one.
+    virtual void UpdateData(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin) = 0;
 
 private:
     mutable std::mutex m_lock;

@@ -1,6 +1,7 @@
 #include "ads/VideoClips/VideoClip.h"
 
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/Format.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,15 +44,46 @@ const nlohmann::json* RewardItem(const nlohmann::json& items)
     return &items.front();
 }
 
+// The reward of a clip as the grid's packs give it, and the part of the grid that the
+// clip lacks when it is not positive.
+struct PackReward {
+    std::int32_t Amount = 0;
+    std::string MissingPart;
+};
+
+PackReward ReadPackReward(const nlohmann::json* packs, const std::string& iapId)
+{
+    if (!packs || !packs->is_array())
+        return {-1, "iapuPacks list"};
+    const auto pack = std::find_if(packs->begin(), packs->end(), [&](const nlohmann::json& candidate) {
+        const auto* id = StringMember(candidate, "id");
+        return id && EqualsIgnoringCase(id->get_ref<const std::string&>(), iapId);
+    });
+    if (pack == packs->end())
+        return {0, Runtime::Format("\"{0}\" pack in its iapuPacks list", iapId)};
+    const auto items = pack->find("items");
+    if (items == pack->end())
+        return {-1, Runtime::Format("items in its \"{0}\" pack", iapId)};
+    const auto* item = RewardItem(*items);
+    const auto amount = item ? item->find("amount") : nlohmann::json::const_iterator{};
+    if (!item || amount == item->end() || !amount->is_number_integer())
+        return {-1, Runtime::Format("whole-number amount in its \"{0}\" pack", iapId)};
+    const auto value = amount->get<std::int64_t>();
+    const auto clamped = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    if (clamped <= 0)
+        return {clamped, Runtime::Format("positive amount in its \"{0}\" pack (it gives {1})", iapId, value)};
+    return {clamped, {}};
+}
+
 } // namespace
 
-void VideoClip::Init(const nlohmann::json& gridData)
+void VideoClip::Init(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin)
 {
     std::lock_guard lock(m_lock);
     if (m_initialized)
         return;
     Logger::DebugT(Tag, "Provider specific initialization.");
-    SetAmountFromGridData(gridData);
+    SetAmountFromGridData(gridData, origin);
     m_initialized = true;
 }
 
@@ -74,46 +106,23 @@ std::int32_t VideoClip::Amount() const
 }
 
 // Under m_lock (Init).
-void VideoClip::SetAmountFromGridData(const nlohmann::json& gridData)
+void VideoClip::SetAmountFromGridData(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin)
 {
     Logger::DebugT(Tag, "Parsing VideoClip amount from iap packs in Grid data...");
     const auto packs = gridData.is_object() ? gridData.find("iapuPacks") : gridData.end();
-    if (!gridData.is_object() || packs == gridData.end() || !packs->is_array()) {
-        Logger::WarnT(Tag, "No iapuPacks found in gridData");
-        return;
-    }
-    m_amount = GetAmountFromIapPacksArray(&*packs);
+    const PackReward reward = ReadPackReward(packs == gridData.end() ? nullptr : &*packs, IapId());
+    m_amount = reward.Amount;
     Logger::DebugT(Tag, "Video clip Amount: {0}", m_amount);
-    if (m_amount <= 0) {
-        Logger::WarnT(Tag, "Missing IAPU pack. This should be handled from BE!");
-        IsDisabled = true;
-    }
+    if (m_amount > 0)
+        return;
+    // A clip that rewards nothing is not offered.
+    Gleamnet::Promo::Grid::LogMissingGridPart(Tag, origin, reward.MissingPart, ProviderId() + " offers no rewarded clip");
+    IsDisabled = true;
 }
 
 std::int32_t VideoClip::GetAmountFromIapPacksArray(const nlohmann::json* packs) const
 {
-    if (!packs || !packs->is_array())
-        return -1;
-    const auto iapId = IapId();
-    const auto pack = std::find_if(packs->begin(), packs->end(), [&](const nlohmann::json& candidate) {
-        const auto* id = StringMember(candidate, "id");
-        return id && EqualsIgnoringCase(id->get_ref<const std::string&>(), iapId);
-    });
-    if (pack == packs->end())
-        return 0;
-    const auto items = pack->find("items");
-    if (items == pack->end()) {
-        Logger::WarnT(Tag, "No items data in grid iapu pack");
-        return -1;
-    }
-    const auto* item = RewardItem(*items);
-    const auto amount = item ? item->find("amount") : nlohmann::json::const_iterator{};
-    if (!item || amount == item->end() || !amount->is_number_integer()) {
-        Logger::WarnT(Tag, "No amount in grid iapu pack items");
-        return -1;
-    }
-    const auto value = amount->get<std::int64_t>();
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(value);
+    return ReadPackReward(packs, IapId()).Amount;
 }
 
 } // namespace Veltrix::Ads::VideoClips

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/Promo/Grid/GridOrigin.h"
+
 #include <boost/signals2/signal.hpp>
 #include <nlohmann/json_fwd.hpp>
 
@@ -29,8 +31,9 @@ public:
     virtual void StartLoading() = 0;
     virtual void PlayVideoClip() = 0;
 
-    // Reads the amount from the first grid given; later calls do nothing.
-    void Init(const nlohmann::json& gridData);
+    // Reads the amount from the first grid given; later calls do nothing. Without a positive
+    // amount the provider is disabled, and a server's grid (`origin`) is warned of.
+    void Init(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin);
 
     void SendVideoClipReadyEvent(const std::string& amount);
     // Raises the end event with Amount() when completed, 0 otherwise.
@@ -57,7 +60,7 @@ public:
     static constexpr std::string_view FoodItemName = "food";
 
 private:
-    void SetAmountFromGridData(const nlohmann::json& gridData);
+    void SetAmountFromGridData(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin);
 
     mutable std::mutex m_lock;
     bool m_initialized = false;

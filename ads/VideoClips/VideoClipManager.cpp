@@ -9,6 +9,7 @@
 
 namespace Veltrix::Ads::VideoClips {
 
+using Gleamnet::Promo::Grid::LogMissingGridPart;
 using WinUtils::Log::Logger;
 
 VideoClipManager::VideoClipManager(ProviderFactory providers) : m_providerFactory(std::move(providers)) {}
@@ -53,18 +54,19 @@ void VideoClipManager::SetTestMode(bool testMode)
 }
 
 // The grid manager's thread.
-void VideoClipManager::UpdateData(const nlohmann::json& gridData)
+void VideoClipManager::UpdateData(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin)
 {
     std::lock_guard lock(m_lock);
     if (!m_providersList) {
         Logger::WarnT(Tag, "List of providers is not set.");
         return;
     }
-    for (const auto& provider : *m_providersList)
-        provider->Init(gridData);
     const auto ids = gridData.is_object() ? gridData.find("adRewardsProviders") : gridData.end();
-    if (!gridData.is_object() || ids == gridData.end() || !ids->is_array() || ids->empty()) {
-        Logger::WarnT(Tag, "Missing or empty adRewardsProviders list in grid data.");
+    if (ids == gridData.end() || !ids->is_array() || ids->empty()) {
+        // Only the first grid configures the clips: a later one cannot bring them back.
+        const bool absent = ids == gridData.end() || !ids->is_array();
+        LogMissingGridPart(Tag, origin, absent ? "adRewardsProviders list" : "provider in its adRewardsProviders list",
+                           "no rewarded clip is offered in this run");
         m_providersList.reset();
         return;
     }
@@ -78,7 +80,7 @@ void VideoClipManager::UpdateData(const nlohmann::json& gridData)
         if (found == configured.end())
             continue;
         Logger::DebugT(Tag, "Adding provider from adRewardsProviders list: {0}", (*found)->ProviderId());
-        (*found)->Init(gridData);
+        (*found)->Init(gridData, origin);
         m_providersList->push_back(*found);
     }
 }

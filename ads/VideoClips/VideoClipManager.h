@@ -50,7 +50,7 @@ public:
     boost::signals2::signal<void(const std::string& sender, std::int32_t amount)> OnVideoClipCompletion;
 
 protected:
-    void UpdateData(const nlohmann::json& gridData) override;
+    void UpdateData(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin) override;
 
 private:
     mutable std::mutex m_lock;

@@ -26,6 +26,7 @@ using RuntimeTests::PumpUntil;
 using Veltrix::Ads::AdSettings;
 using Veltrix::Ads::AdSettingsLoader;
 using Veltrix::Ads::GameAdManagerBase;
+using Veltrix::Gleamnet::Promo::Grid::GridOrigin;
 
 namespace {
 
@@ -390,12 +391,12 @@ TEST(AdManagerBaseTest, FirstGridOnly)
         std::vector<int> Seen;
 
     protected:
-        void UpdateData(const nlohmann::json& grid) override { Seen.push_back(grid.at("n").get<int>()); }
+        void UpdateData(const nlohmann::json& grid, GridOrigin) override { Seen.push_back(grid.at("n").get<int>()); }
     };
     Component component;
-    component.InitNewGridData(nlohmann::json{{"n", 1}}, true);
-    component.InitNewGridData(nlohmann::json{{"n", 2}}, false);
-    component.InitNewGridData(nlohmann::json{{"n", 3}}, true);
+    component.InitNewGridData(nlohmann::json{{"n", 1}}, GridOrigin::Cached);
+    component.InitNewGridData(nlohmann::json{{"n", 2}}, GridOrigin::Downloaded);
+    component.InitNewGridData(nlohmann::json{{"n", 3}}, GridOrigin::Cached);
     EXPECT_EQ(component.Seen, std::vector<int>{1});
     EXPECT_TRUE(component.IsGridDataLoaded());
 }

@@ -40,6 +40,7 @@ using Runtime::Xaml::MediaElementState;
 using Veltrix::Ads::VideoClips::VideoClipClient;
 using Veltrix::Ads::VideoClips::VideoClipPlayer;
 using Veltrix::Core::VideoClipProvider;
+using Veltrix::Gleamnet::Promo::Grid::GridOrigin;
 using Veltrix::Navigation::NavigationManager;
 using Veltrix::UI::VideoClipPage;
 
@@ -105,8 +106,7 @@ protected:
         Provider->Init(testMode);
         Provider->VideoClipManager()->InitNewGridData(
             {{"iapuPacks", {{{"id", "VungleClips"}, {"items", {{{"name", "food"}, {"amount", 4}}}}}}},
-             {"adRewardsProviders", {"VungleClips"}}},
-            true);
+             {"adRewardsProviders", {"VungleClips"}}}, GridOrigin::Cached);
         Provider->StartLoadingVideoClip();
         ASSERT_TRUE(WaitFor([&] { return Provider->IsVideoClipAvailable(); }));
     }

@@ -7,7 +7,11 @@
 #include "ads/VideoClips/VideoClipManager.h"
 #include "ads/VideoClips/VideoClipReply.h"
 #include "ads/VideoClips/VungleVideoClip.h"
+#include "network/Promo/Grid/GridManager.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/WinUtils/Log/Logger.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/GridConsumers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +27,9 @@ using Veltrix::Ads::VideoClips::RewardedVideoAd;
 using Veltrix::Ads::VideoClips::VideoClipManager;
 using Veltrix::Ads::VideoClips::VungleVideoClip;
 using Veltrix::Core::VideoClipProvider;
+using Veltrix::Gleamnet::Promo::Grid::GridManager;
+using Veltrix::Gleamnet::Promo::Grid::GridOrigin;
+using Veltrix::WinUtils::Log::Logger;
 
 namespace {
 
@@ -76,8 +83,9 @@ protected:
         AdsTest::TearDown();
     }
 
-    // A manager over one clip provider whose client hands out `Ad`.
-    std::shared_ptr<VideoClipManager> MakeManager()
+    // A manager over one clip provider whose client hands out `Ad`, following `grid`'s events
+    // when given.
+    std::shared_ptr<VideoClipManager> MakeManager(std::shared_ptr<GridManager> grid = nullptr)
     {
         auto manager = std::make_shared<VideoClipManager>([this] {
             return std::map<std::string, std::shared_ptr<Veltrix::Ads::VideoClips::VideoClip>>{
@@ -86,8 +94,32 @@ protected:
                      return Ad;
                  })}};
         });
+        manager->SetGridManager(std::move(grid));
         manager->Init();
         return manager;
+    }
+
+    // For each case a manager configured for the network's clips reads the grid as a grid
+    // of that origin reaches it in the app, where a grid handler connected before the
+    // manager's asks for a clip (as the app's own does): `tag`'s lines and whether a clip
+    // was asked of the network (served) are as the case says.
+    void CheckGridCases(const std::string& tag, const std::vector<TestSupport::GridPartCase>& cases)
+    {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const TestSupport::CapturedLog log(Logger::LogLevel::INFO);
+            AppIds.clear();
+            const auto gridManager = std::make_shared<GridManager>();
+            std::shared_ptr<VideoClipManager> manager;
+            const auto startClip = [&manager](const nlohmann::json&, auto) { manager->StartLoadingVideoClip(); };
+            const boost::signals2::scoped_connection app[] = {gridManager->OnGridDataLoad.connect(startClip),
+                                                              gridManager->OnFreshGridDataDownload.connect(startClip)};
+            manager = MakeManager(gridManager);
+            manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false}});
+            TestSupport::DeliverGrid(*gridManager, c.origin, c.grid.dump());
+            EXPECT_EQ(!AppIds.empty(), c.served);
+            TestSupport::ExpectMissingPartLines(log, tag, c);
+        }
     }
 
     std::shared_ptr<VideoClipProvider> MakeProvider(bool debug, bool simulatedAllowed = true)
@@ -148,11 +180,61 @@ TEST_F(VideoClipTest, NoPositiveAmountDisablesTheProvider_NothingIsLoaded)
         AppIds.clear();
         auto manager = MakeManager();
         manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false}});
-        manager->InitNewGridData(Grid(packs), true);
+        manager->InitNewGridData(Grid(packs), GridOrigin::Cached);
         manager->StartLoadingVideoClip();
         EXPECT_EQ(manager->ActiveProvider(), nullptr) << packs.dump();
         EXPECT_TRUE(AppIds.empty());
     }
+}
+
+// The grid's list of clip providers: the packaged grid has none (a plain install offers no
+// clip), said as information; a server's grid, fresh or cached, without one or with an
+// empty one is warned of once, in the operator's terms.
+TEST_F(VideoClipTest, GridWithoutProviderList_WarnedOfOnlyInAServersGrid)
+{
+    const auto packs = nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})});
+    const std::string outcome = ": no rewarded clip is offered in this run";
+    CheckGridCases("VideoClipManager",
+                   {
+                       {"the packaged grid", GridOrigin::Packaged, nlohmann::json::parse(AdsTests::ReadText(MIMBLET_PACKAGED_GRID)), "",
+                        "The packaged grid has no adRewardsProviders list" + outcome, false},
+                       {"a server's grid without the list", GridOrigin::Downloaded, {{"iapuPacks", packs}},
+                        "The server's grid has no adRewardsProviders list" + outcome, "", false},
+                       {"a server's cached grid without the list", GridOrigin::Cached, {{"iapuPacks", packs}},
+                        "The server's cached grid has no adRewardsProviders list" + outcome, "", false},
+                       {"a list that is no list", GridOrigin::Downloaded, {{"iapuPacks", packs}, {"adRewardsProviders", "VungleClips"}},
+                        "The server's grid has no adRewardsProviders list" + outcome, "", false},
+                       {"an empty list", GridOrigin::Downloaded, Grid(packs, nlohmann::json::array()),
+                        "The server's grid has no provider in its adRewardsProviders list" + outcome, "", false},
+                       {"a server's grid with the list", GridOrigin::Downloaded, Grid(packs), "", "", true},
+                   });
+}
+
+// The clip's reward pack: a packaged grid without it is said as information; a server's
+// grid that lacks the pack or a usable amount in it is warned of once, in the operator's
+// terms, and the clip is not offered.
+TEST_F(VideoClipTest, GridWithoutTheClipsPack_WarnedOfOnlyInAServersGrid)
+{
+    const auto daily = Pack("daily", {{"name", "food"}, {"amount", 5}});
+    const std::string outcome = ": VungleClips offers no rewarded clip";
+    CheckGridCases("VideoClip",
+                   {
+                       {"the packaged grid without the pack", GridOrigin::Packaged, Grid(nlohmann::json::array({daily})), "",
+                        "The packaged grid has no \"VungleClips\" pack in its iapuPacks list" + outcome, false},
+                       {"no iapuPacks list", GridOrigin::Downloaded, {{"adRewardsProviders", {"VungleClips"}}},
+                        "The server's grid has no iapuPacks list" + outcome, "", false},
+                       {"iapuPacks not a list", GridOrigin::Downloaded, {{"iapuPacks", daily}, {"adRewardsProviders", {"VungleClips"}}},
+                        "The server's grid has no iapuPacks list" + outcome, "", false},
+                       {"no pack for the clip", GridOrigin::Cached, Grid(nlohmann::json::array({daily})),
+                        "The server's cached grid has no \"VungleClips\" pack in its iapuPacks list" + outcome, "", false},
+                       {"a pack without items", GridOrigin::Downloaded, Grid(nlohmann::json::array({{{"id", "VungleClips"}}})),
+                        "The server's grid has no items in its \"VungleClips\" pack" + outcome, "", false},
+                       {"an amount that is not a whole number", GridOrigin::Downloaded, Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 2.5}})})),
+                        "The server's grid has no whole-number amount in its \"VungleClips\" pack" + outcome, "", false},
+                       {"an amount of nothing", GridOrigin::Downloaded, Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 0}})})),
+                        "The server's grid has no positive amount in its \"VungleClips\" pack (it gives 0)" + outcome, "", false},
+                       {"the clip's pack", GridOrigin::Downloaded, Grid(nlohmann::json::array({daily, Pack("VungleClips", {{"amount", 4}})})), "", "", true},
+                   });
 }
 
 TEST_F(VideoClipTest, OnlyTheFirstGridConfigures_ProviderListFollowsTheGrid)
@@ -161,8 +243,8 @@ TEST_F(VideoClipTest, OnlyTheFirstGridConfigures_ProviderListFollowsTheGrid)
     manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false},
                                {.ProviderId = "Unknown", .PrimaryKey = "u", .SecondaryKey = {}, .Disabled = false}});
     manager->SetProvidersData({});   // one-time: ignored
-    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})}), {"Other", "VungleClips", "VungleClips"}), true);
-    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 9}})}), nlohmann::json::array()), false);
+    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})}), {"Other", "VungleClips", "VungleClips"}), GridOrigin::Cached);
+    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 9}})}), nlohmann::json::array()), GridOrigin::Downloaded);
 
     const auto list = manager->ProvidersList();
     ASSERT_TRUE(list.has_value());
@@ -175,8 +257,8 @@ TEST_F(VideoClipTest, FirstGridWithoutProviderListEndsClipsForTheRun)
 {
     auto manager = MakeManager();
     manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false}});
-    manager->InitNewGridData({{"iapuPacks", nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})}}, true);
-    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})), false);
+    manager->InitNewGridData({{"iapuPacks", nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})}}, GridOrigin::Cached);
+    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})), GridOrigin::Downloaded);
     manager->StartLoadingVideoClip();
     EXPECT_FALSE(manager->ProvidersList().has_value());
     EXPECT_EQ(manager->ActiveProvider(), nullptr);
@@ -193,7 +275,7 @@ TEST_F(VideoClipTest, PlayRoad_ReadyThenEndWithTheAmountOnlyWhenWatchedToTheEnd)
     EXPECT_FALSE(manager->PlayVideoClip());   // before any start: logged only
     manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false}});
     manager->SetTestMode(false);
-    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})), true);
+    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})), GridOrigin::Cached);
     manager->StartLoadingVideoClip();
     manager->StartLoadingVideoClip();   // already active: nothing new asked
     EXPECT_EQ(AppIds, std::vector<std::string>{"app-7"});
@@ -216,7 +298,7 @@ TEST_F(VideoClipTest, PlayThatCannotStartEndsUnwatched)
     manager->OnVideoClipCompletion.connect(std::ref(ends));
     manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false}});
     manager->SetTestMode(true);
-    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})), true);
+    manager->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})), GridOrigin::Cached);
     manager->StartLoadingVideoClip();
     EXPECT_EQ(AppIds, std::vector<std::string>{std::string(VungleVideoClip::TestAppId)});
 
@@ -232,7 +314,7 @@ TEST_F(VideoClipTest, Provider_AvailabilityAndShowing)
     std::vector<std::string> ready;
     provider->VideoClipCompletion.connect(std::ref(ends));
     provider->VideoClipAvailable.connect([&](const std::string& amount) { ready.push_back(amount); });
-    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), true);
+    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), GridOrigin::Cached);
     provider->StartLoadingVideoClip();
 
     provider->StartShowingVideoClip();   // nothing ready: nothing happens
@@ -251,7 +333,7 @@ TEST_F(VideoClipTest, Provider_WithoutAppIdOffersNoNetworkClip)
 {
     Veltrix::Core::AppConfiguration::SetVungleClipsId("");
     auto provider = MakeProvider(false);
-    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), true);
+    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), GridOrigin::Cached);
     provider->StartLoadingVideoClip();
     EXPECT_TRUE(AppIds.empty());
     EXPECT_FALSE(provider->IsVideoClipAvailable());
@@ -262,7 +344,7 @@ TEST_F(VideoClipTest, Provider_SimulatedClipInTestMode)
     auto provider = MakeProvider(true);
     Ends ends;
     provider->VideoClipCompletion.connect(std::ref(ends));
-    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), true);
+    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), GridOrigin::Cached);
     provider->StartLoadingVideoClip();
 
     Clock->Advance(std::chrono::milliseconds(2999));
@@ -303,7 +385,7 @@ TEST_F(VideoClipTest, Provider_ReportsFromOtherThreadsReachTheFlagsOnTheUiThread
         EXPECT_TRUE(Runtime::IsUiThread());
         seen.push_back("end " + std::to_string(amount));
     });
-    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), true);
+    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), GridOrigin::Cached);
     provider->StartLoadingVideoClip();
 
     std::thread([&] {
@@ -324,7 +406,7 @@ TEST(VideoClipAmountTest, EndsReadTheAmountSafelyWhileTheGridArrivesOnAnotherThr
     VungleVideoClip clip([](const std::string&) { return nullptr; });
     std::vector<std::int32_t> ends;
     clip.OnVideoClipEnd.connect([&](const std::string&, std::int32_t amount) { ends.push_back(amount); });
-    std::thread grid([&] { clip.Init(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})}))); });
+    std::thread grid([&] { clip.Init(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})})), GridOrigin::Downloaded); });
     for (int i = 0; i < 200; ++i)
         clip.SendVideoClipEndEvent(true);
     grid.join();
@@ -361,7 +443,7 @@ TEST_F(VideoClipTest, Provider_WithoutAClipPageTheClipStaysOffered)
 {
     auto provider = MakeProvider(false);
     provider->SetShowPageHandler(nullptr);
-    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), true);
+    provider->VideoClipManager()->InitNewGridData(Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 5}})})), GridOrigin::Cached);
     provider->StartLoadingVideoClip();
     Ad->BecomePlayable();
     provider->StartShowingVideoClip();

@@ -436,8 +436,9 @@ protected:
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output;
         EXPECT_EQ(app.exitCode(), 0) << output;
     }
-    // Closes the window: the app ends with 0 and logged no error.
-    void CloseCleanly()
+    // Closes the window: the app ends with 0 and logged no error. `output`, when given, gets
+    // what the program wrote (stderr and stdout).
+    void CloseCleanly(std::string* output = nullptr)
     {
         TheDisplay->RequestClose(FindWindow());
         // The sanitized app checks for leaks as it ends, which takes a few seconds of a
@@ -448,7 +449,10 @@ protected:
             ASSERT_TRUE(App->waitForFinished(60000))
                 << "the app did not end after its window closed\n" << App->readAll().toStdString() << "\n" << Log();
         }
-        ExpectCleanExit(*App, App->readAll().toStdString());
+        const std::string written = App->readAll().toStdString();
+        ExpectCleanExit(*App, written);
+        if (output)
+            *output = written;
         const std::string log = Log();
         EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
     }

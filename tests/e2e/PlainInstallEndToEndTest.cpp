@@ -1,12 +1,14 @@
 // The app as the README installs it: no server address configured at all. The package's
 // grid gives a new player food at once and a first-install pack, feeding works from the
 // first minute, the count survives a restart, the daily reward comes once a day, and the
-// keys behave as on a desktop (the back key never ends the app, Ctrl+Q does). Each test
-// starts on a data folder of its own and makes the earlier starts it needs.
+// keys behave as on a desktop (the back key never ends the app, Ctrl+Q does). No start
+// writes a warning: nothing is missing where no server is configured. Each test starts on
+// a data folder of its own and makes the earlier starts it needs.
 
 #include "tests/e2e/AppFixture.h"
 
 #include "platform/WinUtils/StorageManager.h"
+#include "tests/support/TextLines.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -63,7 +65,7 @@ protected:
         EXPECT_TRUE(WaitFor(RewardsSettled, 20s)) << Log();
         const std::optional<int> balance = LastFoodBalance(Log());
         EXPECT_TRUE(balance.has_value()) << Log();
-        CloseCleanly();
+        CloseWithoutWarnings();
         return balance.value_or(-1);
     }
     // Moves the stored start of the daily reward's period back, as a day passing would
@@ -97,6 +99,24 @@ protected:
         }
         Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
         Runtime::SettingsStore::SetCurrent(nullptr);
+    }
+
+    // With no server nothing lacks a server's part: the program wrote no warning (a WARN
+    // line on stderr) in this start.
+    static void ExpectNoWarnings(const std::string& output)
+    {
+        std::string warnings;
+        for (const std::string& line : TestSupport::Lines(output))
+            if (line.starts_with("WARN "))
+                warnings += line + "\n";
+        EXPECT_EQ(warnings, "") << output;
+    }
+    // Closes the window as CloseCleanly does, and the start wrote no warning.
+    void CloseWithoutWarnings()
+    {
+        std::string output;
+        CloseCleanly(&output);
+        ExpectNoWarnings(output);
     }
 
     static constexpr int NewAccount = 6;
@@ -153,7 +173,7 @@ TEST_F(PlainInstallEndToEndTest, FirstStart_FoodAndTheFirstInstallPack_FeedingWo
     ASSERT_EQ(App->state(), QProcess::Running) << LogSince(beforeKeys);
     EXPECT_EQ(LogSince(beforeKeys).find("The window closes"), std::string::npos);
     EXPECT_GT(FurPixels(TheDisplay->Grab(Area)), 2000) << "the game is not shown";
-    CloseCleanly();
+    CloseWithoutWarnings();
 }
 
 TEST_F(PlainInstallEndToEndTest, Restart_KeepsTheCount_AndGrantsNoSecondFirstInstallPack)
@@ -165,7 +185,7 @@ TEST_F(PlainInstallEndToEndTest, Restart_KeepsTheCount_AndGrantsNoSecondFirstIns
     ASSERT_TRUE(WaitFor(RewardsSettled, 20s)) << Log();
     EXPECT_EQ(LastFoodBalance(Log()), balance) << Log();
     EXPECT_EQ(Log().find("The reward pop-up shows"), std::string::npos) << Log();
-    CloseCleanly();
+    CloseWithoutWarnings();
 }
 
 TEST_F(PlainInstallEndToEndTest, ADayLater_TheDailyRewardArrivesOnce_CtrlQQuits)
@@ -182,7 +202,7 @@ TEST_F(PlainInstallEndToEndTest, ADayLater_TheDailyRewardArrivesOnce_CtrlQQuits)
     EXPECT_TRUE(WaitFor([&] { return PopupShown(daily); }, 20s)) << Log();
     EXPECT_TRUE(WaitFor([&] { return DialogShare(TheDisplay->Grab(Area)) > 0.3; }, 5s)) << "the pop-up does not show";
     SaveScreenshot(TheDisplay->Grab(Area), "e2e_plain_daily_popup");
-    CloseCleanly();
+    CloseWithoutWarnings();
 
     // Started again the same day: no second reward.
     StartWithANewLog();
@@ -194,7 +214,9 @@ TEST_F(PlainInstallEndToEndTest, ADayLater_TheDailyRewardArrivesOnce_CtrlQQuits)
     // Ctrl+Q ends the app as closing its window does.
     PressKey("ctrl+q");
     ASSERT_TRUE(App->waitForFinished(15000)) << "Ctrl+Q did not end the app";
-    ExpectCleanExit(*App, App->readAll().toStdString());
+    const std::string output = App->readAll().toStdString();
+    ExpectCleanExit(*App, output);
+    ExpectNoWarnings(output);
     const std::string log = Log();
     EXPECT_NE(log.rfind("The app ends (0)"), std::string::npos) << log;
     EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
@@ -229,7 +251,7 @@ TEST_F(PlainInstallEndToEndTest, EmptyBowl_TheFoodOfferSaysWhenFreeFoodComes_Off
     EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000 && ChangedShare(before, TheDisplay->Grab(Area)) < 0.3; }, 5s))
         << "the offer did not close";
     EXPECT_EQ(App->state(), QProcess::Running);
-    CloseCleanly();
+    CloseWithoutWarnings();
 }
 
 } // namespace

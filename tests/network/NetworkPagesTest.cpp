@@ -55,6 +55,7 @@
 namespace {
 
 using Runtime::Xaml::Element;
+using Veltrix::Gleamnet::Promo::Grid::GridOrigin;
 using Veltrix::Gleamnet::Settings::SettingsManager;
 using Veltrix::Gleamnet::Settings::SettingsPage;
 using Veltrix::Navigation::NavigationManager;
@@ -516,7 +517,7 @@ protected:
         });
         std::ofstream(Runtime::StorageRoots::LocalFolder() / std::string(Veltrix::Gleamnet::Promo::GridHtml::GridButtonCacheHelper::GridButtonFileName))
             << "png";
-        Manager->InitGridViewData({{"grid", {{"fullScreenNewsHtmlUrl", "https://promo.example/page"}}}}, true);
+        Manager->InitGridViewData({{"grid", {{"fullScreenNewsHtmlUrl", "https://promo.example/page"}}}}, GridOrigin::Cached);
     }
     void TearDown() override
     {
@@ -593,7 +594,7 @@ TEST_F(GridPageTest, CloseButtonAndBackKeyGoBack_NoAddressOpensNothing)
     EXPECT_EQ(NavigationManager::PageStack().size(), 1u);
 
     Veltrix::Gleamnet::Promo::GridHtml::GridButtonCacheHelper::DeleteGridButton();
-    Manager->InitGridViewData(nlohmann::json::object(), true);
+    Manager->InitGridViewData(nlohmann::json::object(), GridOrigin::Cached);
     EXPECT_FALSE(Controller->OpenGridPage());
     QCoreApplication::processEvents();
     EXPECT_EQ(ShownPage(), nullptr);

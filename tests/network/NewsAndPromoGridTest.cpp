@@ -6,8 +6,11 @@
 #include "network/Promo/Grid/GridManager.h"
 #include "network/Promo/GridHtml/GridHtmlManager.h"
 #include "network/Promo/News/NewsManager.h"
+#include "platform/WinUtils/Log/Logger.h"
 #include "runtime/threading/ThreadPool.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
+#include "tests/support/GridConsumers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 
 using namespace std::chrono_literals;
 using Veltrix::Gleamnet::Promo::Grid::GridManager;
+using Veltrix::Gleamnet::Promo::Grid::GridOrigin;
 using Veltrix::Gleamnet::Promo::GridHtml::GridHtmlManager;
 using Veltrix::Gleamnet::Promo::News::NewsManager;
 
@@ -234,7 +238,7 @@ TEST_F(PromoGridTest, CachedGrid_UsesTheCachedImageWithoutDownloading)
     restarted->SetGridManager(Grid);
     std::optional<std::string> button;
     restarted->OnGridHtmlReady.connect([&](const std::string&, const std::optional<std::string>& b) { button = b; });
-    restarted->InitGridViewData(PromoGrid(Server.Url("/img/button60.png")), true);
+    restarted->InitGridViewData(PromoGrid(Server.Url("/img/button60.png")), GridOrigin::Cached);
     EXPECT_EQ(button, CacheFile().string());
     EXPECT_EQ(Server.RequestCount(), 0u);
 }
@@ -285,4 +289,42 @@ TEST_F(PromoGridTest, DownloadOvertakenByALaterGrid_IsDropped)
     std::lock_guard lock(Mutex);
     ASSERT_EQ(Published.size(), 2u);
     EXPECT_EQ(Published.back(), (std::pair<std::string, std::optional<std::string>>{"", std::nullopt}));
+}
+
+// A grid without the promotion page or its button: the packaged grid has none (a plain
+// install shows no promotion), said as information; a server's grid, fresh or cached, that
+// lacks a part is warned of once, in the operator's terms; a whole one publishes its page.
+TEST_F(PromoGridTest, GridWithoutThePromotion_WarnedOfOnlyInAServersGrid)
+{
+    std::ifstream packaged(MIMBLET_PACKAGED_GRID);
+    const nlohmann::json packagedGrid = nlohmann::json::parse(packaged);
+    const auto parse = [](const char* text) { return nlohmann::json::parse(text); };
+    const std::string outcome = ": no promotion button is shown";
+    const TestSupport::GridPartCase cases[] = {
+        {"the packaged grid", GridOrigin::Packaged, packagedGrid, "", "The packaged grid has no promotion page (\"grid\")" + outcome, false},
+        {"a server's grid without the page", GridOrigin::Downloaded, parse(R"({"x":1})"),
+         "The server's grid has no promotion page (\"grid\")" + outcome, "", false},
+        {"a server's cached grid without the page", GridOrigin::Cached, parse(R"({"grid":"page"})"),
+         "The server's cached grid has no promotion page (\"grid\")" + outcome, "", false},
+        {"no page address", GridOrigin::Downloaded, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"","buttons":["https://b/60.png"]}})"),
+         "The server's grid has no promotion page address (grid.fullScreenNewsHtmlUrl)" + outcome, "", false},
+        {"no button image", GridOrigin::Downloaded, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":[]}})"),
+         "The server's grid has no promotion button image (grid.buttons)" + outcome, "", false},
+        {"no address of the first image", GridOrigin::Cached, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":[""]}})"),
+         "The server's cached grid has no address of its first promotion button image (grid.buttons[0])" + outcome, "", false},
+        {"a whole promotion", GridOrigin::Downloaded, PromoGrid(Server.Url("/img/button60.png")), "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestSupport::CapturedLog log(Veltrix::WinUtils::Log::Logger::LogLevel::INFO);
+        const auto grid = std::make_shared<GridManager>();
+        const auto manager = std::make_shared<GridHtmlManager>();
+        manager->SetGridManager(grid);
+        manager->Init();
+        std::optional<std::string> page;
+        manager->OnGridHtmlReady.connect([&page](const std::string& published, const auto&) { page = published; });
+        TestSupport::DeliverGrid(*grid, c.origin, c.grid.dump());
+        EXPECT_EQ(page.has_value() && !page->empty(), c.served);
+        TestSupport::ExpectMissingPartLines(log, "GridHtmlManager", c);
+    }
 }

@@ -98,7 +98,7 @@ void GridManager::DeleteGridData()
     GridDataCacheHelper::DeleteGridCache();
     m_lastGridRefreshTime.Clear();
     m_nextGridRefreshTime.Clear();
-    SetGridJson(nullptr);
+    SetGridJson(nullptr, GridOrigin::Cached);
     Logger::DebugT(Tag, "Grid data cache cleared");
 }
 
@@ -118,7 +118,7 @@ bool GridManager::LoadGridDataInternal()
         DeleteGridData();
         return false;
     }
-    SetGridJson(grid);
+    SetGridJson(grid, GridOrigin::Cached);
     if (!OnGridDataLoad.empty())
         OnGridDataLoad(*grid, ToTimePoint(m_lastGridRefreshTime.Value()));
     return true;
@@ -137,7 +137,7 @@ void GridManager::LoadPackagedGrid()
     auto grid = ParseGrid(*text);
     if (!grid)
         return;
-    SetGridJson(grid, true);
+    SetGridJson(grid, GridOrigin::Packaged);
     Logger::DebugT(Tag, "No grid server configured: the packaged grid is used");
     if (!OnGridDataLoad.empty())
         OnGridDataLoad(*grid, TimePoint {});
@@ -390,7 +390,7 @@ bool GridManager::ApplyNewGridData(const std::optional<std::string>& gridData)
         Logger::InfoT(Tag, "The previous grid stays ({0} bytes received)", gridData->size());
         return false;
     }
-    SetGridJson(grid);
+    SetGridJson(grid, GridOrigin::Downloaded);
     try {
         GridDataCacheHelper::SaveGridCache(*gridData);
     } catch (const std::exception& e) {
@@ -441,14 +441,20 @@ std::shared_ptr<const nlohmann::json> GridManager::GridJson() const
 bool GridManager::IsPackagedGrid() const
 {
     std::lock_guard lock(m_stateMutex);
-    return m_isPackagedGrid;
+    return m_gridJson && m_gridOrigin == GridOrigin::Packaged;
 }
 
-void GridManager::SetGridJson(std::shared_ptr<const nlohmann::json> grid, bool packaged)
+GridOrigin GridManager::Origin() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_gridOrigin;
+}
+
+void GridManager::SetGridJson(std::shared_ptr<const nlohmann::json> grid, GridOrigin origin)
 {
     std::lock_guard lock(m_stateMutex);
     m_gridJson = std::move(grid);
-    m_isPackagedGrid = packaged && m_gridJson;
+    m_gridOrigin = origin;
 }
 
 bool GridManager::IsGridReloading() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/Promo/Grid/GridOrigin.h"
 #include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "platform/WinUtils/Web/RestResponse.h"
 
@@ -44,8 +45,8 @@ namespace Veltrix::Gleamnet::Promo::Grid {
 // with its refresh times, so the next check downloads a grid.
 //
 // With no grid server configured and no cache, Init loads the package's grid (the grid a
-// new player gets) as it would load a cache: it raises OnGridDataLoad, is never cached
-// or sent anywhere, and a downloaded grid replaces it.
+// new player gets) as it would load a cache: it raises OnGridDataLoad (Origin() tells it
+// from a cached grid), is never cached or sent anywhere, and a downloaded grid replaces it.
 class GridManager : public std::enable_shared_from_this<GridManager> {
 public:
     using PushData = std::map<std::string, std::string>;
@@ -100,6 +101,10 @@ public:
     std::shared_ptr<const nlohmann::json> GridJson() const;
     // Whether the current grid is the package's (no server, nothing downloaded yet).
     bool IsPackagedGrid() const;
+    // Where the current grid came from. A grid event's handler reads here where the grid
+    // it was handed came from: the events are raised under GridLock, which every change of
+    // the grid holds too.
+    GridOrigin Origin() const;
     bool IsGridReloading() const;
     void SetIsGridReloading(bool value);
     // Whether requests go to the development back end ("IsDevelModeActive").
@@ -138,7 +143,7 @@ private:
     // Without a grid server: the package's grid becomes the grid.
     void LoadPackagedGrid();
     void DeleteGridData();
-    void SetGridJson(std::shared_ptr<const nlohmann::json> grid, bool packaged = false);
+    void SetGridJson(std::shared_ptr<const nlohmann::json> grid, GridOrigin origin);
     // The grid text parsed, or null (logged) when it is beyond the document limits or not
     // a JSON object.
     static std::shared_ptr<const nlohmann::json> ParseGrid(std::string_view text);
@@ -150,7 +155,7 @@ private:
     // Guards the members below that other threads read without taking GridLock.
     mutable std::mutex m_stateMutex;
     std::shared_ptr<const nlohmann::json> m_gridJson;
-    bool m_isPackagedGrid = false;
+    GridOrigin m_gridOrigin = GridOrigin::Downloaded;
     std::shared_ptr<Data::AppData> m_appData;
     std::shared_ptr<Data::UserData> m_userData;
     bool m_isGridReloading = false;

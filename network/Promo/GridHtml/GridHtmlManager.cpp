@@ -33,15 +33,13 @@ void GridHtmlManager::Init()
         DeleteCache();
     if (!m_gridManager)
         return;
-    const std::weak_ptr<GridHtmlManager> weak = weak_from_this();
-    m_gridLoadConnection = m_gridManager->OnGridDataLoad.connect([weak](const nlohmann::json& grid, auto) {
+    // The grid manager raises its events, so it lives while a handler runs.
+    const auto handler = [weak = weak_from_this(), owner = m_gridManager.get()](const nlohmann::json& grid, auto) {
         if (auto self = weak.lock())
-            self->InitGridViewData(grid, true);
-    });
-    m_freshGridConnection = m_gridManager->OnFreshGridDataDownload.connect([weak](const nlohmann::json& grid, auto) {
-        if (auto self = weak.lock())
-            self->InitGridViewData(grid, false);
-    });
+            self->InitGridViewData(grid, owner->Origin());
+    };
+    m_gridLoadConnection = m_gridManager->OnGridDataLoad.connect(handler);
+    m_freshGridConnection = m_gridManager->OnFreshGridDataDownload.connect(handler);
 }
 
 std::optional<std::string> GridHtmlManager::GridHtmlUri() const
@@ -56,25 +54,29 @@ std::optional<std::string> GridHtmlManager::GridButtonUri() const
     return m_gridButtonUri;
 }
 
-void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, bool fromCache)
+void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, Grid::GridOrigin origin)
 {
+    const bool fromCache = origin != Grid::GridOrigin::Downloaded;
     Logger::InfoT(Tag, "InitGridViewData(fromCache={0})", fromCache);
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(m_lock);
         generation = ++m_generation;
     }
-    const auto member = grid.is_object() ? grid.find("grid") : grid.end();
-    if (!grid.is_object() || member == grid.end() || !member->is_object()) {
-        Logger::WarnT(Tag, "Missing grid HTML data");
+    // Without a page and its button image nothing is published, and the button stays hidden.
+    const auto missing = [this, origin](std::string_view part) {
+        Grid::LogMissingGridPart(Tag, origin, part, "no promotion button is shown");
         DeleteCache();
+    };
+    const auto member = grid.is_object() ? grid.find("grid") : grid.end();
+    if (member == grid.end() || !member->is_object()) {
+        missing("promotion page (\"grid\")");
         return;
     }
     const nlohmann::json& data = *member;
     const auto page = data.find("fullScreenNewsHtmlUrl");
     if (page == data.end() || !page->is_string() || page->get<std::string>().empty()) {
-        Logger::WarnT(Tag, "Missing grid HTML URL");
-        DeleteCache();
+        missing("promotion page address (grid.fullScreenNewsHtmlUrl)");
         return;
     }
     const std::string pageUri = page->get<std::string>();
@@ -101,15 +103,13 @@ void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, bool fromCach
     }
     const auto buttons = data.find("buttons");
     if (buttons == data.end() || !buttons->is_array() || buttons->empty()) {
-        Logger::WarnT(Tag, "Missing grid button URLs");
-        DeleteCache();
+        missing("promotion button image (grid.buttons)");
         return;
     }
     const nlohmann::json& first = buttons->front();
     const std::string firstUrl = first.is_string() ? first.get<std::string>() : std::string();
     if (firstUrl.empty()) {
-        Logger::WarnT(Tag, "Got empty first grid button URL");
-        DeleteCache();
+        missing("address of its first promotion button image (grid.buttons[0])");
         return;
     }
     // Grid events hold the grid manager's lock: the download runs on its own.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/Promo/Grid/GridOrigin.h"
+
 #include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>
 #include <nlohmann/json.hpp>
@@ -50,8 +52,9 @@ public:
     // cache was deleted.
     boost::signals2::signal<void(const std::string& page, const std::optional<std::string>& buttonImage)> OnGridHtmlReady;
 
-    // The grid step; `fromCache` for the grid loaded at start.
-    void InitGridViewData(const nlohmann::json& grid, bool fromCache);
+    // The grid step. A grid loaded at start (`origin` not Downloaded) takes the cached button
+    // image; a server's grid that lacks the page or its button is warned of.
+    void InitGridViewData(const nlohmann::json& grid, Grid::GridOrigin origin);
 
 private:
     // `generation`: that of the grid that asked for the image.

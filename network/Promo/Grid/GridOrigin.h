@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+namespace Veltrix::Gleamnet::Promo::Grid {
+
+// Where a grid that a consumer is handed came from.
+enum class GridOrigin {
+    Packaged,     // the package's grid: no grid server is configured and none gave a grid before
+    Cached,       // a server's grid kept from an earlier run
+    Downloaded,   // a server's grid received in this run
+};
+
+// Says in one line that the grid lacks a part and what the app does without it:
+// "<the grid> has no <part>: <outcome>". A warning for a server's grid, whose operator has
+// to add the part; information for the packaged grid, which holds only what a new player
+// needs, so nothing is wrong.
+void LogMissingGridPart(std::string_view tag, GridOrigin origin, std::string_view part, std::string_view outcome);
+
+} // namespace Veltrix::Gleamnet::Promo::Grid
