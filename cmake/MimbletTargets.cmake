@@ -103,6 +103,20 @@ function(mimblet_programs_below folder out)
   set(${out} ${programs} PARENT_SCOPE)
 endfunction()
 
+# Reads the sanitizers' options from `file` (tests/sanitizer-options.sh, which
+# scripts/sanitizer-env.sh sources too): each line mimblet_<name>=<value> sets MIMBLET_<NAME>
+# in the caller, $root in the value standing for the source tree.
+function(mimblet_read_sanitizer_options file)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} lines REGEX "^mimblet_[a-z_]+=")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^mimblet_([a-z_]+)=(.*)$" matched "${line}")
+    string(TOUPPER ${CMAKE_MATCH_1} name)
+    string(REPLACE "$root" "${CMAKE_SOURCE_DIR}" value "${CMAKE_MATCH_2}")
+    set(MIMBLET_${name} "${value}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
 # Keeps the suite's sanitizer defaults out of the programs given (mimblet_sanitizer_defaults
 # gives them to every other program of the project). The suite checks that exactly the
 # programs of MIMBLET_PROGRAMS_WITHOUT_SANITIZER_DEFAULTS (below) lack them: a program
