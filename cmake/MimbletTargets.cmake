@@ -103,6 +103,20 @@ function(mimblet_programs_below folder out)
   set(${out} ${programs} PARENT_SCOPE)
 endfunction()
 
+# Reads the sanitizers' options from `file` (tests/sanitizer-options.sh, which
+# scripts/sanitizer-env.sh sources too): each line mimblet_<name>=<value> sets MIMBLET_<NAME>
+# in the caller, $root in the value standing for the source tree.
+function(mimblet_read_sanitizer_options file)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} lines REGEX "^mimblet_[a-z_]+=")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^mimblet_([a-z_]+)=(.*)$" matched "${line}")
+    string(TOUPPER ${CMAKE_MATCH_1} name)
+    string(REPLACE "$root" "${CMAKE_SOURCE_DIR}" value "${CMAKE_MATCH_2}")
+    set(MIMBLET_${name} "${value}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
 # Keeps the suite's sanitizer defaults out of the programs given (mimblet_sanitizer_defaults
 # gives them to every other program of the project). The suite checks that exactly the
 # programs of MIMBLET_PROGRAMS_WITHOUT_SANITIZER_DEFAULTS (below) lack them: a program
@@ -161,9 +175,10 @@ endfunction()
 
 # The suite's test of mimblet_sanitizer_defaults: reads the defaults that each program given
 # carries and fails unless exactly those listed above lack them, and each other one carries
-# its own extra options too (tests/sanitizers/check_sanitizer_defaults.sh). Three more show
+# its own extra options too (tests/sanitizers/check_sanitizer_defaults.sh). Four more show
 # the check failing: on the bare program expected to carry them, on a program that carries
-# them expected to lack them, and on a program expected to carry an extra option it lacks.
+# them expected to lack them, on a program expected to carry an extra option it lacks, and
+# on the bare program, expected to lack them, crashing before it prints its options.
 function(mimblet_sanitizer_defaults_test)
   if(NOT TARGET sanitizer_defaults_probe)   # a tree of the core libraries only
     return()
@@ -182,12 +197,17 @@ function(mimblet_sanitizer_defaults_test)
            COMMAND ${check} "without|$<TARGET_FILE:skip_probe_tests>")
   add_test(NAME sanitizer_defaults_check_finds_an_extra_option_missing
            COMMAND ${check} "with|$<TARGET_FILE:skip_probe_tests>|:fast_unwind_on_malloc=0")
+  add_test(NAME sanitizer_defaults_check_finds_a_crash_before_the_options
+           COMMAND ${check} "without|$<TARGET_FILE:sanitizer_bare_program>")
   set_tests_properties(sanitizer_defaults_check_finds_one_missing PROPERTIES
     PASS_REGULAR_EXPRESSION "MISSING sanitizer_bare_program: abort_on_error")
   set_tests_properties(sanitizer_defaults_check_finds_one_carried_after_opting_out PROPERTIES
     PASS_REGULAR_EXPRESSION "CARRIED skip_probe_tests: opted out, yet it carries")
   set_tests_properties(sanitizer_defaults_check_finds_an_extra_option_missing PROPERTIES
     PASS_REGULAR_EXPRESSION "MISSING skip_probe_tests: fast_unwind_on_malloc is true, not false")
+  set_tests_properties(sanitizer_defaults_check_finds_a_crash_before_the_options PROPERTIES
+    ENVIRONMENT MIMBLET_BARE_PROGRAM=crash
+    PASS_REGULAR_EXPRESSION "FAILED sanitizer_bare_program: ended by SIGABRT before the probe ended it")
 endfunction()
 
 # Runs a GoogleTest program as `shards` ctest entries (<target>_<i>of<shards>), each one

@@ -29,7 +29,11 @@ MIMBLET_TARGETS=fuzz_targets scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=
 
 out=build-sanitize/fuzz
 mkdir -p $out/artifacts $out/logs
-source scripts/sanitizer-env.sh
+# The fuzz targets carry their sanitizer options themselves; this names the symbolizer for
+# their reports.
+if [[ -x /usr/lib/llvm-16/bin/llvm-symbolizer ]]; then
+  export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-16/bin/llvm-symbolizer}
+fi
 
 declare -A pids
 for target in "${targets[@]}"; do

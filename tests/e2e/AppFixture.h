@@ -12,6 +12,7 @@
 #include "tests/support/EndsWithTestProgram.h"
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/PulseAudioDaemon.h"
+#include "tests/support/SanitizerOptions.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -300,12 +301,10 @@ protected:
             env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Server->BaseUrl()));
         env.insert("MIMBLET_EVENT_SIGNATURE", "dev0signature-0123456789abcdef-0123456");
         // The sanitized app checks for leaks as it ends (game/Program/Main.cpp) and a leak
-        // fails ExpectCleanExit with the report. Whole stacks, so that the lines of
-        // tests/lsan.supp naming Qt's functions and the system's libraries match: those
-        // allocate in code without frame pointers, where the fast unwinder stops. Without
-        // the check the app takes the fast unwinder, whatever the test's own options say.
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS")
-                                       + (LeaksChecked ? ":fast_unwind_on_malloc=0" : ":detect_leaks=0:fast_unwind_on_malloc=1"));
+        // fails ExpectCleanExit with the report, with whole stacks, so that the lines of
+        // tests/lsan.supp match; without the check it takes the fast unwinder, whatever the
+        // test's own options say (the app's options, tests/sanitizer-options.sh).
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":" + TestSupport::AppAsanOptions(LeaksChecked));
         return env;
     }
     static QString Program() { return QCoreApplication::applicationDirPath() + "/mimblet"; }

@@ -2,8 +2,8 @@
 // defaults. Under AddressSanitizer each program carries its own defaults, written for it by
 // the build (mimblet_sanitizer_defaults in cmake/MimbletTargets.cmake): the run time's weak
 // defaults functions would win over weak ones here, and strong ones here would clash with
-// a program's own. MIMBLET_ASAN_OPTIONS and the like come from the build (the top-level
-// CMakeLists.txt); ThreadSanitizer's are below.
+// a program's own. MIMBLET_ASAN_OPTIONS and the like come from the build
+// (tests/sanitizer-options.sh); ThreadSanitizer's are below.
 
 #include "tests/support/SanitizerOptions.h"
 
@@ -91,6 +91,15 @@ void ExportSanitizerOptions()
 #endif
 #if defined(MIMBLET_TSAN_RUNTIME)
     PrependDefaults("TSAN_OPTIONS", MIMBLET_TSAN_OPTIONS);
+#endif
+}
+
+const char* AppAsanOptions([[maybe_unused]] bool checkLeaks)
+{
+#if defined(MIMBLET_APP_LEAK_CHECK_ASAN_OPTIONS)
+    return checkLeaks ? MIMBLET_APP_LEAK_CHECK_ASAN_OPTIONS : MIMBLET_APP_NO_LEAK_CHECK_ASAN_OPTIONS;
+#else
+    return "";
 #endif
 }
 

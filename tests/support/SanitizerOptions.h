@@ -11,4 +11,10 @@ namespace TestSupport {
 // unsanitized build.
 void ExportSanitizerOptions();
 
+// The AddressSanitizer options the sanitized app, which carries none of its own, is given
+// after the exported ones (tests/sanitizer-options.sh, as scripts/sanitizer-env.sh gives them
+// to the app run by hand): with `checkLeaks`, a leak check as it ends with whole stacks, else
+// no leak check and the fast unwinder. Empty in an unsanitized build.
+const char* AppAsanOptions(bool checkLeaks);
+
 } // namespace TestSupport
