@@ -164,13 +164,18 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     Click(record + QPoint(1, 0));
     std::vector<QPoint> list;
     ASSERT_TRUE(WaitFor([&] { return (list = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 5s));
+    // Bands where the list has its buttons. The list may have been found while it still
+    // faded in, when a band's edges (and so its middle) lie a pixel or two off.
+    const auto atListPlaces = [&](const std::vector<QPoint>& bands) {
+        return bands.size() == 3 && std::abs(bands[0].y() - list[0].y()) < 6 && std::abs(bands[2].y() - list[2].y()) < 6;
+    };
 
     // Share: the clip is encoded and saved under a name of its own beside the earlier
     // save, then the sheet opens over the list.
     // Three bands other than the list's, the same a moment later (nothing fades any more).
     const auto sheetButtons = [&] {
         const auto bands = ButtonsDownTheMiddle(TheDisplay->Grab(Area));
-        if (bands.size() != 3 || bands == list)
+        if (bands.size() != 3 || atListPlaces(bands))
             return std::vector<QPoint>{};
         Pause(300ms);
         return ButtonsDownTheMiddle(TheDisplay->Grab(Area)) == bands ? bands : std::vector<QPoint>{};
@@ -195,10 +200,7 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     ASSERT_TRUE(WaitFor([&] { return LogSince(logFrom).find("copied to the clipboard") != std::string::npos; }, 5s))
         << LogSince(logFrom);
     PressKey("Escape");
-    const auto listBack = [&] {
-        const auto bands = ButtonsDownTheMiddle(TheDisplay->Grab(Area));
-        return bands.size() == 3 && std::abs(bands[0].y() - list[0].y()) < 6 && std::abs(bands[2].y() - list[2].y()) < 6;
-    };
+    const auto listBack = [&] { return atListPlaces(ButtonsDownTheMiddle(TheDisplay->Grab(Area))); };
     ASSERT_TRUE(WaitFor(listBack, 5s)) << "the sheet did not close";
     Pause(300ms);
 
