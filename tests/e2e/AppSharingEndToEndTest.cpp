@@ -186,7 +186,6 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     };
     std::vector<QPoint> sheet;
     ASSERT_TRUE(openSheet(sheet)) << sheet.size() << " buttons: save a copy, show in folder, copy file (no e-mail program here)";
-    Pause(300ms);
     SaveScreenshot(TheDisplay->Grab(Area), "share_sheet_app");
     std::smatch saved;
     std::string log = LogSince(logFrom);
@@ -196,13 +195,16 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     EXPECT_TRUE(QFile::exists(copy));
 
     // Copy file: the sheet says so and stays; the back key closes it and the list is back.
+    // The share ends once the sheet has gone, and the list takes the next press from then.
     Click(Area.topLeft() + sheet[2]);
     ASSERT_TRUE(WaitFor([&] { return LogSince(logFrom).find("copied to the clipboard") != std::string::npos; }, 5s))
         << LogSince(logFrom);
+    const std::size_t beforeClose = Log().size();
     PressKey("Escape");
     const auto listBack = [&] { return atListPlaces(ButtonsDownTheMiddle(TheDisplay->Grab(Area))); };
     ASSERT_TRUE(WaitFor(listBack, 5s)) << "the sheet did not close";
-    Pause(300ms);
+    ASSERT_TRUE(WaitFor([&] { return LogSince(beforeClose).find("the list takes presses again") != std::string::npos; }, 10s))
+        << "the share did not end\n" << LogSince(beforeClose);
 
     // Save a copy: no portal on this desktop, so the app's own folder dialog opens.
     const std::size_t beforeSave = Log().size();
