@@ -112,7 +112,8 @@ private:
     QPointer<ProgressView> m_view;
 };
 
-// One action at a time: taken when an action starts, given back when it ends.
+// One action at a time: taken when an action starts, given back when it ends (said in the
+// log: a press before that line does nothing).
 class SharingList::ActionScope {
 public:
     explicit ActionScope(SharingList* list) : m_list(list) {}
@@ -120,8 +121,10 @@ public:
     ActionScope& operator=(const ActionScope&) = delete;
     ~ActionScope()
     {
-        if (m_list)
-            m_list->m_buttonPressed = false;
+        if (!m_list)
+            return;
+        m_list->m_buttonPressed = false;
+        Logger::InfoT(SharingListTag, "The sharing action has ended: the list takes presses again");
     }
 
 private:

@@ -164,13 +164,18 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     Click(record + QPoint(1, 0));
     std::vector<QPoint> list;
     ASSERT_TRUE(WaitFor([&] { return (list = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 5s));
+    // Bands where the list has its buttons. The list may have been found while it still
+    // faded in, when a band's edges (and so its middle) lie a pixel or two off.
+    const auto atListPlaces = [&](const std::vector<QPoint>& bands) {
+        return bands.size() == 3 && std::abs(bands[0].y() - list[0].y()) < 6 && std::abs(bands[2].y() - list[2].y()) < 6;
+    };
 
     // Share: the clip is encoded and saved under a name of its own beside the earlier
     // save, then the sheet opens over the list.
     // Three bands other than the list's, the same a moment later (nothing fades any more).
     const auto sheetButtons = [&] {
         const auto bands = ButtonsDownTheMiddle(TheDisplay->Grab(Area));
-        if (bands.size() != 3 || bands == list)
+        if (bands.size() != 3 || atListPlaces(bands))
             return std::vector<QPoint>{};
         Pause(300ms);
         return ButtonsDownTheMiddle(TheDisplay->Grab(Area)) == bands ? bands : std::vector<QPoint>{};
@@ -181,7 +186,6 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     };
     std::vector<QPoint> sheet;
     ASSERT_TRUE(openSheet(sheet)) << sheet.size() << " buttons: save a copy, show in folder, copy file (no e-mail program here)";
-    Pause(300ms);
     SaveScreenshot(TheDisplay->Grab(Area), "share_sheet_app");
     std::smatch saved;
     std::string log = LogSince(logFrom);
@@ -191,16 +195,16 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     EXPECT_TRUE(QFile::exists(copy));
 
     // Copy file: the sheet says so and stays; the back key closes it and the list is back.
+    // The share ends once the sheet has gone, and the list takes the next press from then.
     Click(Area.topLeft() + sheet[2]);
     ASSERT_TRUE(WaitFor([&] { return LogSince(logFrom).find("copied to the clipboard") != std::string::npos; }, 5s))
         << LogSince(logFrom);
+    const std::size_t beforeClose = Log().size();
     PressKey("Escape");
-    const auto listBack = [&] {
-        const auto bands = ButtonsDownTheMiddle(TheDisplay->Grab(Area));
-        return bands.size() == 3 && std::abs(bands[0].y() - list[0].y()) < 6 && std::abs(bands[2].y() - list[2].y()) < 6;
-    };
+    const auto listBack = [&] { return atListPlaces(ButtonsDownTheMiddle(TheDisplay->Grab(Area))); };
     ASSERT_TRUE(WaitFor(listBack, 5s)) << "the sheet did not close";
-    Pause(300ms);
+    ASSERT_TRUE(WaitFor([&] { return LogSince(beforeClose).find("the list takes presses again") != std::string::npos; }, 10s))
+        << "the share did not end\n" << LogSince(beforeClose);
 
     // Save a copy: no portal on this desktop, so the app's own folder dialog opens.
     const std::size_t beforeSave = Log().size();

@@ -278,6 +278,8 @@ void AudioDevice::KeepOutput()
     }
     m_retryInterval = std::min<std::chrono::steady_clock::duration>(m_retryInterval * 2, MaxRetryInterval);
     m_nextCheck = now + m_retryInterval;
+    qDebug("No sound output could be opened again: the next attempt in %lld s",
+           static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(m_retryInterval).count()));
 }
 
 bool AudioDevice::ReopenOutput()

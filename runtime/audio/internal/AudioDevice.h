@@ -41,10 +41,11 @@ namespace Runtime::Audio::Internal {
 // that fails doubles the wait before the next, up to MaxRetryInterval, so a machine without
 // sound is not asked for its cards (which the sound library reports on stderr) every
 // second; an output that comes back starts the schedule afresh. The first loss and the
-// return are logged once each, and raised through the output handler. ALSA, which OpenAL
-// tries when no sound server answers, speaks into the log at the first attempt and is
-// quiet at the later ones; each retry has it read its configuration again, so a sound
-// server that started after the app becomes its output.
+// return are logged once each, and raised through the output handler; each attempt that
+// fails is a debug line naming the wait before the next. ALSA, which OpenAL tries when no
+// sound server answers, speaks into the log at the first attempt and is quiet at the later
+// ones; each retry has it read its configuration again, so a sound server that started
+// after the app becomes its output.
 //
 // An output on which no voice has played for RestAfter rests (ALC_SOFT_pause_device): the
 // mixer and the sound server's stream stop until the next voice starts, so a silent app

@@ -52,10 +52,14 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
 #include <future>
 #include <memory>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -118,8 +122,51 @@ int Overflow(int depth)
     return Overflow(depth + 1) + frame[depth % sizeof(frame)];
 }
 
+// Whether a failure has reached std::terminate, which hands it on to the crash reports'
+// handler installed before. A terminate handler is a plain function: what it shares with
+// the thread that waits for it is reached through TheTerminateWatch().
+struct TerminateWatch {
+    std::terminate_handler reports = nullptr;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false;
+};
+
+TerminateWatch& TheTerminateWatch()
+{
+    static TerminateWatch watch;
+    return watch;
+}
+
+// On the failing thread, inside std::terminate.
+[[noreturn]] void NoteTermination() noexcept
+{
+    TerminateWatch& watch = TheTerminateWatch();
+    {
+        std::lock_guard lock(watch.mutex);
+        watch.reached = true;
+    }
+    watch.changed.notify_all();
+    watch.reports();
+    std::abort();
+}
+
+// Puts the note before the crash reports' terminate handler.
+void WatchTerminations() { TheTerminateWatch().reports = std::set_terminate(NoteTermination); }
+
+// Waits, up to `within`, until a failure has reached the crash reports' terminate handler.
+bool TerminationReached(std::chrono::milliseconds within)
+{
+    TerminateWatch& watch = TheTerminateWatch();
+    std::unique_lock lock(watch.mutex);
+    return watch.changed.wait_for(lock, within, [&watch] { return watch.reached; });
+}
+
 // An exception whose message, when the report first asks for it, makes a second thread
-// fail too, and gives that failure time to end the process.
+// fail too, and waits until that failure has reached the crash reports' handler. Were the
+// handler to end the process at once, it would end it before this report is written, which
+// takes far longer than that hand-over. A failure that never reaches it within half the
+// report's deadline gives the report a message of its own.
 class ReportedWhileAnotherFails : public std::runtime_error {
 public:
     ReportedWhileAnotherFails() : std::runtime_error("boom while another fails") {}
@@ -127,16 +174,9 @@ public:
     {
         if (!m_started) {
             m_started = true;
-            std::promise<void> failing;
-            auto about = failing.get_future();
-            std::thread([failing = std::move(failing)]() mutable {
-                failing.set_value();
-                throw std::runtime_error("the second failure");
-            }).detach();
-            about.wait();
-            // Time for the second failure to reach the handler (and, were it to abort at
-            // once, to end the process before this report is written).
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::thread([] { throw std::runtime_error("the second failure"); }).detach();
+            if (!TerminationReached(Veltrix::Core::CrashReports::ReportDeadline / 2))
+                return "the second failure did not reach the crash reports' handler";
         }
         return std::runtime_error::what();
     }
@@ -240,6 +280,8 @@ int main(int argc, char** argv)
     }
     Runtime::SettingsStore::SetCurrent(Runtime::SettingsStore::Open(Runtime::StorageRoots::SettingsFile()));
     Veltrix::Core::CrashReports::InstallHandler();
+    if (failure == "two")
+        WatchTerminations();
     using Veltrix::WinUtils::Log::Logger;
     Logger::SetLevel(Logger::LogLevel::INFO);
     if (failure == "fault" || failure == "sent")

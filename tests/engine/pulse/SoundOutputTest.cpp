@@ -8,9 +8,11 @@
 #include "runtime/audio/SourceVoice.h"
 #include "runtime/audio/internal/AudioDevice.h"
 #include "tests/engine/SoundTestSupport.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/PulseAudioDaemon.h"
 #include "tests/support/ScopedEnvironment.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +103,29 @@ bool OutputOpenOn(const TestSupport::PulseAudioDaemon& daemon, std::chrono::mill
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// How many attempts to open the output again have failed: each says so in a line of the log.
+std::size_t FailedReopens(const TestSupport::CapturedLog& log)
+{
+    const std::string text = log.Text();
+    const std::string line = "No sound output could be opened again";
+    std::size_t count = 0;
+    for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
+        ++count;
+    return count;
+}
+
+// Waits, up to `within`, until `count` attempts in all to open the output again have failed.
+bool FailedReopensReach(const TestSupport::CapturedLog& log, std::size_t count, std::chrono::milliseconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (FailedReopens(log) < count) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
 }
@@ -278,22 +303,26 @@ TEST(SoundOutput, AnOutputThatRests_ComesBackAfterTheServerRestarts)
 
 TEST(SoundOutput, AnOutputGoneForSeveralAttempts_ComesBackAndALaterLossIsRetriedPromptly)
 {
-    // Given the output engine on a daemon that goes away for four seconds, long enough for
-    // a few attempts to reopen the output to fail, each waiting longer before the next
+    // Given the output engine on a daemon that stays away until two attempts to reopen the
+    // output have failed, each waiting longer before the next
+    const QTemporaryDir data;
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::DEBUG, data.path().toStdString());
     TestSupport::PulseAudioDaemon daemon;
     FreshOutput();
     ASSERT_TRUE(PlayToItsEnd(*Tone(0.1)));
     daemon.Kill();
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_TRUE(FailedReopensReach(log, 2, std::chrono::seconds(20))) << log.Text();
 
     // When the server comes back, then a later attempt opens the output on it
     daemon.Restart();
     EXPECT_TRUE(OutputOpenOn(daemon, Runtime::Audio::Internal::AudioDevice::MaxRetryInterval / 3));
 
-    // And after the next loss, whose first attempt fails too, the waits start short again:
-    // the output is back a moment after the server (a grown wait would take many seconds)
+    // And after the next loss, once its first attempt has failed too, the waits start short
+    // again: the output is back a moment after the server (a grown wait would take many
+    // seconds)
+    const std::size_t failedBefore = FailedReopens(log);
     daemon.Kill();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(FailedReopensReach(log, failedBefore + 1, std::chrono::seconds(20))) << log.Text();
     daemon.Restart();
     EXPECT_TRUE(OutputOpenOn(daemon, std::chrono::seconds(5)));
     EXPECT_GT(LoudSamplesOfATone(daemon), 9600u);
