@@ -107,6 +107,17 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return LogHas("The clip plays"); }, 10s)) << Log();
     }
 
+    // Whether the app checks for leaks as it ends: the sanitized one, where the suite has
+    // it do so.
+    static bool AppChecksLeaks()
+    {
+#if defined(MIMBLET_SANITIZE)
+        return LeaksChecked;
+#else
+        return false;
+#endif
+    }
+
     // When the window went, the app logged its last line and the process ended, after the
     // request; none for what had not happened 10 s later.
     struct EndTimes {
@@ -129,7 +140,7 @@ protected:
         return times;
     }
 
-    // Each way of ending, 2 s into the playing of a recorded clip: the playback stops with
+    // Each way of ending, 2 s into the playing of a 12 s recording: the playback stops with
     // the close, so the window goes and the app ends as promptly as at any other moment,
     // with nothing left running behind. Where the sanitized app checks for leaks as it
     // ends, the check comes after its last line and takes a while of its own: there the
@@ -140,7 +151,7 @@ protected:
             SCOPED_TRACE(NameOf(ending));
             FreshDataFolder();
             StartOnTheGame(environment);
-            PlayARecording(10s);
+            PlayARecording(12s);
             Pause(2s);
             ASSERT_TRUE(Ask(ending));
             const auto end = WatchTheEnd(Clock::now());
@@ -150,7 +161,7 @@ protected:
                       << text(end.processEnded) << std::endl;
             EXPECT_LE(end.windowGone.value_or(1h), 1000ms) << "the window stayed on screen";
             EXPECT_LE(end.lastLine.value_or(1h), 1500ms) << "the app ended late";
-            if (!LeaksChecked)
+            if (!AppChecksLeaks())
                 EXPECT_LE(end.processEnded.value_or(1h), 1500ms) << "the process ended late";
             EXPECT_TRUE(LogHas("The clip was stopped")) << Log();
             EXPECT_FALSE(LogHas("Background work still running")) << Log();
