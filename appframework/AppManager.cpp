@@ -67,6 +67,15 @@ constexpr const char* ApiChangedMessage =
     "AppManager API has changed to support AppContext implementation. Make sure to call both "
     "AppManager.BeforeMainLoaded(IApplication app) and AppManager.BeforeMainLoadedContinue.";
 
+// The pool's work as one line.
+std::string JoinWork(const std::vector<std::string>& work)
+{
+    std::string line;
+    for (const auto& job : work)
+        line += (line.empty() ? "" : "; ") + job;
+    return line;
+}
+
 constexpr std::array ListenedEvents = {CommonEvents::ApplicationLaunching,  CommonEvents::ApplicationInitialized,
                                        CommonEvents::ApplicationClosing,    CommonEvents::ApplicationActivated,
                                        CommonEvents::ApplicationDeactivated, CommonEvents::PopupClosing};
@@ -541,9 +550,11 @@ void AppManager::ApplicationClosing()
     WinUtils::Web::CurlSockets::EndAll();
     // Uploads and storage steps started by the suspend hooks write to the log; the logger
     // must outlive them. Work that outlasts the wait keeps it to the program's end, which
-    // waits again and says what is left.
+    // waits again and warns of what is left then.
     if (DrainBackgroundWork())
         Logger::Cleanup();
+    else
+        Logger::InfoT(TAG, "The closing's wait ended with work still running: {0}", JoinWork(Runtime::ThreadPool::Work()));
     self->m_closing = false;
 }
 
@@ -566,24 +577,27 @@ bool AppManager::DrainBackgroundWork(std::chrono::milliseconds timeout)
 
 void AppManager::FinishBackgroundWork(int code, std::chrono::milliseconds timeout)
 {
-    // Each round ends what waits on a timer (a delay ends cancelled), lets the pool finish,
-    // then runs what those resume on the UI thread, which may wait or start work anew: a
-    // popup that a finished playback closes fades out on a delay. A bounded number of
-    // rounds, as work that keeps starting work is stuck too.
+    // Each round ends what waits on a timer (a delay ends cancelled) before and after it
+    // lets the pool finish, then runs what those resume on the UI thread, which may wait or
+    // start work anew: a popup that a finished playback closes fades out on a delay. The
+    // rounds end with one that runs nothing; there are a bounded number, as work that keeps
+    // starting work is stuck too, and the work the last one started gets its time.
+    const auto dropTimers = [] { Runtime::Clock::Current()->DropTimers(); };
     constexpr int MaxRounds = 8;
-    for (int round = 0; round < MaxRounds; ++round) {
-        Runtime::Clock::Current()->DropTimers();
-        if (!DrainBackgroundWork(timeout))
-            break;
-        if (!Runtime::RunPendingUiActions())
+    bool idle = true;
+    for (int round = 0; round < MaxRounds && idle; ++round) {
+        dropTimers();
+        idle = DrainBackgroundWork(timeout);
+        dropTimers();
+        if (idle && !Runtime::RunPendingUiActions())
             return;
     }
-    if (Runtime::ThreadPool::WaitForIdle(std::chrono::milliseconds{0}))
+    if (idle && DrainBackgroundWork(timeout))
         return;
-    std::string work;
-    for (const auto& job : Runtime::ThreadPool::Work())
-        work += (work.empty() ? "" : "; ") + job;
-    Logger::WarnT(TAG, "Background work still running as the app ends, left to end with the process: {0}", work);
+    const std::vector<std::string> work = Runtime::ThreadPool::Work();
+    if (work.empty())   // it ended meanwhile
+        return;
+    Logger::WarnT(TAG, "Background work still running as the app ends, left to end with the process: {0}", JoinWork(work));
     RunMark::End();
     Logger::Cleanup();
     std::fflush(nullptr);

@@ -96,8 +96,8 @@ RecorderVideoPreview::RecorderVideoPreview(Core::Recording::VideoData data, QQui
 {
     Runtime::Xaml::QmlTypes::RegisterControl<UI::ImageButton>("ImageButton");
     InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/RecorderVideoPreview.xaml");
-    // First among the closing hooks: the closing then waits for the pool, which the
-    // playback would keep busy to the clip's end.
+    // Ahead of the app's own closing hook, which waits for the pool: the playback would
+    // keep it busy to the clip's end.
     appClosingConnection = Navigation::NavigationManager::ApplicationClosing.connect(
         [this] {
             appClosing = true;
@@ -289,8 +289,14 @@ void RecorderVideoPreview::WaitWhilePlaying(Runtime::Clock::Duration duration)
         std::lock_guard lock(waitLock);
         currentWaker = waker;
     }
+    // The wait ends when the clock lets go of its callback, run or not: a timer the
+    // program's end drops (Clock::DropTimers) ends it too.
+    struct WakeOnRelease {
+        std::shared_ptr<Waker> waker;
+        ~WakeOnRelease() { waker->Wake(); }
+    };
     auto clock = Runtime::Clock::Current();
-    const auto timer = clock->ScheduleAfter(duration, [waker] { waker->Wake(); });
+    const auto timer = clock->ScheduleAfter(duration, [wake = std::make_shared<WakeOnRelease>(waker)] {});
     {
         std::unique_lock lock(waker->mutex);
         waker->wake.wait(lock, [&] { return waker->woken || !isPlaying; });

@@ -87,6 +87,7 @@ public:
             m_jobs.pop_front();
         }
         InvokeReportingFailure(*job);
+        job.reset();   // what it holds goes while it is still listed as running
         std::lock_guard lock(m_mutex);
         m_running.erase(running);
     }

@@ -146,8 +146,10 @@ TEST(AppManagerEndTest, FinishBackgroundWork_EndsTheWaitsThatItsLastContinuation
         ended = true;
     };
     const auto work = wait();
-    // When the program ends
-    AppManager::FinishBackgroundWork(0);
+    // When the program ends (with work of earlier tests already finished: work still running
+    // would end this program, with a code of its own)
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    AppManager::FinishBackgroundWork(97);
     // Then the wait has ended, cancelled, by the time the end returns
     EXPECT_TRUE(ended);
     EXPECT_TRUE(cancelled);

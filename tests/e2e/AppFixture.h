@@ -493,9 +493,11 @@ protected:
     static inline std::unique_ptr<TestSupport::PulseAudioDaemon> Daemon;
     static inline std::unique_ptr<TestSupport::FakeBackEnd> Server;
     // Whether the app checks for leaks as it ends (with whole stacks). Off in a suite where
-    // a clip plays or the display's OpenGL driver draws: with whole stacks the media back
-    // end plays too slowly to be shown, and with the fast unwinder its own blocks (its
-    // sound-server probe, the GL driver's) cannot be told from ours. Off (detect_leaks=0),
+    // a rewarded clip plays through the media back end or the display's OpenGL driver
+    // draws: with whole stacks the media back end plays too slowly to be shown, and with
+    // the fast unwinder its own blocks (its sound-server probe, the GL driver's) cannot be
+    // told from ours. (A recording played back in the sharing list is drawn by the app's
+    // own engine, and is checked.) Off (detect_leaks=0),
     // the app also goes without the web engine's leak filter
     // (runtime/webhost/EngineLeakFilter.h), which would slow its every allocation. A suite
     // sets it in its SetUpTestSuite; the fixture's TearDownTestSuite turns it back on.

@@ -1,6 +1,7 @@
 #include "RecordingTestSupport.h"
 
 #include "recording/XAML/RecorderVideoPreview.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "recording/Recording/ImageFrameInfo.h"
 #include "recording/Recording/VideoFrameInfo.h"
 
@@ -223,6 +224,50 @@ TEST(RecorderVideoPreview, CloseDuringPlayback_StopsTheLoop_AndFinishesOnceItHas
 
     EXPECT_EQ(finished, 1);
     EXPECT_LT(engine->shown.size(), 100u);
+}
+
+// The app's closing stops a playback at once, without waiting for its next frame, and no
+// playback starts after it.
+TEST(RecorderVideoPreview, TheAppsClosing_StopsThePlaybackAtOnce_AndNoneStartsAfter)
+{
+    // Given a playback waiting for its next frame (the clock stands still)
+    RuntimeTests::ScopedVirtualClock clock;
+    auto engine = std::make_shared<ShowingEngine>();
+    RecorderVideoPreview preview;
+    preview.HideWhenCompleted = false;
+    preview.VideoData.VideoFrames = Frames(100);
+    auto playback = preview.PlayDefault(engine);
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return engine->shown.size() == 1 && clock->PendingTimers() == 1; }));
+
+    // When the app closes
+    Veltrix::Navigation::NavigationManager::ApplicationClosing();
+
+    // Then the playback ends, and a new one shows nothing
+    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return playback.isReady(); }));
+    EXPECT_FALSE(preview.IsPlaying());
+    auto again = preview.PlayDefault(engine);
+    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return again.isReady(); }));
+    EXPECT_EQ(engine->shown.size(), 1u);
+}
+
+// A timer dropped unrun (the program's end drops every timer) ends the wait for the next
+// frame as its running would: the loop goes on instead of waiting for good.
+TEST(RecorderVideoPreview, ADroppedTimer_EndsTheWaitForTheNextFrame)
+{
+    RuntimeTests::ScopedVirtualClock clock;
+    auto engine = std::make_shared<ShowingEngine>();
+    RecorderVideoPreview preview;
+    preview.HideWhenCompleted = false;
+    preview.VideoData.VideoFrames = Frames(100);
+    auto playback = preview.PlayDefault(engine);
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return engine->shown.size() == 1 && clock->PendingTimers() == 1; }));
+
+    clock->DropTimers();
+
+    // The loop looked again and waits anew, on a timer of its own.
+    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return clock->PendingTimers() == 1; }, 5s));
+    preview.Stop();
+    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return playback.isReady(); }));
 }
 
 // As a popup: playing starts once it has faded in; hiding stops the playback, waits for
