@@ -5,6 +5,8 @@
 #include "recording/Recording/ImageFrameInfo.h"
 #include "recording/Recording/VideoFrameInfo.h"
 
+#include <optional>
+
 using namespace RecordingTests;
 using Veltrix::Core::Recording::IFrameInfo;
 using Veltrix::Core::Recording::ImageFrameInfo;
@@ -226,48 +228,56 @@ TEST(RecorderVideoPreview, CloseDuringPlayback_StopsTheLoop_AndFinishesOnceItHas
     EXPECT_LT(engine->shown.size(), 100u);
 }
 
+namespace {
+
+// A playback of 100 frames on the pool that has shown its first and waits for the next,
+// the clock standing still.
+struct WaitingPlayback {
+    WaitingPlayback()
+    {
+        preview.HideWhenCompleted = false;
+        preview.VideoData.VideoFrames = Frames(100);
+        playback.emplace(preview.PlayDefault(engine));
+        waiting = RuntimeTests::PumpUntil([this] { return engine->shown.size() == 1 && clock->PendingTimers() == 1; });
+    }
+
+    RuntimeTests::ScopedVirtualClock clock;
+    std::shared_ptr<ShowingEngine> engine = std::make_shared<ShowingEngine>();
+    RecorderVideoPreview preview;
+    std::optional<QCoro::Task<>> playback;
+    bool waiting = false;
+};
+
+} // namespace
+
 // The app's closing stops a playback at once, without waiting for its next frame, and no
 // playback starts after it.
 TEST(RecorderVideoPreview, TheAppsClosing_StopsThePlaybackAtOnce_AndNoneStartsAfter)
 {
-    // Given a playback waiting for its next frame (the clock stands still)
-    RuntimeTests::ScopedVirtualClock clock;
-    auto engine = std::make_shared<ShowingEngine>();
-    RecorderVideoPreview preview;
-    preview.HideWhenCompleted = false;
-    preview.VideoData.VideoFrames = Frames(100);
-    auto playback = preview.PlayDefault(engine);
-    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return engine->shown.size() == 1 && clock->PendingTimers() == 1; }));
+    WaitingPlayback playing;
+    ASSERT_TRUE(playing.waiting);
 
-    // When the app closes
     Veltrix::Navigation::NavigationManager::ApplicationClosing();
 
-    // Then the playback ends, and a new one shows nothing
-    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return playback.isReady(); }));
-    EXPECT_FALSE(preview.IsPlaying());
-    auto again = preview.PlayDefault(engine);
+    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return playing.playback->isReady(); }));
+    EXPECT_FALSE(playing.preview.IsPlaying());
+    auto again = playing.preview.PlayDefault(playing.engine);
     EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return again.isReady(); }));
-    EXPECT_EQ(engine->shown.size(), 1u);
+    EXPECT_EQ(playing.engine->shown.size(), 1u) << "a playback started after the closing";
 }
 
 // A timer dropped unrun (the program's end drops every timer) ends the wait for the next
-// frame as its running would: the loop goes on instead of waiting for good.
+// frame as its running would: the loop looks again and waits anew, instead of for good.
 TEST(RecorderVideoPreview, ADroppedTimer_EndsTheWaitForTheNextFrame)
 {
-    RuntimeTests::ScopedVirtualClock clock;
-    auto engine = std::make_shared<ShowingEngine>();
-    RecorderVideoPreview preview;
-    preview.HideWhenCompleted = false;
-    preview.VideoData.VideoFrames = Frames(100);
-    auto playback = preview.PlayDefault(engine);
-    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return engine->shown.size() == 1 && clock->PendingTimers() == 1; }));
+    WaitingPlayback playing;
+    ASSERT_TRUE(playing.waiting);
 
-    clock->DropTimers();
+    playing.clock->DropTimers();
 
-    // The loop looked again and waits anew, on a timer of its own.
-    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return clock->PendingTimers() == 1; }, 5s));
-    preview.Stop();
-    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return playback.isReady(); }));
+    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return playing.clock->PendingTimers() == 1; }, 5s));
+    playing.preview.Stop();
+    EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return playing.playback->isReady(); }));
 }
 
 // As a popup: playing starts once it has faded in; hiding stops the playback, waits for
