@@ -26,13 +26,13 @@ public:
     void run() override;   // on a pool thread
 };
 
-struct Job {
+struct PoolJob {
     std::function<void()> run;
     std::source_location from;
 };
 
 // "Function (File.cpp:123)": enough to find where the job was posted.
-std::string Describe(const std::source_location& from)
+std::string DescribeJob(const std::source_location& from)
 {
     return std::string(from.function_name()) + " (" + std::filesystem::path(from.file_name()).filename().string() + ":"
          + std::to_string(from.line()) + ")";
@@ -67,9 +67,9 @@ public:
         std::lock_guard lock(m_mutex);
         std::vector<std::string> work;
         for (const auto& from : m_running)
-            work.push_back(Describe(from));
+            work.push_back(DescribeJob(from));
         for (const auto& job : m_jobs)
-            work.push_back(Describe(job.from));
+            work.push_back(DescribeJob(job.from));
         return work;
     }
 
@@ -94,7 +94,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::deque<Job> m_jobs;
+    std::deque<PoolJob> m_jobs;
     std::list<std::source_location> m_running;
     TakeOldestJob m_runner;
     QThreadPool m_threads;   // last member: destroyed first, waiting for running jobs
