@@ -300,9 +300,10 @@ TEST(ElfSymbolsTest, LineTables_OutOfRangeNumbersAndLengths)
 // bytes there are), and names what there is to name, a bounded share of a long name.
 TEST(ElfSymbolsTest, Memory_ManySectionsOrEntriesCostASmallMultipleOfTheFile)
 {
+    // Given such files (a DWARF 5 line table's directory list claiming 255 entry formats,
+    // 4 KiB, holds one: a path as DW_FORM_string)
     constexpr std::size_t count = 256;
-    // A DWARF 5 header whose directory list claims 255 entry formats (4 KiB) and holds one.
-    const std::string manyFormats = LineHeaderFields() + '\xff' + Uleb(1) + Uleb(0x08);   // the one: a path, DW_FORM_string
+    const std::string manyFormats = LineHeaderFields() + '\xff' + Uleb(1) + Uleb(0x08);
     const struct {
         const char* name;
         std::string file;
