@@ -5,10 +5,18 @@
 // the second time through the reader's index of the first: each lookup ends, answers
 // every address, and names no negative line.
 //
-// The seeds are small libraries of a few functions (one inlined, one a template), built
-// by clang-16 with DWARF 5, DWARF 4, 64-bit DWARF and optimised, and cut down to the
-// sections the reader reads (objcopy --only-section .text, .symtab, .strtab, .debug_line,
-// .debug_line_str, .debug_str).
+// The seeds *-library are small libraries of a few functions (one inlined, one a
+// template), built by clang-16 with DWARF 5, DWARF 4, 64-bit DWARF and optimised, and cut
+// down to the sections the reader reads (objcopy --only-section .text, .symtab, .strtab,
+// .debug_line, .debug_line_str, .debug_str). The seed one-name-for-every-entry is made by
+// hand: an ELF header, a DWARF 5 line table's header, 1,100 copies of one 64-byte section
+// header with no zero byte, whose names' table starts (through an offset that wraps past
+// 2^64) at the first of them so that each is named by the 70 KB from there to the end of
+// the copies, then the rest of the line table (its one directory is that same text, both
+// its files are in it, and its program covers 0x1000 to 0x2000), one function covering
+// every address and named by that text, the .symtab and .debug_line headers and their
+// names. A reader that copies a name for each header, function and row holds far more than
+// the memory limit on it (flags).
 
 #include "runtime/diagnostics/ElfSymbols.h"
 

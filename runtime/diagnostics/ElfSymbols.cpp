@@ -80,19 +80,19 @@ std::string ReadText(int fd, std::uint64_t offset, std::uint64_t limit)
     return text;
 }
 
-// How many of the section's bytes are in the file.
-std::uint64_t BytesInFile(int fd, const Elf64_Shdr& section)
+// How many of the `size` bytes at `offset` are in the file.
+std::uint64_t BytesInFile(int fd, std::uint64_t offset, std::uint64_t size)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || status.st_size < 0)
         return 0;
-    const auto size = static_cast<std::uint64_t>(status.st_size);
-    return section.sh_offset < size ? std::min(section.sh_size, size - section.sh_offset) : 0;
+    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    return offset < fileSize ? std::min(size, fileSize - offset) : 0;
 }
 
 // Whether the section's bytes are all in the file: a unit is read whole, so a section
 // that claims more than there is would cost the memory of what is not there.
-bool InFile(int fd, const Elf64_Shdr& section) { return BytesInFile(fd, section) == section.sh_size; }
+bool InFile(int fd, const Elf64_Shdr& section) { return BytesInFile(fd, section.sh_offset, section.sh_size) == section.sh_size; }
 
 // The file's section headers, in their order, and the table of their names as the file
 // holds it. The table is read once and the names looked up in it: many headers may name
@@ -110,12 +110,17 @@ Sections ReadSections(int fd)
         || header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB
         || header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shstrndx >= header.e_shnum)
         return {};
+    // The header table is held to the file before it is read: its count alone would cost up
+    // to 4 MiB however small the file.
+    const std::uint64_t tableBytes = std::uint64_t {header.e_shnum} * sizeof(Elf64_Shdr);
+    if (BytesInFile(fd, header.e_shoff, tableBytes) != tableBytes)
+        return {};
     Sections sections;
     sections.Headers.resize(header.e_shnum);
-    if (!ReadAt(fd, header.e_shoff, sections.Headers.data(), sections.Headers.size() * sizeof(Elf64_Shdr)))
+    if (!ReadAt(fd, header.e_shoff, sections.Headers.data(), tableBytes))
         return {};
     const Elf64_Shdr& names = sections.Headers[header.e_shstrndx];
-    sections.Names.resize(static_cast<std::size_t>(BytesInFile(fd, names)));
+    sections.Names.resize(static_cast<std::size_t>(BytesInFile(fd, names.sh_offset, names.sh_size)));
     if (!ReadAt(fd, names.sh_offset, sections.Names.data(), sections.Names.size()))
         sections.Names.clear();
     return sections;
@@ -328,7 +333,12 @@ bool ReadForm(Cursor& in, std::uint64_t form, bool dwarf64, NameAt& name, std::u
 template <typename Add>
 bool ReadEntries(Cursor& in, bool dwarf64, Add&& add)
 {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> formats(in.Number(1));
+    // Each format is two numbers of a byte or more: a count past the bytes left is refused
+    // before it is allocated (255 formats are 4 KiB).
+    const std::uint64_t formatCount = in.Number(1);
+    if (!in.Ok() || formatCount > in.Left() / 2)
+        return false;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> formats(formatCount);
     for (auto& [content, form] : formats) {
         content = in.Uleb();
         form = in.Uleb();
@@ -456,7 +466,8 @@ bool ReadHeader(Cursor& in, LineProgram& program)
     program.LineBase = static_cast<std::int8_t>(in.Number(1));
     program.LineRange = static_cast<std::uint8_t>(in.Number(1));
     program.OpcodeBase = static_cast<std::uint8_t>(in.Number(1));
-    if (program.LineRange == 0 || program.OpcodeBase == 0)
+    // One byte each for the standard opcodes' operand counts.
+    if (program.LineRange == 0 || program.OpcodeBase == 0 || program.OpcodeBase - 1u > in.Left())
         return false;
     program.OpcodeLengths.resize(program.OpcodeBase - 1u);
     for (std::uint8_t& count : program.OpcodeLengths)

@@ -94,6 +94,15 @@ std::string LineHeaderFields()
     return fields;
 }
 
+// A line table of one unit of DWARF `version`: `header` from the minimum instruction length
+// on, then `program`.
+std::string LineUnit(std::uint16_t version, const std::string& header, const std::string& program)
+{
+    const std::string addressSizes = version >= 5 ? std::string("\x08\0", 2) : std::string();   // address and segment selector sizes
+    const std::string unit = Bytes(version) + addressSizes + Bytes(static_cast<std::uint32_t>(header.size())) + header + program;
+    return Bytes(static_cast<std::uint32_t>(unit.size())) + unit;
+}
+
 // A DWARF 4 line table of one unit whose one file is "a.cpp", running `program`.
 std::string LineTable(const std::string& program)
 {
@@ -101,8 +110,7 @@ std::string LineTable(const std::string& program)
     header += '\0';                                  // no include directories
     header += std::string("a.cpp\0\0\0\0", 9);       // the file: directory, time, size
     header += '\0';                                  // no more files
-    const std::string unit = Bytes(std::uint16_t {4}) + Bytes(static_cast<std::uint32_t>(header.size())) + header + program;
-    return Bytes(static_cast<std::uint32_t>(unit.size())) + unit;
+    return LineUnit(4, header, program);
 }
 
 // Line program operations.
@@ -187,9 +195,7 @@ std::string SharedNameLineTable(std::size_t directories, std::size_t files, cons
     header += Uleb(files);
     for (std::size_t i = 0; i < files; ++i)
         header += name + Uleb(i % 128);
-    const std::string addressSizes("\x08\0", 2);   // address and segment selector sizes
-    const std::string unit = Bytes(std::uint16_t {5}) + addressSizes + Bytes(static_cast<std::uint32_t>(header.size())) + header + program;
-    return Bytes(static_cast<std::uint32_t>(unit.size())) + unit;
+    return LineUnit(5, header, program);
 }
 
 #if defined(ELF_SYMBOLS_TEST_COUNTS_ALLOCATIONS)
@@ -288,25 +294,42 @@ TEST(ElfSymbolsTest, LineTables_OutOfRangeNumbersAndLengths)
     }
 }
 
-// Many section headers and many functions named by one long name with no end: the lookup
-// holds about the file's section headers and its names' table, never a copy of the name for
-// each, and hands back a bounded share of it.
-TEST(ElfSymbolsTest, Names_ManySectionsAndFunctionsShareOneLongName)
+// Files whose headers claim far more than their bytes, or whose many section headers and
+// functions share one long name with no end: the lookup holds at most four times the file
+// (never a copy of the name for each, nor what a count asks for before it is held to the
+// bytes there are), and names what there is to name, a bounded share of a long name.
+TEST(ElfSymbolsTest, Memory_ManySectionsOrEntriesCostASmallMultipleOfTheFile)
 {
-    // Given 256 sections and 256 functions whose names all run through 1 MiB to the file's end
+    // Given such files (a DWARF 5 line table's directory list claiming 255 entry formats,
+    // 4 KiB, holds one: a path as DW_FORM_string)
     constexpr std::size_t count = 256;
-    const std::string file = SharedNameFile(count, count, 1024 * 1024);
+    const std::string manyFormats = LineHeaderFields() + '\xff' + Uleb(1) + Uleb(0x08);
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::uint64_t> addresses;
+        bool namesFunctions;
+        int line;
+    } cases[] = {
+        {"256 sections and 256 functions whose names all run through 1 MiB to the file's end",
+         SharedNameFile(count, count, 1024 * 1024), FunctionStarts(count), true, 0},
+        {"a file header alone, claiming 65,535 section headers", ElfHeader(sizeof(Elf64_Ehdr), 65535, 0), {0x1008}, false, 0},
+        {"a line table claiming 255 formats of directory entries",
+         ElfFile({{".debug_line", LineUnit(5, manyFormats, Sequence(Line42))}}), {0x1008}, false, 42},
+    };
+    for (const auto& c : cases) {
+        // When the addresses are looked up
+        const auto [found, peak] = ResolveCounted(c.file, c.addresses);
+        if (!peak)
+            GTEST_SKIP() << "allocations are counted through the sanitizer run time's hooks";
 
-    // When every function is looked up
-    const auto [found, peak] = ResolveCounted(file, FunctionStarts(count));
-    if (!peak)
-        GTEST_SKIP() << "allocations are counted through the sanitizer run time's hooks";
-
-    // Then the lookup held at most four times the file's size, and named functions from the name
-    EXPECT_LE(*peak, 4 * file.size());
-    ASSERT_EQ(found.size(), count);
-    EXPECT_FALSE(found.front().Function.empty());
-    EXPECT_EQ(found.front().Function, std::string(found.front().Function.size(), 'x'));
+        // Then the lookup held at most four times the file's size, and named what the file names
+        EXPECT_LE(*peak, 4 * c.file.size()) << c.name;
+        ASSERT_EQ(found.size(), c.addresses.size()) << c.name;
+        EXPECT_EQ(found.front().Function.empty(), !c.namesFunctions) << c.name;
+        EXPECT_EQ(found.front().Function, std::string(found.front().Function.size(), 'x')) << c.name;
+        EXPECT_EQ(found.front().Line, c.line) << c.name;
+    }
 }
 
 // Many directory and file entries of a line table named by one long string: the lookup
