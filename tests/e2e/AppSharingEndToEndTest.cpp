@@ -23,8 +23,10 @@ protected:
     void SetUp() override
     {
         AppEndToEndTest::SetUp();
-        // The desktop's Videos folder is one of the test's own.
+        // The desktop's Videos folder is one of the test's own, empty at its start: the
+        // names the app gives its clips there depend on what is there already.
         videos = Root->path() + "/Videos";
+        QDir(videos).removeRecursively();
         ASSERT_TRUE(UseVideosFolder(videos));
     }
 
@@ -167,6 +169,14 @@ TEST_F(AppSharingEndToEndTest, RecordedClipSavedToVideosDecodesWithPictureSoundA
 // opens the app's own folder dialog, said in a WARN line, not an ERROR.
 TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
 {
+    // A clip the user saved earlier, where the app saves its clips.
+    const QString earlier = videos + "/Parlora/Mimblet.mp4";
+    ASSERT_TRUE(QDir().mkpath(videos + "/Parlora"));
+    QFile earlierFile(earlier);
+    ASSERT_TRUE(earlierFile.open(QIODevice::WriteOnly));
+    earlierFile.write("an earlier save");
+    earlierFile.close();
+
     // Each start begins a new log.
     const std::size_t logFrom = 0;
     const unsigned long window = StartAndWaitForCharacter(logFrom);
@@ -184,7 +194,7 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     };
 
     // Share: the list fades out while the clip is encoded and back in, the clip is saved
-    // under a name of its own beside the earlier save, then the sheet fades in over the
+    // under a name of its own beside an earlier save, then the sheet fades in over the
     // list. Its buttons are read once the app says it has faded in, from a picture that
     // shows it at full strength (the screen may lag behind the app on a loaded machine).
     const auto sheetButtons = [&] { return SheetAtRest(TheDisplay->Grab(Area)); };
@@ -202,8 +212,10 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     std::string log = LogSince(logFrom);
     ASSERT_TRUE(std::regex_search(log, saved, std::regex("The clip was saved as ([^\n]+)"))) << log;
     const QString copy = QString::fromStdString(saved[1].str());
-    EXPECT_TRUE(copy.startsWith(videos + "/Parlora/Mimblet")) << copy.toStdString();
+    EXPECT_EQ(copy.toStdString(), (videos + "/Parlora/Mimblet (2).mp4").toStdString());
     EXPECT_TRUE(QFile::exists(copy));
+    ASSERT_TRUE(earlierFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlierFile.readAll(), "an earlier save") << "the earlier save was changed";
 
     // Copy file: the sheet says so and stays; the back key closes it and the list is back.
     // The share ends once the sheet has gone, and the list takes the next press from then.
