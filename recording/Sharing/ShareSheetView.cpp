@@ -147,7 +147,10 @@ ShareSheetView::~ShareSheetView()
 
 QCoro::Task<bool> ShareSheetView::ShowAsync()
 {
-    return XAML::PopupFade::Run(GetElement<QQuickItem>("Root"), 0.0F, 1.0F, FadeMilliseconds, UI::Animations::EasingFunction::SineEaseInOut);
+    const bool shown = co_await XAML::PopupFade::Run(GetElement<QQuickItem>("Root"), 0.0F, 1.0F, FadeMilliseconds,
+                                                     UI::Animations::EasingFunction::SineEaseInOut);
+    Logger::InfoT(ShareSheetViewTag, "The share sheet has faded in");
+    co_return shown;
 }
 
 QCoro::Task<bool> ShareSheetView::HideAsync()

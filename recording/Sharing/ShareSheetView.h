@@ -22,7 +22,8 @@ namespace Veltrix::Sharing {
 // in "StatusText" in the error colour and the sheet stays.
 // The save asks for a folder (the desktop's chooser, else the app's own), copies the
 // file there and says in "StatusText" how it went, and the sheet stays open. Presses
-// while an action runs, or once the sheet is closing, are ignored.
+// while an action runs, or once the sheet is closing, are ignored. The log says (info) when
+// the sheet has faded in.
 // UI thread only.
 class ShareSheetView : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -22,8 +23,10 @@ protected:
     void SetUp() override
     {
         AppEndToEndTest::SetUp();
-        // The desktop's Videos folder is one of the test's own.
+        // The desktop's Videos folder is one of the test's own, empty at its start: the
+        // names the app gives its clips there depend on what is there already.
         videos = Root->path() + "/Videos";
+        QDir(videos).removeRecursively();
         ASSERT_TRUE(UseVideosFolder(videos));
     }
 
@@ -46,18 +49,39 @@ protected:
         return std::regex_search(output, m, std::regex("max_volume: (-?[0-9.]+) dB")) ? std::stod(m[1].str()) : -1000;
     }
 
-    // The list shows its three buttons and nothing fades over it any more (the view over
-    // it that takes the back key is gone once its fade has ended).
-    bool ListSettled() const
+    // The sharing list's three buttons as they rest, from a picture that shows the list at
+    // full strength (each band's middle in the buttons' own green), else none. Mid-fade the
+    // picture under the list tints them and their bands' edges, and so their middles, lie
+    // a dozen pixels off; a loaded app may leave such a frame on the screen for a while.
+    static std::vector<QPoint> ListAtRest(const QImage& image)
     {
-        const QImage before = TheDisplay->Grab(Area);
-        const auto buttons = ButtonsDownTheMiddle(before);
-        if (buttons.size() != 3)
-            return false;
-        Pause(150ms);
-        return TheDisplay->Grab(Area).pixel(buttons[1]) == before.pixel(buttons[1]);
+        const auto bands = ButtonsDownTheMiddle(image);
+        const bool resting = bands.size() == 3 && std::all_of(bands.begin(), bands.end(), [&](QPoint band) {
+            return Alike(image.pixelColor(band), ListButtonGreen);
+        });
+        return resting ? bands : std::vector<QPoint>{};
+    }
+    // The share sheet's three buttons, from a picture that shows the sheet at full strength
+    // (its body's own colour between the buttons), else none. Mid-fade the dimmed list shows
+    // through it, and the two sets of buttons blend into bands that are neither's.
+    static std::vector<QPoint> SheetAtRest(const QImage& image)
+    {
+        const auto bands = ButtonsDownTheMiddle(image);
+        if (bands.size() != 3)
+            return {};
+        for (std::size_t i = 0; i + 1 < bands.size(); ++i)
+            if (!Alike(image.pixelColor((bands[i] + bands[i + 1]) / 2), SheetBody))
+                return {};
+        return bands;
+    }
+    // The action the list runs has ended: the views it showed are gone, and the list takes
+    // presses and the back key again.
+    static bool ListActionEnded(std::size_t logFrom)
+    {
+        return LogSince(logFrom).find("the list takes presses again") != std::string::npos;
     }
 
+    static inline const QColor ListButtonGreen{112, 191, 112}, SheetBody{255, 251, 244};
     QString videos;
 };
 
@@ -95,8 +119,8 @@ TEST_F(AppSharingEndToEndTest, RecordedClipSavedToVideosDecodesWithPictureSoundA
 
     // The sharing list opens over the game: play, save to Videos, share.
     std::vector<QPoint> buttons;
-    ASSERT_TRUE(WaitFor([&] { return (buttons = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 5s))
-        << buttons.size() << " buttons in the sharing list";
+    ASSERT_TRUE(WaitFor([&] { return (buttons = ListAtRest(TheDisplay->Grab(Area))).size() == 3; }, 10s))
+        << ButtonsDownTheMiddle(TheDisplay->Grab(Area)).size() << " buttons in the sharing list";
     SaveScreenshot(TheDisplay->Grab(Area), "share_list");
 
     // Save to Videos: the clip is encoded, then copied.
@@ -129,20 +153,11 @@ TEST_F(AppSharingEndToEndTest, RecordedClipSavedToVideosDecodesWithPictureSoundA
     EXPECT_GT(PeakVolume(file), -30.0) << "the sound track is silent";
     EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
 
-    // Closed, the saving view gives way to the list and, where the app sees a connection,
-    // the rating question over it (its one green button), which the back key answers.
-    // The back key then closes the list and the game comes back.
+    // Closed, the saving view gives way to the list and the save ends (the rating question
+    // that would follow, and hold the end until answered, needs a store page, which the app
+    // as installed has none of). The back key then closes the list and the game comes back.
     Click(Area.topLeft() + QPoint(Area.width() - 34, 34));
-    const auto greenBands = [&] { return ButtonsDownTheMiddle(TheDisplay->Grab(Area)).size(); };
-    std::size_t bands = 0;
-    ASSERT_TRUE(WaitFor([&] { return (bands = greenBands()) == 3 || bands == 1; }, 5s)) << "the list is not back";
-    if (bands == 3)
-        WaitFor([&] { return greenBands() == 1; }, 2s);
-    if (greenBands() == 1) {
-        SaveScreenshot(TheDisplay->Grab(Area), "share_rating");
-        RunTool("xdotool", {"windowfocus", "--sync", QString::number(window), "key", "Escape"});
-        ASSERT_TRUE(WaitFor([&] { return ListSettled(); }, 5s)) << "the list is not back after the rating question";
-    }
+    ASSERT_TRUE(WaitFor([&] { return ListActionEnded(logFrom); }, 10s)) << "the save did not end\n" << LogSince(logFrom);
     RunTool("xdotool", {"windowfocus", "--sync", QString::number(window), "key", "Escape"});
     const bool back = WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 5s);
     SaveScreenshot(TheDisplay->Grab(Area), "share_closed");
@@ -154,6 +169,14 @@ TEST_F(AppSharingEndToEndTest, RecordedClipSavedToVideosDecodesWithPictureSoundA
 // opens the app's own folder dialog, said in a WARN line, not an ERROR.
 TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
 {
+    // A clip the user saved earlier, where the app saves its clips.
+    const QString earlier = videos + "/Parlora/Mimblet.mp4";
+    ASSERT_TRUE(QDir().mkpath(videos + "/Parlora"));
+    QFile earlierFile(earlier);
+    ASSERT_TRUE(earlierFile.open(QIODevice::WriteOnly));
+    earlierFile.write("an earlier save");
+    earlierFile.close();
+
     // Each start begins a new log.
     const std::size_t logFrom = 0;
     const unsigned long window = StartAndWaitForCharacter(logFrom);
@@ -163,26 +186,24 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     Pause(2s);
     Click(record + QPoint(1, 0));
     std::vector<QPoint> list;
-    ASSERT_TRUE(WaitFor([&] { return (list = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 5s));
-    // Bands where the list has its buttons. The list may have been found while it still
-    // faded in, when a band's edges (and so its middle) lie a pixel or two off.
+    ASSERT_TRUE(WaitFor([&] { return (list = ListAtRest(TheDisplay->Grab(Area))).size() == 3; }, 10s));
+    // Bands where the list has its buttons, within a few pixels: a frame of the sheet's
+    // fade-out that still tints the list counts.
     const auto atListPlaces = [&](const std::vector<QPoint>& bands) {
         return bands.size() == 3 && std::abs(bands[0].y() - list[0].y()) < 6 && std::abs(bands[2].y() - list[2].y()) < 6;
     };
 
-    // Share: the clip is encoded and saved under a name of its own beside the earlier
-    // save, then the sheet opens over the list.
-    // Three bands other than the list's, the same a moment later (nothing fades any more).
-    const auto sheetButtons = [&] {
-        const auto bands = ButtonsDownTheMiddle(TheDisplay->Grab(Area));
-        if (bands.size() != 3 || atListPlaces(bands))
-            return std::vector<QPoint>{};
-        Pause(300ms);
-        return ButtonsDownTheMiddle(TheDisplay->Grab(Area)) == bands ? bands : std::vector<QPoint>{};
-    };
+    // Share: the list fades out while the clip is encoded and back in, the clip is saved
+    // under a name of its own beside an earlier save, then the sheet fades in over the
+    // list. Its buttons are read once the app says it has faded in, from a picture that
+    // shows it at full strength (the screen may lag behind the app on a loaded machine).
+    const auto sheetButtons = [&] { return SheetAtRest(TheDisplay->Grab(Area)); };
     const auto openSheet = [&](std::vector<QPoint>& sheet) {
+        const std::size_t from = Log().size();
         Click(Area.topLeft() + list[2]);
-        return WaitFor([&] { return (sheet = sheetButtons()).size() == 3; }, 20s);
+        return WaitFor([&] {
+            return LogSince(from).find("The share sheet has faded in") != std::string::npos && (sheet = sheetButtons()).size() == 3;
+        }, 20s);
     };
     std::vector<QPoint> sheet;
     ASSERT_TRUE(openSheet(sheet)) << sheet.size() << " buttons: save a copy, show in folder, copy file (no e-mail program here)";
@@ -191,8 +212,10 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     std::string log = LogSince(logFrom);
     ASSERT_TRUE(std::regex_search(log, saved, std::regex("The clip was saved as ([^\n]+)"))) << log;
     const QString copy = QString::fromStdString(saved[1].str());
-    EXPECT_TRUE(copy.startsWith(videos + "/Parlora/Mimblet")) << copy.toStdString();
+    EXPECT_EQ(copy.toStdString(), (videos + "/Parlora/Mimblet (2).mp4").toStdString());
     EXPECT_TRUE(QFile::exists(copy));
+    ASSERT_TRUE(earlierFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlierFile.readAll(), "an earlier save") << "the earlier save was changed";
 
     // Copy file: the sheet says so and stays; the back key closes it and the list is back.
     // The share ends once the sheet has gone, and the list takes the next press from then.
@@ -203,8 +226,7 @@ TEST_F(AppSharingEndToEndTest, ShareSheetActsOnTheUsersCopy)
     PressKey("Escape");
     const auto listBack = [&] { return atListPlaces(ButtonsDownTheMiddle(TheDisplay->Grab(Area))); };
     ASSERT_TRUE(WaitFor(listBack, 5s)) << "the sheet did not close";
-    ASSERT_TRUE(WaitFor([&] { return LogSince(beforeClose).find("the list takes presses again") != std::string::npos; }, 10s))
-        << "the share did not end\n" << LogSince(beforeClose);
+    ASSERT_TRUE(WaitFor([&] { return ListActionEnded(beforeClose); }, 10s)) << "the share did not end\n" << LogSince(beforeClose);
 
     // Save a copy: no portal on this desktop, so the app's own folder dialog opens.
     const std::size_t beforeSave = Log().size();
@@ -250,7 +272,7 @@ TEST_F(AppSharingEndToEndTest, CtrlQWhileSavingTheClip_EndsAtOnceAndLeavesNoUnfi
     Pause(6s);   // a clip long enough to take a while to encode
     Click(record + QPoint(1, 0));
     std::vector<QPoint> list;
-    ASSERT_TRUE(WaitFor([&] { return (list = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 5s));
+    ASSERT_TRUE(WaitFor([&] { return (list = ListAtRest(TheDisplay->Grab(Area))).size() == 3; }, 10s));
 
     // Save to Videos: the working file appears as the encoding begins.
     const QString working = Root->path() + "/data/LocalState/Mimblet.mp4";
