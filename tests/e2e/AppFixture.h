@@ -174,6 +174,20 @@ inline bool Alike(QColor a, QColor b)
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) < 16;
 }
 
+// The sharing list's three buttons as they rest, from a picture that shows the list at
+// full strength (each band's middle in the buttons' own green), else none. Mid-fade the
+// picture under the list tints them and their bands' edges, and so their middles, lie a
+// dozen pixels off; a loaded app may leave such a frame on the screen for a while.
+inline std::vector<QPoint> ListAtRest(const QImage& image)
+{
+    static const QColor listButtonGreen{112, 191, 112};
+    const auto bands = ButtonsDownTheMiddle(image);
+    const bool resting = bands.size() == 3 && std::all_of(bands.begin(), bands.end(), [&](QPoint band) {
+        return Alike(image.pixelColor(band), listButtonGreen);
+    });
+    return resting ? bands : std::vector<QPoint>{};
+}
+
 // The food button's bowl, as drawn, and under the food offer's shade.
 inline const QColor Bowl{92, 160, 226}, ShadedBowl{37, 64, 90};
 
@@ -383,12 +397,14 @@ protected:
     static QRect Geometry(unsigned long window)
     {
         const std::string shell = RunTool("xdotool", {"getwindowgeometry", "--shell", QString::number(window)});
+        return QRect(ShellValue(shell, "X"), ShellValue(shell, "Y"), ShellValue(shell, "WIDTH"), ShellValue(shell, "HEIGHT"));
+    }
+    // The number that xdotool's --shell output gives `key` ("X=12"), else 0.
+    static int ShellValue(const std::string& shell, const char* key)
+    {
         std::smatch m;
-        const auto value = [&](const char* key) {
-            std::regex re(std::string(key) + "=(-?[0-9]+)");
-            return std::regex_search(shell, m, re) ? std::stoi(m[1].str()) : 0;
-        };
-        return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+        const std::regex re("(^|\\n)" + std::string(key) + "=(-?[0-9]+)");
+        return std::regex_search(shell, m, re) ? std::stoi(m[2].str()) : 0;
     }
     // Presses a key (xdotool's name: "Escape", "ctrl+q") in the app's window.
     static void PressKey(const char* key, unsigned long window = FindWindow())
@@ -423,9 +439,16 @@ protected:
         ::kill(static_cast<pid_t>(app.processId()), SIGCONT);
         return gdb.readAll().toStdString();
     }
+    // Clicks at `at`. xdotool's synced move waits for the pointer to move, which it never
+    // does when it already stands there: the click would come only after the tool is given
+    // up on, so a second click on the same spot is a plain click.
     static void Click(QPoint at)
     {
-        RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        const std::string pointer = RunTool("xdotool", {"getmouselocation", "--shell"});
+        if (QPoint(ShellValue(pointer, "X"), ShellValue(pointer, "Y")) == at)
+            RunTool("xdotool", {"click", "1"});
+        else
+            RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
     // The app ended by itself with 0. A crash, an error or a leak at its end fails: the
     // sanitized app ends with a non-zero code when the leak checker finds a leak, and the

@@ -49,18 +49,6 @@ protected:
         return std::regex_search(output, m, std::regex("max_volume: (-?[0-9.]+) dB")) ? std::stod(m[1].str()) : -1000;
     }
 
-    // The sharing list's three buttons as they rest, from a picture that shows the list at
-    // full strength (each band's middle in the buttons' own green), else none. Mid-fade the
-    // picture under the list tints them and their bands' edges, and so their middles, lie
-    // a dozen pixels off; a loaded app may leave such a frame on the screen for a while.
-    static std::vector<QPoint> ListAtRest(const QImage& image)
-    {
-        const auto bands = ButtonsDownTheMiddle(image);
-        const bool resting = bands.size() == 3 && std::all_of(bands.begin(), bands.end(), [&](QPoint band) {
-            return Alike(image.pixelColor(band), ListButtonGreen);
-        });
-        return resting ? bands : std::vector<QPoint>{};
-    }
     // The share sheet's three buttons, from a picture that shows the sheet at full strength
     // (its body's own colour between the buttons), else none. Mid-fade the dimmed list shows
     // through it, and the two sets of buttons blend into bands that are neither's.
@@ -81,7 +69,7 @@ protected:
         return LogSince(logFrom).find("the list takes presses again") != std::string::npos;
     }
 
-    static inline const QColor ListButtonGreen{112, 191, 112}, SheetBody{255, 251, 244};
+    static inline const QColor SheetBody{255, 251, 244};
     QString videos;
 };
 

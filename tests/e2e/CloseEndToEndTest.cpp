@@ -101,7 +101,7 @@ protected:
         Pause(length);
         Click(record + QPoint(1, 0));
         std::vector<QPoint> buttons;
-        ASSERT_TRUE(WaitFor([&] { return (buttons = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 10s))
+        ASSERT_TRUE(WaitFor([&] { return (buttons = ListAtRest(TheDisplay->Grab(Area))).size() == 3; }, 10s))
             << buttons.size() << " buttons in the sharing list";
         Click(Area.topLeft() + buttons[0]);
         ASSERT_TRUE(WaitFor([&] { return LogHas("The clip plays"); }, 10s)) << Log();
@@ -292,7 +292,7 @@ TEST_F(CloseEndToEndTest, CtrlQAroundTheEndOfASave_EndsPromptlyWithZero)
         Pause(1500ms);
         Click(record + QPoint(1, 0));
         std::vector<QPoint> buttons;
-        ASSERT_TRUE(WaitFor([&] { return (buttons = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 10s))
+        ASSERT_TRUE(WaitFor([&] { return (buttons = ListAtRest(TheDisplay->Grab(Area))).size() == 3; }, 10s))
             << buttons.size() << " buttons in the sharing list";
         Click(Area.topLeft() + buttons[1]);
         if (moment.afterTheCopy)
