@@ -66,6 +66,7 @@ class AppRecordingMemory : public AppEndToEndTest {
 protected:
     void SetUp() override
     {
+        AppEndToEndTest::SetUp();
         const QString videos = Root->path() + "/Videos";
         QDir().mkpath(Root->path() + "/config");
         QFile dirs(Root->path() + "/config/user-dirs.dirs");
@@ -89,7 +90,7 @@ protected:
         Pause(3s);
         Click(record + QPoint(1, 0));
         std::vector<QPoint> buttons;
-        ASSERT_TRUE(WaitFor([&] { return (buttons = ButtonsDownTheMiddle(TheDisplay->Grab(Area))).size() == 3; }, 5s))
+        ASSERT_TRUE(WaitFor([&] { return (buttons = ListAtRest(TheDisplay->Grab(Area))).size() == 3; }, 5s))
             << "no sharing list";
         const std::size_t logFrom = Log().size();
         Click(Area.topLeft() + buttons[1]);
