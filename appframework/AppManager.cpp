@@ -41,6 +41,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/CurlSockets.h"
 #include "runtime/Exceptions.h"
+#include "runtime/Format.h"
 #include "runtime/clock/Clock.h"
 #include "runtime/notifications/ToastSchedule.h"
 #include "runtime/tasks/RunOnPool.h"
@@ -50,6 +51,7 @@
 
 #include <QNetworkInformation>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -66,15 +68,6 @@ constexpr const char* NoContextMessage = "AppContext must be initialized in Main
 constexpr const char* ApiChangedMessage =
     "AppManager API has changed to support AppContext implementation. Make sure to call both "
     "AppManager.BeforeMainLoaded(IApplication app) and AppManager.BeforeMainLoadedContinue.";
-
-// The pool's work as one line.
-std::string JoinWork(const std::vector<std::string>& work)
-{
-    std::string line;
-    for (const auto& job : work)
-        line += (line.empty() ? "" : "; ") + job;
-    return line;
-}
 
 constexpr std::array ListenedEvents = {CommonEvents::ApplicationLaunching,  CommonEvents::ApplicationInitialized,
                                        CommonEvents::ApplicationClosing,    CommonEvents::ApplicationActivated,
@@ -554,7 +547,7 @@ void AppManager::ApplicationClosing()
     if (DrainBackgroundWork())
         Logger::Cleanup();
     else
-        Logger::InfoT(TAG, "The closing's wait ended with work still running: {0}", JoinWork(Runtime::ThreadPool::Work()));
+        Logger::InfoT(TAG, "The closing's wait ended with work still running: {0}", Runtime::Join(Runtime::ThreadPool::Work(), "; "));
     self->m_closing = false;
 }
 
@@ -581,23 +574,29 @@ void AppManager::FinishBackgroundWork(int code, std::chrono::milliseconds timeou
     // lets the pool finish, then runs what those resume on the UI thread, which may wait or
     // start work anew: a popup that a finished playback closes fades out on a delay. The
     // rounds end with one that runs nothing; there are a bounded number, as work that keeps
-    // starting work is stuck too, and the work the last one started gets its time.
+    // starting work is stuck too, and the work the last one started gets what is left of
+    // the time, which all the rounds share.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto drain = [deadline] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return DrainBackgroundWork(std::max(left, std::chrono::milliseconds::zero()));
+    };
     const auto dropTimers = [] { Runtime::Clock::Current()->DropTimers(); };
     constexpr int MaxRounds = 8;
     bool idle = true;
     for (int round = 0; round < MaxRounds && idle; ++round) {
         dropTimers();
-        idle = DrainBackgroundWork(timeout);
+        idle = drain();
         dropTimers();
         if (idle && !Runtime::RunPendingUiActions())
             return;
     }
-    if (idle && DrainBackgroundWork(timeout))
+    if (idle && drain())
         return;
     const std::vector<std::string> work = Runtime::ThreadPool::Work();
     if (work.empty())   // it ended meanwhile
         return;
-    Logger::WarnT(TAG, "Background work still running as the app ends, left to end with the process: {0}", JoinWork(work));
+    Logger::WarnT(TAG, "Background work still running as the app ends, left to end with the process: {0}", Runtime::Join(work, "; "));
     RunMark::End();
     Logger::Cleanup();
     std::fflush(nullptr);

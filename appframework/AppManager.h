@@ -152,9 +152,9 @@ public:
     // The program's end, once its event loop has returned: ends every wait on a timer,
     // lets background work finish, and the UI actions it posts run, with the waits and
     // the work those start in turn, while what they use is alive. Work still running
-    // after `timeout` (stuck, or deaf to the closing) ends with the process, here, before
-    // anything it may use is destroyed: one warning names it, the run counts as closed,
-    // the log is flushed and the process ends with `code`. UI thread.
+    // `timeout` after the call (stuck, or deaf to the closing) ends with the process,
+    // here, before anything it may use is destroyed: one warning names it, the run counts
+    // as closed, the log is flushed and the process ends with `code`. UI thread.
     static void FinishBackgroundWork(int code, std::chrono::milliseconds timeout = ClosingDrainTimeout);
 
 private:

@@ -5,8 +5,10 @@
 // braces, or an index without an argument, is a FormatException.
 
 #include <concepts>
+#include <ranges>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Runtime {
@@ -37,6 +39,20 @@ template <typename... Args>
 std::string Format(std::string_view format, const Args&... args)
 {
     return FormatList(format, std::vector<std::string>{ToText(args)...});
+}
+
+// The texts of `items` in their order, `separator` between each two.
+template <std::ranges::input_range R>
+std::string Join(const R& items, std::string_view separator)
+{
+    std::string text;
+    bool first = true;
+    for (const auto& item : items) {
+        if (!std::exchange(first, false))
+            text += separator;
+        text += item;
+    }
+    return text;
 }
 
 } // namespace Runtime

@@ -3,6 +3,7 @@
 #include "platform/Parlora/Events/CommonEvents.h"
 #include "platform/Parlora/Events/EventBus.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/Format.h"
 #include "runtime/threading/UiThread.h"
 
 #include <QString>
@@ -18,14 +19,6 @@ namespace {
 bool EqualIgnoringCase(const std::string& a, const std::string& b)
 {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
-std::string Joined(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : ", ") + name;
-    return text;
 }
 
 using Parlora::Events::CommonEvents;
@@ -105,7 +98,7 @@ void Manager::SetProviderList(const std::vector<std::string>& providerNames)
         m_currentProvidersData.push_back(*found);
         accepted.push_back(name);
     }
-    Logger::DebugT(m_logTag, "New {0} providers set: {1}", m_logTag, Joined(accepted));
+    Logger::DebugT(m_logTag, "New {0} providers set: {1}", m_logTag, Runtime::Join(accepted, ", "));
     m_providerList = std::move(accepted);
     if (m_active) {
         Logger::DebugT(m_logTag, "Restarting ad rotation");

@@ -4,6 +4,7 @@
 #include "economy/Addons/StoreInventory.h"
 #include "platform/Utils/JsonExtensions.h"
 #include "runtime/Ascii.h"
+#include "runtime/Format.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,14 +26,6 @@ namespace {
 std::string Lowered(const std::string& text)
 {
     return QString::fromStdString(text).toLower().toStdString();
-}
-
-std::string JoinList(const AddOn::StringList& list)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < list.size(); ++i)
-        text += (i == 0 ? "" : ", ") + list[i];
-    return text + "]";
 }
 
 template <typename T>
@@ -193,7 +186,7 @@ bool AddOn::IsConsumable() const
 std::string AddOn::ToString() const
 {
     std::ostringstream text;
-    text << "AddOn [id=" << id << ", conflictClasses=" << JoinList(*conflictClasses)
+    text << "AddOn [id=" << id << ", conflictClasses=[" << Runtime::Join(*conflictClasses, ", ") << "]"
          << ", description=" << description << ", price=" << price << ", returnDiscount=" << returnDiscount
          << ", buyAgainDiscount=" << buyAgainDiscount << ", position=" << position << ", z=" << z
          << ", previewFolder=" << previewFolder << ", iconFolder=" << iconFolder

@@ -133,7 +133,9 @@ TEST_F(AppManagerLifecycleTest, WindowVisibility_OnlyRealChangesAreTold)
 // program that has gone.
 TEST(AppManagerEndTest, FinishBackgroundWork_EndsTheWaitsThatItsLastContinuationsStart)
 {
-    // Given pool work whose continuation waits on a timer
+    // Given pool work whose continuation waits on a timer (of a clock of its own: the end
+    // drops every timer of the current clock, and the other tests' are theirs)
+    const RuntimeTests::ScopedVirtualClock clock;
     bool cancelled = false, ended = false;
     // The lambda outlives its coroutine: the coroutine reads its captures through it.
     const auto wait = [&]() -> QCoro::Task<> {

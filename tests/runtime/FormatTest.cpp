@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 using Runtime::Format;
 
 TEST(Format, ReplacesPlaceholdersAndEscapes)
@@ -18,4 +22,12 @@ TEST(Format, RejectsMalformedTemplates)
 {
     for (const char* bad : {"{", "}", "{x}", "{1}", "{0", "{}"})
         EXPECT_THROW(Format(bad, "only"), Runtime::FormatException) << bad;
+}
+
+TEST(Format, JoinPutsTheSeparatorBetweenEachTwoItems)
+{
+    EXPECT_EQ(Runtime::Join(std::vector<std::string>{}, ", "), "");
+    EXPECT_EQ(Runtime::Join(std::vector<std::string>{"a"}, ", "), "a");
+    EXPECT_EQ(Runtime::Join(std::set<std::string>{"b", "a"}, ","), "a,b");
+    EXPECT_EQ(Runtime::Join(std::vector<std::string>{"", "a", ""}, "; "), "; a; ") << "empty items keep their place";
 }

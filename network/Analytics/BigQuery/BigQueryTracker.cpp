@@ -6,6 +6,7 @@
 #include "network/Promo/Grid/GridManager.h"
 #include "network/Utils/JsonUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "runtime/Format.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,18 +16,6 @@ namespace Veltrix::Gleamnet::Analytics::BigQuery {
 using Database::BigQueryEvent;
 using WinUtils::Log::Logger;
 using Params = CommonBigQueryEventParams;
-
-namespace {
-
-std::string Joined(const std::set<std::string>& ids)
-{
-    std::string text;
-    for (const std::string& id : ids)
-        text += (text.empty() ? "" : ",") + id;
-    return text;
-}
-
-} // namespace
 
 BigQueryTracker::~BigQueryTracker() = default;
 
@@ -100,7 +89,7 @@ void BigQueryTracker::OnGridLoad(const nlohmann::json& gridData)
         }
     }
     Logger::DebugT(Tag, "Got reportingId={0}, pushedGrid={1}, activeGroupIds={2}", reportingId.value_or("null"), pushedGrid,
-                   Joined(activeGroupIds));
+                   Runtime::Join(activeGroupIds, ","));
     std::lock_guard lock(m_mutex);
     m_reportingId = std::move(reportingId);
     m_pushedGrid = pushedGrid;
