@@ -44,11 +44,11 @@ const nlohmann::json* RewardItem(const nlohmann::json& items)
     return &items.front();
 }
 
-// The reward of a clip as the grid's packs give it, and the part of the grid that the
+// The reward of a clip as the grid's packs give it, and the entry of the grid that the
 // clip lacks when it is not positive.
 struct PackReward {
     std::int32_t Amount = 0;
-    std::string MissingPart;
+    std::string MissingEntry;
 };
 
 PackReward ReadPackReward(const nlohmann::json* packs, const std::string& iapId)
@@ -116,7 +116,7 @@ void VideoClip::SetAmountFromGridData(const nlohmann::json& gridData, Gleamnet::
     if (m_amount > 0)
         return;
     // A clip that rewards nothing is not offered.
-    Gleamnet::Promo::Grid::LogMissingGridPart(Tag, origin, reward.MissingPart, ProviderId() + " offers no rewarded clip");
+    Gleamnet::Promo::Grid::LogMissingGridEntry(Tag, origin, reward.MissingEntry, ProviderId() + " offers no rewarded clip");
     IsDisabled = true;
 }
 

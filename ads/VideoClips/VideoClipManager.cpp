@@ -9,7 +9,7 @@
 
 namespace Veltrix::Ads::VideoClips {
 
-using Gleamnet::Promo::Grid::LogMissingGridPart;
+using Gleamnet::Promo::Grid::LogMissingGridEntry;
 using WinUtils::Log::Logger;
 
 VideoClipManager::VideoClipManager(ProviderFactory providers) : m_providerFactory(std::move(providers)) {}
@@ -65,7 +65,7 @@ void VideoClipManager::UpdateData(const nlohmann::json& gridData, Gleamnet::Prom
     if (ids == gridData.end() || !ids->is_array() || ids->empty()) {
         // Only the first grid configures the clips: a later one cannot bring them back.
         const bool absent = ids == gridData.end() || !ids->is_array();
-        LogMissingGridPart(Tag, origin, absent ? "adRewardsProviders list" : "provider in its adRewardsProviders list",
+        LogMissingGridEntry(Tag, origin, absent ? "adRewardsProviders list" : "provider in its adRewardsProviders list",
                            "no rewarded clip is offered in this run");
         m_providersList.reset();
         return;

@@ -103,7 +103,7 @@ protected:
     // of that origin reaches it in the app, where a grid handler connected before the
     // manager's asks for a clip (as the app's own does): `tag`'s lines and whether a clip
     // was asked of the network (served) are as the case says.
-    void CheckGridCases(const std::string& tag, const std::vector<TestSupport::GridPartCase>& cases)
+    void CheckGridCases(const std::string& tag, const std::vector<TestSupport::GridEntryCase>& cases)
     {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -118,7 +118,7 @@ protected:
             manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false}});
             TestSupport::DeliverGrid(*gridManager, c.origin, c.grid.dump());
             EXPECT_EQ(!AppIds.empty(), c.served);
-            TestSupport::ExpectMissingPartLines(log, tag, c);
+            TestSupport::ExpectMissingEntryLines(log, tag, c);
         }
     }
 

@@ -1,8 +1,8 @@
 // Every way the real program is asked to end, at every moment: with Qt's default renderer
 // (OpenGL on the display's Mesa, drawn on a render thread of its own) as well as the
-// software one, on the splash, the age gate and the game, during the start and around the
-// end of a clip's save. Each close ends the process with 0 in the usual time and leaves
-// nothing for the next start to report as a crash.
+// software one, on the splash, the age gate and the game, during the start, around the end
+// of a clip's save and while a recorded clip plays. Each close ends the process with 0 in
+// the usual time and leaves nothing for the next start to report as a crash.
 
 #include "tests/e2e/AppFixture.h"
 #include "tests/support/ThreadState.h"

@@ -101,7 +101,7 @@ protected:
         Runtime::SettingsStore::SetCurrent(nullptr);
     }
 
-    // With no server nothing lacks a server's part: the program wrote no warning (a WARN
+    // With no server nothing lacks a server's entry: the program wrote no warning (a WARN
     // line on stderr) in this start.
     static void ExpectNoWarnings(const std::string& output)
     {

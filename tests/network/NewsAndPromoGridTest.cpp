@@ -293,14 +293,14 @@ TEST_F(PromoGridTest, DownloadOvertakenByALaterGrid_IsDropped)
 
 // A grid without the promotion page or its button: the packaged grid has none (a plain
 // install shows no promotion), said as information; a server's grid, fresh or cached, that
-// lacks a part is warned of once, in the operator's terms; a whole one publishes its page.
+// lacks an entry is warned of once, in the operator's terms; a whole one publishes its page.
 TEST_F(PromoGridTest, GridWithoutThePromotion_WarnedOfOnlyInAServersGrid)
 {
     std::ifstream packaged(MIMBLET_PACKAGED_GRID);
     const nlohmann::json packagedGrid = nlohmann::json::parse(packaged);
     const auto parse = [](const char* text) { return nlohmann::json::parse(text); };
     const std::string outcome = ": no promotion button is shown";
-    const TestSupport::GridPartCase cases[] = {
+    const TestSupport::GridEntryCase cases[] = {
         {"the packaged grid", GridOrigin::Packaged, packagedGrid, "", "The packaged grid has no promotion page (\"grid\")" + outcome, false},
         {"a server's grid without the page", GridOrigin::Downloaded, parse(R"({"x":1})"),
          "The server's grid has no promotion page (\"grid\")" + outcome, "", false},
@@ -325,6 +325,6 @@ TEST_F(PromoGridTest, GridWithoutThePromotion_WarnedOfOnlyInAServersGrid)
         manager->OnGridHtmlReady.connect([&page](const std::string& published, const auto&) { page = published; });
         TestSupport::DeliverGrid(*grid, c.origin, c.grid.dump());
         EXPECT_EQ(page.has_value() && !page->empty(), c.served);
-        TestSupport::ExpectMissingPartLines(log, "GridHtmlManager", c);
+        TestSupport::ExpectMissingEntryLines(log, "GridHtmlManager", c);
     }
 }

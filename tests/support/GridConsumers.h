@@ -4,8 +4,8 @@
 // consumers as a grid of each origin reaches them in the app: the package's grid (no
 // server, no cache) and a server's cached grid as Init loads them on the pool, a server's
 // grid received now as a download applies it; the grid manager has no server configured,
-// and the test's pool work is done when it returns. A GridPartCase is one row of a
-// consumer's table, and ExpectMissingPartLines checks what the consumer said of a part the
+// and the test's pool work is done when it returns. A GridEntryCase is one row of a
+// consumer's table, and ExpectMissingEntryLines checks what the consumer said of an entry the
 // grid lacks. For programs that link the network library.
 
 #include "network/Promo/Grid/GridDataCacheHelper.h"
@@ -50,17 +50,17 @@ inline void DeliverGrid(Veltrix::Gleamnet::Promo::Grid::GridManager& manager, Ve
 }
 
 // A grid handed to a consumer, and what the consumer says and does with it.
-struct GridPartCase {
+struct GridEntryCase {
     const char* name;
     Veltrix::Gleamnet::Promo::Grid::GridOrigin origin;
     nlohmann::json grid;
     std::string warning;   // the message of the log's one WARN line; no WARN line when empty
     std::string info;      // the message of an INFO line, when not empty
-    bool served;           // whether the consumer offers what the grid's part is for
+    bool served;           // whether the consumer offers what the grid's entry is for
 };
 
 // `tag` said the case's warning and information in the log.
-inline void ExpectMissingPartLines(const CapturedLog& log, const std::string& tag, const GridPartCase& c)
+inline void ExpectMissingEntryLines(const CapturedLog& log, const std::string& tag, const GridEntryCase& c)
 {
     const std::string prefix = "#" + tag + " -- ";
     const auto warnings = log.LinesStartingWith("WARN ");

@@ -20,13 +20,13 @@ std::string_view GridName(GridOrigin origin)
 
 } // namespace
 
-void LogMissingGridPart(std::string_view tag, GridOrigin origin, std::string_view part, std::string_view outcome)
+void LogMissingGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view outcome)
 {
     constexpr std::string_view line = "{0} has no {1}: {2}";
     if (origin == GridOrigin::Packaged)
-        Logger::InfoT(tag, line, GridName(origin), part, outcome);
+        Logger::InfoT(tag, line, GridName(origin), entry, outcome);
     else
-        Logger::WarnT(tag, line, GridName(origin), part, outcome);
+        Logger::WarnT(tag, line, GridName(origin), entry, outcome);
 }
 
 } // namespace Veltrix::Gleamnet::Promo::Grid

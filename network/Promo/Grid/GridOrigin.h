@@ -11,10 +11,10 @@ enum class GridOrigin {
     Downloaded,   // a server's grid received in this run
 };
 
-// Says in one line that the grid lacks a part and what the app does without it:
-// "<the grid> has no <part>: <outcome>". A warning for a server's grid, whose operator has
-// to add the part; information for the packaged grid, which holds only what a new player
-// needs, so nothing is wrong.
-void LogMissingGridPart(std::string_view tag, GridOrigin origin, std::string_view part, std::string_view outcome);
+// Says in one line that the grid lacks an entry and what the app does without it:
+// "<the grid> has no <entry>: <outcome>". A warning for a server's grid, whose operator has
+// to add the entry; information for the packaged grid, which holds only what a new player
+// needs, so nothing is wrong. Any thread.
+void LogMissingGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view outcome);
 
 } // namespace Veltrix::Gleamnet::Promo::Grid

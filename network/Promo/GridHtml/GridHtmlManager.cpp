@@ -64,8 +64,8 @@ void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, Grid::GridOri
         generation = ++m_generation;
     }
     // Without a page and its button image nothing is published, and the button stays hidden.
-    const auto missing = [this, origin](std::string_view part) {
-        Grid::LogMissingGridPart(Tag, origin, part, "no promotion button is shown");
+    const auto missing = [this, origin](std::string_view entry) {
+        Grid::LogMissingGridEntry(Tag, origin, entry, "no promotion button is shown");
         DeleteCache();
     };
     const auto member = grid.is_object() ? grid.find("grid") : grid.end();
