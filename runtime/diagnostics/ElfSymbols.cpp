@@ -420,8 +420,8 @@ FileNames ReadFileNames(const std::vector<std::uint8_t>& unit, const LineProgram
     return names;
 }
 
-// The path of a file of the unit: its directory's (the compilation folder's for a
-// relative directory) joined with its name.
+// The path of a file of the unit: its directory's joined with its name, a relative
+// directory under the compilation folder (which is DWARF 5's directory 0 itself).
 std::string PathOf(const FileNames& names, const Strings& strings, bool zeroBased, std::uint64_t file)
 {
     const auto entry = names.Files.find(file);
@@ -433,7 +433,8 @@ std::string PathOf(const FileNames& names, const Strings& strings, bool zeroBase
     const auto directory = names.Directories.find(entry->second.Directory);
     std::string folder = directory == names.Directories.end() ? std::string() : strings.Read(directory->second);
     const auto compilation = names.Directories.find(0);
-    if (zeroBased && !folder.empty() && folder.front() != '/' && compilation != names.Directories.end())
+    if (zeroBased && entry->second.Directory != 0 && !folder.empty() && folder.front() != '/' &&
+        compilation != names.Directories.end())
         folder = strings.Read(compilation->second) + "/" + folder;
     return folder.empty() ? path : folder + "/" + path;
 }

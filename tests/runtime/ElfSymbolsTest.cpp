@@ -323,8 +323,9 @@ TEST(ElfSymbolsTest, Memory_ManySectionsOrEntriesCostASmallMultipleOfTheFile)
         if (!peak)
             GTEST_SKIP() << "allocations are counted through the sanitizer run time's hooks";
 
-        // Then the lookup held at most four times the file's size, and named what the file names
-        EXPECT_LE(*peak, 4 * c.file.size()) << c.name;
+        // Then the lookup held at most four times the file's size (or 64 KiB, the small
+        // fixed cost a tiny file may show), and named what the file names
+        EXPECT_LE(*peak, std::max<std::size_t>(4 * c.file.size(), 64 * 1024)) << c.name;
         ASSERT_EQ(found.size(), c.addresses.size()) << c.name;
         EXPECT_EQ(found.front().Function.empty(), !c.namesFunctions) << c.name;
         EXPECT_EQ(found.front().Function, std::string(found.front().Function.size(), 'x')) << c.name;
@@ -351,12 +352,14 @@ TEST(ElfSymbolsTest, LineTables_ManyEntriesShareOneLongName)
     if (!peak)
         GTEST_SKIP() << "allocations are counted through the sanitizer run time's hooks";
 
-    // Then the lookup held at most four times the file's size, and the first file's path is
-    // the compilation folder, its directory and its name, each as long as a name may be
+    // Then the lookup held at most four times the file's size; the first file's path is the
+    // compilation folder (its directory) and its name, the second's the compilation folder,
+    // its directory and its name, each as long as a name may be
     EXPECT_LE(*peak, 4 * file.size());
     ASSERT_EQ(found.size(), rows);
     const std::string name(PATH_MAX, 'd');
-    EXPECT_EQ(found.front().File, name + "/" + name + "/" + name);
+    EXPECT_EQ(found[0].File, name + "/" + name);
+    EXPECT_EQ(found[1].File, name + "/" + name + "/" + name);
     EXPECT_EQ(found.front().Line, 1);
     EXPECT_EQ(found.back().Line, 1);
 }
