@@ -494,9 +494,10 @@ protected:
     }
 
     // Starts the app and waits until its page has loaded (the splash gone).
-    unsigned long StartAndWaitForPage(std::size_t logFrom, const QStringList& through = {})
+    unsigned long StartAndWaitForPage(std::size_t logFrom, const QStringList& through = {},
+                                      const QProcessEnvironment& environment = Environment())
     {
-        App = Start({}, through);
+        App = Start({}, through, environment);
         unsigned long window = 0;
         EXPECT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 15s)) << "no window appeared";
         EXPECT_TRUE(WaitFor([&] { return LogSince(logFrom).find("The main page is loaded") != std::string::npos; }, 20s))
@@ -505,9 +506,10 @@ protected:
         return window;
     }
     // Starts the app and waits until its page has loaded and the character shows.
-    unsigned long StartAndWaitForCharacter(std::size_t logFrom, const QStringList& through = {})
+    unsigned long StartAndWaitForCharacter(std::size_t logFrom, const QStringList& through = {},
+                                           const QProcessEnvironment& environment = Environment())
     {
-        const unsigned long window = StartAndWaitForPage(logFrom, through);
+        const unsigned long window = StartAndWaitForPage(logFrom, through, environment);
         EXPECT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
         return window;
     }

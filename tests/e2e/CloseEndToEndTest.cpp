@@ -78,31 +78,28 @@ protected:
         EXPECT_FALSE(Stored<bool>("applicationCrashed", false));
     }
 
-    // Starts the app on the game and waits until the character is drawn.
-    void StartOnTheGame(const QProcessEnvironment& environment)
-    {
-        App = Start({}, {}, environment);
-        ASSERT_TRUE(WaitFor([&] { return LogHas("The main page is loaded"); }, 30s)) << Log();
-        unsigned long window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 10s)) << "no window appeared";
-        Area = Geometry(window);
-        ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
-    }
-
-    // Records a clip of about `length` with the record button, then presses Play in the
-    // sharing list that opens; returns once the clip plays.
-    void PlayARecording(std::chrono::milliseconds length)
+    // Records a clip of about `length` with the record button (with a poke on the head, when
+    // asked, which gives it movement and sound) and waits for the sharing list that opens:
+    // `buttons` gets its play, save and share buttons.
+    void RecordIntoTheList(std::chrono::milliseconds length, bool pokeTheHead, std::vector<QPoint>& buttons)
     {
         const QPoint record = RecordButton();
         Click(record);
         ASSERT_TRUE(WaitFor([&] { return LogHas("Recording started"); }, 5s)) << Log();
-        // A poke on the head gives the clip movement and sound.
-        Click(Area.topLeft() + ScenePoint(Area.size(), 160, 170));
+        if (pokeTheHead)
+            Click(Area.topLeft() + ScenePoint(Area.size(), 160, 170));
         Pause(length);
         Click(record + QPoint(1, 0));
-        std::vector<QPoint> buttons;
         ASSERT_TRUE(WaitFor([&] { return (buttons = ListAtRest(TheDisplay->Grab(Area))).size() == 3; }, 10s))
-            << buttons.size() << " buttons in the sharing list";
+            << ButtonsDownTheMiddle(TheDisplay->Grab(Area)).size() << " buttons in the sharing list";
+    }
+
+    // Records a clip of about `length`, then presses Play in the sharing list that opens;
+    // returns once the clip plays.
+    void PlayARecording(std::chrono::milliseconds length)
+    {
+        std::vector<QPoint> buttons;
+        ASSERT_NO_FATAL_FAILURE(RecordIntoTheList(length, true, buttons));
         Click(Area.topLeft() + buttons[0]);
         ASSERT_TRUE(WaitFor([&] { return LogHas("The clip plays"); }, 10s)) << Log();
     }
@@ -150,8 +147,8 @@ protected:
         for (const Ending ending : {Ending::CtrlQ, Ending::CloseButton, Ending::Sigterm}) {
             SCOPED_TRACE(NameOf(ending));
             FreshDataFolder();
-            StartOnTheGame(environment);
-            PlayARecording(12s);
+            ASSERT_NE(StartAndWaitForCharacter(0, {}, environment), 0u);
+            ASSERT_NO_FATAL_FAILURE(PlayARecording(12s));
             Pause(2s);
             ASSERT_TRUE(Ask(ending));
             const auto end = WatchTheEnd(Clock::now());
@@ -286,14 +283,8 @@ TEST_F(CloseEndToEndTest, CtrlQAroundTheEndOfASave_EndsPromptlyWithZero)
         ASSERT_NE(StartAndWaitForCharacter(0), 0u);
 
         // A short recording, then "Save video" in the sharing list that opens.
-        const QPoint record = RecordButton();
-        Click(record);
-        ASSERT_TRUE(WaitFor([&] { return LogHas("Recording started"); }, 5s)) << Log();
-        Pause(1500ms);
-        Click(record + QPoint(1, 0));
         std::vector<QPoint> buttons;
-        ASSERT_TRUE(WaitFor([&] { return (buttons = ListAtRest(TheDisplay->Grab(Area))).size() == 3; }, 10s))
-            << buttons.size() << " buttons in the sharing list";
+        ASSERT_NO_FATAL_FAILURE(RecordIntoTheList(1500ms, false, buttons));
         Click(Area.topLeft() + buttons[1]);
         if (moment.afterTheCopy)
             ASSERT_TRUE(WaitFor([&] { return LogHas("The clip was saved as"); }, 30s)) << Log();

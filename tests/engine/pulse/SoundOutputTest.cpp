@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <numbers>
@@ -30,6 +31,19 @@
 using namespace Veltrix::Core::Sound;
 
 namespace {
+
+// Whether `done` comes true within `within`, asked every `step`: real playback and the sound
+// server take real time.
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds within, std::chrono::milliseconds step)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(step);
+    }
+    return true;
+}
 
 // A new output engine for the next test: the pool's voices of an earlier one play on its
 // device (which had its own daemon), not on this one.
@@ -60,10 +74,7 @@ bool PlayToItsEnd(SoundEffectInstance& instance)
     const boost::signals2::scoped_connection connection = instance.OnStop.connect([&](SoundEffectInstance&) { stopped = true; });
     if (!instance.Play())
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!stopped && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return stopped;
+    return Eventually([&] { return stopped.load(); }, std::chrono::seconds(20), std::chrono::milliseconds(20));
 }
 
 std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& recorded)
@@ -83,28 +94,19 @@ std::size_t LoudSamples(const std::vector<std::int16_t>& samples)
 // `within` for it.
 bool OutputRests(const TestSupport::PulseAudioDaemon& daemon, std::chrono::milliseconds within)
 {
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    for (;;) {
+    const auto corked = [&daemon] {
         const std::string streams = daemon.Pactl({"list", "sink-inputs"});
-        if (streams.find("Corked: yes") != std::string::npos && streams.find("Corked: no") == std::string::npos)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+        return streams.find("Corked: yes") != std::string::npos && streams.find("Corked: no") == std::string::npos;
+    };
+    return Eventually(corked, within, std::chrono::milliseconds(100));
 }
 
 // Whether the app has a stream on the daemon, that is its output is open there; waits up
 // to `within` for it.
 bool OutputOpenOn(const TestSupport::PulseAudioDaemon& daemon, std::chrono::milliseconds within)
 {
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (daemon.Pactl({"list", "short", "sink-inputs"}).empty()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
+    return Eventually([&daemon] { return !daemon.Pactl({"list", "short", "sink-inputs"}).empty(); }, within,
+                      std::chrono::milliseconds(100));
 }
 
 // How many attempts to open the output again have failed: each says so in a line of the log.
@@ -121,13 +123,7 @@ std::size_t FailedReopens(const TestSupport::CapturedLog& log)
 // Waits, up to `within`, until `count` attempts in all to open the output again have failed.
 bool FailedReopensReach(const TestSupport::CapturedLog& log, std::size_t count, std::chrono::milliseconds within)
 {
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (FailedReopens(log) < count) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    return Eventually([&log, count] { return FailedReopens(log) >= count; }, within, std::chrono::milliseconds(50));
 }
 
 // Whether a tone has arrived in the recording to its end: loud samples, then 100 ms of
@@ -142,9 +138,7 @@ bool HeardToItsEnd(const std::vector<std::int16_t>& samples)
 // end (the monitor lags behind what the engine reports played).
 void WaitUntilHeardToItsEnd(const TestSupport::PulseAudioDaemon& daemon, std::chrono::milliseconds within)
 {
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (!HeardToItsEnd(Samples(daemon.RecordedOutput())) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Eventually([&daemon] { return HeardToItsEnd(Samples(daemon.RecordedOutput())); }, within, std::chrono::milliseconds(20));
 }
 
 // How much of a 0.6 s tone played now is heard on the output.
@@ -254,9 +248,7 @@ TEST(SoundOutput, VoicesMadeWhileTheOutputIsReplaced_MoveWithIt)
         moves += OutputOpenOn(daemon, std::chrono::seconds(10)) ? 1 : 0;
         // Voices made on the new output too
         const int madeBefore = made;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (made < madeBefore + 20 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Eventually([&] { return made >= madeBefore + 20; }, std::chrono::seconds(5), std::chrono::milliseconds(10));
     }
     stop = true;
     maker.join();
