@@ -348,8 +348,8 @@ private:
 };
 
 // A grid request that finds no server, waits in vain, or gets a reply that is empty, too
-// large or not JSON is an ordinary condition of the network: one warning that says why, no
-// stack.
+// large, an error status or not JSON is an ordinary condition of the network: one warning
+// that says why, no stack.
 TEST_F(GridManagerTest, FailedRequest_IsOneWarningWithoutAStack)
 {
     // Given one server for each way to fail, and no fallback to retry on
@@ -359,6 +359,7 @@ TEST_F(GridManagerTest, FailedRequest_IsOneWarningWithoutAStack)
     } restoreTimeout;
     Primary.On("POST", std::string("/slow") + GridPath).Reply(FakeReply(200, "{}").Delayed(60s));
     Primary.On("POST", std::string("/garbage") + GridPath).Reply({200, "<html>busy</html>"});
+    Primary.On("POST", std::string("/broken") + GridPath).Reply(FakeReply(500, "oops"));
     Primary.On("POST", std::string("/large") + GridPath)
         .Reply(FakeReply(200).Generated(RestCall::DefaultMaxBodyBytes + 1, /*announceLength*/ true));
     const SilentPort silent;
@@ -383,6 +384,7 @@ TEST_F(GridManagerTest, FailedRequest_IsOneWarningWithoutAStack)
         {"empty reply", silent.BaseUrl(), wait, [&silent] { silent.AnswerNothing(); }, failed, "Empty reply"},
         {"no connection", closedPort, wait, [] {}, failed, "connect"},
         {"not JSON", Primary.BaseUrl() + "/garbage", wait, [] {}, "#GridManager -- Grid data is not a JSON object", ""},
+        {"an error status", Primary.BaseUrl() + "/broken", wait, [] {}, "#GridManager -- Grid request failed: HTTP status 500", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

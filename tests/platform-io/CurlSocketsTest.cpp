@@ -43,7 +43,7 @@ std::string ByHttpExchange(const std::string& uri)
         request.Uri = uri;
         HttpExchange::Send(request);
         return {};
-    } catch (const HttpRequestException& e) {
+    } catch (const std::exception& e) {   // HttpRequestException, or a stop
         return e.what();
     }
 }
@@ -77,13 +77,15 @@ TEST_F(CurlSocketsTest, EndAll_EndsStalledTransfersAtOnce_RefusesNewOnes_UntilRe
         CurlSockets::EndAll();
 
         // Ended now rather than after the minute the server waits (the bound is a hang
-        // check, not a measure: it takes milliseconds).
+        // check, not a measure: it takes milliseconds), as a stop of the app's, not a
+        // failure of the server's.
         ASSERT_EQ(call.wait_for(5s), std::future_status::ready) << "the stalled transfer did not end";
-        EXPECT_NE(call.get(), "");
+        const std::string quit = "The app's quit ended the request";
+        EXPECT_NE(call.get().find(quit), std::string::npos);
         EXPECT_TRUE(CurlSockets::Ended());
         // A later request fails without reaching the server.
         const std::size_t requests = m_server.Requests().size();
-        EXPECT_NE(send(ok), "");
+        EXPECT_NE(send(ok).find(quit), std::string::npos);
         EXPECT_EQ(m_server.Requests().size(), requests);
 
         CurlSockets::Reopen();

@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ using Reason = HttpRequestException::Reason;
 class RequestFailureTest : public testing::Test {
 protected:
     // The app's log, with the app's data in the test's folder.
-    TestSupport::CapturedLog Log() const { return TestSupport::CapturedLog(Logger::LogLevel::WARN, m_data.path().toStdString()); }
+    TestSupport::CapturedLog Log() const { return TestSupport::CapturedLog(Logger::LogLevel::INFO, m_data.path().toStdString()); }
 
 private:
     QTemporaryDir m_data;
@@ -36,24 +37,26 @@ private:
 
 std::exception_ptr Failure(Reason reason) { return std::make_exception_ptr(HttpRequestException(reason, "the reason")); }
 
-TEST_F(RequestFailureTest, TheNetworksOrTheServersDoingIsAWarning_OursAnErrorWithItsStack)
+TEST_F(RequestFailureTest, TheNetworksOrTheServersDoingIsAWarning_AStopInformation_OursAnErrorWithItsStack)
 {
     struct Case {
         const char* name;
         std::exception_ptr error;
         bool expected;
+        const char* level;
     };
+    const std::exception_ptr stopped = std::make_exception_ptr(Runtime::OperationCanceledException("The request was cancelled"));
     const std::vector<Case> cases = {
-        {"no connection", Failure(Reason::ConnectFailed), true},
-        {"time-out", Failure(Reason::Timeout), true},
-        {"cut short or empty", Failure(Reason::ResponseIncomplete), true},
-        {"too large", Failure(Reason::ResponseTooLarge), true},
-        {"error status", Failure(Reason::HttpStatus), true},
-        {"stopped", std::make_exception_ptr(Runtime::OperationCanceledException("The request was cancelled")), true},
-        {"bad header or refused option", Failure(Reason::InvalidRequest), false},
-        {"refused scheme", Failure(Reason::RefusedScheme), false},
-        {"library call failed", Failure(Reason::Other), false},
-        {"any other exception", std::make_exception_ptr(std::logic_error("a fault of ours")), false},
+        {"no connection", Failure(Reason::ConnectFailed), true, "WARN "},
+        {"time-out", Failure(Reason::Timeout), true, "WARN "},
+        {"cut short or empty", Failure(Reason::ResponseIncomplete), true, "WARN "},
+        {"too large", Failure(Reason::ResponseTooLarge), true, "WARN "},
+        {"error status", Failure(Reason::HttpStatus), true, "WARN "},
+        {"stopped (cancelled, or ended by the app's quit)", stopped, true, "INFO "},
+        {"bad header or refused option", Failure(Reason::InvalidRequest), false, "ERROR "},
+        {"refused scheme", Failure(Reason::RefusedScheme), false, "ERROR "},
+        {"library call failed", Failure(Reason::Other), false, "ERROR "},
+        {"any other exception", std::make_exception_ptr(std::logic_error("a fault of ours")), false, "ERROR "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,12 +65,13 @@ TEST_F(RequestFailureTest, TheNetworksOrTheServersDoingIsAWarning_OursAnErrorWit
 
         RequestFailure::Log("Net", c.error, "The request failed");
 
-        const char* level = c.expected ? "WARN " : "ERROR ";
-        const auto lines = log.LinesStartingWith(level);
+        const auto lines = log.LinesStartingWith(c.level);
         ASSERT_EQ(lines.size(), 1u) << log.Text();
         EXPECT_NE(lines[0].find("#Net -- The request failed <"), std::string::npos) << lines[0];
         EXPECT_EQ(log.LinesStartingWith("   ").empty(), c.expected) << "a stack only with an error:\n" << log.Text();
-        EXPECT_EQ(log.LinesStartingWith(c.expected ? "ERROR " : "WARN ").size(), 0u) << log.Text();
+        for (const char* other : {"INFO ", "WARN ", "ERROR "})
+            if (std::string_view(other) != c.level)
+                EXPECT_EQ(log.LinesStartingWith(other).size(), 0u) << log.Text();
     }
 }
 

@@ -10,8 +10,9 @@ namespace Detail {
 
 void ReportUnreadableTable(std::string_view key, const std::exception& error)
 {
-    WinUtils::Log::Logger::ErrorT(VcaDatabase::Tag, "The stored value of '{0}' cannot be read and is ignored until it is next written: {1}",
-                                  key, error.what());
+    // Damaged stored data is no fault of the program: a warning, without a stack.
+    WinUtils::Log::Logger::WarnT(VcaDatabase::Tag, "The stored value of '{0}' cannot be read and is ignored until it is next written: {1}",
+                                 key, error.what());
 }
 
 } // namespace Detail

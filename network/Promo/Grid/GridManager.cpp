@@ -297,8 +297,8 @@ void GridManager::LogHandlerFailure(std::exception_ptr failure)
 
 void GridManager::LogResponseFailure(const RestResponse& response)
 {
-    if (response.Exception)
-        WinUtils::Web::RequestFailure::Log(Tag, response.Exception, "Grid request failed");
+    if (!Succeeded(response))
+        WinUtils::Web::RequestFailure::Log(Tag, response, "Grid request failed");
 }
 
 // Pool thread.

@@ -147,6 +147,7 @@ private:
     // The grid text parsed, or null (logged) when it is beyond the document limits or not
     // a JSON object.
     static std::shared_ptr<const nlohmann::json> ParseGrid(std::string_view text);
+    // A failed grid request, as one warning with its reason (the failure's or the status).
     static void LogResponseFailure(const WinUtils::Web::RestResponse& response);
     static bool Succeeded(const WinUtils::Web::RestResponse& response);
     static void LogHandlerFailure(std::exception_ptr failure);

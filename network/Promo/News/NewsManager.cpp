@@ -118,7 +118,7 @@ void NewsManager::InitNewsData(const nlohmann::json& grid, std::chrono::system_c
     }
     const std::optional<News> news = News::FromJson(*member);
     if (!news) {
-        Logger::ErrorT(Tag, "Error parsing news data from grid");
+        Logger::WarnT(Tag, "The grid's news entry cannot be read: no news is shown");
         Clear(false);
         return;
     }

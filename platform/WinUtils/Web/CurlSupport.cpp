@@ -2,6 +2,7 @@
 
 #include "platform/WinUtils/Web/CurlSockets.h"
 #include "runtime/Ascii.h"
+#include "runtime/Exceptions.h"
 
 #include <algorithm>
 
@@ -28,6 +29,13 @@ void CurlSupport::SetRequest(CURL* easy, const std::string& uri, char* errorText
     SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     CurlSockets::Track(easy);   // the app's quit ends the transfer at once
+}
+
+void CurlSupport::ThrowTransferFailure(CURLcode code, const char* errorText)
+{
+    if (CurlSockets::Ended())
+        throw Runtime::OperationCanceledException("The app's quit ended the request");
+    throw HttpRequestException(ReasonOf(code), std::string("curl_easy_perform: ") + (errorText[0] ? errorText : curl_easy_strerror(code)));
 }
 
 Reason CurlSupport::ReasonOf(CURLcode code)

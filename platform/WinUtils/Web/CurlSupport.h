@@ -40,6 +40,10 @@ public:
 
     // Why a transfer that ended with `code` got no complete response.
     static HttpRequestException::Reason ReasonOf(CURLcode code);
+    // Throws for a transfer that ended with `code` (not CURLE_OK), `errorText` curl's words
+    // for it: OperationCanceledException when the app's quit ended it (CurlSockets), which
+    // is no failure of the network or the server, else HttpRequestException.
+    [[noreturn]] static void ThrowTransferFailure(CURLcode code, const char* errorText);
 
     // A request's header lines, freed with their owner.
     struct ListFree {

@@ -131,8 +131,7 @@ HttpExchange::Response HttpExchange::Send(const Request& request, const UploadPr
     }
     if (result != CURLE_OK) {
         Log::Logger::DebugT(HttpExchangeTag, "{0} {1} failed: {2}", request.Method, host, curl_easy_strerror(result));
-        throw HttpRequestException(CurlSupport::ReasonOf(result), std::string("curl_easy_perform: ")
-                                                         + (errorText[0] ? errorText : curl_easy_strerror(result)));
+        CurlSupport::ThrowTransferFailure(result, errorText);
     }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);

@@ -31,6 +31,20 @@ bool IsNetworkOrServerReason(HttpRequestException::Reason reason) noexcept
     return false;
 }
 
+// Whether the request was stopped here (cancelled, or ended by the app's quit).
+bool IsStopped(const std::exception_ptr& error) noexcept
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Runtime::OperationCanceledException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 bool RequestFailure::IsExpected(const std::exception_ptr& error) noexcept
@@ -51,7 +65,8 @@ bool RequestFailure::IsExpected(const std::exception_ptr& error) noexcept
 void RequestFailure::Log(std::string_view tag, const std::exception_ptr& error, std::string_view what)
 {
     const Logger::ExceptionArg exception(error);
-    Logger::Log(IsExpected(error) ? Logger::LogLevel::WARN : Logger::LogLevel::ERROR, tag, what, &exception);
+    const auto level = IsStopped(error) ? Logger::LogLevel::INFO : IsExpected(error) ? Logger::LogLevel::WARN : Logger::LogLevel::ERROR;
+    Logger::Log(level, tag, what, &exception);
 }
 
 void RequestFailure::Log(std::string_view tag, const RestResponse& response, std::string_view what)

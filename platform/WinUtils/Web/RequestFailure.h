@@ -9,10 +9,11 @@ namespace Veltrix::WinUtils::Web {
 
 // How a failed HTTP request reaches the log. A server that cannot be reached, does not
 // answer in time, answers with an error status, or sends a reply that is empty, cut short
-// or too large is an ordinary condition of the network or the server, as is a request that
-// was stopped: one WARN line with the reason and no stack. Anything else (a request that
-// could not be made, a library call that failed, any other exception) is a fault of the
-// program: an ERROR with its stack.
+// or too large is an ordinary condition of the network or the server: one WARN line with
+// the reason and no stack. A request stopped here (cancelled, or ended by the app's quit)
+// is no condition of either: one INFO line. Anything else (a request that could not be
+// made, a library call that failed, any other exception) is a fault of the program: an
+// ERROR with its stack.
 class RequestFailure {
 public:
     RequestFailure() = delete;
@@ -23,8 +24,8 @@ public:
     // (OperationCanceledException).
     static bool IsExpected(const std::exception_ptr& error) noexcept;
 
-    // Logs `what` under `tag` with the exception: a warning when it is expected, otherwise
-    // an error with its stack.
+    // Logs `what` under `tag` with the exception: information for a stopped request, a
+    // warning for another expected one, otherwise an error with its stack.
     static void Log(std::string_view tag, const std::exception_ptr& error, std::string_view what);
     // The same for a response that failed: its exception, else its status, which is always
     // a warning.

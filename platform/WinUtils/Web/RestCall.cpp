@@ -113,8 +113,7 @@ Outcome Transfer(const std::string& uri, std::string_view userAgent, const std::
         throw HttpRequestException(Reason::ResponseTooLarge,
                                    "The response is larger than " + std::to_string(maxBodyBytes) + " bytes");
     if (result != CURLE_OK)
-        throw HttpRequestException(CurlSupport::ReasonOf(result), std::string("curl_easy_perform: ")
-                                                         + (errorText[0] ? errorText : curl_easy_strerror(result)));
+        CurlSupport::ThrowTransferFailure(result, errorText);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     outcome.Status = static_cast<int>(status);
