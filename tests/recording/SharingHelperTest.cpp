@@ -74,8 +74,9 @@ void Write(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A stream of `pieces` pieces that hands out its first piece at once and waits before the
-// second until it is let go: a test acts while a copy of it is under way. Read on the pool.
+// A stream of Pieces pieces that hands out its first piece at once and waits before the
+// second until it is let go (or the guard time has passed): a test acts while a copy of it
+// is under way. Read on the pool.
 class HeldStream final : public Runtime::IRandomAccessStream {
 public:
     static constexpr int Pieces = 3;
@@ -85,7 +86,7 @@ public:
         const int piece = m_reads++;
         if (piece == 1) {
             m_waiting = true;
-            m_released.wait();
+            m_released.wait_for(RuntimeTests::Guard);
         }
         if (piece >= Pieces)
             return 0;
@@ -360,7 +361,6 @@ TEST_F(SharingHelperTest, BadPathsAndFailedCopiesLeaveNothingBehind)
     EXPECT_TRUE(fs::is_empty(Root() / "Pictures/Parlora")) << "the partial picture is removed";
 }
 
-
 // A close of the app while a copy is under way stops it: the copy's part goes and no file
 // stands under the name it was to have.
 TEST_F(SharingHelperTest, TheAppsCloseMidCopy_StopsTheCopyAndLeavesNoFile)
@@ -371,8 +371,9 @@ TEST_F(SharingHelperTest, TheAppsCloseMidCopy_StopsTheCopyAndLeavesNoFile)
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return source->Waiting(); }));
     const fs::path folder = Root() / "Pictures/Parlora";
     const auto during = FileNames(folder);
-    ASSERT_EQ(during.size(), 1u);
-    EXPECT_TRUE(UnfinishedCopy::IsUnfinishedName(during.front())) << during.front() << ": the part has a name of its own";
+    EXPECT_EQ(during.size(), 1u);
+    for (const std::string& name : during)
+        EXPECT_TRUE(UnfinishedCopy::IsUnfinishedName(name)) << name << ": the part has a name of its own";
 
     // When the app closes
     Veltrix::Navigation::NavigationManager::ApplicationClosing();
@@ -465,10 +466,11 @@ TEST_F(SharingHelperTest, ASaveKilledMidCopy_LeavesNoFileUnderItsName_AndTheNext
     child.kill();
     child.waitForFinished();
     ::close(pipe);
-    ASSERT_TRUE(pieceWritten) << "the child wrote no piece of its copy";
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
     // Then no file stands under the picture's name: only its part is left
+    EXPECT_FALSE(fs::exists(pictures / "Mimblet.jpg")) << "a part of the picture stands under its name";
+    ASSERT_TRUE(pieceWritten) << "the child wrote no piece of its copy";
     const auto left = FileNames(pictures);
     ASSERT_EQ(left.size(), 1u);
     ASSERT_TRUE(UnfinishedCopy::IsUnfinishedName(left.front())) << left.front();
