@@ -74,21 +74,21 @@ void Write(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A stream of Pieces pieces that hands out its first piece at once and waits before the
+// A stream of Chunks chunks that hands out its first chunk at once and waits before the
 // second until it is let go (or the guard time has passed): a test acts while a copy of it
 // is under way. Read on the pool.
 class HeldStream final : public Runtime::IRandomAccessStream {
 public:
-    static constexpr int Pieces = 3;
+    static constexpr int Chunks = 3;
 
     size_t Read(void* buffer, size_t count) override
     {
-        const int piece = m_reads++;
-        if (piece == 1) {
+        const int chunk = m_reads++;
+        if (chunk == 1) {
             m_waiting = true;
             m_released.wait_for(RuntimeTests::Guard);
         }
-        if (piece >= Pieces)
+        if (chunk >= Chunks)
             return 0;
         std::memset(buffer, 'h', count);
         return count;
@@ -365,7 +365,7 @@ TEST_F(SharingHelperTest, BadPathsAndFailedCopiesLeaveNothingBehind)
 // stands under the name it was to have.
 TEST_F(SharingHelperTest, TheAppsCloseMidCopy_StopsTheCopyAndLeavesNoFile)
 {
-    // Given a copy into Pictures with its first piece on the disk
+    // Given a copy into Pictures with its first chunk on the disk
     auto source = std::make_shared<HeldStream>();
     auto save = SharingHelper::SavePictureToPhotos(std::shared_ptr<Runtime::IRandomAccessStream>(source), "Parlora/Mimblet.jpg");
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return source->Waiting(); }));
@@ -385,7 +385,7 @@ TEST_F(SharingHelperTest, TheAppsCloseMidCopy_StopsTheCopyAndLeavesNoFile)
 }
 
 constexpr const char* KilledSaveVariable = "MIMBLET_KILLED_SAVE_FOLDER";
-constexpr size_t CopyPiece = 1 << 20;
+constexpr size_t CopyChunk = 1 << 20;
 
 // In the child: saves what the pipe "<folder>/source" gives as "Mimblet.jpg" in
 // "<folder>/Pictures"; the save goes on until the pipe's writers have gone.
@@ -436,7 +436,7 @@ TEST_F(SharingHelperTest, ASaveKilledMidCopy_LeavesNoFileUnderItsName_AndTheNext
         SaveFromThePipe(folder.toStdString());
         return;
     }
-    // Given a child of this program that saves a picture from a pipe, with a piece of it
+    // Given a child of this program that saves a picture from a pipe, with a chunk of it
     // on the disk
     const fs::path pictures = Root() / "Pictures";
     fs::create_directories(pictures);
@@ -459,8 +459,8 @@ TEST_F(SharingHelperTest, ASaveKilledMidCopy_LeavesNoFileUnderItsName_AndTheNext
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
     ASSERT_TRUE(child.waitForStarted());
-    EXPECT_TRUE(FeedPipe(pipe, CopyPiece + 1));
-    const bool pieceWritten = RuntimeTests::PumpUntil([&] { return UnfinishedSize(pictures).value_or(0) >= CopyPiece; });
+    EXPECT_TRUE(FeedPipe(pipe, CopyChunk + 1));
+    const bool chunkWritten = RuntimeTests::PumpUntil([&] { return UnfinishedSize(pictures).value_or(0) >= CopyChunk; });
 
     // When it is killed mid-copy
     child.kill();
@@ -470,7 +470,7 @@ TEST_F(SharingHelperTest, ASaveKilledMidCopy_LeavesNoFileUnderItsName_AndTheNext
 
     // Then no file stands under the picture's name: only its part is left
     EXPECT_FALSE(fs::exists(pictures / "Mimblet.jpg")) << "a part of the picture stands under its name";
-    ASSERT_TRUE(pieceWritten) << "the child wrote no piece of its copy";
+    ASSERT_TRUE(chunkWritten) << "the child wrote no chunk of its copy";
     const auto left = FileNames(pictures);
     ASSERT_EQ(left.size(), 1u);
     ASSERT_TRUE(UnfinishedCopy::IsUnfinishedName(left.front())) << left.front();
