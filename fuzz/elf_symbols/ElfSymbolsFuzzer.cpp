@@ -17,6 +17,13 @@
 // every address and named by that text, the .symtab and .debug_line headers and their
 // names. A reader that copies a name for each header, function and row holds far more than
 // the memory limit on it (flags).
+//
+// The seed tiny-sequences is made by a script, in the shape that
+// tests/runtime/ElfSymbolsTest.cpp builds larger: a line table of one sequence of lines at
+// 0x1000 and 12,000 sequences of five bytes (two rows one byte apart and the end, each
+// where the last began). A reader that keeps a growing index of a range for each sequence
+// still passes it; at 21 MB the shape exceeds the malloc limit (flags) in such a reader.
+// The seed stays below the largest seed's size, the longest input the fuzzer makes.
 
 #include "runtime/diagnostics/ElfSymbols.h"
 

@@ -605,10 +605,26 @@ void NameFunctions(int fd, const Sections& sections, const std::vector<std::uint
     }
 }
 
-// The address ranges of every sequence of the line tables, by their low address.
-std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines)
+// Widens `range` to reach `end` when the sequence [start, end) starts inside it or right
+// after it, as long as the whole fits the range's length.
+bool Widen(ElfSymbols::Range& range, std::uint64_t start, std::uint64_t end)
 {
-    std::vector<ElfSymbols::Range> ranges;
+    if (start < range.Low || start - range.Low > range.Length)
+        return false;
+    const std::uint64_t length = std::max<std::uint64_t>(range.Length, end - range.Low);
+    if (length > UINT32_MAX)
+        return false;
+    range.Length = static_cast<std::uint32_t>(length);
+    return true;
+}
+
+// Hands `add` the address range of every sequence of the line tables, in the tables'
+// order. A sequence that starts inside its unit's previous range, or right after it, widens
+// that range instead: a unit's functions often follow one another, and a sequence may be
+// written in five bytes, a third of what a range of the index takes.
+template <typename Add>
+void ForEachRange(int fd, const Elf64_Shdr& lines, Add&& add)
+{
     for (std::uint64_t offset = 0; offset < lines.sh_size && offset <= UINT32_MAX;) {
         const std::vector<std::uint8_t> unit = ReadUnit(fd, lines, offset);
         if (unit.empty())
@@ -616,22 +632,44 @@ std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines)
         Cursor in(unit);
         LineProgram program;
         if (ReadHeader(in, program)) {
+            std::optional<ElfSymbols::Range> last;   // the unit's range not handed on yet
             std::optional<std::uint64_t> start;
             RunProgram(in, program, [&](const Row& row) {
                 if (!start)
                     start = row.Address;
                 if (!row.EndSequence)
                     return;
-                // A sequence at 0 is code the linker dropped.
-                if (*start != 0 && row.Address > *start && row.Address - *start <= UINT32_MAX)
-                    ranges.push_back({*start, static_cast<std::uint32_t>(row.Address - *start), static_cast<std::uint32_t>(offset)});
+                const std::uint64_t low = *start;
                 start.reset();
+                // A sequence at 0 is code the linker dropped.
+                if (low == 0 || row.Address <= low || row.Address - low > UINT32_MAX || (last && Widen(*last, low, row.Address)))
+                    return;
+                if (last)
+                    add(*last);
+                last = ElfSymbols::Range {low, static_cast<std::uint32_t>(row.Address - low), static_cast<std::uint32_t>(offset)};
             });
+            if (last)
+                add(*last);
         }
         offset += unit.size();
     }
+}
+
+// The address ranges of every sequence of the line tables, by their low address. They are
+// counted first and then held in a block of their size: a growing vector holds its old block
+// beside the new one, and leaves up to half of the last unused.
+std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines)
+{
+    std::size_t count = 0;
+    ForEachRange(fd, lines, [&](const ElfSymbols::Range&) { ++count; });
+    std::vector<ElfSymbols::Range> ranges;
+    ranges.reserve(count);
+    // A file rewritten between the two walks names less, and never grows the block.
+    ForEachRange(fd, lines, [&](const ElfSymbols::Range& range) {
+        if (ranges.size() < count)
+            ranges.push_back(range);
+    });
     std::sort(ranges.begin(), ranges.end(), [](const ElfSymbols::Range& a, const ElfSymbols::Range& b) { return a.Low < b.Low; });
-    ranges.shrink_to_fit();
     return ranges;
 }
 

@@ -267,6 +267,15 @@ std::vector<std::uint64_t> FunctionStarts(std::size_t count)
     return addresses;
 }
 
+std::string Repeated(const std::string& text, std::size_t count)
+{
+    std::string repeated;
+    repeated.reserve(text.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        repeated += text;
+    return repeated;
+}
+
 } // namespace
 
 // Line tables from outside bytes: numbers past any line, and lengths past the unit, end
@@ -294,16 +303,20 @@ TEST(ElfSymbolsTest, LineTables_OutOfRangeNumbersAndLengths)
     }
 }
 
-// Files whose headers claim far more than their bytes, or whose many section headers and
-// functions share one long name with no end: the lookup holds at most four times the file
-// (never a copy of the name for each, nor what a count asks for before it is held to the
-// bytes there are), and names what there is to name, a bounded share of a long name.
+// Files whose headers claim far more than their bytes, whose many section headers and
+// functions share one long name with no end, or whose line table packs a sequence into five
+// bytes: the lookup holds at most four times the file (never a copy of the name for each,
+// nor what a count asks for before it is held to the bytes there are, nor a growing index
+// of 16 bytes for each sequence), and names what there is to name, a bounded share of a
+// long name.
 TEST(ElfSymbolsTest, Memory_ManySectionsOrEntriesCostASmallMultipleOfTheFile)
 {
     // Given such files (a DWARF 5 line table's directory list claiming 255 entry formats,
-    // 4 KiB, holds one: a path as DW_FORM_string)
+    // 4 KiB, holds one: a path as DW_FORM_string; a tiny sequence is two rows one byte
+    // apart, from the special opcode 0x20, and its end, each starting where the last did)
     constexpr std::size_t count = 256;
     const std::string manyFormats = LineHeaderFields() + '\xff' + Uleb(1) + Uleb(0x08);
+    const std::string tinySequence = "\x20\x20" + EndSequence;
     const struct {
         const char* name;
         std::string file;
@@ -316,6 +329,8 @@ TEST(ElfSymbolsTest, Memory_ManySectionsOrEntriesCostASmallMultipleOfTheFile)
         {"a file header alone, claiming 65,535 section headers", ElfHeader(sizeof(Elf64_Ehdr), 65535, 0), {0x1008}, false, 0},
         {"a line table claiming 255 formats of directory entries",
          ElfFile({{".debug_line", LineUnit(5, manyFormats, Sequence(Line42))}}), {0x1008}, false, 42},
+        {"a line table of 100,000 sequences of five bytes",
+         ElfFile({{".debug_line", LineTable(Sequence(Line42) + Repeated(tinySequence, 100'000))}}), {0x1008}, false, 42},
     };
     for (const auto& c : cases) {
         // When the addresses are looked up
