@@ -14,12 +14,13 @@ namespace Runtime {
 // the line tables' address ranges (16 bytes a range, counted before it is held; a unit's
 // sequences that follow one another share one), and each lookup then reads the symbol
 // table and the line tables of the units it needs, one unit at a time, from the file.
-// What it reads of the file stays out of the process's memory. A pc inside code
-// that was inlined is named by the function it was inlined into and the inlined code's
-// line. A damaged file only names less: every length in it is held to the bytes there
-// are, and a lookup holds a small multiple of the file's size however many entries share
-// one name (the section names' table is read once, a unit's file names only for the files
-// looked up, and the names handed back come to at most 1 MiB). Any thread.
+// What it reads of the file stays out of the process's memory. Each symbol and line-table
+// row read costs a search among the addresses looked up, not a walk over those it holds.
+// A pc inside code that was inlined is named by the function it was inlined into and the
+// inlined code's line. A damaged file only names less: every length in it is held to the
+// bytes there are, and a lookup holds a small multiple of the file's size however many
+// entries share one name (the section names' table is read once, a unit's file names only
+// for the files looked up, and the names handed back come to at most 1 MiB). Any thread.
 class ElfSymbols {
 public:
     struct Location {
