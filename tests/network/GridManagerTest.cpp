@@ -9,13 +9,10 @@
 #include "runtime/threading/ThreadPool.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
+#include "tests/support/SilentPort.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -64,6 +61,22 @@ protected:
         std::ostringstream text;
         text << file.rdbuf();
         return file ? text.str() : "<none>";
+    }
+
+    // Routes of the primary server that fail a grid request: "/broken" (an error status),
+    // "/garbage" (a reply that is not JSON) and "/cut" (a reply that ends early).
+    void AddFailingRoutes()
+    {
+        Primary.On("POST", std::string("/broken") + GridPath).Reply(FakeReply(500, "oops"));
+        Primary.On("POST", std::string("/garbage") + GridPath).Reply({200, "<html>busy</html>"});
+        Primary.On("POST", std::string("/cut") + GridPath).Reply(FakeReply(200, std::string(844, ' ')).DroppingMidBody());
+    }
+
+    // The address of a server that has gone: nothing listens there.
+    static std::string ClosedPort()
+    {
+        const FakeBackEnd gone;
+        return gone.BaseUrl();
     }
 
     FakeBackEnd Primary;
@@ -277,6 +290,114 @@ TEST_F(GridManagerTest, NoServer_ThePackagedGridIsLoadedAsACacheWouldBe_NeverKep
     EXPECT_FALSE(cachedStart->IsPackagedGrid());
 }
 
+// A new player whose first grid request fails plays with the packaged grid for that run, as
+// a plain install does: loaded once, never cached, and no refresh time that would keep the
+// next check from asking the server again.
+TEST_F(GridManagerTest, FirstRequestFails_ThePackagedGridStandsIn_NeitherCachedNorCountedAsARefresh)
+{
+    // Given a package with a grid, no grid had before, and a server that fails each way
+    Environment.Unset("MIMBLET_SERVER_FALLBACK_URL");
+    std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << R"({"packaged":1})";
+    AddFailingRoutes();
+    struct Case {
+        const char* name;
+        std::string server;
+    };
+    const std::vector<Case> cases = {
+        {"an error status", Primary.BaseUrl() + "/broken"},
+        {"a closed connection", ClosedPort()},
+        {"a reply that is not JSON", Primary.BaseUrl() + "/garbage"},
+        {"a truncated reply", Primary.BaseUrl() + "/cut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment.Set("MIMBLET_SERVER_URL", c.server);
+        OpenStore();
+        const auto grid = std::make_shared<GridManager>();
+        grid->SetAppData(MakeAppData());
+        std::vector<nlohmann::json> loaded;
+        const boost::signals2::scoped_connection load =
+            grid->OnGridDataLoad.connect([&](const nlohmann::json& data, auto) { loaded.push_back(data); });
+        grid->Init();
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        EXPECT_TRUE(loaded.empty()) << "the server is asked first";
+
+        // When the first grid request fails
+        ASSERT_TRUE(grid->CheckAndReloadGridData());
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+
+        // Then the packaged grid is loaded as with no server, and kept nowhere
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0]["packaged"], 1);
+        EXPECT_EQ(grid->Origin(), Veltrix::Gleamnet::Promo::Grid::GridOrigin::Packaged);
+        EXPECT_TRUE(grid->IsPackagedGrid());
+        EXPECT_EQ(CacheText(), "<none>");
+        EXPECT_FALSE(grid->IsGridReloading());
+        // And the next check (or start) asks the server again; a second failure loads nothing more
+        EXPECT_TRUE(grid->CheckAndReloadGridData());
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        EXPECT_EQ(loaded.size(), 1u);
+    }
+}
+
+// The packaged grid that stood in gives way to the first grid a server gives, here the
+// fallback server's at a later refresh.
+TEST_F(GridManagerTest, PackagedGridStandingIn_AServersGridReplacesIt)
+{
+    std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << R"({"packaged":1})";
+    size_t loads = 0;
+    Grid->OnGridDataLoad.connect([&](const nlohmann::json&, auto) { ++loads; });
+
+    // Both servers fail the first reload: the packaged grid stands in
+    Primary.On("POST", GridPath).Reply({500, "down"});
+    Fallback->On("POST", GridPath).ReplyOnce({500, "down"}).Reply({200, R"({"fallback":1})"});
+    ASSERT_TRUE(CheckAndWait());
+    EXPECT_EQ(loads, 1u);
+    EXPECT_TRUE(Grid->IsPackagedGrid());
+
+    // A later refresh: the primary fails again, the fallback server answers now
+    ASSERT_TRUE(CheckAndWait());
+    ASSERT_EQ(Fresh.size(), 1u);
+    EXPECT_EQ(Fresh[0]["fallback"], 1);
+    EXPECT_EQ(Grid->Origin(), Veltrix::Gleamnet::Promo::Grid::GridOrigin::Downloaded);
+    EXPECT_EQ(*Grid->GridJson(), Fresh[0]);
+    EXPECT_EQ(CacheText(), R"({"fallback":1})");
+    EXPECT_EQ(loads, 1u);
+}
+
+// One reload is under way from its first request to its last answer, the retry on the
+// fallback server included: readers (the push manager) take "not reloading" for "no grid
+// download under way".
+TEST_F(GridManagerTest, PrimaryFails_TheReloadStaysUnderWayUntilTheFallbackAnswers)
+{
+    Primary.On("POST", GridPath).Reply({500, "down"});
+    std::atomic<bool> fallbackAsked = false;
+    std::atomic<bool> reloadingWhenAsked = false;
+    Fallback->On("POST", GridPath).Respond([&](const auto&) {
+        reloadingWhenAsked = Grid->IsGridReloading();
+        fallbackAsked = true;
+        return FakeReply(200, R"({"a":1})");
+    });
+
+    // When the reload starts, this thread reads the flag until the fallback server is asked
+    ASSERT_TRUE(Grid->CheckAndReloadGridData());
+    size_t polls = 0;
+    size_t notReloading = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;   // a hang check only
+    while (!fallbackAsked && std::chrono::steady_clock::now() < giveUp) {
+        ++polls;
+        notReloading += Grid->IsGridReloading() ? 0 : 1;
+    }
+
+    // Then every read said "reloading", and the reload ends with the fallback's grid
+    ASSERT_TRUE(fallbackAsked);
+    EXPECT_EQ(notReloading, 0u) << "of " << polls << " reads";
+    EXPECT_TRUE(reloadingWhenAsked);
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    EXPECT_EQ(Fresh.size(), 1u);
+    EXPECT_FALSE(Grid->IsGridReloading());
+}
+
 TEST_F(GridManagerTest, PrimaryOnly_FailureOrStoredFallbackFlagKeepsRequestsOnThePrimary)
 {
     Environment.Unset("MIMBLET_SERVER_FALLBACK_URL");
@@ -303,50 +424,6 @@ TEST_F(GridManagerTest, PrimaryOnly_FailureOrStoredFallbackFlagKeepsRequestsOnTh
     EXPECT_NE(restarted->GridJson(), nullptr);
 }
 
-// A port on 127.0.0.1 that takes a connection and ends it without a word of reply, as a
-// server that fails on the request does (curl: "Empty reply from server").
-class SilentPort {
-public:
-    SilentPort()
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        const bool listening = m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0
-                               && ::listen(m_socket, 4) == 0
-                               && ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-        if (!listening)
-            throw std::runtime_error("no port on 127.0.0.1");
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(m_socket); }
-    SilentPort(const SilentPort&) = delete;
-    SilentPort& operator=(const SilentPort&) = delete;
-
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-
-    // Takes the next connection, closes its sending side at once and waits until the
-    // client has gone (each wait ends after 20 s, so a client that never comes fails).
-    void AnswerNothing() const
-    {
-        pollfd incoming {m_socket, POLLIN, 0};
-        ASSERT_EQ(::poll(&incoming, 1, 20000), 1);
-        const int connection = ::accept(m_socket, nullptr, nullptr);
-        ASSERT_GE(connection, 0);
-        ::shutdown(connection, SHUT_WR);
-        pollfd reading {connection, POLLIN, 0};
-        char buffer[4096];
-        while (::poll(&reading, 1, 20000) == 1 && ::read(connection, buffer, sizeof buffer) > 0) {
-        }
-        ::close(connection);
-    }
-
-private:
-    const int m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int m_port = 0;
-};
-
 // A grid request that finds no server, waits in vain, or gets a reply that is empty, too
 // large, an error status or not JSON is an ordinary condition of the network: one warning
 // that says why, no stack.
@@ -357,34 +434,30 @@ TEST_F(GridManagerTest, FailedRequest_IsOneWarningWithoutAStack)
     const struct RestoreTimeout {
         ~RestoreTimeout() { RestCall::SetTimeout(RestCall::DefaultTimeout); }
     } restoreTimeout;
+    AddFailingRoutes();
     Primary.On("POST", std::string("/slow") + GridPath).Reply(FakeReply(200, "{}").Delayed(60s));
-    Primary.On("POST", std::string("/garbage") + GridPath).Reply({200, "<html>busy</html>"});
-    Primary.On("POST", std::string("/broken") + GridPath).Reply(FakeReply(500, "oops"));
     Primary.On("POST", std::string("/large") + GridPath)
         .Reply(FakeReply(200).Generated(RestCall::DefaultMaxBodyBytes + 1, /*announceLength*/ true));
-    const SilentPort silent;
-    std::string closedPort;
-    {
-        const FakeBackEnd gone;
-        closedPort = gone.BaseUrl();
-    }
+    const TestSupport::SilentPort silent;
     struct Case {
         const char* name;
         std::string server;
         std::chrono::milliseconds timeout;
         std::function<void()> answer;
-        const char* what;
+        std::string what;
         const char* reason;
     };
     const auto wait = RestCall::DefaultTimeout;
-    const char* failed = "#GridManager -- Grid request failed <";
+    const std::string failed = "#GridManager -- Grid request failed: ";
     const std::vector<Case> cases = {
-        {"timeout", Primary.BaseUrl() + "/slow", 300ms, [] {}, failed, "timed out"},
-        {"too large", Primary.BaseUrl() + "/large", wait, [] {}, failed, "larger than 8388608 bytes"},
-        {"empty reply", silent.BaseUrl(), wait, [&silent] { silent.AnswerNothing(); }, failed, "Empty reply"},
-        {"no connection", closedPort, wait, [] {}, failed, "connect"},
-        {"not JSON", Primary.BaseUrl() + "/garbage", wait, [] {}, "#GridManager -- Grid data is not a JSON object", ""},
-        {"an error status", Primary.BaseUrl() + "/broken", wait, [] {}, "#GridManager -- Grid request failed: HTTP status 500", ""},
+        {"timeout", Primary.BaseUrl() + "/slow", 300ms, [] {}, failed + "the server did not answer in time (", "timed out"},
+        {"too large", Primary.BaseUrl() + "/large", wait, [] {}, failed + "the reply is too large (", "larger than 8388608 bytes"},
+        {"empty reply", silent.BaseUrl(), wait, [&silent] { silent.AnswerNothing(); },
+         failed + "the server closed the connection without a reply (", "Empty reply"},
+        {"cut short", Primary.BaseUrl() + "/cut", wait, [] {}, failed + "the reply ended early (", "transfer closed with"},
+        {"no connection", ClosedPort(), wait, [] {}, failed + "no connection to the server (", "connect"},
+        {"not JSON", Primary.BaseUrl() + "/garbage", wait, [] {}, "#GridManager -- Grid data is not used: it is not a JSON object", ""},
+        {"an error status", Primary.BaseUrl() + "/broken", wait, [] {}, failed + "the server answered with error status 500", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -545,6 +618,75 @@ TEST(JsonLimitsTest, CountsNestingOutsideStringsOnly)
         EXPECT_EQ(!JsonUtils::CheckLimits(text, 1000, 3), within) << text;
     EXPECT_TRUE(JsonUtils::CheckLimits(std::string(1001, ' '), 1000, 3));
     EXPECT_FALSE(JsonUtils::CheckLimits(std::string(1000, ' '), 1000, 3));
+}
+
+// Bad or missing grid data is one line in the operator's terms, never an error with a stack:
+// a warning for a server's grid as it arrives and for the packaged grid (information for an
+// entry the packaged grid leaves out), information when a server's cached grid is read again.
+TEST_F(GridManagerTest, BadOrMissingGridData_OneLineInWords_NeverAnError)
+{
+    using Veltrix::Gleamnet::Promo::Grid::GridOrigin;
+    auto& keys = Veltrix::Gleamnets::Grid::GridManager::Instance();
+    // A grid with a usable pack list and `extra`.
+    const auto withPacks = [](nlohmann::json extra) {
+        extra["iapuPacks"] = {{{"id", "daily"}, {"items", {{{"name", "food"}, {"amount", 5}}}}}};
+        return extra;
+    };
+    const std::string unexpected = "\"ageScreen\" has an unexpected type: its default is used";
+    const std::string noPacks = " has no iapuPacks list: no currency pack is given or sold";
+    const std::string deep = "#GridManager -- Grid data is not used: it is beyond what a grid can be "
+                             "(arrays and objects nested deeper than 64 levels)";
+    struct Case {
+        const char* name;
+        std::function<void()> deliver;
+        const char* level;
+        std::string line;   // the end of the one line that the grid's readers write
+    };
+    const std::vector<Case> cases = {
+        {"a next grid time that is no time", [&] { Grid->ApplyNewGridData(R"({"nextGridTs":"soon"})"); }, "WARN ",
+         "#GridManager -- In the server's grid, \"nextGridTs\" is not a time: the next grid is asked for at the usual time"},
+        {"a key of another type", [&] { keys.ParseJson(withPacks({{"ageScreen", "yes?"}}), GridOrigin::Downloaded); }, "WARN ",
+         "#GridManager -- In the server's grid, " + unexpected},
+        {"the same read again from the cache", [&] { keys.ParseJson(withPacks({{"ageScreen", "yes?"}}), GridOrigin::Cached); },
+         "INFO ", "#GridManager -- In the server's cached grid, " + unexpected},
+        {"the same in the packaged grid", [&] { keys.ParseJson(withPacks({{"ageScreen", "yes?"}}), GridOrigin::Packaged); }, "WARN ",
+         "#GridManager -- In the packaged grid, " + unexpected},
+        {"a privacy notice address that is not absolute",
+         [&] { keys.ParseJson(withPacks({{"nUB", {{"u", "not absolute"}}}}), GridOrigin::Downloaded); }, "WARN ",
+         "#GridManager -- In the server's grid, the privacy notice's address (\"nUB.u\") is not an absolute address: the notice shows no link"},
+        {"no pack list", [&] { keys.ParseJson({{"x", 1}}, GridOrigin::Downloaded); }, "WARN ", "#GridManager -- The server's grid" + noPacks},
+        {"an empty grid", [&] { keys.ParseJson(nlohmann::json::object(), GridOrigin::Cached); }, "WARN ",
+         "#GridManager -- The server's cached grid" + noPacks},
+        {"no pack list in the packaged grid", [&] { keys.ParseJson(nlohmann::json::object(), GridOrigin::Packaged); }, "INFO ",
+         "#GridManager -- The packaged grid" + noPacks},
+        {"a pack list without a usable pack", [&] { keys.ParseJson({{"iapuPacks", nlohmann::json::array()}}, GridOrigin::Downloaded); },
+         "WARN ", "#IapPackManager -- The grid's iapuPacks list holds no usable pack: no currency pack is given or sold"},
+        {"a grid text nested too deep", [&] { keys.ParseJson(std::string_view(DeeplyNestedGrid(75000))); }, "WARN ", deep},
+        {"the same as a download", [&] { Grid->ApplyNewGridData(DeeplyNestedGrid(75000)); }, "WARN ", deep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestSupport::CapturedLog log(Logger::LogLevel::INFO);
+
+        c.deliver();
+
+        // The lines of the grid's readers (the add-on store says what it says of its engine)
+        const auto readers = [&log](const std::string& level) {
+            auto lines = log.LinesStartingWith(level);
+            std::erase_if(lines, [](const std::string& line) {
+                return line.find("#GridManager -- ") == std::string::npos && line.find("#IapPackManager -- ") == std::string::npos;
+            });
+            return lines;
+        };
+        const auto lines = readers(c.level);
+        EXPECT_EQ(std::ranges::count_if(lines, [&c](const std::string& line) { return line.ends_with(c.line); }), 1) << log.Text();
+        if (std::string_view(c.level) == "WARN ")
+            EXPECT_EQ(lines.size(), 1u) << log.Text();
+        else
+            EXPECT_TRUE(readers("WARN ").empty()) << log.Text();
+        EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+        EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << log.Text();
+    }
 }
 
 // The app's reader of the general keys.
