@@ -38,6 +38,7 @@
 #include "platform/Utils/CommonUtils.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/IDeviceManager.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/CurlSockets.h"
 #include "runtime/Exceptions.h"
@@ -60,6 +61,7 @@
 namespace Veltrix::Core {
 
 using Parlora::Events::CommonEvents;
+using WinUtils::Log::FailureLog;
 using WinUtils::Log::Logger;
 
 namespace {
@@ -794,7 +796,7 @@ QCoro::Task<> AppManager::ShowPageAsync(std::string page, const char* reason, bo
             try {
                 result = co_await XAML::ChildLockControl::AskAsync();
             } catch (const std::exception& e) {
-                Logger::ErrorT(TAG, e, "The child lock failed; the link is not opened.");
+                FailureLog::Write(Logger::LogLevel::ERROR, TAG, e, "The child lock failed; the link is not opened.");
             }
             open = result == XAML::ChildLockResult::Success;
         }

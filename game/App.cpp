@@ -108,10 +108,15 @@ void App::OnClosing()
         return;
     m_closing = true;
     Logger::InfoT(TAG, "The window closes");
-    // The game is hidden first, as a minimised window would be (suspend hooks), then the
-    // framework closes and the event loop ends.
+    // The window goes first: what the close does next (the suspend hooks, the wait for
+    // background work) takes a while on a loaded machine, and a window left on the screen
+    // meanwhile reads as a close that did not happen. Then the game is hidden, as a
+    // minimised window would be (suspend hooks), the framework closes and the event loop
+    // ends.
     const bool wasVisible = m_window.Visible();
     m_visibility.reset();
+    m_window.Native().hide();
+    Logger::InfoT(TAG, "The window is hidden");
     if (wasVisible)
         Parlora::Events::EventBus::Instance().FireEvent(Parlora::Events::CommonEvents::ApplicationDeactivated);
     Navigation::NavigationManager::TerminateApplication();

@@ -25,8 +25,8 @@ namespace Veltrix::Mimblet {
 // The application object: the framework's start-up steps in their order (constructor),
 // then each launch (the first and every later start that hands its arguments over):
 // the arguments to the framework, the root frame with the main page in it, the window
-// shown and raised. Closing the window hides the game (suspend hooks), then runs the
-// framework's closing and ends the event loop. UI thread only.
+// shown and raised. Closing the window takes it off the screen, hides the game (suspend
+// hooks), then runs the framework's closing and ends the event loop. UI thread only.
 class App {
 public:
     static constexpr int MinWidth = 310;

@@ -2,6 +2,7 @@
 
 #include "engine/TouchZones/TouchZone.h"
 #include "engine/Utils/TimeUtils.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -9,6 +10,7 @@
 namespace Veltrix::Core::TouchZones {
 
 using Utils::TimeUtils;
+using WinUtils::Log::FailureLog;
 using WinUtils::Log::Logger;
 
 namespace {
@@ -87,7 +89,7 @@ QCoro::Task<> ClickGesture::ClickAfterTimeout(std::weak_ptr<Gesture> gesture, st
         if (const auto self = std::static_pointer_cast<ClickGesture>(gesture.lock()))
             self->ClickIfStillPending(id, pressTime);
     } catch (...) {
-        Logger::ErrorT(ClickGestureTag, std::current_exception(), "A click after the touch's time-out failed");
+        FailureLog::Write(Logger::LogLevel::ERROR, ClickGestureTag, std::current_exception(), "A click after the touch's time-out failed");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/TouchZones/SlideGesture.h"
 
 #include "engine/Utils/TimeUtils.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -11,6 +12,7 @@
 namespace Veltrix::Core::TouchZones {
 
 using Utils::TimeUtils;
+using WinUtils::Log::FailureLog;
 using WinUtils::Log::Logger;
 
 namespace {
@@ -133,7 +135,7 @@ QCoro::Task<> SlideGesture::ProcessQueueAfterTimeout(std::weak_ptr<Gesture> gest
         if (const auto self = std::static_pointer_cast<SlideGesture>(gesture.lock()))
             self->ProcessQueue(TimeUtils::CurrentTimeMillis());
     } catch (...) {
-        Logger::ErrorT(SlideGestureTag, std::current_exception(), "A slide after the queue's time-out failed");
+        FailureLog::Write(Logger::LogLevel::ERROR, SlideGestureTag, std::current_exception(), "A slide after the queue's time-out failed");
     }
 }
 

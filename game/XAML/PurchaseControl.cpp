@@ -11,6 +11,7 @@
 #include "platform/Parlora/ParloraApplicationSettings.h"
 #include "platform/Utils/CommonUtils.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/Element.h"
@@ -119,12 +120,12 @@ QCoro::Task<> PurchaseControl::OpenAsync()
             try {
                 co_await PresentAsPopup(std::make_shared<PurchaseControl>(false));
             } catch (const std::exception& e) {
-                WinUtils::Log::Logger::ErrorT(PurchaseControlTag, "The purchase control failed: {0}", e.what());
+                WinUtils::Log::FailureLog::Write(WinUtils::Log::Logger::LogLevel::ERROR, PurchaseControlTag, e, "The purchase control failed");
             }
             AppManager::AllowGamePlayback(PlaybackReason);
         }
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::ErrorT(PurchaseControlTag, "The purchase control could not open: {0}", e.what());
+        WinUtils::Log::FailureLog::Write(WinUtils::Log::Logger::LogLevel::ERROR, PurchaseControlTag, e, "The purchase control could not open");
     }
     std::lock_guard lock(TheGuard().lock);
     TheGuard().openButtonPressed = false;

@@ -1,12 +1,16 @@
 #include "recording/Sharing/ShareSheet.h"
 
 #include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Sharing/ShareSheetView.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/threading/UiThread.h"
 
 namespace Veltrix::Sharing {
+
+using WinUtils::Log::FailureLog;
+using WinUtils::Log::Logger;
 
 void ShareSheet::ShowShareUI()
 {
@@ -22,7 +26,7 @@ QCoro::Task<> ShareSheet::Present(std::shared_ptr<ShareSheetView> view, std::sha
     try {
         co_await Utils::FrameworkElementExtensions::ShowAsPopupAsync(view, 0, true);
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::ErrorT("ShareSheet", e, "The share sheet failed");
+        FailureLog::Write(Logger::LogLevel::ERROR, "ShareSheet", e, "The share sheet failed");
     }
     package->Destroyed(package.get());
     Activated(ActivationState::CodeActivated);

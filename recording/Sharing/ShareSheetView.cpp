@@ -8,6 +8,7 @@
 #include "Parlora/Veltrix/XAML/ProgressView.h"
 #include "network/Mail/EmailComposer.h"
 #include "platform/Utils/CommonUtils.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Sharing/FileManager.h"
 #include "recording/Sharing/FolderDialogPicker.h"
@@ -34,6 +35,7 @@ namespace Veltrix::Sharing {
 using Runtime::Xaml::Element;
 using Runtime::Xaml::Visibility;
 using UI::Themes::UITheme;
+using WinUtils::Log::FailureLog;
 using WinUtils::Log::Logger;
 
 namespace {
@@ -192,7 +194,7 @@ QCoro::Task<> ShareSheetView::Run(Action action)
     try {
         outcome = co_await (this->*action)();
     } catch (const std::exception& e) {
-        Logger::WarnT(ShareSheetViewTag, "A share action failed: {0}", e.what());
+        FailureLog::Write(Logger::LogLevel::WARN, ShareSheetViewTag, e, "A share action failed");
         outcome = {QStringLiteral("That did not work."), true};
     }
     if (!self)
@@ -238,7 +240,7 @@ QCoro::Task<> ShareSheetView::SaveCopy()
     try {
         folder = co_await PickFolder();
     } catch (const std::exception& e) {
-        Logger::WarnT(ShareSheetViewTag, "No folder could be chosen for the copy: {0}", e.what());
+        FailureLog::Write(Logger::LogLevel::WARN, ShareSheetViewTag, e, "No folder could be chosen for the copy");
         chooserFailed = true;
     }
     if (!self)

@@ -9,6 +9,7 @@
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Utils/CommonUtils.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/Url.h"
 #include "recording/Sharing/SharingHelper.h"
@@ -35,6 +36,7 @@
 namespace Veltrix::Sharing {
 
 using Parlora::Localization::LocalizationManager;
+using WinUtils::Log::FailureLog;
 using WinUtils::Log::Logger;
 using XAML::ProgressView;
 
@@ -202,7 +204,7 @@ QCoro::Task<> YoutubeHelper::RunRequest()
             signInFailed = true;
         }
     } catch (const std::exception& e) {
-        Logger::ErrorT(YoutubeHelperTag, e, "The upload request failed");
+        FailureLog::Write(Logger::LogLevel::ERROR, YoutubeHelperTag, e, "The upload request failed");
         result = VideoUploadResult::Failed;
     }
     if (state.busyShown) {
@@ -213,7 +215,7 @@ QCoro::Task<> YoutubeHelper::RunRequest()
         try {
             co_await state.services.notify(LocalizationManager::UploadFailed());
         } catch (const std::exception& e) {
-            Logger::ErrorT(YoutubeHelperTag, e, "The sign-in failure could not be shown");
+            FailureLog::Write(Logger::LogLevel::ERROR, YoutubeHelperTag, e, "The sign-in failure could not be shown");
         }
     }
     Finish(result);
@@ -346,7 +348,7 @@ QCoro::Task<std::optional<std::string>> YoutubeHelper::UploadVideo(std::shared_p
         shared->cancel = true;
         co_return std::nullopt;
     } catch (const std::exception& e) {
-        Logger::ErrorT(YoutubeHelperTag, e, "The upload failed");
+        FailureLog::Write(Logger::LogLevel::ERROR, YoutubeHelperTag, e, "The upload failed");
     }
     shared->cancel = true;
     if (shown) {
@@ -356,7 +358,7 @@ QCoro::Task<std::optional<std::string>> YoutubeHelper::UploadVideo(std::shared_p
         try {
             co_await *shown;
         } catch (const std::exception& e) {
-            Logger::ErrorT(YoutubeHelperTag, e, "The progress view failed");
+            FailureLog::Write(Logger::LogLevel::ERROR, YoutubeHelperTag, e, "The progress view failed");
         }
     }
     co_return std::nullopt;

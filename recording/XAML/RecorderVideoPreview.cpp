@@ -8,6 +8,7 @@
 #include "Parlora/Veltrix/UI/Themes/UITheme.h"
 #include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "platform/Navigation/NavigationManager.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Recording/ImageFrameInfo.h"
 #include "recording/Recording/VideoFrameInfo.h"
@@ -23,6 +24,7 @@ namespace Veltrix::XAML {
 using Core::Recording::IFrameInfo;
 using Core::Recording::ImageFrameInfo;
 using Core::Recording::VideoFrameInfo;
+using WinUtils::Log::FailureLog;
 using WinUtils::Log::Logger;
 
 namespace {
@@ -249,7 +251,7 @@ QCoro::Task<> RecorderVideoPreview::PlayDefault(std::shared_ptr<Core::IEngine> e
         co_await Runtime::RunOnPool(std::move(loop));
         Logger::InfoT(RecorderVideoPreviewTag, isPlaying ? "The clip has played" : "The clip was stopped");
     } catch (const std::exception& e) {
-        Logger::ErrorT(RecorderVideoPreviewTag, e, "The clip preview stopped");
+        FailureLog::Write(Logger::LogLevel::ERROR, RecorderVideoPreviewTag, e, "The clip preview stopped");
     }
 
     if (lend) {

@@ -14,6 +14,7 @@
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Utils/CommonUtils.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "recording/Sharing/RunLogged.h"
 #include "recording/Sharing/SharingHelper.h"
@@ -33,6 +34,7 @@ using Parlora::Localization::LocalizationManager;
 using Runtime::Xaml::Element;
 using Runtime::Xaml::Visibility;
 using UI::Themes::UITheme;
+using WinUtils::Log::FailureLog;
 using WinUtils::Log::Logger;
 
 namespace {
@@ -185,7 +187,7 @@ QCoro::Task<> ShareImageList::ShowPreview(std::shared_ptr<Sharing::ISharingProvi
         path = co_await provider->ProvideContent();
     } catch (const std::exception& e) {
         // The preview stays empty; the buttons try again.
-        Logger::ErrorT(ShareImageListTag, e, "The picture to share was not made");
+        FailureLog::Write(Logger::LogLevel::ERROR, ShareImageListTag, e, "The picture to share was not made");
     }
     // A later provider has its own preview.
     if (self && m_provider == provider) {
@@ -232,7 +234,7 @@ QCoro::Task<> ShareImageList::GalleryButtonPressed()
         closing = co_await SaveToGallery();
     } catch (const std::exception& e) {
         // The picture could not be made: the menu stays usable.
-        Logger::ErrorT(ShareImageListTag, e, "The picture was not saved");
+        FailureLog::Write(Logger::LogLevel::ERROR, ShareImageListTag, e, "The picture was not saved");
     }
     if (!self)
         co_return;
@@ -297,7 +299,7 @@ QCoro::Task<> ShareImageList::ShareButtonPressed()
         co_await Share();
     } catch (const std::exception& e) {
         // The menu stays usable for another try.
-        Logger::ErrorT(ShareImageListTag, e, "The picture was not shared");
+        FailureLog::Write(Logger::LogLevel::ERROR, ShareImageListTag, e, "The picture was not shared");
     }
     if (self)
         EndAction();

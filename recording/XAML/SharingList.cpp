@@ -17,6 +17,7 @@
 #include "platform/Utils/CommonUtils.h"
 #include "platform/Utils/DisplayPath.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Storage/UserFolders.h"
 #include "recording/Recorder.h"
@@ -46,6 +47,7 @@ using Parlora::Localization::LocalizationManager;
 using Runtime::Xaml::Element;
 using Runtime::Xaml::Visibility;
 using UI::Themes::UITheme;
+using WinUtils::Log::FailureLog;
 using WinUtils::Log::Logger;
 
 namespace {
@@ -365,7 +367,7 @@ QCoro::Task<bool> SharingList::ProcessContent(std::string iconUri)
         try {
             co_await std::move(shown);
         } catch (const std::exception& e) {
-            Sharing::LogFailure(e, SharingListTag, "The progress view failed");
+            FailureLog::Write(Logger::LogLevel::ERROR, SharingListTag, e, "The progress view failed");
         }
         ended.TrySetResult(false);
     }(ended, m_services.showPopup(view, 100)));

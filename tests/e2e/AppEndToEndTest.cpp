@@ -109,10 +109,14 @@ TEST_F(AppEndToEndTest, Restart_KeepsTheFoodBalance)
 
 TEST_F(AppEndToEndTest, ClosingWhileTheCharacterReacts_EndsCleanly)
 {
-    // A poke starts an animation with its sound; the window closes while both run.
+    // A poke starts an animation with its sound; the window closes while both run. The
+    // audio library may speak (it is quiet unless asked): were the process's static clean-up
+    // to run with the sound device still open, it would say the device was not closed.
+    QProcessEnvironment environment = Environment();
+    environment.insert("ALSOFT_LOGLEVEL", "2");
     for (int round = 0; round < 3; ++round) {
         QFile::remove(Root->path() + "/data/LocalState/VxNativeLog.txt");
-        const unsigned long window = StartAndWaitForCharacter(0);
+        const unsigned long window = StartAndWaitForCharacter(0, {}, environment);
         ASSERT_NE(window, 0u);
         const QImage idle = TheDisplay->Grab(Area);
         // A new point each round: xdotool's synchronous move waits for the pointer to move.

@@ -422,6 +422,52 @@ protected:
             return std::nullopt;
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
     }
+    // Whether the app checks for leaks as it ends: the sanitized one, where the suite has
+    // it do so.
+    static bool AppChecksLeaks()
+    {
+#if defined(MIMBLET_SANITIZE)
+        return LeaksChecked;
+#else
+        return false;
+#endif
+    }
+    // When the window went, the app logged its last line and the process ended, after the
+    // request; none for what had not happened 10 s later.
+    struct EndTimes {
+        std::optional<std::chrono::milliseconds> windowGone, lastLine, processEnded;
+    };
+    EndTimes WatchTheEnd(Clock::time_point asked) const
+    {
+        const auto since = [asked] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked); };
+        EndTimes times;
+        while (since() < 10s && !(times.windowGone && times.lastLine && times.processEnded)) {
+            if (!times.windowGone && FindWindow() == 0)
+                times.windowGone = since();
+            if (!times.lastLine && LogHas("The app ends ("))
+                times.lastLine = since();
+            if (!times.processEnded && App->state() == QProcess::NotRunning)
+                times.processEnded = since();
+            if (!App->waitForFinished(20))
+                Pause(20ms);
+        }
+        return times;
+    }
+    // The app ended as promptly as a close should: the window gone within a second of the
+    // request and the app's last line within 1.5 s. The process is held to that time too,
+    // but where the sanitized app checks for leaks as it ends: the check comes after its
+    // last line and takes a while of its own. `what` names the request in the figures shown.
+    static void ExpectPromptEnd(const EndTimes& end, const std::string& what)
+    {
+        const auto text = [](const auto& time) { return time ? std::to_string(time->count()) + " ms" : "never"; };
+        std::cout << "[ measured ] " << what << ": the window went after " << text(end.windowGone)
+                  << ", the app's last line came after " << text(end.lastLine) << ", the process ended after "
+                  << text(end.processEnded) << std::endl;
+        EXPECT_LE(end.windowGone.value_or(1h), 1000ms) << what << ": the window stayed on screen";
+        EXPECT_LE(end.lastLine.value_or(1h), 1500ms) << what << ": the app ended late";
+        if (!AppChecksLeaks())
+            EXPECT_LE(end.processEnded.value_or(1h), 1500ms) << what << ": the process ended late";
+    }
     // The stacks of the running app's threads (gdb's, which needs the right to trace it),
     // or why there are none. The app runs on after.
     static std::string Stacks(const QProcess& app)

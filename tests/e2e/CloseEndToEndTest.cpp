@@ -1,8 +1,9 @@
 // Every way the real program is asked to end, at every moment: with Qt's default renderer
 // (OpenGL on the display's Mesa, drawn on a render thread of its own) as well as the
 // software one, on the splash, the age gate and the game, during the start, around the end
-// of a clip's save and while a recorded clip plays. Each close ends the process with 0 in
-// the usual time and leaves nothing for the next start to report as a crash.
+// of a clip's save, while the share sheet fades and while a recorded clip plays. Each close
+// takes the window away before its own work, ends the process with 0 in the usual time and
+// leaves nothing for the next start to report as a crash.
 
 #include "tests/e2e/AppFixture.h"
 #include "tests/support/ThreadState.h"
@@ -12,7 +13,6 @@
 #include <signal.h>
 
 #include <functional>
-#include <iostream>
 #include <string>
 
 namespace {
@@ -38,11 +38,12 @@ const char* NameOf(Ending ending)
 class CloseEndToEndTest : public AppEndToEndTest {
 protected:
     // Asks the running app to end; false when it had no window to ask through.
-    bool Ask(Ending ending) const
+    bool Ask(Ending ending) const { return Ask(ending, ending == Ending::Sigterm ? 0 : FindWindow()); }
+    // The same through `window`, found beforehand.
+    bool Ask(Ending ending, unsigned long window) const
     {
         if (ending == Ending::Sigterm)
             return ::kill(static_cast<pid_t>(App->processId()), SIGTERM) == 0;
-        const unsigned long window = FindWindow();
         if (window == 0)
             return false;
         if (ending == Ending::CtrlQ)
@@ -72,6 +73,11 @@ protected:
         const std::string log = Log();
         EXPECT_NE(log.rfind("The app ends (0)"), std::string::npos) << log;
         EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+        // The window went as the close began, before its work: the first suspend hook comes
+        // after it.
+        const auto suspending = log.find("Suspending app...");
+        if (suspending != std::string::npos)
+            EXPECT_LT(log.find("The window is hidden"), suspending) << "the window stayed up through the suspend hooks\n" << log;
         const QString local = Root->path() + "/data/LocalState/";
         EXPECT_FALSE(QFile::exists(local + "crash_log.txt"));
         EXPECT_FALSE(QFile::exists(local + "run_mark.txt"));
@@ -104,44 +110,53 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return LogHas("The clip plays"); }, 10s)) << Log();
     }
 
-    // Whether the app checks for leaks as it ends: the sanitized one, where the suite has
-    // it do so.
-    static bool AppChecksLeaks()
+    // Each way of ending while the share sheet fades in (as soon as the clip it shares is
+    // saved) and while it fades out (0.1 s after Esc closed it): the close cancels the
+    // fade, which is no failure, so the app ends with 0 and says nothing of it in a
+    // warning or an error.
+    void EndEachWayWhileTheShareSheetFades(const QProcessEnvironment& environment)
     {
-#if defined(MIMBLET_SANITIZE)
-        return LeaksChecked;
-#else
-        return false;
-#endif
+        for (const bool fadingIn : {true, false})
+            for (const Ending ending : {Ending::CtrlQ, Ending::CloseButton, Ending::Sigterm}) {
+                SCOPED_TRACE(std::string(NameOf(ending)) + (fadingIn ? " as the sheet fades in" : " as the sheet fades out"));
+                FreshDataFolder();
+                ASSERT_TRUE(UseVideosFolder(Root->path() + "/Videos"));
+                const unsigned long window = StartAndWaitForCharacter(0, {}, environment);
+                ASSERT_NE(window, 0u);
+                std::vector<QPoint> buttons;
+                ASSERT_NO_FATAL_FAILURE(RecordIntoTheList(1500ms, false, buttons));
+                const std::size_t shared = Log().size();
+                Click(Area.topLeft() + buttons[2]);
+                if (fadingIn) {
+                    ASSERT_TRUE(AwaitLineClosely("The clip was saved as")) << Log();
+                } else {
+                    ASSERT_TRUE(AwaitLineClosely("The share sheet has faded in")) << Log();
+                    PressKey("Escape", window);
+                    Pause(100ms);
+                }
+                ASSERT_TRUE(Ask(ending, window));
+                ExpectCleanEnd();
+                // The start warns of what the fake back end's grid lacks; from the share on,
+                // nothing is warned of.
+                const std::string log = LogSince(shared);
+                EXPECT_EQ(log.find("WARN "), std::string::npos) << log;
+            }
     }
-
-    // When the window went, the app logged its last line and the process ended, after the
-    // request; none for what had not happened 10 s later.
-    struct EndTimes {
-        std::optional<std::chrono::milliseconds> windowGone, lastLine, processEnded;
-    };
-    EndTimes WatchTheEnd(Clock::time_point asked)
+    // Waits for the log's `line`, looking every few milliseconds; false after 30 s.
+    static bool AwaitLineClosely(const std::string& line)
     {
-        const auto since = [asked] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked); };
-        EndTimes times;
-        while (since() < 10s && !(times.windowGone && times.lastLine && times.processEnded)) {
-            if (!times.windowGone && FindWindow() == 0)
-                times.windowGone = since();
-            if (!times.lastLine && LogHas("The app ends ("))
-                times.lastLine = since();
-            if (!times.processEnded && App->state() == QProcess::NotRunning)
-                times.processEnded = since();
-            if (!App->waitForFinished(20))
-                Pause(20ms);
+        const auto until = Clock::now() + 30s;
+        while (!LogHas(line)) {
+            if (Clock::now() >= until)
+                return false;
+            QThread::msleep(5);
         }
-        return times;
+        return true;
     }
 
     // Each way of ending, 2 s into the playing of a 12 s recording: the playback stops with
     // the close, so the window goes and the app ends as promptly as at any other moment,
-    // with nothing left running behind. Where the sanitized app checks for leaks as it
-    // ends, the check comes after its last line and takes a while of its own: there the
-    // last line is held to the time the process is held to elsewhere.
+    // with nothing left running behind.
     void EndEachWayDuringPlay(const QProcessEnvironment& environment)
     {
         for (const Ending ending : {Ending::CtrlQ, Ending::CloseButton, Ending::Sigterm}) {
@@ -151,15 +166,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(PlayARecording(12s));
             Pause(2s);
             ASSERT_TRUE(Ask(ending));
-            const auto end = WatchTheEnd(Clock::now());
-            const auto text = [](const auto& time) { return time ? std::to_string(time->count()) + " ms" : "never"; };
-            std::cout << "[ measured ] " << NameOf(ending) << " during Play: the window went after " << text(end.windowGone)
-                      << ", the app's last line came after " << text(end.lastLine) << ", the process ended after "
-                      << text(end.processEnded) << std::endl;
-            EXPECT_LE(end.windowGone.value_or(1h), 1000ms) << "the window stayed on screen";
-            EXPECT_LE(end.lastLine.value_or(1h), 1500ms) << "the app ended late";
-            if (!AppChecksLeaks())
-                EXPECT_LE(end.processEnded.value_or(1h), 1500ms) << "the process ended late";
+            ExpectPromptEnd(WatchTheEnd(Clock::now()), std::string(NameOf(ending)) + " during Play");
             EXPECT_TRUE(LogHas("The clip was stopped")) << Log();
             EXPECT_FALSE(LogHas("Background work still running")) << Log();
             ExpectCleanEnd();
@@ -221,6 +228,18 @@ TEST_F(DefaultRendererCloseEndToEndTest, EveryEnding_OnTheGameAndOnTheAgeGate_En
 TEST_F(DefaultRendererCloseEndToEndTest, EveryEndingDuringPlay_EndsAtOnceWithZero)
 {
     EndEachWayDuringPlay(DefaultRenderer());
+}
+
+// A close while the share sheet fades in or out, drawn by Qt's default renderer.
+TEST_F(DefaultRendererCloseEndToEndTest, EveryEndingWhileTheShareSheetFades_EndsQuietlyWithZero)
+{
+    EndEachWayWhileTheShareSheetFades(DefaultRenderer());
+}
+
+// A close while the share sheet fades in or out, drawn by the software renderer.
+TEST_F(CloseEndToEndTest, EveryEndingWhileTheShareSheetFades_EndsQuietlyWithZero)
+{
+    EndEachWayWhileTheShareSheetFades(Environment());
 }
 
 // A close while a recorded clip plays, drawn by the software renderer; the app's end checks

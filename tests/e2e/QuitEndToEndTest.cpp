@@ -5,8 +5,6 @@
 
 #include "tests/e2e/AppFixture.h"
 
-#include <iostream>
-
 namespace {
 
 using namespace E2E;
@@ -91,14 +89,17 @@ TEST_F(StalledGridEndToEndTest, CtrlQWhileTheGridStalls_EndsTheAppPromptly)
     };
     ASSERT_TRUE(WaitFor(gridAsked, 20s)) << "the app never asked for the grid";
 
-    // Held up, the quit would wait the whole closing drain and say so in the log; how long
-    // the sanitized app then takes to end depends on the machine's load.
-    const auto took = QuitAndTime(*App, 15s);
-    ASSERT_TRUE(took) << "the app still ran 15 s after Ctrl+Q";
-    std::cout << "[ measured ] Ctrl+Q with a stalled grid request: the process ended after " << took->count() << " ms\n";
+    // Held up, the quit would wait the closing's whole wait for background work (5 s) and
+    // say so in the log, then the end's (5 s more) and warn of it.
+    const auto asked = Clock::now();
+    PressKey("ctrl+q", window);
+    ExpectPromptEnd(WatchTheEnd(asked), "Ctrl+Q with a stalled grid request");
+    ASSERT_TRUE(App->state() == QProcess::NotRunning || App->waitForFinished(30000)) << "the app still ran 30 s after Ctrl+Q";
     ExpectCleanExit(*App, App->readAll().toStdString());
-    EXPECT_NE(Log().rfind("The app ends (0)"), std::string::npos) << Log();
-    EXPECT_EQ(Log().find("Background work still running while the app closes"), std::string::npos) << Log();
+    const std::string log = Log();
+    EXPECT_NE(log.rfind("The app ends (0)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("The closing's wait ended with work still running"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Background work still running as the app ends"), std::string::npos) << log;
 }
 
 // Qt ends the process when it finds its display gone: the app goes at once, Qt's reason

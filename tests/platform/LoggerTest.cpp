@@ -1,4 +1,5 @@
 #include "platform/WinUtils/Launcher.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Log/LoggerDispatcher.h"
@@ -36,6 +37,7 @@
 namespace fs = std::filesystem;
 using Veltrix::WinUtils::Launcher;
 using Veltrix::WinUtils::StorageManager;
+using Veltrix::WinUtils::Log::FailureLog;
 using Veltrix::WinUtils::Log::FileLogger;
 using Veltrix::WinUtils::Log::Logger;
 using Veltrix::WinUtils::Log::LoggerDispatcher;
@@ -151,6 +153,8 @@ TEST_F(LoggerTest, LineFormat_TagsArgumentsExceptionsAndBadTemplates)
     } catch (...) {
         pointer = std::current_exception();
     }
+    const Runtime::OperationCanceledException cancelled;
+    const auto cancelledPointer = std::make_exception_ptr(Runtime::OperationCanceledException("stopped"));
 
     struct Case {
         std::function<void()> log;
@@ -168,6 +172,16 @@ TEST_F(LoggerTest, LineFormat_TagsArgumentsExceptionsAndBadTemplates)
         {[&] { Logger::Error(pointer, "nested"); }, "ERROR", "nested <Runtime::IOException: outer ---> std::out_of_range: inner>"},
         // Below ERROR an exception tells an expected condition: one line, no trace.
         {[&] { Logger::WarnT("Net", pointer, "gave up"); }, "WARN", "#Net -- gave up <Runtime::IOException: outer ---> std::out_of_range: inner>"},
+        // A failure of awaited work: at its level, unless it was cancelled, which is no
+        // failure and one INFO line, held by reference or by pointer.
+        {[&] { FailureLog::Write(LogLevel::ERROR, "Sheet", failure, "The sheet failed"); }, "ERROR",
+         "#Sheet -- The sheet failed <std::runtime_error: disk full>"},
+        {[&] { FailureLog::Write(LogLevel::WARN, "Sheet", pointer, "No copy in {0}", "x"); }, "WARN",
+         "#Sheet -- No copy in x <Runtime::IOException: outer ---> std::out_of_range: inner>"},
+        {[&] { FailureLog::Write(LogLevel::ERROR, "Sheet", cancelled, "The sheet failed"); }, "INFO",
+         "#Sheet -- Cancelled: The sheet failed <Runtime::OperationCanceledException: The operation was canceled.>"},
+        {[&] { FailureLog::Write(LogLevel::WARN, "Sheet", cancelledPointer, "No copy in {0}", "x"); }, "INFO",
+         "#Sheet -- Cancelled: No copy in x <Runtime::OperationCanceledException: stopped>"},
         // A template that does not match its arguments is kept, with a note.
         {[] { Logger::InfoT("Tag", "missing {1}", "a"); }, "INFO", R"(#Tag -- missing \{1\} \[format error: .*; arguments: 'a'\])"},
     };
@@ -376,6 +390,7 @@ TEST_F(LoggerTest, AtTheErrorLevel_WarningsStillReachStderrInTheLogsFormat_QtCha
     qInfo("Qt chatter");
     qDebug("more chatter");
     Logger::InfoT("Tag", "not written");
+    FailureLog::Write(LogLevel::ERROR, "Tag", Runtime::OperationCanceledException(), "cancelled, not written");
     const std::string errors = testing::internal::GetCapturedStderr();
 
     const auto lines = Lines(errors);
@@ -383,6 +398,7 @@ TEST_F(LoggerTest, AtTheErrorLevel_WarningsStillReachStderrInTheLogsFormat_QtCha
     EXPECT_TRUE(Match(LinePattern("WARN", "#Tag -- a warning"), lines[0]).hasMatch()) << lines[0];
     EXPECT_TRUE(Match(LinePattern("WARN", "#Qt -- a Qt warning"), lines[1]).hasMatch()) << lines[1];
     EXPECT_EQ(FileText().find("warning"), std::string::npos) << FileText();
+    EXPECT_EQ(FileText().find("cancelled"), std::string::npos) << FileText();
 }
 
 TEST_F(LoggerTest, UnwritableLocalFolder_LoggingNeverThrows_AndRecoversWhenItIsBack)

@@ -6,6 +6,7 @@
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -82,7 +83,7 @@ QCoro::Task<> InfoButton::OpenInfoMenu()
         GameScreenHost::InfoMenuClosed();
         childModeTurnedOn = ParloraApplicationSettings::IsChildMode() && !wasChildMode;
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::ErrorT("InfoButton", e, "The info menu failed");
+        WinUtils::Log::FailureLog::Write(WinUtils::Log::Logger::LogLevel::ERROR, "InfoButton", e, "The info menu failed");
     } catch (...) {
         // Whatever the menu threw, the button must open it again next time.
         WinUtils::Log::Logger::ErrorT("InfoButton", "The info menu failed with an unknown error");

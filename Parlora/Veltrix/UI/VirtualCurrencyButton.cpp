@@ -3,6 +3,7 @@
 #include "Parlora/Veltrix/UI/BalanceListener.h"
 #include "Parlora/Veltrix/UI/VirtualCurrencyOverlay.h"
 #include "Parlora/Veltrix/XAML/BuyIapControl.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/xaml/ImageSource.h"
@@ -100,7 +101,7 @@ QCoro::Task<> VirtualCurrencyButton::OpenIapScreen()
     try {
         co_await XAML::BuyIapControl::ShowIapScreenWithChildModeCheck("VirtualCurrencyButton", true, false, nullptr);
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::ErrorT("VirtualCurrencyButton", e, "The pack screen failed");
+        WinUtils::Log::FailureLog::Write(WinUtils::Log::Logger::LogLevel::ERROR, "VirtualCurrencyButton", e, "The pack screen failed");
     }
     if (self)
         self->m_pressed = false;

@@ -24,6 +24,7 @@
 #include "platform/UI/Animations/AnimationHelper.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "platform/WinUtils/Launcher.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/tasks/Delay.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -49,6 +50,7 @@ using Parlora::Localization::LocalizationManager;
 using Runtime::Xaml::Element;
 using Runtime::Xaml::Visibility;
 using UI::Themes::UITheme;
+using WinUtils::Log::FailureLog;
 using WinUtils::Log::Logger;
 
 std::optional<std::string> Info::StoreScreenGroupId;
@@ -478,7 +480,7 @@ QCoro::Task<> Info::SettingsButtonPressed()
         Track("screen-settings", "screen-exit");
         Parlora::Events::EventBus::Instance().FireEvent(Parlora::Events::CommonEvents::ReturnedFromSettings);
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "The settings menu failed");
+        FailureLog::Write(Logger::LogLevel::ERROR, Tag, e, "The settings menu failed");
     }
     if (alive.lock())
         ReleaseGuard();
@@ -500,7 +502,7 @@ QCoro::Task<> Info::HowToPlayButtonPressed()
         co_await DelayedHideAndAwaitAsync(std::move(shown));
         Track("screen-how-to", "screen-exit");
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "The how-to-play page failed");
+        FailureLog::Write(Logger::LogLevel::ERROR, Tag, e, "The how-to-play page failed");
     }
     if (alive.lock())
         ReleaseGuard();
@@ -543,7 +545,7 @@ QCoro::Task<> Info::OpenWebPopupAndCheckInternetConnection(std::string title, st
             auto shown = OpenWebPopup(std::move(title), std::move(address));
             co_await DelayedHideAndAwaitAsync(std::move(shown));
         } catch (const std::exception& e) {
-            Logger::ErrorT(Tag, e, "The web page failed");
+            FailureLog::Write(Logger::LogLevel::ERROR, Tag, e, "The web page failed");
         }
     } else {
         auto notice = PopupNotification::ShowUntilClosed(LocalizationManager::GetString("NoInternetConnection"), 0);
@@ -588,7 +590,7 @@ QCoro::Task<> Info::SwitchButtonChangedState(bool fromSwitch)
     try {
         result = co_await ChildLockControl::AskAsync();
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "The child lock failed");
+        FailureLog::Write(Logger::LogLevel::ERROR, Tag, e, "The child lock failed");
     }
     if (!alive.lock())
         co_return;

@@ -8,6 +8,7 @@
 #include "platform/Utils/FrameworkElementExtensions.h"
 #include "platform/Utils/ImageUtils.h"
 #include "platform/Utils/PopupHost.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/clock/Clock.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -40,7 +41,7 @@ QCoro::Task<> ShowAsPopup(std::shared_ptr<WardrobePage> page, std::function<void
     try {
         co_await Utils::FrameworkElementExtensions::ShowAsPopupAsync(std::move(page), 0, false);
     } catch (const std::exception& e) {
-        WinUtils::Log::Logger::ErrorT("WardrobeOpener", "The wardrobe failed: {0}", e.what());
+        WinUtils::Log::FailureLog::Write(WinUtils::Log::Logger::LogLevel::ERROR, "WardrobeOpener", e, "The wardrobe failed");
     }
     closed();
 }

@@ -1,6 +1,7 @@
 #include "recording/Sharing/Youtube/AuthorizationBroker.h"
 
 #include "platform/WinUtils/Launcher.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/Url.h"
 #include "recording/Sharing/Youtube/LoopbackReceiver.h"
@@ -20,6 +21,7 @@ namespace Veltrix::Sharing::Youtube {
 
 namespace {
 
+using WinUtils::Log::FailureLog;
 using WinUtils::Log::Logger;
 constexpr std::string_view Tag = "AuthorizationBroker";
 
@@ -131,7 +133,7 @@ QCoro::Task<std::shared_ptr<UserCredential>> AuthorizationBroker::SignInWithBrow
     try {
         co_return co_await Runtime::RunOnPool(std::move(exchange));
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "The authorisation code could not be traded for tokens");
+        FailureLog::Write(Logger::LogLevel::ERROR, Tag, e, "The authorisation code could not be traded for tokens");
     }
     co_return std::shared_ptr<UserCredential>();
 }
