@@ -281,7 +281,7 @@ QCoro::Task<bool> ShareImageList::SaveToPictures(std::filesystem::path file)
     } catch (const std::exception& e) {
         // The user learns it in the view; the helper has taken away any partial copy. The
         // app's close stops a save: no fault then.
-        Sharing::LogFailure(e, ShareImageListTag, "The picture was not saved to the Pictures folder");
+        FailureLog::Write(Logger::LogLevel::ERROR, ShareImageListTag, e, "The picture was not saved to the Pictures folder");
         view->SetCompleteText(LocalizationManager::SharingListPostcardSaveFail());
         saved = false;
     }

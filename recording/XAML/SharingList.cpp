@@ -558,7 +558,7 @@ QCoro::Task<SharingList::VideosCopy> SharingList::UserCopy()
 std::string SharingList::SaveFailureText(const std::exception& failure)
 {
     if (!Runtime::IsNoRoomFailure(failure)) {
-        Sharing::LogFailure(failure, SharingListTag, "The clip was not saved to the Videos folder");
+        FailureLog::Write(Logger::LogLevel::ERROR, SharingListTag, failure, "The clip was not saved to the Videos folder");
         return LocalizationManager::Error();
     }
     const auto folder = VideosFolderOf(VideosPath());

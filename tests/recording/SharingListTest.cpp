@@ -434,7 +434,7 @@ TEST_F(SharingListTest, ASaveStoppedByTheAppsClose_IsNoErrorInTheLog)
     Run(std::move(save));
     EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
     EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << "a stack:\n" << log.Text();
-    EXPECT_NE(log.Text().find("The clip was not saved to the Videos folder: cancelled"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("Cancelled: The clip was not saved to the Videos folder"), std::string::npos) << log.Text();
     EXPECT_EQ(ratingOffers, 0);
 }
 
