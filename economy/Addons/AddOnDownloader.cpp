@@ -58,7 +58,7 @@ AddOnDownloader::AddOnDownloader(Catalogue catalogue, std::unique_ptr<AddonDownl
     }));
     connections.emplace_back(s.AddonDownloadError.connect([this](const AddonErrorEventArgs& e) {
         // A download the network failed is a warning; anything else stays an error.
-        WinUtils::Web::RequestFailure::Log(TAG, e.Exception, "Error downloading addon: " + e.AddonUri);
+        WinUtils::Web::RequestFailure::Log(TAG, e.Exception, "Downloading the add-on " + e.AddonUri);
         OnServiceEvent(e.AddonUri, [error = e.Exception](auto& item) { item.StatusUpdateListener->OnError(error); }, true);
     }));
     connections.emplace_back(s.AddonExtractError.connect([this](const AddonErrorEventArgs& e) {

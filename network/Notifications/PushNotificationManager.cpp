@@ -167,7 +167,7 @@ void PushNotificationManager::RemovePushToken()
         Runtime::ThreadPool::Post([url = std::move(url), userAgent = appData->UserAgent()] {
             const RestResponse response = RestCall::GetString(url, userAgent);
             if (!Succeeded(response))
-                WinUtils::Web::RequestFailure::Log(Tag, response, "Request for removing push token from BE failed");
+                WinUtils::Web::RequestFailure::Log(Tag, response, "Removing the push token from the server");
         });
     }
     HandlePushSubscriptionEvent(false);
@@ -388,7 +388,7 @@ void PushNotificationManager::SendPushToken(const PushNotificationChannel& chann
 void PushNotificationManager::OnPutResponse(const RestResponse& response)
 {
     if (!Succeeded(response)) {
-        WinUtils::Web::RequestFailure::Log(Tag, response, "Request for sending push token to BE failed");
+        WinUtils::Web::RequestFailure::Log(Tag, response, "Sending the push token to the server");
         ForgetPushData();
     }
     HandlePushSubscriptionEvent(true);

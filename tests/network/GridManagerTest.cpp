@@ -9,12 +9,7 @@
 #include "runtime/threading/ThreadPool.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/support/SilentPort.h"
 
 #include <chrono>
 #include <fstream>
@@ -303,50 +298,6 @@ TEST_F(GridManagerTest, PrimaryOnly_FailureOrStoredFallbackFlagKeepsRequestsOnTh
     EXPECT_NE(restarted->GridJson(), nullptr);
 }
 
-// A port on 127.0.0.1 that takes a connection and ends it without a word of reply, as a
-// server that fails on the request does (curl: "Empty reply from server").
-class SilentPort {
-public:
-    SilentPort()
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        const bool listening = m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0
-                               && ::listen(m_socket, 4) == 0
-                               && ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-        if (!listening)
-            throw std::runtime_error("no port on 127.0.0.1");
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(m_socket); }
-    SilentPort(const SilentPort&) = delete;
-    SilentPort& operator=(const SilentPort&) = delete;
-
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-
-    // Takes the next connection, closes its sending side at once and waits until the
-    // client has gone (each wait ends after 20 s, so a client that never comes fails).
-    void AnswerNothing() const
-    {
-        pollfd incoming {m_socket, POLLIN, 0};
-        ASSERT_EQ(::poll(&incoming, 1, 20000), 1);
-        const int connection = ::accept(m_socket, nullptr, nullptr);
-        ASSERT_GE(connection, 0);
-        ::shutdown(connection, SHUT_WR);
-        pollfd reading {connection, POLLIN, 0};
-        char buffer[4096];
-        while (::poll(&reading, 1, 20000) == 1 && ::read(connection, buffer, sizeof buffer) > 0) {
-        }
-        ::close(connection);
-    }
-
-private:
-    const int m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int m_port = 0;
-};
-
 // A grid request that finds no server, waits in vain, or gets a reply that is empty, too
 // large, an error status or not JSON is an ordinary condition of the network: one warning
 // that says why, no stack.
@@ -360,9 +311,10 @@ TEST_F(GridManagerTest, FailedRequest_IsOneWarningWithoutAStack)
     Primary.On("POST", std::string("/slow") + GridPath).Reply(FakeReply(200, "{}").Delayed(60s));
     Primary.On("POST", std::string("/garbage") + GridPath).Reply({200, "<html>busy</html>"});
     Primary.On("POST", std::string("/broken") + GridPath).Reply(FakeReply(500, "oops"));
+    Primary.On("POST", std::string("/cut") + GridPath).Reply(FakeReply(200, std::string(844, ' ')).DroppingMidBody());
     Primary.On("POST", std::string("/large") + GridPath)
         .Reply(FakeReply(200).Generated(RestCall::DefaultMaxBodyBytes + 1, /*announceLength*/ true));
-    const SilentPort silent;
+    const TestSupport::SilentPort silent;
     std::string closedPort;
     {
         const FakeBackEnd gone;
@@ -373,18 +325,20 @@ TEST_F(GridManagerTest, FailedRequest_IsOneWarningWithoutAStack)
         std::string server;
         std::chrono::milliseconds timeout;
         std::function<void()> answer;
-        const char* what;
+        std::string what;
         const char* reason;
     };
     const auto wait = RestCall::DefaultTimeout;
-    const char* failed = "#GridManager -- Grid request failed <";
+    const std::string failed = "#GridManager -- Grid request failed: ";
     const std::vector<Case> cases = {
-        {"timeout", Primary.BaseUrl() + "/slow", 300ms, [] {}, failed, "timed out"},
-        {"too large", Primary.BaseUrl() + "/large", wait, [] {}, failed, "larger than 8388608 bytes"},
-        {"empty reply", silent.BaseUrl(), wait, [&silent] { silent.AnswerNothing(); }, failed, "Empty reply"},
-        {"no connection", closedPort, wait, [] {}, failed, "connect"},
+        {"timeout", Primary.BaseUrl() + "/slow", 300ms, [] {}, failed + "the server did not answer in time (", "timed out"},
+        {"too large", Primary.BaseUrl() + "/large", wait, [] {}, failed + "the reply is too large (", "larger than 8388608 bytes"},
+        {"empty reply", silent.BaseUrl(), wait, [&silent] { silent.AnswerNothing(); },
+         failed + "the server closed the connection without a reply (", "Empty reply"},
+        {"cut short", Primary.BaseUrl() + "/cut", wait, [] {}, failed + "the reply ended early (", "transfer closed with"},
+        {"no connection", closedPort, wait, [] {}, failed + "no connection to the server (", "connect"},
         {"not JSON", Primary.BaseUrl() + "/garbage", wait, [] {}, "#GridManager -- Grid data is not a JSON object", ""},
-        {"an error status", Primary.BaseUrl() + "/broken", wait, [] {}, "#GridManager -- Grid request failed: HTTP status 500", ""},
+        {"an error status", Primary.BaseUrl() + "/broken", wait, [] {}, failed + "the server answered with error status 500", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

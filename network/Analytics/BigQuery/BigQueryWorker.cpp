@@ -228,11 +228,11 @@ void BigQueryWorker::SendEvents(const std::string& reportingId, const std::strin
             }
             const RestResponse response = SendToBe(reportingId, serverBaseUrl, events);
             if (response.Exception) {
-                WinUtils::Web::RequestFailure::Log(Tag, response.Exception, "Failed sending events");
+                WinUtils::Web::RequestFailure::Log(Tag, response.Exception, "Sending analytics events");
                 return false;
             }
             if (response.StatusCode != 200) {
-                Logger::WarnT(Tag, "Failed sending events with status code {0} and data {1}", response.StatusCode.value_or(0),
+                Logger::WarnT(Tag, "Sending analytics events failed: the server answered with status {0} ({1})", response.StatusCode.value_or(0),
                               response.ResponseData.value_or(std::string()));
                 return false;
             }

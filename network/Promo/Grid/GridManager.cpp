@@ -298,7 +298,7 @@ void GridManager::LogHandlerFailure(std::exception_ptr failure)
 void GridManager::LogResponseFailure(const RestResponse& response)
 {
     if (!Succeeded(response))
-        WinUtils::Web::RequestFailure::Log(Tag, response, "Grid request failed");
+        WinUtils::Web::RequestFailure::Log(Tag, response, "Grid request");
 }
 
 // Pool thread.

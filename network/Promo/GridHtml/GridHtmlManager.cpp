@@ -141,9 +141,9 @@ void GridHtmlManager::DownloadButton(const std::string& page, const std::string&
     }
     if (!success) {
         if (answered)
-            Logger::WarnT(Tag, "Error while loading grid button: the reply is empty");
+            Logger::WarnT(Tag, "Loading the grid button image failed: the reply is empty");
         else
-            WinUtils::Web::RequestFailure::Log(Tag, response, "Error while loading grid button");
+            WinUtils::Web::RequestFailure::Log(Tag, response, "Loading the grid button image");
         DeleteCache(generation);
         return;
     }

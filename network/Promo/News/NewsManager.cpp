@@ -242,7 +242,7 @@ void NewsManager::OnNewsClose()
         if (!response.Exception && response.StatusCode == 200)
             Logger::InfoT(Tag, "News close notification successfully sent");
         else
-            WinUtils::Web::RequestFailure::Log(Tag, response, "News close notification request failed");
+            WinUtils::Web::RequestFailure::Log(Tag, response, "News close notification");
     });
 }
 

@@ -54,10 +54,11 @@ Reason CurlSupport::ReasonOf(CURLcode code)
         return Reason::ConnectFailed;
     case CURLE_OPERATION_TIMEDOUT:
         return Reason::Timeout;
+    case CURLE_GOT_NOTHING:
+        return Reason::NoResponse;
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
     case CURLE_BAD_CONTENT_ENCODING:
         return Reason::ResponseIncomplete;
     default:

@@ -14,6 +14,7 @@ public:
         RefusedScheme,      // an address or a redirect to a scheme other than http or https
         ConnectFailed,      // no connection (unknown host, refused, TLS failure)
         Timeout,            // no complete response within the time allowed
+        NoResponse,         // the server closed the connection without sending a response
         ResponseIncomplete, // the connection failed while the response was arriving
         ResponseTooLarge,   // the body grew past the limit the caller set
         HttpStatus,         // the server answered with a status other than success

@@ -1,34 +1,50 @@
 #pragma once
 
+#include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/RestResponse.h"
 
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace Veltrix::WinUtils::Web {
 
-// How a failed HTTP request reaches the log. A server that cannot be reached, does not
-// answer in time, answers with an error status, or sends a reply that is empty, cut short
-// or too large is an ordinary condition of the network or the server: one WARN line with
-// the reason and no stack. A request stopped here (cancelled, or ended by the app's quit)
-// is no condition of either: one INFO line. Anything else (a request that could not be
-// made, a library call that failed, any other exception) is a fault of the program: an
-// ERROR with its stack.
+// How a failed HTTP request reaches the log, in words an operator understands. A server
+// that cannot be reached, does not answer in time, closes the connection without a reply,
+// answers with an error status, or sends a reply that is cut short or too large is an
+// ordinary condition of the network or the server: one WARN line that says what happened,
+// the library's own text after it, and no stack. A request stopped here (cancelled, or
+// ended by the app's quit) is no failure: one INFO line that says so. Anything else (a
+// request that could not be made, a library call that failed, any other exception) is a
+// fault of the program: an ERROR with its stack. Any thread.
 class RequestFailure {
 public:
     RequestFailure() = delete;
 
+    // What the log says of one failed request, for a caller that picks its own level (a
+    // poller that warns once, say).
+    struct Description {
+        Log::Logger::LogLevel Level = Log::Logger::LogLevel::ERROR;
+        // A sentence about the request that `what` names ("Grid request"):
+        //   WARN:  "Grid request failed: the server closed the connection without a reply (<library text>)"
+        //   INFO:  "Grid request ended by the app's quit" or "Grid request cancelled"
+        //   ERROR: "Grid request failed"; log it with the exception, which brings its stack.
+        std::string Text;
+    };
+
     // Whether `error` is an ordinary outcome of a request: an HttpRequestException whose
-    // reason is the network's or the server's doing (ConnectFailed, Timeout,
+    // reason is the network's or the server's doing (ConnectFailed, Timeout, NoResponse,
     // ResponseIncomplete, ResponseTooLarge, HttpStatus), or a request that was stopped
     // (OperationCanceledException).
     static bool IsExpected(const std::exception_ptr& error) noexcept;
 
-    // Logs `what` under `tag` with the exception: information for a stopped request, a
-    // warning for another expected one, otherwise an error with its stack.
+    static Description Describe(std::string_view what, const std::exception_ptr& error);
+    // The same for a response that failed: its exception, else its status, which is
+    // always a warning.
+    static Description Describe(std::string_view what, const RestResponse& response);
+
+    // Logs the description under `tag`, an error with the exception and its stack.
     static void Log(std::string_view tag, const std::exception_ptr& error, std::string_view what);
-    // The same for a response that failed: its exception, else its status, which is always
-    // a warning.
     static void Log(std::string_view tag, const RestResponse& response, std::string_view what);
 };
 

@@ -125,7 +125,7 @@ private:
                 response = offset < m_length ? SendChunk(offset) : QuerySession();
             } catch (const WinUtils::Web::HttpRequestException&) {
                 WinUtils::Web::RequestFailure::Log(ResumableUploadTag, std::current_exception(),
-                                                   Runtime::Format("A chunk at {0} failed", offset));
+                                                   Runtime::Format("Sending the clip's chunk at byte {0}", offset));
             }
             if (response && Finished(response->StatusCode))
                 return Complete(*response);
@@ -184,7 +184,7 @@ private:
             return QuerySession();
         } catch (const WinUtils::Web::HttpRequestException&) {
             WinUtils::Web::RequestFailure::Log(ResumableUploadTag, std::current_exception(),
-                                               "The upload session did not say what it holds");
+                                               "Asking the upload session what it holds");
             return std::nullopt;
         }
     }

@@ -446,7 +446,7 @@ void TransferWorker::Finish(CURL* easy, CURLcode code)
             // address or redirect never gets better and is forgotten.
             const Reason reason = CurlSupport::ReasonOf(code);
             const bool transient = reason == Reason::ConnectFailed || reason == Reason::Timeout
-                                   || reason == Reason::ResponseIncomplete;
+                                   || reason == Reason::NoResponse || reason == Reason::ResponseIncomplete;
             fail(std::make_exception_ptr(HttpRequestException(
                      reason, Runtime::Format("Download of {0} failed: {1}", operation.RequestedUri(),
                                              transfer->ErrorText[0] ? transfer->ErrorText : curl_easy_strerror(code)))),
