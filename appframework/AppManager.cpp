@@ -618,7 +618,9 @@ void AppManager::OnGridData(const nlohmann::json& grid, bool fresh)
         m_appUpdateUrl = OptionalText(grid, "updateUrl");
     }
     // Sets up the app's own keys, the currency packs and the store inventory.
-    Gleamnets::Grid::GridManager::Instance().ParseJson(grid);
+    using Gleamnet::Promo::Grid::GridOrigin;
+    const GridOrigin origin = fresh ? GridOrigin::Downloaded : IsPackagedGrid() ? GridOrigin::Packaged : GridOrigin::Cached;
+    Gleamnets::Grid::GridManager::Instance().ParseJson(grid, origin);
     VideoClipProvider::Instance()->StartLoadingVideoClip();
     const auto consumer = std::dynamic_pointer_cast<IGridDataConsumer>(App());
     if (consumer)

@@ -25,7 +25,8 @@ void IapPackManager::Setup(const nlohmann::json& grid)
 {
     auto catalogue = std::make_shared<Catalogue>();
     const auto packs = grid.is_object() ? grid.find("iapuPacks") : grid.end();
-    if (packs != grid.end() && packs->is_array()) {
+    const bool listed = packs != grid.end() && packs->is_array();
+    if (listed) {
         for (std::size_t index = 0; index < packs->size(); ++index) {
             IapPack pack;
             try {
@@ -42,8 +43,9 @@ void IapPackManager::Setup(const nlohmann::json& grid)
             catalogue->Map.insert_or_assign(pack.Id, std::move(pack));
         }
     }
-    if (catalogue->Map.empty())
-        Logger::WarnT(TAG, "No valid IAP packs found");
+    // A grid without the list is said by its reader, which knows where the grid came from.
+    if (listed && catalogue->Map.empty())
+        Logger::WarnT(TAG, "The grid's iapuPacks list holds no usable pack: no currency pack is given or sold");
     std::lock_guard lock(m_mutex);
     m_catalogue = std::move(catalogue);
 }

@@ -33,7 +33,8 @@ public:
     // Reads the packs of a grid (a JSON object). Packs without an id are skipped, a later
     // pack with the same id replaces the earlier; an entry that is not a pack (not an
     // object, items that are not a list of objects, a value of the wrong type) is logged
-    // and skipped. No valid pack logs a warning and leaves an empty, ready list.
+    // and skipped. A list without a valid pack logs a warning; no list logs nothing (the
+    // grid's reader says so); either leaves an empty, ready list.
     void Setup(const nlohmann::json& grid);
     // Setup has run (even when it found no pack).
     bool IsReady() const;

@@ -249,6 +249,47 @@ TEST_F(AppManagerStartupTest, StartUp_GridFromTheBackEndReachesThePacksAndTheDai
     EXPECT_EQ(coins.Balance(), 10);
 }
 
+// A new player whose first grid request fails gets the packaged grid's food and packs as a
+// plain install does (the game grants its first-install pack once, by its stored flag); the
+// server's grid replaces it when a later check gets it.
+TEST_F(AppManagerStartupTest, FirstStart_GridRequestFails_ThePackagedGridReachesTheGame_AServersGridLater)
+{
+    // Given a package with a grid and a server whose first grid answer is an error
+    const nlohmann::json packaged = {{"iapuPacks", {{{"id", "firstInstallPack"}, {"items", {{{"name", "food"}, {"amount", 10}}}}}}}};
+    std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << packaged.dump();
+    const nlohmann::json served = {{"iapuPacks", {{{"id", "daily"}, {"items", {{{"name", "food"}, {"amount", 3}}}}}}}};
+    Server.On("POST", GridPath)
+        .ReplyOnce(TestSupport::FakeReply(500, "oops"))
+        .Reply(TestSupport::FakeReply(200, served.dump(), "application/json"));
+    auto& packs = Veltrix::Parlora::VirtualCurrency::IapPackManager::Instance();
+    packs.Setup(nlohmann::json::object());
+    // Whether the game was handed a grid as a newly downloaded one since `handed` was cleared.
+    bool handed = false;
+    const auto newGrid = [this, &handed] {
+        const Calls calls = Game->Log->Take();
+        handed = handed || std::find(calls.begin(), calls.end(), "OnNewGridDownloaded") != calls.end();
+        return handed;
+    };
+
+    // When the app starts
+    StartApp();
+
+    // Then the game gets the packaged grid as a new player's first grid
+    ASSERT_TRUE(RuntimeTests::PumpUntil(newGrid));
+    const auto grid = Context->GridManager();
+    EXPECT_TRUE(grid->IsPackagedGrid());
+    EXPECT_TRUE(packs.GetPack("firstInstallPack").has_value());
+
+    // And a later check gets the server's grid, which replaces it
+    handed = false;
+    ASSERT_TRUE(grid->CheckAndReloadGridData());
+    ASSERT_TRUE(RuntimeTests::PumpUntil(newGrid));
+    EXPECT_EQ(grid->Origin(), Veltrix::Gleamnet::Promo::Grid::GridOrigin::Downloaded);
+    EXPECT_TRUE(packs.GetPack("daily").has_value());
+    EXPECT_FALSE(packs.GetPack("firstInstallPack").has_value());
+    packs.Setup(nlohmann::json::object());
+}
+
 TEST_F(AppManagerStartupTest, Closing_AnnouncesSuspendsThenStopsTheLogger)
 {
     StartApp();

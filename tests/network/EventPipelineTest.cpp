@@ -13,6 +13,7 @@
 #include "platform/WinUtils/Utils/CryptoUtils.h"
 #include "runtime/threading/ThreadPool.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
 
 #include <nlohmann/json.hpp>
@@ -185,30 +186,42 @@ TEST_F(EventPipelineTest, FailedUpload_KeepsRowsAndNextSendResendsThemWithNewOne
 
 TEST_F(EventPipelineTest, GroupFilterCurrencyDebugAndSendRules)
 {
-    // Without a grid: only forced events are kept and nothing is sent
+    // Without a grid: only forced events are kept, and a send waits for the grid, unwarned
     Tracker->Init();
     Tracker->AddEvent("grp", "dropped", {}, {}, std::nullopt, std::nullopt, {}, {}, false);
     Tracker->AddEvent("session", "new-session", {}, {}, std::nullopt, std::nullopt, {}, {}, true);
     Tracker->AddCurrencyEvent("offers-int", "debug", "gc", 1, 2);
     Tracker->AddCurrencyEvent("addon-p", "hat", "gc", 30, 70);
     ASSERT_TRUE(WaitForPending(2));
-    EXPECT_FALSE(Tracker->SendEventsToBackend(true, false));
+    {
+        const TestSupport::CapturedLog log(Veltrix::WinUtils::Log::Logger::LogLevel::WARN);
+        EXPECT_FALSE(Tracker->SendEventsToBackend(true, false));
+        EXPECT_TRUE(log.LinesStartingWith("WARN ").empty()) << log.Text();
+    }
+    EXPECT_EQ(Server.RequestCount(), 0u);
 
-    // With a grid: fewer than 10 are sent only when forced; a missing reporting id is left out
+    // When the grid comes, the waiting (forced) send carries what was kept; a missing
+    // reporting id is left out
     LoadGrid(R"({"activeEventGroups":"grp"})");
-    Tracker->AddEvent("grp", "kept", {}, {}, std::nullopt, std::nullopt, {}, {}, false);
-    ASSERT_TRUE(WaitForPending(3));
-    EXPECT_FALSE(Tracker->SendEventsToBackend(false, false));
-    ASSERT_TRUE(Tracker->SendEventsToBackend(true, false));
     ASSERT_TRUE(Server.WaitForRequests(1, 20s));
     const auto request = Server.Requests()[0];
     EXPECT_FALSE(request.QueryValue("reportingId"));
     const auto records = Records(request);
-    ASSERT_EQ(records.size(), 3u);
+    ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0]["eid"], "new-session");
     EXPECT_EQ(records[1].dump().substr(records[1].dump().find("\"gid\"")),
               R"("gid":"gc","eid":"addon-p","p1":"gc","p2":"hat","p3":30,"p4":70,"seqNum":2})");
-    EXPECT_EQ(records[2]["eid"], "kept");
+    ASSERT_TRUE(WaitForPending(0));
+
+    // With a grid: fewer than 10 are sent only when forced
+    Tracker->AddEvent("grp", "kept", {}, {}, std::nullopt, std::nullopt, {}, {}, false);
+    ASSERT_TRUE(WaitForPending(1));
+    EXPECT_FALSE(Tracker->SendEventsToBackend(false, false));
+    ASSERT_TRUE(Tracker->SendEventsToBackend(true, false));
+    ASSERT_TRUE(Server.WaitForRequests(2, 20s));
+    const auto later = Records(Server.Requests()[1]);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0]["eid"], "kept");
 }
 
 TEST_F(EventPipelineTest, SendsPostedWhileOneIsInFlight_OnlyTheLastRuns)

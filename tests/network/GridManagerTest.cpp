@@ -11,6 +11,8 @@
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/SilentPort.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -272,6 +274,121 @@ TEST_F(GridManagerTest, NoServer_ThePackagedGridIsLoadedAsACacheWouldBe_NeverKep
     EXPECT_FALSE(cachedStart->IsPackagedGrid());
 }
 
+// A new player whose first grid request fails plays with the packaged grid for that run, as
+// a plain install does: loaded once, never cached, and no refresh time that would keep the
+// next check from asking the server again.
+TEST_F(GridManagerTest, FirstRequestFails_ThePackagedGridStandsIn_NeitherCachedNorCountedAsARefresh)
+{
+    // Given a package with a grid, no grid had before, and a server that fails each way
+    Environment.Unset("MIMBLET_SERVER_FALLBACK_URL");
+    std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << R"({"packaged":1})";
+    Primary.On("POST", std::string("/broken") + GridPath).Reply(FakeReply(500, "oops"));
+    Primary.On("POST", std::string("/garbage") + GridPath).Reply({200, "<html>busy</html>"});
+    Primary.On("POST", std::string("/cut") + GridPath).Reply(FakeReply(200, std::string(844, ' ')).DroppingMidBody());
+    std::string closedPort;
+    {
+        const FakeBackEnd gone;
+        closedPort = gone.BaseUrl();
+    }
+    struct Case {
+        const char* name;
+        std::string server;
+    };
+    const std::vector<Case> cases = {
+        {"an error status", Primary.BaseUrl() + "/broken"},
+        {"a closed connection", closedPort},
+        {"a reply that is not JSON", Primary.BaseUrl() + "/garbage"},
+        {"a truncated reply", Primary.BaseUrl() + "/cut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment.Set("MIMBLET_SERVER_URL", c.server);
+        OpenStore();
+        const auto grid = std::make_shared<GridManager>();
+        grid->SetAppData(MakeAppData());
+        std::vector<nlohmann::json> loaded;
+        const boost::signals2::scoped_connection load =
+            grid->OnGridDataLoad.connect([&](const nlohmann::json& data, auto) { loaded.push_back(data); });
+        grid->Init();
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        EXPECT_TRUE(loaded.empty()) << "the server is asked first";
+
+        // When the first grid request fails
+        ASSERT_TRUE(grid->CheckAndReloadGridData());
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+
+        // Then the packaged grid is loaded as with no server, and kept nowhere
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0]["packaged"], 1);
+        EXPECT_EQ(grid->Origin(), Veltrix::Gleamnet::Promo::Grid::GridOrigin::Packaged);
+        EXPECT_TRUE(grid->IsPackagedGrid());
+        EXPECT_EQ(CacheText(), "<none>");
+        EXPECT_FALSE(grid->IsGridReloading());
+        // And the next check (or start) asks the server again; a second failure loads nothing more
+        EXPECT_TRUE(grid->CheckAndReloadGridData());
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        EXPECT_EQ(loaded.size(), 1u);
+    }
+}
+
+// The packaged grid that stood in gives way to the first grid a server gives, here the
+// fallback server's at a later refresh.
+TEST_F(GridManagerTest, PackagedGridStandingIn_AServersGridReplacesIt)
+{
+    std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << R"({"packaged":1})";
+    size_t loads = 0;
+    Grid->OnGridDataLoad.connect([&](const nlohmann::json&, auto) { ++loads; });
+
+    // Both servers fail the first reload: the packaged grid stands in
+    Primary.On("POST", GridPath).Reply({500, "down"});
+    Fallback->On("POST", GridPath).ReplyOnce({500, "down"}).Reply({200, R"({"fallback":1})"});
+    ASSERT_TRUE(CheckAndWait());
+    EXPECT_EQ(loads, 1u);
+    EXPECT_TRUE(Grid->IsPackagedGrid());
+
+    // A later refresh: the primary fails again, the fallback server answers now
+    ASSERT_TRUE(CheckAndWait());
+    ASSERT_EQ(Fresh.size(), 1u);
+    EXPECT_EQ(Fresh[0]["fallback"], 1);
+    EXPECT_EQ(Grid->Origin(), Veltrix::Gleamnet::Promo::Grid::GridOrigin::Downloaded);
+    EXPECT_EQ(*Grid->GridJson(), Fresh[0]);
+    EXPECT_EQ(CacheText(), R"({"fallback":1})");
+    EXPECT_EQ(loads, 1u);
+}
+
+// One reload is under way from its first request to its last answer, the retry on the
+// fallback server included: readers (the push manager) take "not reloading" for "no grid
+// download under way".
+TEST_F(GridManagerTest, PrimaryFails_TheReloadStaysUnderWayUntilTheFallbackAnswers)
+{
+    Primary.On("POST", GridPath).Reply({500, "down"});
+    std::atomic<bool> fallbackAsked = false;
+    std::atomic<bool> reloadingWhenAsked = false;
+    Fallback->On("POST", GridPath).Respond([&](const auto&) {
+        reloadingWhenAsked = Grid->IsGridReloading();
+        fallbackAsked = true;
+        return FakeReply(200, R"({"a":1})");
+    });
+
+    // When the reload starts, this thread reads the flag until the fallback server is asked
+    ASSERT_TRUE(Grid->CheckAndReloadGridData());
+    size_t polls = 0;
+    size_t notReloading = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;   // a hang check only
+    while (!fallbackAsked && std::chrono::steady_clock::now() < giveUp) {
+        ++polls;
+        notReloading += Grid->IsGridReloading() ? 0 : 1;
+    }
+
+    // Then every read said "reloading", and the reload ends with the fallback's grid
+    ASSERT_TRUE(fallbackAsked);
+    EXPECT_EQ(notReloading, 0u) << "of " << polls << " reads";
+    EXPECT_TRUE(reloadingWhenAsked);
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    EXPECT_EQ(Fresh.size(), 1u);
+    EXPECT_FALSE(Grid->IsGridReloading());
+}
+
 TEST_F(GridManagerTest, PrimaryOnly_FailureOrStoredFallbackFlagKeepsRequestsOnThePrimary)
 {
     Environment.Unset("MIMBLET_SERVER_FALLBACK_URL");
@@ -337,7 +454,7 @@ TEST_F(GridManagerTest, FailedRequest_IsOneWarningWithoutAStack)
          failed + "the server closed the connection without a reply (", "Empty reply"},
         {"cut short", Primary.BaseUrl() + "/cut", wait, [] {}, failed + "the reply ended early (", "transfer closed with"},
         {"no connection", closedPort, wait, [] {}, failed + "no connection to the server (", "connect"},
-        {"not JSON", Primary.BaseUrl() + "/garbage", wait, [] {}, "#GridManager -- Grid data is not a JSON object", ""},
+        {"not JSON", Primary.BaseUrl() + "/garbage", wait, [] {}, "#GridManager -- Grid data is not used: it is not a JSON object", ""},
         {"an error status", Primary.BaseUrl() + "/broken", wait, [] {}, failed + "the server answered with error status 500", ""},
     };
     for (const Case& c : cases) {
@@ -499,6 +616,75 @@ TEST(JsonLimitsTest, CountsNestingOutsideStringsOnly)
         EXPECT_EQ(!JsonUtils::CheckLimits(text, 1000, 3), within) << text;
     EXPECT_TRUE(JsonUtils::CheckLimits(std::string(1001, ' '), 1000, 3));
     EXPECT_FALSE(JsonUtils::CheckLimits(std::string(1000, ' '), 1000, 3));
+}
+
+// Bad or missing grid data is one line in the operator's terms, never an error with a stack:
+// a warning for a server's grid as it arrives and for the packaged grid (information for an
+// entry the packaged grid leaves out), information when a server's cached grid is read again.
+TEST_F(GridManagerTest, BadOrMissingGridData_OneLineInWords_NeverAnError)
+{
+    using Veltrix::Gleamnet::Promo::Grid::GridOrigin;
+    auto& keys = Veltrix::Gleamnets::Grid::GridManager::Instance();
+    // A grid with a usable pack list and `extra`.
+    const auto withPacks = [](nlohmann::json extra) {
+        extra["iapuPacks"] = {{{"id", "daily"}, {"items", {{{"name", "food"}, {"amount", 5}}}}}};
+        return extra;
+    };
+    const std::string unexpected = "\"ageScreen\" has an unexpected type: its default is used";
+    const std::string noPacks = " has no iapuPacks list: no currency pack is given or sold";
+    const std::string deep = "#GridManager -- Grid data is not used: it is beyond what a grid can be "
+                             "(arrays and objects nested deeper than 64 levels)";
+    struct Case {
+        const char* name;
+        std::function<void()> deliver;
+        const char* level;
+        std::string line;   // the end of the one line that the grid's readers write
+    };
+    const std::vector<Case> cases = {
+        {"a next grid time that is no time", [&] { Grid->ApplyNewGridData(R"({"nextGridTs":"soon"})"); }, "WARN ",
+         "#GridManager -- In the server's grid, \"nextGridTs\" is not a time: the next grid is asked for at the usual time"},
+        {"a key of another type", [&] { keys.ParseJson(withPacks({{"ageScreen", "yes?"}}), GridOrigin::Downloaded); }, "WARN ",
+         "#GridManager -- In the server's grid, " + unexpected},
+        {"the same read again from the cache", [&] { keys.ParseJson(withPacks({{"ageScreen", "yes?"}}), GridOrigin::Cached); },
+         "INFO ", "#GridManager -- In the server's cached grid, " + unexpected},
+        {"the same in the packaged grid", [&] { keys.ParseJson(withPacks({{"ageScreen", "yes?"}}), GridOrigin::Packaged); }, "WARN ",
+         "#GridManager -- In the packaged grid, " + unexpected},
+        {"a privacy notice address that is not absolute",
+         [&] { keys.ParseJson(withPacks({{"nUB", {{"u", "not absolute"}}}}), GridOrigin::Downloaded); }, "WARN ",
+         "#GridManager -- In the server's grid, the privacy notice's address (\"nUB.u\") is not an absolute address: the notice shows no link"},
+        {"no pack list", [&] { keys.ParseJson({{"x", 1}}, GridOrigin::Downloaded); }, "WARN ", "#GridManager -- The server's grid" + noPacks},
+        {"an empty grid", [&] { keys.ParseJson(nlohmann::json::object(), GridOrigin::Cached); }, "WARN ",
+         "#GridManager -- The server's cached grid" + noPacks},
+        {"no pack list in the packaged grid", [&] { keys.ParseJson(nlohmann::json::object(), GridOrigin::Packaged); }, "INFO ",
+         "#GridManager -- The packaged grid" + noPacks},
+        {"a pack list without a usable pack", [&] { keys.ParseJson({{"iapuPacks", nlohmann::json::array()}}, GridOrigin::Downloaded); },
+         "WARN ", "#IapPackManager -- The grid's iapuPacks list holds no usable pack: no currency pack is given or sold"},
+        {"a grid text nested too deep", [&] { keys.ParseJson(std::string_view(DeeplyNestedGrid(75000))); }, "WARN ", deep},
+        {"the same as a download", [&] { Grid->ApplyNewGridData(DeeplyNestedGrid(75000)); }, "WARN ", deep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestSupport::CapturedLog log(Logger::LogLevel::INFO);
+
+        c.deliver();
+
+        // The lines of the grid's readers (the add-on store says what it says of its engine)
+        const auto readers = [&log](const std::string& level) {
+            auto lines = log.LinesStartingWith(level);
+            std::erase_if(lines, [](const std::string& line) {
+                return line.find("#GridManager -- ") == std::string::npos && line.find("#IapPackManager -- ") == std::string::npos;
+            });
+            return lines;
+        };
+        const auto lines = readers(c.level);
+        EXPECT_EQ(std::ranges::count_if(lines, [&c](const std::string& line) { return line.ends_with(c.line); }), 1) << log.Text();
+        if (std::string_view(c.level) == "WARN ")
+            EXPECT_EQ(lines.size(), 1u) << log.Text();
+        else
+            EXPECT_TRUE(readers("WARN ").empty()) << log.Text();
+        EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+        EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << log.Text();
+    }
 }
 
 // The app's reader of the general keys.

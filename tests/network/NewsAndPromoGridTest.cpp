@@ -295,7 +295,9 @@ TEST_F(PromoGridTest, DownloadOvertakenByALaterGrid_IsDropped)
 
 // A grid without the promotion page or its button: the packaged grid has none (a plain
 // install shows no promotion), said as information; a server's grid, fresh or cached, that
-// lacks an entry is warned of once, in the operator's terms; a whole one publishes its page.
+// lacks an entry is warned of once, in the operator's terms; a page address the app must not
+// open is warned of as it arrives and said as information when the cache is read again; a
+// whole one publishes its page.
 TEST_F(PromoGridTest, GridWithoutThePromotion_WarnedOfOnlyInAServersGrid)
 {
     std::ifstream packaged(MIMBLET_PACKAGED_GRID);
@@ -314,6 +316,12 @@ TEST_F(PromoGridTest, GridWithoutThePromotion_WarnedOfOnlyInAServersGrid)
          "The server's grid has no promotion button image (grid.buttons)" + outcome, "", false},
         {"no address of the first image", GridOrigin::Cached, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":[""]}})"),
          "The server's cached grid has no address of its first promotion button image (grid.buttons[0])" + outcome, "", false},
+        {"a page the web view must not open", GridOrigin::Downloaded, PromoGrid(Server.Url("/img/button60.png"), "file:///etc/passwd"),
+         "In the server's grid, the promotion page address (grid.fullScreenNewsHtmlUrl) is no web page address (file:///etc/passwd)" + outcome,
+         "", false},
+        {"the same page read again from the cache", GridOrigin::Cached, PromoGrid(Server.Url("/img/button60.png"), "file:///etc/passwd"), "",
+         "In the server's cached grid, the promotion page address (grid.fullScreenNewsHtmlUrl) is no web page address (file:///etc/passwd)" + outcome,
+         false},
         {"a whole promotion", GridOrigin::Downloaded, PromoGrid(Server.Url("/img/button60.png")), "", "", true},
     };
     for (const auto& c : cases) {

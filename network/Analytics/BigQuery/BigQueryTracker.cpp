@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace Veltrix::Gleamnet::Analytics::BigQuery {
 
@@ -90,10 +91,16 @@ void BigQueryTracker::OnGridLoad(const nlohmann::json& gridData)
     }
     Logger::DebugT(Tag, "Got reportingId={0}, pushedGrid={1}, activeGroupIds={2}", reportingId.value_or("null"), pushedGrid,
                    Runtime::Join(activeGroupIds, ","));
-    std::lock_guard lock(m_mutex);
-    m_reportingId = std::move(reportingId);
-    m_pushedGrid = pushedGrid;
-    m_activeGroupIds = std::move(activeGroupIds);
+    std::optional<bool> waiting;
+    {
+        std::lock_guard lock(m_mutex);
+        m_reportingId = std::move(reportingId);
+        m_pushedGrid = pushedGrid;
+        m_activeGroupIds = std::move(activeGroupIds);
+        waiting = std::exchange(m_sendAwaitingGrid, std::nullopt);
+    }
+    if (waiting)
+        SendEventsToBackend(*waiting, false);
 }
 
 bool BigQueryTracker::IsGroupActive(const std::string& groupId) const
@@ -182,18 +189,19 @@ void BigQueryTracker::AddCurrencyEvent(const std::string& eventId, const std::st
 
 bool BigQueryTracker::SendEventsToBackend(bool forceNotEnough, bool forceNoGrid)
 {
-    std::shared_ptr<Promo::Grid::GridManager> gridManager;
     std::shared_ptr<BigQueryWorker> worker;
     {
         std::lock_guard lock(m_mutex);
-        gridManager = m_gridManager;
         worker = m_initialized ? m_worker : nullptr;
-    }
-    if (!worker)
-        return false;
-    if (!forceNoGrid && !(gridManager && gridManager->GridJson())) {
-        Logger::WarnT(Tag, "Won't send events to backend. No GRID data");
-        return false;
+        if (!worker)
+            return false;
+        // Read under the lock that OnGridLoad takes after the grid is set: a grid that comes
+        // meanwhile finds this send waiting.
+        if (!forceNoGrid && !(m_gridManager && m_gridManager->GridJson())) {
+            m_sendAwaitingGrid = m_sendAwaitingGrid.value_or(false) || forceNotEnough;
+            Logger::DebugT(Tag, "The events wait for the grid before they are sent");
+            return false;
+        }
     }
     const std::int32_t pending = worker->PendingEventCount();
     if (!forceNotEnough && pending < MinPendingEventsToSend) {

@@ -77,9 +77,10 @@ public:
     void AddCurrencyEvent(const std::string& eventId, const std::string& itemId, const std::string& currencyId,
                           std::int32_t amount, std::int32_t balance);
 
-    // Starts an upload of the queued events; true when one was started. Without a grid
-    // (unless forceNoGrid) or with fewer than MinPendingEventsToSend stored events
-    // (unless forceNotEnough) nothing is sent.
+    // Starts an upload of the queued events; true when one was started. With fewer than
+    // MinPendingEventsToSend stored events (unless forceNotEnough) nothing is sent. Without
+    // a grid (unless forceNoGrid) the events wait for it: the upload starts when the grid
+    // comes.
     virtual bool SendEventsToBackend(bool forceNotEnough, bool forceNoGrid);
 
 private:
@@ -90,6 +91,8 @@ private:
     bool m_pushedGrid = false;
     std::set<std::string> m_activeGroupIds;
     bool m_initialized = false;
+    // A send that waits for the grid: whether any of the sends asked for forceNotEnough.
+    std::optional<bool> m_sendAwaitingGrid;
 
     // The session owns this tracker (it reports its new sessions here): a shared_ptr back
     // would keep both alive for ever.

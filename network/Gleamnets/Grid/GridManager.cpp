@@ -17,25 +17,31 @@ using WinUtils::Log::Logger;
 
 namespace {
 
+using Gleamnet::Promo::Grid::LogMissingGridEntry;
+using Gleamnet::Promo::Grid::LogUnusableGridData;
+using Gleamnet::Promo::Grid::LogUnusableGridEntry;
+
 // The value at `path`, or `defaultValue` when it is absent or of another type (logged).
 template <typename T>
-T Read(const nlohmann::json& grid, std::string_view path, T defaultValue = T{})
+T Read(const nlohmann::json& grid, GridManager::GridOrigin origin, std::string_view path, T defaultValue = T{})
 {
     try {
         return JsonExtensions::ParseProperty<T>(grid, path, std::move(defaultValue));
-    } catch (const std::exception& e) {
-        Logger::ErrorT(GridManager::Tag, e, "Grid key \"{0}\" has an unexpected type; its default is used", path);
+    } catch (const std::exception&) {
+        LogUnusableGridEntry(GridManager::Tag, origin, "\"" + std::string(path) + "\"", "has an unexpected type",
+                             "its default is used");
         return T{};
     }
 }
 
-std::optional<std::string> AbsoluteUri(const std::optional<std::string>& text)
+std::optional<std::string> AbsoluteUri(const std::optional<std::string>& text, GridManager::GridOrigin origin)
 {
     if (!text || text->empty())
         return std::nullopt;
     const QUrl url(QString::fromStdString(*text), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) {
-        Logger::ErrorT(GridManager::Tag, "Grid key \"nUB.u\" is not an absolute address; ignored");
+        LogUnusableGridEntry(GridManager::Tag, origin, "the privacy notice's address (\"nUB.u\")", "is not an absolute address",
+                             "the notice shows no link");
         return std::nullopt;
     }
     return text;
@@ -52,32 +58,32 @@ GridManager& GridManager::Instance()
 void GridManager::ParseJson(std::string_view json)
 {
     if (const auto beyond = Gleamnet::Utils::JsonUtils::CheckLimits(json)) {
-        Logger::ErrorT(Tag, "Grid data refused unread: {0}", *beyond);
+        LogUnusableGridData(Tag, "it is beyond what a grid can be (" + *beyond + ")");
         return;
     }
     const nlohmann::json grid = nlohmann::json::parse(json, nullptr, false);
     if (!grid.is_object()) {
-        Logger::ErrorT(Tag, "Grid data is not a JSON object; ignored");
+        LogUnusableGridData(Tag, "it is not a JSON object");
         return;
     }
     ParseJson(grid);
 }
 
-void GridManager::ParseJson(const nlohmann::json& json)
+void GridManager::ParseJson(const nlohmann::json& json, GridOrigin origin)
 {
     Values values;
     values.gridJObject = std::make_shared<const nlohmann::json>(json);
-    values.FirstInstall = Read<bool>(json, "firstInstall");
-    values.InfoShopUrl = Read<std::optional<std::string>>(json, "infoShopUrl");
-    values.InfoWebsiteUrl = Read<std::optional<std::string>>(json, "infoWebsiteUrl");
-    values.VideoGalleryRedirectUrl = Read<std::optional<std::string>>(json, "videoGalleryRedirectUrl");
-    values.MusicVideoName = Read<std::optional<std::string>>(json, "musicVideoName");
-    values.MusicVideoFullVersionUrl = Read<std::optional<std::string>>(json, "musicVideoFullVersionUrl");
-    values.gridEnableAgeGate = Read<bool>(json, "ageScreen");
-    values.CrashLogEmailAddress = Read<std::string>(json, "sendCrashReport");
-    values.PrivacyPolicyVersion = Read<std::int32_t>(json, "nUB.id");
-    values.PrivacyPolicyMessage = Read<std::optional<std::string>>(json, "nUB.t");
-    values.PrivacyPolicyUri = AbsoluteUri(Read<std::optional<std::string>>(json, "nUB.u"));
+    values.FirstInstall = Read<bool>(json, origin, "firstInstall");
+    values.InfoShopUrl = Read<std::optional<std::string>>(json, origin, "infoShopUrl");
+    values.InfoWebsiteUrl = Read<std::optional<std::string>>(json, origin, "infoWebsiteUrl");
+    values.VideoGalleryRedirectUrl = Read<std::optional<std::string>>(json, origin, "videoGalleryRedirectUrl");
+    values.MusicVideoName = Read<std::optional<std::string>>(json, origin, "musicVideoName");
+    values.MusicVideoFullVersionUrl = Read<std::optional<std::string>>(json, origin, "musicVideoFullVersionUrl");
+    values.gridEnableAgeGate = Read<bool>(json, origin, "ageScreen");
+    values.CrashLogEmailAddress = Read<std::string>(json, origin, "sendCrashReport");
+    values.PrivacyPolicyVersion = Read<std::int32_t>(json, origin, "nUB.id");
+    values.PrivacyPolicyMessage = Read<std::optional<std::string>>(json, origin, "nUB.t");
+    values.PrivacyPolicyUri = AbsoluteUri(Read<std::optional<std::string>>(json, origin, "nUB.u"), origin);
     const std::string email = values.CrashLogEmailAddress;
     {
         std::lock_guard lock(m_mutex);
@@ -85,11 +91,16 @@ void GridManager::ParseJson(const nlohmann::json& json)
     }
     if (!email.empty())
         Logger::SetEmailAddress(email);
-    SetupAccountData(json);
+    SetupAccountData(json, origin);
 }
 
-void GridManager::SetupAccountData(const nlohmann::json& json)
+void GridManager::SetupAccountData(const nlohmann::json& json, GridOrigin origin)
 {
+    // Said here, where the grid's origin is known; the pack manager says only what is wrong
+    // inside a list.
+    const auto packs = json.is_object() ? json.find("iapuPacks") : json.end();
+    if (packs == json.end() || !packs->is_array())
+        LogMissingGridEntry(Tag, origin, "iapuPacks list", "no currency pack is given or sold");
     Parlora::VirtualCurrency::IapPackManager::Instance().Setup(json);
     auto& inventory = Parlora::Addons::StoreInventory::Instance();
     if (const std::int32_t iconSize = Core::AppConfiguration::AddonIconSize(); iconSize > 0)

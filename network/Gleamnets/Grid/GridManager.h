@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/Promo/Grid/GridOrigin.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -18,7 +20,9 @@ namespace Veltrix::Gleamnets::Grid {
 // pages read the values from any thread.
 //
 // A key of the wrong type reads as its default and is logged; so is a privacy-policy
-// address that is not absolute.
+// address that is not absolute; so is a grid without currency packs. Each as one line of
+// bad or missing grid data, whose level follows the grid's origin (LogUnusableGridEntry,
+// LogMissingGridEntry).
 class GridManager {
 public:
     using ShareTexts = std::map<std::string, std::string>;
@@ -27,12 +31,14 @@ public:
 
     static GridManager& Instance();
 
-    void ParseJson(const nlohmann::json& json);
+    using GridOrigin = Gleamnet::Promo::Grid::GridOrigin;
+
+    void ParseJson(const nlohmann::json& json, GridOrigin origin = GridOrigin::Downloaded);
     // The grid as text; a text that is not a JSON object, or is beyond the document
     // limits (checked before it is parsed), is logged and changes nothing.
     void ParseJson(std::string_view json);
     // Hands the grid to the currency packs and the add-on store.
-    void SetupAccountData(const nlohmann::json& json);
+    void SetupAccountData(const nlohmann::json& json, GridOrigin origin = GridOrigin::Downloaded);
 
     bool FirstInstall() const;
     std::optional<std::string> InfoShopUrl() const;

@@ -89,7 +89,9 @@ void GridManager::LoadGridData()
         DeleteGridData();
     else if (LoadGridDataInternal())
         return;
-    LoadPackagedGrid();
+    // With a server, its grid is asked for; the package's stands in only when none comes.
+    if (ServerBaseUrl().empty())
+        LoadPackagedGrid();
 }
 
 void GridManager::DeleteGridData()
@@ -124,21 +126,26 @@ bool GridManager::LoadGridDataInternal()
     return true;
 }
 
-// Pool thread.
+// Pool thread, under GridLock.
 void GridManager::LoadPackagedGrid()
 {
-    if (!ServerBaseUrl().empty())
-        return;
+    const bool server = !ServerBaseUrl().empty();
     const std::optional<std::string> text = GridDataCacheHelper::LoadPackagedGrid();
     if (!text || text->empty()) {
-        Logger::WarnT(Tag, "No grid server is configured and the package holds no grid");
+        if (server)
+            Logger::InfoT(Tag, "The grid server gave no grid and the package holds none");
+        else
+            Logger::WarnT(Tag, "No grid server is configured and the package holds no grid");
         return;
     }
     auto grid = ParseGrid(*text);
     if (!grid)
         return;
     SetGridJson(grid, GridOrigin::Packaged);
-    Logger::DebugT(Tag, "No grid server configured: the packaged grid is used");
+    if (server)
+        Logger::InfoT(Tag, "The grid server gave no grid and none was had before: the packaged grid stands in until a server's grid arrives");
+    else
+        Logger::DebugT(Tag, "No grid server configured: the packaged grid is used");
     if (!OnGridDataLoad.empty())
         OnGridDataLoad(*grid, TimePoint {});
 }
@@ -207,24 +214,24 @@ std::optional<std::string> GridManager::ParsePushId(const PushData* data)
     return it == data->end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
-void GridManager::RequestGrid(bool rewardedPush, const std::optional<std::string>& pushId, ResponseCallback callback)
+bool GridManager::RequestGrid(bool rewardedPush, const std::optional<std::string>& pushId, ResponseCallback callback)
 {
     const auto appData = AppData();
     const bool devel = appData && appData->UsingDevelPlatform();
     if (!appData || appData->ApplicationId().empty()) {
         if (devel)
             throw Runtime::InvalidOperationException("AppSettings.ApplicationId is empty");
-        return;
+        return false;
     }
     if (appData->ApplicationVersion().empty()) {
         if (devel)
             throw Runtime::InvalidOperationException("AppSettings.ApplicationVersion is empty");
-        return;
+        return false;
     }
     // No back end configured: a plain install sends nothing and keeps its cached grid.
     if (ServerBaseUrl().empty()) {
         Logger::DebugT(Tag, "No grid server configured");
-        return;
+        return false;
     }
     Url url = PrepareGridRequestUrl(rewardedPush, pushId);
     std::string body = PrepareGridRequestBody();
@@ -234,6 +241,7 @@ void GridManager::RequestGrid(bool rewardedPush, const std::optional<std::string
         const RestResponse response = RestCall::Post(url, userAgent, body);
         (self.get()->*callback)(response);
     });
+    return true;
 }
 
 Url GridManager::PrepareGridRequestUrl(bool rewardedPush, const std::optional<std::string>& pushId) const
@@ -307,27 +315,29 @@ void GridManager::OnGridResponse(const RestResponse& response)
     Logger::DebugT(Tag, "OnGridResponse(statusCode={0})", StatusText(response));
     LogResponseFailure(response);
     std::lock_guard lock(GridLock);
-    SetIsGridReloading(false);
-    if (m_isDevServerMode.Value()) {
-        ApplyNewGridData(response.ResponseData);
-        return;
-    }
-    if (m_isFallbackServerActive.Value())
+    const bool devel = m_isDevServerMode.Value();
+    if (!devel && m_isFallbackServerActive.Value())
         CheckIfPrimaryServerAlive();
-    if (Succeeded(response)) {
-        ApplyNewGridData(response.ResponseData);
+    // The development server's answer is applied whatever its status; another server's
+    // failure is asked of the other server, and the reload goes on until it answers.
+    if (!devel && !Succeeded(response) && RetryOnOtherServer(response))
         return;
-    }
+    EndReload(devel || Succeeded(response) ? response.ResponseData : std::nullopt);
+}
+
+// Pool thread, under GridLock. True when the other server was asked.
+bool GridManager::RetryOnOtherServer(const RestResponse& response)
+{
     const bool fallback = !m_isFallbackServerActive.Value();
     const auto appData = AppData();
     if (!appData || (fallback ? appData->ServerFallbackUrl() : appData->ServerUrl()).empty()) {
         Logger::DebugT(Tag, "Grid request failed; no other grid server is configured");
-        return;
+        return false;
     }
     m_isFallbackServerActive.SetValue(fallback);
     Logger::DebugT(Tag, "Retrying grid request on fallback server? {0}", fallback);
     const bool rewardedPush = response.Url.GetParameterAsBool("rp").value_or(false);
-    RequestGrid(rewardedPush, response.Url.GetParameterAsString("pnd"), &GridManager::OnGridResponseAlternateServerRetry);
+    return RequestGrid(rewardedPush, response.Url.GetParameterAsString("pnd"), &GridManager::OnGridResponseAlternateServerRetry);
 }
 
 // Pool thread.
@@ -336,17 +346,26 @@ void GridManager::OnGridResponseAlternateServerRetry(const RestResponse& respons
     Logger::DebugT(Tag, "OnGridResponseRetry(statusCode={0})", StatusText(response));
     LogResponseFailure(response);
     std::lock_guard lock(GridLock);
-    SetIsGridReloading(false);
-    if (m_isDevServerMode.Value() || Succeeded(response)) {
-        ApplyNewGridData(response.ResponseData);
-        return;
-    }
-    if (m_isFallbackServerActive.Value()) {
+    const bool answered = m_isDevServerMode.Value() || Succeeded(response);
+    if (!answered && m_isFallbackServerActive.Value()) {
         m_isFallbackServerActive.SetValue(false);
         Logger::DebugT(Tag, "Grid retry request failed on fallback server, too. Switching back to primary server");
-    } else {
+    } else if (!answered) {
         Logger::DebugT(Tag, "Grid retry request failed on primary server, too.");
     }
+    EndReload(answered ? response.ResponseData : std::nullopt);
+}
+
+// Pool thread, under GridLock: the last answer of a reload.
+void GridManager::EndReload(const std::optional<std::string>& gridData)
+{
+    SetIsGridReloading(false);
+    if (gridData)
+        ApplyNewGridData(gridData);
+    // A new player whose first grid request fails plays with the package's grid, which is
+    // neither cached nor counted as a refresh: the next check asks the server again.
+    if (!GridJson())
+        LoadPackagedGrid();
 }
 
 void GridManager::CheckIfPrimaryServerAlive()
@@ -403,8 +422,9 @@ bool GridManager::ApplyNewGridData(const std::optional<std::string>& gridData)
     std::int64_t next = 0;
     try {
         next = Veltrix::Utils::JsonExtensions::ParseProperty<std::int64_t>(*grid, "nextGridTs", 0);
-    } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "\"nextGridTs\" is not a time");
+    } catch (const std::exception&) {
+        LogUnusableGridEntry(Tag, GridOrigin::Downloaded, "\"nextGridTs\"", "is not a time",
+                             "the next grid is asked for at the usual time");
     }
     if (next > now + OneHourMs) {
         m_nextGridRefreshTime.SetValue(next);
@@ -421,12 +441,12 @@ bool GridManager::ApplyNewGridData(const std::optional<std::string>& gridData)
 std::shared_ptr<const nlohmann::json> GridManager::ParseGrid(std::string_view text)
 {
     if (const auto beyond = Gleamnet::Utils::JsonUtils::CheckLimits(text)) {
-        Logger::WarnT(Tag, "Grid data refused unread: {0}", *beyond);
+        LogUnusableGridData(Tag, "it is beyond what a grid can be (" + *beyond + ")");
         return nullptr;
     }
     auto grid = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
     if (!grid->is_object()) {
-        Logger::WarnT(Tag, "Grid data is not a JSON object");
+        LogUnusableGridData(Tag, "it is not a JSON object");
         return nullptr;
     }
     return grid;

@@ -47,6 +47,12 @@ namespace Veltrix::Gleamnet::Promo::Grid {
 // With no grid server configured and no cache, Init loads the package's grid (the grid a
 // new player gets) as it would load a cache: it raises OnGridDataLoad (Origin() tells it
 // from a cached grid), is never cached or sent anywhere, and a downloaded grid replaces it.
+// With a server, the package's grid stands in the same way when a reload ends without a
+// grid and none was had before (a new player whose first request fails); it stores no
+// refresh time, so the next check asks the server again.
+//
+// IsGridReloading is true from a reload's first request to its last answer, the retry on
+// the other server included.
 class GridManager : public std::enable_shared_from_this<GridManager> {
 public:
     using PushData = std::map<std::string, std::string>;
@@ -131,16 +137,22 @@ public:
     bool ApplyNewGridData(const std::optional<std::string>& gridData);
 
 private:
-    void RequestGrid(bool rewardedPush, const std::optional<std::string>& pushId, ResponseCallback callback);
+    // Posts a grid request, marking the grid as reloading; false when none could be made.
+    bool RequestGrid(bool rewardedPush, const std::optional<std::string>& pushId, ResponseCallback callback);
     void OnGridResponse(const WinUtils::Web::RestResponse& response);
+    bool RetryOnOtherServer(const WinUtils::Web::RestResponse& response);
     void OnGridResponseAlternateServerRetry(const WinUtils::Web::RestResponse& response);
+    // Ends a reload: applies the grid text it got, if any; with no grid at all, the
+    // package's stands in.
+    void EndReload(const std::optional<std::string>& gridData);
     void CheckIfPrimaryServerAlive();
     void PingResponseReady(const WinUtils::Web::RestResponse& response);
     bool IsGridRefreshTime(std::int64_t lastGridTimeMs, std::optional<std::int64_t> nextGridTimeMs) const;
     void LoadGridData();
     // True when a cached grid was loaded.
     bool LoadGridDataInternal();
-    // Without a grid server: the package's grid becomes the grid.
+    // The package's grid becomes the grid: without a grid server, or while no server has
+    // given one (none downloaded, none cached).
     void LoadPackagedGrid();
     void DeleteGridData();
     void SetGridJson(std::shared_ptr<const nlohmann::json> grid, GridOrigin origin);

@@ -2,20 +2,26 @@
 
 #include "platform/WinUtils/Log/Logger.h"
 
+#include <string>
+
 namespace Veltrix::Gleamnet::Promo::Grid {
 
 using WinUtils::Log::Logger;
 
 namespace {
 
-std::string_view GridName(GridOrigin origin)
+// "the packaged grid", "the server's cached grid" or "the server's grid".
+std::string GridName(GridOrigin origin, bool sentenceStart)
 {
+    std::string name;
     switch (origin) {
-    case GridOrigin::Packaged: return "The packaged grid";
-    case GridOrigin::Cached: return "The server's cached grid";
-    case GridOrigin::Downloaded: break;
+    case GridOrigin::Packaged: name = "the packaged grid"; break;
+    case GridOrigin::Cached: name = "the server's cached grid"; break;
+    case GridOrigin::Downloaded: name = "the server's grid"; break;
     }
-    return "The server's grid";
+    if (sentenceStart)
+        name[0] = 'T';
+    return name;
 }
 
 } // namespace
@@ -24,9 +30,24 @@ void LogMissingGridEntry(std::string_view tag, GridOrigin origin, std::string_vi
 {
     constexpr std::string_view line = "{0} has no {1}: {2}";
     if (origin == GridOrigin::Packaged)
-        Logger::InfoT(tag, line, GridName(origin), entry, outcome);
+        Logger::InfoT(tag, line, GridName(origin, true), entry, outcome);
     else
-        Logger::WarnT(tag, line, GridName(origin), entry, outcome);
+        Logger::WarnT(tag, line, GridName(origin, true), entry, outcome);
+}
+
+void LogUnusableGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view problem,
+                          std::string_view outcome)
+{
+    constexpr std::string_view line = "In {0}, {1} {2}: {3}";
+    if (origin == GridOrigin::Cached)
+        Logger::InfoT(tag, line, GridName(origin, false), entry, problem, outcome);
+    else
+        Logger::WarnT(tag, line, GridName(origin, false), entry, problem, outcome);
+}
+
+void LogUnusableGridData(std::string_view tag, std::string_view reason)
+{
+    Logger::WarnT(tag, "Grid data is not used: {0}", reason);
 }
 
 } // namespace Veltrix::Gleamnet::Promo::Grid

@@ -17,4 +17,17 @@ enum class GridOrigin {
 // needs, so nothing is wrong. Any thread.
 void LogMissingGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view outcome);
 
+// Says in one line that an entry of the grid cannot be used and what the app does instead:
+// "In <the grid>, <entry> <problem>: <outcome>" (problem: "is not a time", say). A warning
+// for a server's grid as it arrives and for the packaged grid, which should hold no such
+// entry; information for a server's grid read again from the cache, whose download was
+// warned of already. Bad data of a server is never an error: the app goes on without the
+// entry. Any thread.
+void LogUnusableGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view problem,
+                          std::string_view outcome);
+
+// Says in one warning why a grid's text is not used at all: "Grid data is not used: <reason>".
+// Any thread.
+void LogUnusableGridData(std::string_view tag, std::string_view reason);
+
 } // namespace Veltrix::Gleamnet::Promo::Grid

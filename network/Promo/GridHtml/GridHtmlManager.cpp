@@ -83,7 +83,8 @@ void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, Grid::GridOri
     // The page opens in the app's web view: only an http(s) address, never a local file
     // or a script address.
     if (!Url::IsWebPageAddress(pageUri)) {
-        Logger::ErrorT(Tag, "Grid HTML URL is invalid: {0}", pageUri);
+        Grid::LogUnusableGridEntry(Tag, origin, "the promotion page address (grid.fullScreenNewsHtmlUrl)",
+                                   "is no web page address (" + pageUri + ")", "no promotion button is shown");
         DeleteCache();
         return;
     }
