@@ -25,6 +25,7 @@
 #include "network/Gleamnets/Grid/GridManager.h"
 #include "network/Promo/Grid/GridManager.h"
 #include "network/Promo/GridHtml/GridHtmlManager.h"
+#include "network/Promo/PromoLink.h"
 #include "network/Promo/News/NewsManager.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Navigation/NavigationManager.h"
@@ -37,7 +38,6 @@
 #include "platform/Utils/CommonUtils.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/IDeviceManager.h"
-#include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/CurlSockets.h"
 #include "runtime/Exceptions.h"
@@ -90,16 +90,6 @@ WinUtils::Storage::IsolatedStorageProperty<std::optional<std::string>> PreviousA
 }
 
 // The first occurrence of `marker` replaced by `replacement`; none when it does not occur.
-std::optional<std::string> ReplaceFirst(const std::string& text, std::string_view marker, std::string_view replacement)
-{
-    const auto at = text.find(marker);
-    if (at == std::string::npos)
-        return std::nullopt;
-    std::string result = text;
-    result.replace(at, marker.size(), replacement);
-    return result;
-}
-
 std::optional<std::string> OptionalText(const nlohmann::json& grid, const char* key)
 {
     const auto found = grid.find(key);
@@ -810,22 +800,13 @@ QCoro::Task<> AppManager::ShowPageAsync(std::string page, const char* reason, bo
         }
         if (open)
             LaunchUri(*link);
+        else
+            Logger::InfoT(TAG, "Link not opened: the child lock was not passed");
     }
     EnterGameScreen(reason);
 }
 
-void AppManager::LaunchUri(const std::string& uri)
-{
-    Logger::VerboseT(TAG, "News web browser was clicked inside, checking URI {0}...", uri);
-    auto target = ReplaceFirst(uri, "://vxurl", "://");
-    if (!target)
-        target = ReplaceFirst(uri, "vxurlhttp://", "http://");
-    if (!target)
-        return;
-    Logger::DebugT(TAG, "Launching external URI {0}...", *target);
-    if (!WinUtils::Launcher::LaunchUri(*target))
-        Logger::WarnT(TAG, "Link refused, not opened: {0}", *target);
-}
+void AppManager::LaunchUri(const std::string& uri) { Gleamnet::Promo::PromoLink::OpenOutside(TAG, uri); }
 
 // App-update dialog
 

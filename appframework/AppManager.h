@@ -120,7 +120,8 @@ public:
     static void ShowAppUpdateDialog();
     static void HideAppUpdateDialog();
     // Opens a link a server page asked for: only a link with the app's marker is opened,
-    // with the marker removed, and only through the launcher's allowed schemes. Any thread.
+    // with the marker removed, and only through the launcher's allowed schemes; another
+    // link is said at info level (PromoLink::OpenOutside). Any thread.
     static void LaunchUri(const std::string& uri);
     // Shows the grid button with this image (none hides it), on the UI thread.
     static void UpdateGridButtonState(const std::optional<std::string>& uri);

@@ -9,12 +9,12 @@ Download DownloadBytes(const std::string& url, std::string_view userAgent, std::
 {
     const auto reply = WinUtils::Web::RestCall::GetStream(WinUtils::Web::Url(url), userAgent, maxBytes);
     if (reply.Exception || reply.StatusCode != 200 || !reply.ResponseStream)
-        return {std::nullopt, IsTooLarge(reply)};
+        return {std::nullopt, IsTooLarge(reply), reply};
     std::string bytes;
     char buffer[16384];
     while (const std::size_t read = reply.ResponseStream->Read(buffer, sizeof buffer))
         bytes.append(buffer, read);
-    return {std::move(bytes), false};
+    return {std::move(bytes), false, {}};
 }
 
 bool IsTooLarge(const WinUtils::Web::RestResponse& reply)

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "platform/WinUtils/Web/RestResponse.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace Veltrix::WinUtils::Web {
-struct RestResponse;
-}
-
 namespace Veltrix::Ads::Network {
 
 // What a download ended in: the body, or none (TooLarge tells a body past the limit from
-// other failures).
+// other failures, and Failure holds the failed request's response, for
+// WinUtils::Web::RequestFailure to say what happened).
 struct Download {
     std::optional<std::string> Bytes;
     bool TooLarge = false;
+    std::optional<WinUtils::Web::RestResponse> Failure;
 };
 
 // GETs `url` and returns its body; none when the request fails, the status is not 200,

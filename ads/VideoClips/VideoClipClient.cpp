@@ -5,6 +5,7 @@
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "platform/WinUtils/Web/Url.h"
 #include "runtime/clock/Clock.h"
@@ -39,7 +40,12 @@ bool IsPlainName(const std::string& id)
 struct VideoClipClient::Loaded {
     std::optional<VideoClipReply> Clip;
     std::filesystem::path File;
+    // Without a clip: the short reason (the diagnostic report's), what went wrong in words
+    // for the log, naming the clip and its address, and whether that is only a server with
+    // no clip to offer.
     std::string Error;
+    std::string Detail;
+    bool NoClip = false;
 };
 
 std::shared_ptr<VideoClipClient> VideoClipClient::Create(std::string appId, Player player)
@@ -89,53 +95,61 @@ void VideoClipClient::Load()
 VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
 {
     const auto reply = WinUtils::Web::RestCall::GetString(WinUtils::Web::Url(requestUrl), UserAgent, VideoClipReply::MaxReplyBytes);
-    if (reply.Exception || reply.StatusCode != 200)
-        return {std::nullopt, {}, "The clip request failed"};
+    if (reply.Exception || reply.StatusCode != 200) {
+        const std::string what = "The clip request to " + WinUtils::Web::Url::WithoutUserInfo(requestUrl);
+        return {.Error = "The clip request failed", .Detail = WinUtils::Web::RequestFailure::Describe(what, reply).Text};
+    }
     auto clip = VideoClipReply::Parse(reply.ResponseData.value_or(std::string()));
     if (!clip)
-        return {std::nullopt, {}, "The clip server offers no clip"};
+        return {.Error = "The clip server offers no clip", .Detail = "The clip server offers no clip", .NoClip = true};
     if (!IsPlainName(clip->Id))
-        return {std::nullopt, {}, "The clip id is not a plain name"};
-    const auto folder = Runtime::StorageRoots::LocalFolder() / FolderName;
-    const auto file = folder / (clip->Id + ".mp4");
+        return {.Error = "The clip id is not a plain name", .Detail = "The clip server named a clip whose id is not a plain name"};
+    return FetchClip(std::move(*clip));
+}
+
+// A pool thread. The clip from the cache, else downloaded, stored and checked.
+VideoClipClient::Loaded VideoClipClient::FetchClip(VideoClipReply clip)
+{
+    const auto file = Runtime::StorageRoots::LocalFolder() / FolderName / (clip.Id + ".mp4");
     std::error_code error;
     if (std::filesystem::is_regular_file(file, error)) {
         if (Runtime::Media::VideoFileProbe::IsVideo(file))
-            return {std::move(clip), file, {}};
+            return {.Clip = std::move(clip), .File = file};
         // Spoilt, or kept from before downloads were checked: loaded again.
         std::filesystem::remove(file, error);
     }
-    const auto download = Network::DownloadBytes(clip->VideoUrl, UserAgent, MaxClipBytes);
-    if (!download.Bytes || download.Bytes->empty())
-        return {std::nullopt, {}, download.TooLarge ? "The clip is too large" : "The clip download failed"};
-    std::string failure;
-    if (!StoreClip(folder, clip->Id, *download.Bytes, failure))
-        return {std::nullopt, {}, failure};
-    return {std::move(clip), file, {}};
+    const std::string named = "The clip " + clip.Id + " from " + WinUtils::Web::Url::WithoutUserInfo(clip.VideoUrl);
+    const auto download = Network::DownloadBytes(clip.VideoUrl, UserAgent, MaxClipBytes);
+    if (download.TooLarge)
+        return {.Error = "The clip is too large", .Detail = named + " is larger than " + std::to_string(MaxClipBytes) + " bytes"};
+    if (!download.Bytes) {
+        const std::string what = "The download of clip " + clip.Id + " from " + WinUtils::Web::Url::WithoutUserInfo(clip.VideoUrl);
+        return {.Error = "The clip download failed", .Detail = WinUtils::Web::RequestFailure::Describe(what, *download.Failure).Text};
+    }
+    if (download.Bytes->empty())
+        return {.Error = "The clip download failed", .Detail = named + " is empty"};
+    if (const std::string failure = StoreClip(file, *download.Bytes); !failure.empty())
+        return {.Error = "The clip could not be stored", .Detail = named + " could not be stored: " + failure};
+    // Written whole, then checked: a file that is no video is removed at once, and the
+    // cache check above refuses one a crash left.
+    if (const auto problem = Runtime::Media::VideoFileProbe::Problem(file)) {
+        std::filesystem::remove(file, error);
+        return {.Error = "The clip is not a video", .Detail = named + " is not a video: " + *problem};
+    }
+    RemoveOtherClips(file.parent_path(), file.filename().string());
+    return {.Clip = std::move(clip), .File = file};
 }
 
-// A pool thread. Written whole (a crash leaves no torn file), then checked: a file that is
-// no video is removed at once, and the cache check above refuses one a crash left.
-bool VideoClipClient::StoreClip(const std::filesystem::path& folder, const std::string& id, const std::string& bytes,
-                                std::string& failure)
+// A pool thread. Written whole: a crash leaves no torn file.
+std::string VideoClipClient::StoreClip(const std::filesystem::path& file, const std::string& bytes)
 {
-    const auto file = folder / (id + ".mp4");
     try {
-        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(file.parent_path());
         Veltrix::Utils::FileUtils::ReplaceFileContents(file, bytes);
     } catch (const std::exception& e) {
-        Logger::WarnT(Tag, e, "The clip could not be stored");
-        failure = "The clip could not be stored";
-        return false;
+        return e.what();
     }
-    std::error_code error;
-    if (!Runtime::Media::VideoFileProbe::IsVideo(file)) {
-        std::filesystem::remove(file, error);
-        failure = "The clip is not a video";
-        return false;
-    }
-    RemoveOtherClips(folder, file.filename().string());
-    return true;
+    return {};
 }
 
 // A pool thread. Only the clip on offer is kept: the folder would otherwise grow with
@@ -154,11 +168,10 @@ void VideoClipClient::OnLoaded(const Loaded& loaded)
 {
     m_loading = false;
     if (!loaded.Clip) {
-        Report("load", loaded.Error, true);
-        ScheduleRetry();
+        OnLoadFailed(loaded);
         return;
     }
-    m_nextRetryDelay = RetryDelay;
+    m_retry.Succeeded();
     Logger::InfoT(Tag, "Clip {0} is ready", loaded.Clip->Id);
     m_clipId = loaded.Clip->Id;
     m_file = loaded.File;
@@ -166,10 +179,14 @@ void VideoClipClient::OnLoaded(const Loaded& loaded)
     AdPlayableChanged(true);
 }
 
-void VideoClipClient::ScheduleRetry()
+void VideoClipClient::OnLoadFailed(const Loaded& loaded)
 {
-    const auto delay = m_nextRetryDelay;
-    m_nextRetryDelay = std::min<std::chrono::seconds>(delay * 2, MaxRetryDelay);
+    Report("load", loaded.Error, true);
+    const auto delay = m_retry.Failed();
+    // Said once for a run of failed loads; the retries that follow are debug lines.
+    using Level = Logger::LogLevel;
+    const Level level = m_retry.Failures() > 1 ? Level::DEBUG : loaded.NoClip ? Level::INFO : Level::WARN;
+    Logger::Log(level, Tag, loaded.Detail);
     After(delay, [](VideoClipClient& self) {
         if (!self.m_playable && !self.m_playing)
             self.Load();
@@ -227,7 +244,7 @@ void VideoClipClient::EndPlay(std::uint64_t play, double watchedSeconds, double 
     Load();
 }
 
-void VideoClipClient::After(std::chrono::seconds delay, std::function<void(VideoClipClient&)> action)
+void VideoClipClient::After(std::chrono::milliseconds delay, std::function<void(VideoClipClient&)> action)
 {
     // The callback runs on the clock's thread.
     Runtime::Clock::Current()->ScheduleAfter(delay, [weak = weak_from_this(), action = std::move(action)] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/VideoClips/RewardedVideoAd.h"
+#include "runtime/clock/RetryBackoff.h"
 
 #include <chrono>
 #include <cstdint>
@@ -12,13 +13,17 @@
 
 namespace Veltrix::Ads::VideoClips {
 
+class VideoClipReply;
+
 // Our rewarded-clip client: asks the clip server (the service setting "VideoClipUrl",
 // empty by default: then no clip is ever offered) for a clip for its app id, keeps the
 // clip's file in the local folder's "Clips" folder (a clip already there is not loaded
 // again; a newly stored clip replaces the ones before), checks that the file is a video,
 // reports it playable and plays it in the installed player. After each play it asks for
 // the next clip; a load that fails is tried again after a delay that doubles with each
-// failure in a row (RetryDelay up to MaxRetryDelay).
+// failure in a row (RetryDelay up to MaxRetryDelay). The first failure of such a run is
+// one warning that names the clip and what is wrong with it (information when the server
+// only has no clip to offer); the later ones are debug lines.
 //
 // Events on the UI thread. A play that cannot start (no player, no file) or that the
 // player has not started within StartTimeout still raises OnVideoView with Completed =
@@ -55,17 +60,18 @@ private:
     struct Loaded;
     void Load();
     void OnLoaded(const Loaded& loaded);
-    void ScheduleRetry();
+    void OnLoadFailed(const Loaded& loaded);
     void OnStarted(std::uint64_t play);
     void EndPlay(std::uint64_t play, double watchedSeconds, double lengthSeconds, bool completed);
     void Report(std::string type, std::string message, bool error);
     // Runs `action` on the UI thread when the clock reaches `delay` from now, while the
     // client lives.
-    void After(std::chrono::seconds delay, std::function<void(VideoClipClient&)> action);
+    void After(std::chrono::milliseconds delay, std::function<void(VideoClipClient&)> action);
     // A pool thread.
     static Loaded Fetch(const std::string& requestUrl);
-    static bool StoreClip(const std::filesystem::path& folder, const std::string& id, const std::string& bytes,
-                          std::string& failure);
+    static Loaded FetchClip(VideoClipReply clip);
+    // Empty when stored, else what went wrong.
+    static std::string StoreClip(const std::filesystem::path& file, const std::string& bytes);
     static void RemoveOtherClips(const std::filesystem::path& folder, const std::string& kept);
 
     std::string m_appId;
@@ -75,7 +81,7 @@ private:
     bool m_playing = false;
     bool m_started = false;
     std::uint64_t m_plays = 0;   // numbers each play, so a stale report is told apart
-    std::chrono::seconds m_nextRetryDelay = RetryDelay;
+    Runtime::RetryBackoff m_retry{RetryDelay, MaxRetryDelay};
     std::string m_clipId;
     std::string m_playingId;
     std::filesystem::path m_file;

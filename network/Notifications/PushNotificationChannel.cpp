@@ -3,6 +3,7 @@
 #include "network/Notifications/ToastXml.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/Exceptions.h"
 #include "runtime/clock/Clock.h"
@@ -17,13 +18,13 @@
 namespace Veltrix::Gleamnet::Notifications {
 
 using WinUtils::Log::Logger;
+using WinUtils::Web::RequestFailure;
 using WinUtils::Web::RestCall;
 using WinUtils::Web::RestResponse;
 using WinUtils::Web::Url;
 
 namespace {
 
-constexpr std::chrono::seconds RetryDelay{5};
 // A "nothing came" answered sooner than this was not held open: polling again at once
 // would keep the relay and this process busy.
 constexpr std::chrono::seconds ShortestLongPoll{1};
@@ -51,6 +52,9 @@ std::optional<nlohmann::json> JsonObject(const RestResponse& response)
         return std::nullopt;
     return json;
 }
+
+// What the log calls one poll ("Push relay poll failed: ...").
+constexpr std::string_view PollName = "Push relay poll";
 
 } // namespace
 
@@ -110,6 +114,16 @@ void PushNotificationChannel::PollOnce()
     const RestResponse response = RestCall::GetString(Url("{0}/next", m_uri).SetConfidential(), m_userAgent);
     if (m_closed)
         return;
+    if (response.Exception) {
+        const auto failure = RequestFailure::Describe(PollName, response);
+        // An information-level failure is a poll ended here (the app's quit ends every
+        // transfer): no failure of the relay, and the end of polling.
+        if (failure.Level == Logger::LogLevel::INFO)
+            Logger::DebugT(Tag, failure.Text);
+        else
+            RelayFailed(response, failure);
+        return;
+    }
     if (response.StatusCode == 404 || response.StatusCode == 410) {
         Logger::WarnT(Tag, "The push relay no longer knows the channel");
         m_closed = true;
@@ -121,18 +135,23 @@ void PushNotificationChannel::PollOnce()
         return;
     }
     if (response.StatusCode == 204) {
+        RelayAnswered();
         if (Runtime::Clock::Current()->SteadyTime() - started < ShortestLongPoll)
-            ScheduleRetry();
+            ScheduleRetry(RetryDelay);
         else
             StartPolling();
         return;
     }
-    const auto reply = response.StatusCode == 200 ? JsonObject(response) : std::nullopt;
-    if (!reply) {
-        Logger::WarnT(Tag, "Push relay poll failed: {0}", response.Exception ? response.ExceptionText() : std::to_string(response.StatusCode.value_or(0)));
-        ScheduleRetry();
+    if (response.StatusCode != 200) {
+        RelayFailed(response, RequestFailure::Describe(PollName, response));
         return;
     }
+    const auto reply = JsonObject(response);
+    if (!reply) {
+        RelayFailed(response, {Logger::LogLevel::WARN, std::string(PollName) + " failed: the reply is not JSON"});
+        return;
+    }
+    RelayAnswered();
     const auto type = reply->contains("type") && (*reply)["type"].is_string() ? TypeOf((*reply)["type"].get<std::string>()) : std::nullopt;
     if (!type || !reply->contains("content") || !(*reply)["content"].is_string()) {
         Logger::WarnT(Tag, "Dropped a push notification that is not readable");
@@ -143,9 +162,30 @@ void PushNotificationChannel::PollOnce()
     StartPolling();
 }
 
-void PushNotificationChannel::ScheduleRetry()
+// Pool thread.
+void PushNotificationChannel::RelayAnswered()
 {
-    Runtime::Clock::Current()->ScheduleAfter(RetryDelay, [weak = weak_from_this()] {
+    if (m_backoff.Succeeded())
+        Logger::InfoT(Tag, "The push relay answers again");
+}
+
+// Pool thread. Only the first failure of a run is said above debug level.
+void PushNotificationChannel::RelayFailed(const RestResponse& response, const RequestFailure::Description& failure)
+{
+    const auto delay = m_backoff.Failed();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(delay).count();
+    if (m_backoff.Failures() > 1)
+        Logger::DebugT(Tag, "{0}; the next poll in {1} s", failure.Text, seconds);
+    else if (failure.Level == Logger::LogLevel::ERROR)
+        RequestFailure::Log(Tag, response, PollName);
+    else
+        Logger::Log(failure.Level, Tag, failure.Text + "; polled less often until it answers");
+    ScheduleRetry(delay);
+}
+
+void PushNotificationChannel::ScheduleRetry(std::chrono::milliseconds delay)
+{
+    Runtime::Clock::Current()->ScheduleAfter(delay, [weak = weak_from_this()] {
         if (auto self = weak.lock())
             self->StartPolling();
     });

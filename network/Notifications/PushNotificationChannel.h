@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/WinUtils/Web/RequestFailure.h"
+#include "runtime/clock/RetryBackoff.h"
+
 #include <boost/signals2/signal.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,13 +35,19 @@ struct PushNotificationReceivedEventArgs {
 //   close:    POST {uri}/close
 //
 // The channel address is a bearer capability (whoever knows it can send to this app): it
-// is never logged. Polls run one after another as pool jobs; after a failed poll, or a 204
-// answered at once instead of held open, the next waits 5 seconds on the process clock. Toasts that no handler cancelled are shown through
-// the process's toast notifier. Thread-safe.
+// is never logged. Polls run one after another as pool jobs; after a 204 answered at once
+// instead of held open, the next waits RetryDelay on the process clock. While the relay
+// fails (it cannot be reached, or answers with an error), the waits grow from RetryDelay,
+// doubling up to MaxRetryDelay: the first failure of such a run is one warning, the later
+// ones debug lines, and the answer that ends it is one information line. A poll that the
+// app's quit ended is no failure: polling stops without a word. Toasts that no handler
+// cancelled are shown through the process's toast notifier. Thread-safe.
 class PushNotificationChannel : public std::enable_shared_from_this<PushNotificationChannel> {
 public:
     static constexpr std::string_view Tag = "PushNotificationChannel";
     static constexpr std::string_view RelayUrlKey = "PushRelayUrl";
+    static constexpr std::chrono::seconds RetryDelay{5};
+    static constexpr std::chrono::seconds MaxRetryDelay{5 * 60};
 
     // Opens a channel at the configured relay; Start begins receiving. Blocking: call it on
     // a pool thread. Throws Runtime::InvalidOperationException when no relay is configured
@@ -72,13 +82,18 @@ private:
 
     void StartPolling();
     void PollOnce();
-    void ScheduleRetry();
+    void ScheduleRetry(std::chrono::milliseconds delay);
+    // The relay answered, or failed to (saying why); polls call them one at a time.
+    void RelayAnswered();
+    void RelayFailed(const WinUtils::Web::RestResponse& response, const WinUtils::Web::RequestFailure::Description& failure);
     void Deliver(PushNotificationReceivedEventArgs& args);
 
     const std::string m_uri;
     const std::int64_t m_expirationTimeMs;
     const std::string m_userAgent;
     std::atomic<bool> m_closed = false;
+    // Only the poll touches it, and polls follow one another (each one posts the next).
+    Runtime::RetryBackoff m_backoff{RetryDelay, MaxRetryDelay};
 };
 
 } // namespace Veltrix::Gleamnet::Notifications

@@ -1,6 +1,7 @@
 #include "network/Promo/PromoPage.h"
 
 #include "Parlora/Veltrix/XAML/IPageWebView.h"
+#include "network/Promo/PromoLink.h"
 #include "network/Web/ImageButton.h"
 #include "network/Web/WebViewControl.h"
 #include "platform/Navigation/NavigationManager.h"
@@ -32,6 +33,9 @@ PromoPage::PromoPage(Texts texts, std::string_view markup)
         m_connections.emplace_back(view->UnsupportedUriSchemeIdentified.connect([this](const std::string& uri, bool& handled) {
             if (AskWebContentClicked(uri))
                 handled = true;
+            else
+                Logger::InfoT(m_texts.tag, "Link not opened: {0} is no address a page loads, and it is not marked to open outside the app (\"{1}\")",
+                              PromoLink::Logged(uri), PromoLink::Marker);
         }));
     }
     m_connections.emplace_back(NavigationManager::PageExit.connect([this](const Navigation::PageType&) {

@@ -21,7 +21,8 @@ namespace Veltrix::Gleamnet::Promo {
 // corner. The page loads the address it was navigated to with (UriKey); every further
 // address the web view is about to open, and every address it refuses to load (a store
 // or app link), is first offered to WebContentClicked, and a true answer keeps the web
-// view from opening it. The close button raises Closing; the page does not leave by
+// view from opening it; a refused address that no answer takes opens nothing, which is
+// said at info level. The close button raises Closing; the page does not leave by
 // itself. Its web view is made with the page. UI thread only.
 class PromoPage : public Runtime::Xaml::UserControl {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "network/Promo/PromoPageController.h"
 
 #include "Parlora/Veltrix/XAML/IPageWebView.h"
+#include "network/Promo/PromoLink.h"
 #include "network/Promo/PromoPage.h"
-#include "network/Web/WebViewControl.h"
 #include "platform/Navigation/Frame.h"
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/WinUtils/Launcher.h"
@@ -92,17 +92,14 @@ void PromoPageController::OnPageShown(PromoPage& page)
 
 bool PromoPageController::OnWebContentClicked(const std::string& uri)
 {
-    const std::string logged = Web::WebViewControl::LoggedUri(uri);
-    Logger::VerboseT(m_texts.tag, m_texts.clicked, logged);
-    const auto marker = uri.find(ExternalUriMarker);
-    if (marker == std::string::npos)
+    Logger::VerboseT(m_texts.tag, m_texts.clicked, PromoLink::Logged(uri));
+    const auto target = PromoLink::ExternalTarget(uri);
+    if (!target)
         return false;
-    std::string target = uri;
-    target.replace(marker, ExternalUriMarker.size(), "://");
-    Logger::InfoT(m_texts.tag, "Launching external URI {0}...", Web::WebViewControl::LoggedUri(target));
+    Logger::InfoT(m_texts.tag, "Launching external URI {0}...", PromoLink::Logged(*target));
     bool launched = false;
     try {
-        launched = WinUtils::Launcher::LaunchUri(target);
+        launched = WinUtils::Launcher::LaunchUri(*target);
     } catch (const std::exception& e) {
         Logger::WarnT(m_texts.tag, e, "External URI launch failed");
         return true;

@@ -19,17 +19,15 @@ namespace Veltrix::Gleamnet::Promo {
 class PromoPage;
 
 // Shows a promotion page (PromoPage) in the window's frame and follows it: once the
-// frame shows it, the page's links, close button and leaving are hooked. A link whose
-// address holds "://vxurl" is opened outside the app (with "://vxurl" made "://") and
-// then closes the page; any other link the page follows itself. Closing goes back to
+// frame shows it, the page's links, close button and leaving are hooked. A link in the
+// app's external-link form (PromoLink) is opened outside the app and then closes the
+// page; any other link the page follows itself. Closing goes back to
 // the page before. Derived controllers name the page, its address and what happens when
 // it opens and closes. The page's close button works through the controller, so the
 // frame (until the page shows) and the page (while it lives) keep a controller made with
 // std::make_shared: its owner may let go of it once the page is opening. UI thread only.
 class PromoPageController : public std::enable_shared_from_this<PromoPageController> {
 public:
-    static constexpr std::string_view ExternalUriMarker = "://vxurl";
-
     // What the controller logs, under its tag.
     struct Texts {
         std::string_view tag;

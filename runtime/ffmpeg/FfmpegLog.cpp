@@ -19,6 +19,7 @@ Q_LOGGING_CATEGORY(FfmpegCategory, "FFmpeg")
 // The longest piece formatted at once; a longer message is cut there.
 constexpr int PieceBytes = 1024;
 
+// `level`: FFmpeg's, one step lower for what the reading side says (IsReading).
 void Emit(int level, const std::string& line)
 {
     // A message FFmpeg calls an error loses a clip at worst, which the encoder's own
@@ -36,7 +37,7 @@ void Emit(int level, const std::string& line)
 // line still unfinished when the thread ends is written then.
 struct PendingLine {
     std::string text;
-    int level = AV_LOG_QUIET;
+    int level = AV_LOG_QUIET;   // as Emit takes it
     int printPrefix = 1; // av_log_format_line2's state: 1 at the start of a line
 
     PendingLine() = default;
@@ -68,11 +69,26 @@ void FfmpegLog::Install()
     });
 }
 
+bool FfmpegLog::IsReading(void* object) noexcept
+{
+    if (!object)
+        return false;
+    const AVClass* objectClass = *static_cast<const AVClass* const*>(object);
+    if (!objectClass)
+        return false;
+    // A format context's class tells a demuxer from a muxer, a codec context's a decoder
+    // from an encoder, through get_category; other classes name theirs.
+    const AVClassCategory category = objectClass->get_category ? objectClass->get_category(object) : objectClass->category;
+    return category == AV_CLASS_CATEGORY_DEMUXER || category == AV_CLASS_CATEGORY_DECODER;
+}
+
 void FfmpegLog::Callback(void* object, int level, const char* format, va_list arguments)
 {
     // FFmpeg leaves the level test to the callback (its default one makes it).
     if (level > av_log_get_level())
         return;
+    // One step lower: an error as a warning is (AV_LOG_ERROR 16 -> AV_LOG_WARNING 24).
+    const int shown = IsReading(object) ? level + (AV_LOG_WARNING - AV_LOG_ERROR) : level;
     char piece[PieceBytes];
     PendingLine& pending = t_pending;
     // The length the whole piece has, however much of it the buffer took.
@@ -81,7 +97,7 @@ void FfmpegLog::Callback(void* object, int level, const char* format, va_list ar
         return;
     // Nothing may unwind into FFmpeg's C code.
     try {
-        pending.level = pending.text.empty() ? level : std::min(pending.level, level);
+        pending.level = pending.text.empty() ? shown : std::min(pending.level, shown);
         pending.text += piece;
         // A piece cut short has lost its line break with its end: its line ends anyway, and
         // the next message starts a line of its own, prefix and all.

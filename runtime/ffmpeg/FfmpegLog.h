@@ -8,8 +8,11 @@ namespace Runtime::Media {
 // "frames left in the queue on closing" when a clip is given up, or a container's "moov
 // atom not found" in a file that is no video) go to Qt's message handler under the
 // category "FFmpeg", which the app routes into its log, instead of raw onto stderr:
-// FFmpeg's errors as warnings, its warnings as info, anything chattier as debug. The
-// components that use FFmpeg have no log of their own; this is how they reach the app's.
+// FFmpeg's errors as warnings, its warnings as info, anything chattier as debug. What the
+// reading side says (demuxers and decoders: the check of a file that may be no video) is
+// one step lower, errors as info: the check's caller says in one warning which file is
+// wrong and how. The components that use FFmpeg have no log of their own; this is how
+// they reach the app's.
 //
 // FFmpeg keeps one callback for the whole process, so every user of the library in it
 // speaks through this one once it is installed. Each component that uses FFmpeg (the
@@ -25,6 +28,9 @@ public:
 private:
     // Any thread: FFmpeg calls it from the thread that speaks, the codecs' own included.
     static void Callback(void* object, int level, const char* format, va_list arguments);
+    // Whether the message's object (FFmpeg's context, which starts with its class) reads
+    // a file: a demuxer or a decoder.
+    static bool IsReading(void* object) noexcept;
 };
 
 } // namespace Runtime::Media

@@ -3,6 +3,8 @@
 #include "runtime/activation/IInspectable.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace Runtime::Media {
 
@@ -11,9 +13,10 @@ namespace Runtime::Media {
 // pulls in are not loaded at launch, while most sessions never check a video.
 class IVideoProbe : public IInspectable {
 public:
-    // Whether `file` (a non-empty regular file) is a video VideoFileProbe accepts.
-    // Blocking: a pool thread; safe on several threads at once.
-    virtual bool IsVideo(const std::filesystem::path& file) = 0;
+    // What keeps `file` (a non-empty regular file) from being a video VideoFileProbe
+    // accepts, in words; none for such a video. Blocking: a pool thread; safe on several
+    // threads at once.
+    virtual std::optional<std::string> Problem(const std::filesystem::path& file) = 0;
 };
 
 } // namespace Runtime::Media

@@ -30,15 +30,24 @@ IVideoProbe* LoadedProbe()
 } // namespace
 
 // A pool thread.
-bool VideoFileProbe::IsVideo(const std::filesystem::path& file)
+std::optional<std::string> VideoFileProbe::Problem(const std::filesystem::path& file)
 {
     // Opening a pipe or device would wait for a writer for good: only a non-empty regular
     // file is read.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) == 0 || error)
-        return false;
+    if (!std::filesystem::exists(file, error))
+        return "there is no such file";
+    if (!std::filesystem::is_regular_file(file, error))
+        return "it is not a regular file";
+    const auto bytes = std::filesystem::file_size(file, error);
+    if (error)
+        return "it cannot be read (" + error.message() + ")";
+    if (bytes == 0)
+        return "it is empty";
     IVideoProbe* probe = LoadedProbe();
-    return probe && probe->IsVideo(file);
+    if (!probe)
+        return "video files cannot be checked here";
+    return probe->Problem(file);
 }
 
 } // namespace Runtime::Media

@@ -6,9 +6,11 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/error.h>
 }
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Runtime::Media {
@@ -24,14 +26,26 @@ struct InputDeleter {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
 
-bool HasDecodableVideo(AVFormatContext& input)
+// FFmpeg's words for an error code ("Invalid data found when processing input").
+std::string ErrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+std::optional<std::string> VideoStreamProblem(AVFormatContext& input)
 {
     const int index = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1 /* any stream */, -1 /* no related */,
                                           nullptr, 0 /* flags */);
     if (index < 0)
-        return false;
+        return "it holds no video stream";
     const AVCodecParameters* codec = input.streams[index]->codecpar;
-    return codec->width > 0 && codec->height > 0 && avcodec_find_decoder(codec->codec_id) != nullptr;
+    if (codec->width <= 0 || codec->height <= 0)
+        return "its video stream has no picture size";
+    if (!avcodec_find_decoder(codec->codec_id))
+        return std::string("its video is in a format that cannot be decoded here (") + avcodec_get_name(codec->codec_id) + ")";
+    return std::nullopt;
 }
 
 } // namespace
@@ -40,7 +54,7 @@ bool HasDecodableVideo(AVFormatContext& input)
 VideoProbe::VideoProbe() { FfmpegLog::Install(); }
 
 // A pool thread.
-bool VideoProbe::IsVideo(const std::filesystem::path& file)
+std::optional<std::string> VideoProbe::Problem(const std::filesystem::path& file)
 {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", AllowedFormats, 0);
@@ -52,11 +66,11 @@ bool VideoProbe::IsVideo(const std::filesystem::path& file)
     const int result = avformat_open_input(&opened, address.c_str(), nullptr /* guess the format */, &options);
     av_dict_free(&options);
     if (result < 0)
-        return false;
+        return "it does not open as an MP4 or WebM video (" + ErrorText(result) + ")";
     const std::unique_ptr<AVFormatContext, InputDeleter> input(opened);
-    if (avformat_find_stream_info(input.get(), nullptr) < 0)
-        return false;
-    return HasDecodableVideo(*input);
+    if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0)
+        return "its streams cannot be read (" + ErrorText(found) + ")";
+    return VideoStreamProblem(*input);
 }
 
 } // namespace Runtime::Media

@@ -12,7 +12,7 @@ public:
     // What FFmpeg says of the files it reads goes into the app's log (FfmpegLog).
     VideoProbe();
 
-    bool IsVideo(const std::filesystem::path& file) override;
+    std::optional<std::string> Problem(const std::filesystem::path& file) override;
 };
 
 } // namespace Runtime::Media

@@ -7,6 +7,7 @@
 #include "ads/VideoClips/VideoClipClient.h"
 #include "platform/Core/ServiceSettings.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/GeneratedClip.h"
 
@@ -202,18 +203,67 @@ TEST_F(VideoClipClientTest, FailedLoadIsTriedAgainAfterADelayThatDoubles)
     EXPECT_EQ(RequestsFor("/v1/clip"), 3u);
 }
 
-TEST_F(VideoClipClientTest, DownloadThatIsNoVideoIsNeverOffered)
+// A served clip that cannot be offered is one warning that names it and says what is
+// wrong, in words; FFmpeg's own words on a file that is no video stay below that level.
+TEST_F(VideoClipClientTest, ServedClipThatIsNoVideo_IsNeverOfferedAndWarnedOfOnce)
 {
+    struct Case {
+        const char* name;
+        TestSupport::FakeReply reply;
+        std::string error;    // the diagnostic report's
+        std::string detail;   // what the warning says of the clip, "{clip}" for its address
+    };
     const std::string notAVideo = std::string("\0\0\0\x18" "ftypmp42", 12) + "<html>sorry</html>";
-    ServeClip("clip-3");
-    Server.On("GET", "/media/c.mp4").Reply({200, notAVideo, "video/mp4"});
-    std::optional<std::string> error;
+    const std::vector<Case> cases{
+        {"not a video", {200, notAVideo, "video/mp4"}, "The clip is not a video",
+         "The clip clip-3 from {clip} is not a video: it does not open as an MP4 or WebM video ("},
+        {"missing", {404, "gone"}, "The clip download failed",
+         "The download of clip clip-3 from {clip} failed: the server answered with error status 404"},
+        {"empty", {200, "", "video/mp4"}, "The clip download failed", "The clip clip-3 from {clip} is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Given a clip server whose clip answers so, and the log at info level
+        const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+        ServeClip("clip-3");
+        Server.On("GET", "/media/c.mp4").Reply(c.reply);
+
+        // When the client loads it
+        std::optional<std::string> error;
+        const auto client = VideoClipClient::Create("app-7", nullptr);
+        client->Diagnostic.connect([&](const auto& report) { error = report.Error; });
+        ASSERT_TRUE(PumpUntil([&] { return error.has_value(); }));
+
+        // Then it is not offered, nothing is kept, and one warning names the clip and its address
+        EXPECT_EQ(*error, c.error);
+        EXPECT_FALSE(client->IsAdPlayable());
+        EXPECT_EQ(ClipFolder(), std::vector<std::string>{});
+        const auto warnings = log.LinesStartingWith("WARN ");
+        ASSERT_EQ(warnings.size(), 1u) << log.Text();
+        std::string detail = c.detail;
+        detail.replace(detail.find("{clip}"), 6, Server.Url("/media/c.mp4"));
+        EXPECT_NE(warnings[0].find("#VideoClipClient -- " + detail), std::string::npos) << warnings[0];
+    }
+}
+
+// A server that keeps failing is said once; the retries that follow are quiet at info
+// level, and the clip that finally loads is said to be ready.
+TEST_F(VideoClipClientTest, FailedLoadsInARow_AreWarnedOfOnce)
+{
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+    ServeClip("clip-1");
+    Server.On("GET", "/media/c.mp4").ReplyOnce({404}).ReplyOnce({404});
+    int failures = 0;
     const auto client = VideoClipClient::Create("app-7", nullptr);
-    client->Diagnostic.connect([&](const auto& report) { error = report.Error; });
-    ASSERT_TRUE(PumpUntil([&] { return error.has_value(); }));
-    EXPECT_EQ(*error, "The clip is not a video");
-    EXPECT_FALSE(client->IsAdPlayable());
-    EXPECT_EQ(ClipFolder(), std::vector<std::string>{});
+    client->Diagnostic.connect([&](const auto& report) { failures += report.Error.has_value(); });
+    ASSERT_TRUE(PumpUntil([&] { return failures == 1; }));
+    Clock->Advance(VideoClipClient::RetryDelay);
+    ASSERT_TRUE(PumpUntil([&] { return failures == 2; }));
+    Clock->Advance(VideoClipClient::RetryDelay * 2);
+    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
+
+    EXPECT_EQ(log.LinesStartingWith("WARN ").size(), 1u) << log.Text();
+    EXPECT_GE(TestSupport::LineWith(log.LinesStartingWith("INFO "), "Clip clip-1 is ready"), 0) << log.Text();
 }
 
 TEST_F(VideoClipClientTest, CachedFileThatIsNoVideoIsLoadedAgain)

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -44,22 +46,27 @@ TEST_F(VideoFileProbeTest, TellsAVideoFromFilesThatAreNone)
     struct Case {
         const char* name;
         std::string bytes;
-        bool video;
+        std::optional<std::string> problem;   // the words that say what is wrong; none for a video
     };
+    const std::string notOpened = "it does not open as an MP4 or WebM video (";
     const std::vector<Case> cases{
-        {"the clip", clip, true},
-        {"empty", "", false},
-        {"text", "not a video at all", false},
-        {"first bytes only", clip.substr(0, 64), false},
+        {"the clip", clip, std::nullopt},
+        {"empty", "", "it is empty"},
+        {"text", "not a video at all", notOpened},
+        {"first bytes only", clip.substr(0, 64), notOpened},
         // Formats that name further files are not read, even when those are videos.
-        {"playlist", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + clipPath + "\n#EXT-X-ENDLIST\n", false},
-        {"concat list", "ffconcat version 1.0\nfile '" + clipPath + "'\n", false},
+        {"playlist", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + clipPath + "\n#EXT-X-ENDLIST\n", notOpened},
+        {"concat list", "ffconcat version 1.0\nfile '" + clipPath + "'\n", notOpened},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = Folder() / "clip.mp4";
         WriteAll(file, c.bytes);
-        EXPECT_EQ(VideoFileProbe::IsVideo(file), c.video);
+        const auto problem = VideoFileProbe::Problem(file);
+        EXPECT_EQ(VideoFileProbe::IsVideo(file), !c.problem);
+        ASSERT_EQ(problem.has_value(), c.problem.has_value()) << problem.value_or("");
+        if (c.problem)
+            EXPECT_NE(problem->find(*c.problem), std::string::npos) << *problem;
     }
 }
 
@@ -68,18 +75,22 @@ TEST_F(VideoFileProbeTest, MissingFilesFoldersAndPipesAreNoVideos)
 {
     const auto pipe = Folder() / "pipe.mp4";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    for (const auto& path : {Folder() / "missing.mp4", Folder(), pipe}) {
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases{
+        {Folder() / "missing.mp4", "there is no such file"}, {Folder(), "it is not a regular file"}, {pipe, "it is not a regular file"}};
+    for (const auto& [path, problem] : cases) {
         SCOPED_TRACE(path.string());
         EXPECT_FALSE(VideoFileProbe::IsVideo(path));
+        EXPECT_EQ(VideoFileProbe::Problem(path), problem);
     }
 }
 
 // A file that opens as an MP4 container but holds no video makes FFmpeg speak ("moov atom
-// not found"): that goes into the app's log, never raw onto stderr.
-TEST_F(VideoFileProbeTest, WhatFFmpegSaysOfAFileThatIsNoVideo_GoesIntoTheLog)
+// not found"): that goes into the app's log, never raw onto stderr, and below the warning
+// level, since the probe's caller gives the one warning that names the file.
+TEST_F(VideoFileProbeTest, WhatFFmpegSaysOfAFileThatIsNoVideo_GoesIntoTheLogAsInformation)
 {
     // Given the app's log in the test's folder, and a file with an MP4 header and nothing after it
-    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::WARN, Folder() / "data");
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO, Folder() / "data");
     const auto file = Folder() / "cut.mp4";
     WriteAll(file, std::string("\0\0\0\x18" "ftypmp42\0\0\0\0" "mp42isom", 24) + std::string(64, '\0'));
 
@@ -92,7 +103,8 @@ TEST_F(VideoFileProbeTest, WhatFFmpegSaysOfAFileThatIsNoVideo_GoesIntoTheLog)
     EXPECT_FALSE(video);
     for (const std::string& line : TestSupport::Lines(errors))
         EXPECT_FALSE(line.starts_with("[mov,mp4")) << errors;
-    EXPECT_GE(TestSupport::LineWith(log.LinesStartingWith("WARN "), "#FFmpeg -- [mov,mp4"), 0) << log.Text();
+    EXPECT_GE(TestSupport::LineWith(log.LinesStartingWith("INFO "), "#FFmpeg -- [mov,mp4"), 0) << log.Text();
+    EXPECT_EQ(log.LinesStartingWith("WARN "), std::vector<std::string>{}) << log.Text();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "network/Promo/GridHtml/GridHtmlController.h"
 #include "network/Promo/GridHtml/GridHtmlManager.h"
 #include "network/Promo/GridHtml/GridPage.h"
+#include "network/Promo/PromoLink.h"
 #include "network/Settings/AppSettings.h"
 #include "network/Settings/SettingsManager.h"
 #include "network/Settings/SettingsPage.h"
@@ -39,6 +40,8 @@
 #include "runtime/xaml/TextBlock.h"
 #include "runtime/xaml/TextBox.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TextLines.h"
 #include "tests/support/UiTestFixture.h"
 #include "tests/ui/FakePageWebView.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -61,6 +64,21 @@ using Veltrix::Gleamnet::Settings::SettingsPage;
 using Veltrix::Navigation::NavigationManager;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
+
+// Whether a line of the log matches `pattern`: its start, with "*" standing for the time,
+// thread and memory figures between the level and the tag.
+bool HasLine(const std::string& log, const std::string& pattern)
+{
+    const auto star = pattern.find('*');
+    const std::string level = pattern.substr(0, star);
+    const std::string rest = pattern.substr(star + 1);
+    for (const std::string& line : TestSupport::Lines(log)) {
+        const auto tag = line.find(" -- #");
+        if (line.starts_with(level) && tag != std::string::npos && line.compare(tag, rest.size(), rest) == 0)
+            return true;
+    }
+    return false;
+}
 
 // The page the app was on: the root panel of modal views.
 class HomePage : public Runtime::Xaml::Grid {
@@ -575,6 +593,93 @@ TEST_F(GridPageTest, OpensAtTheGridAddress_LinksStayInsideOrGoOutAndClose)
     EXPECT_EQ(Loads->loaded.back(), "https://promo.example/page");
     QCoreApplication::processEvents();
     EXPECT_NE(ShownPage(), nullptr);
+}
+
+// Each link the promotion page asks to open: what opens, and what the log says at info
+// level or above; a link that opens nothing says what was clicked (without its query) and why.
+TEST_F(GridPageTest, Links_WhatOpensAndWhatIsLogged)
+{
+    struct Case {
+        const char* link;
+        bool launches;
+        std::optional<std::string> loadedInside;
+        const char* logged;   // a line at info level or above that holds this; "" for none of the kind
+    };
+    const std::vector<Case> cases{
+        {"https://promo.example/more?page=2", false, "https://promo.example/more?page=2", ""},
+        {"mailto:friend@example.org", false, std::nullopt,
+         "INFO * -- #GridPage -- Link not opened: mailto:friend@example.org is no address a page loads, and it is not marked to open outside the app"},
+        {"market://details?id=7&token=s3cret", false, std::nullopt,
+         "INFO * -- #GridPage -- Link not opened: market://details is no address a page loads"},
+        {"vx-1234://vxurlpdp/?id=7", true, std::nullopt, "INFO * -- #GridHtmlController -- Launching external URI vx-1234://pdp/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        // Given the page open and the log at info level
+        const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+        Open();
+        Launched.clear();
+        const std::size_t loads = Loads->loaded.size();
+
+        // When the page opens the link
+        View->PageOpens(c.link);
+
+        // Then it opens outside, inside or not at all, and the log says so
+        EXPECT_EQ(!Launched.empty(), c.launches);
+        EXPECT_EQ(Loads->loaded.size(), loads + (c.loadedInside ? 1 : 0));
+        if (c.loadedInside)
+            EXPECT_EQ(Loads->loaded.back(), *c.loadedInside);
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+        if (*c.logged) {
+            EXPECT_TRUE(HasLine(text, c.logged)) << text;
+        } else {
+            EXPECT_EQ(text.find("Link not opened"), std::string::npos) << text;
+        }
+        // (A launched link closes the page itself.)
+        if (!c.launches)
+            ShownPage()->CloseBtn_Click();
+        ASSERT_TRUE(BackHome());
+    }
+}
+
+// A link that left the news pop-up (which loads no page but its own) opens outside only in
+// the app's external-link form; any other link opens nothing and the log says so.
+TEST_F(GridPageTest, NewsPopupLinks_WhatOpensAndWhatIsLogged)
+{
+    using Veltrix::Gleamnet::Promo::PromoLink;
+    struct Case {
+        const char* link;
+        std::optional<std::string> launched;
+        bool desktopTakesIt;
+        const char* logged;
+    };
+    const std::vector<Case> cases{
+        {"https://shop.example/toy?session=s3cret", std::nullopt, true,
+         "INFO * -- #News -- Link not opened: https://shop.example/toy is not marked to open outside the app (\"://vxurl\"), and the page loads no other page"},
+        {"http://shop.example/toy", std::nullopt, true, "INFO * -- #News -- Link not opened: http://shop.example/toy is not marked"},
+        {"https://vxurlshop.example/toy?session=s3cret", "https://shop.example/toy?session=s3cret", true, ""},
+        {"vxurlhttp://shop.example/toy", "http://shop.example/toy", true, ""},
+        {"https://vxurlshop.example/refused", "https://shop.example/refused", false,
+         "WARN * -- #News -- Link refused, not opened: https://shop.example/refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+        Launched.clear();
+        LaunchSucceeds = c.desktopTakesIt;
+
+        const bool opened = PromoLink::OpenOutside("News", c.link);
+
+        EXPECT_EQ(opened, c.launched && c.desktopTakesIt);
+        EXPECT_EQ(Launched, c.launched ? Strings{*c.launched} : Strings{});
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+        if (*c.logged)
+            EXPECT_TRUE(HasLine(text, c.logged)) << text;
+        else
+            EXPECT_EQ(TestSupport::LineWith(TestSupport::Lines(text), " -- #News -- "), -1) << text;
+    }
 }
 
 TEST_F(GridPageTest, CloseButtonAndBackKeyGoBack_NoAddressOpensNothing)

@@ -12,8 +12,10 @@
 #include "platform/Utils/Base64.h"
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/CurlSockets.h"
 #include "runtime/notifications/ToastNotifier.h"
 #include "runtime/threading/ThreadPool.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
 
 #include <gtest/gtest.h>
@@ -529,5 +531,82 @@ TEST_F(PushNotificationTest, Channel_ShowsAToastNoHandlerCancelledAndNothingElse
     EXPECT_EQ(toast->Body, "Come back");
     EXPECT_EQ(toast->Launch, "abc");
     EXPECT_EQ(Notifier->Shown.Size(), 0u);
+    channel->Close();
+}
+
+// While the relay is away the polls wait longer and longer, doubling up to a cap, and the
+// log says so once; its first answer is said once, and polling is back at its pace.
+TEST_F(PushNotificationTest, Channel_RelayAway_BacksOffToACap_WarnsOnce_SaysWhenItIsBack)
+{
+    // Given a channel whose relay fails every poll (503), the log at info level
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+    auto channel = PushNotificationChannel::Open("vxwinmimblet", "ua");
+    channel->Start();
+    ASSERT_TRUE(Server.WaitForRequests(2, 5s)); // open, the first poll
+    Settle();
+
+    // When time passes, each poll comes only once the wait, doubled from the last, is over
+    std::size_t polls = 1;
+    for (const std::chrono::seconds wait : {5s, 10s, 20s, 40s, 80s, 160s, 300s, 300s}) {
+        SCOPED_TRACE(wait.count());
+        Clock->Advance(wait - 1ms);
+        Settle();
+        ASSERT_EQ(RequestsTo("GET", "/ch/first/next").size(), polls);
+        Clock->Advance(1ms);
+        ASSERT_TRUE(Server.WaitForRequests(1 + ++polls, 5s));
+        Settle();
+    }
+    EXPECT_EQ(PushNotificationChannel::MaxRetryDelay, 300s);
+
+    // And the relay is back: a notification, then "nothing came" answered at once
+    Server.On("GET", "/ch/first/next").ReplyOnce({200, Notification("raw", "back"), "application/json"}).Reply({204});
+    Clock->Advance(300s);
+    polls += 2; // the notification's poll, then the next one at once
+    ASSERT_TRUE(Server.WaitForRequests(1 + polls, 5s));
+    Settle();
+
+    // Then polling is back at its pace: 5 s after an answer that came at once
+    Clock->Advance(5s - 1ms);
+    Settle();
+    EXPECT_EQ(RequestsTo("GET", "/ch/first/next").size(), polls);
+    Clock->Advance(1ms);
+    EXPECT_TRUE(Server.WaitForRequests(1 + ++polls, 5s));
+    Settle();
+    channel->Close();
+    Settle();
+
+    // And the log holds one warning for the whole time away and one line for the return
+    const auto warnings = log.LinesStartingWith("WARN ");
+    ASSERT_EQ(warnings.size(), 1u) << log.Text();
+    EXPECT_NE(warnings[0].find("#PushNotificationChannel -- Push relay poll failed: the server answered with error status 503; polled less often"),
+              std::string::npos)
+        << warnings[0];
+    const auto infos = log.LinesStartingWith("INFO ");
+    ASSERT_EQ(infos.size(), 1u) << log.Text();
+    EXPECT_NE(infos[0].find("#PushNotificationChannel -- The push relay answers again"), std::string::npos) << infos[0];
+}
+
+// The app's quit ends the poll held open at the relay: no failure of the relay's, so no
+// warning, and no poll after it.
+TEST_F(PushNotificationTest, Channel_PollEndedByTheAppsQuit_IsNoFailureAndNotRepeated)
+{
+    // Given a channel whose poll the relay holds open, the log at info level
+    using Veltrix::WinUtils::Web::CurlSockets;
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+    Server.On("GET", "/ch/first/next").Reply(TestSupport::FakeReply(204).Delayed(60s));
+    auto channel = PushNotificationChannel::Open("vxwinmimblet", "ua");
+    channel->Start();
+    ASSERT_TRUE(Server.WaitForRequests(2, 5s)); // open, the poll under way
+
+    // When the app quits (every transfer ended), and later time passes
+    CurlSockets::EndAll();
+    Settle();
+    CurlSockets::Reopen();
+    Clock->Advance(PushNotificationChannel::MaxRetryDelay);
+    Settle();
+
+    // Then nothing was polled again, and the log has no line of the channel's at info level or above
+    EXPECT_EQ(RequestsTo("GET", "/ch/first/next").size(), 1u);
+    EXPECT_EQ(log.Text().find("#PushNotificationChannel"), std::string::npos) << log.Text();
     channel->Close();
 }

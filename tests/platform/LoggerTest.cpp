@@ -2,6 +2,7 @@
 #include "platform/WinUtils/Log/FileLogger.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Log/LoggerDispatcher.h"
+#include "platform/WinUtils/Log/QtMessageRouter.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/Exceptions.h"
 #include "runtime/storage/StorageRoots.h"
@@ -613,6 +614,51 @@ TEST_F(LoggerTest, QtMessages_ReachTheLogAtTheirLevels)
     EXPECT_TRUE(logged("WARN", R"(#mimblet\.test -- categorised)"));
     EXPECT_TRUE(logged("WARN", "#.* -- .*Broken\\.qml.*noSuchValue is not defined.*")) << FileText();
     EXPECT_FALSE(logged("INFO", ".*below the level"));
+}
+
+// The web engine's registration chatter as its first page opens is no warning of ours;
+// every other Qt warning, a look-alike of another type or wording included, stays one.
+TEST(QtMessageRouterTest, LevelOf_KnownEngineChatterIsDebug_OtherWarningsStayWarnings)
+{
+    using Veltrix::WinUtils::Log::QtMessageRouter;
+    const std::string tail = " is neither a QObject, nor default- and copy-constructible.\nYou should not use it as a QML type.";
+    struct Case {
+        std::string message;
+        QtMsgType type;
+        LogLevel level;
+    };
+    const std::vector<Case> cases{
+        {"QWebEngineCertificateError" + tail, QtWarningMsg, LogLevel::DEBUG},
+        {"QWebEngineFullScreenRequest" + tail, QtWarningMsg, LogLevel::DEBUG},
+        {"QWebEngineLoadingInfo" + tail, QtWarningMsg, LogLevel::DEBUG},
+        {"QWebEngineLoadingInfo is neither a QObject, nor default- and copy-constructible, nor uncreatable.", QtWarningMsg,
+         LogLevel::DEBUG},
+        {"MyGadget" + tail, QtWarningMsg, LogLevel::WARN},
+        {"Warning: QWebEngineLoadingInfo" + tail, QtWarningMsg, LogLevel::WARN},
+        {"QWebEngineLoadingInfo: the page failed", QtWarningMsg, LogLevel::WARN},
+        {"QWebEngineCertificateError" + tail, QtCriticalMsg, LogLevel::ERROR},
+        {"QWebEngineCertificateError" + tail, QtInfoMsg, LogLevel::INFO},
+        {"", QtWarningMsg, LogLevel::WARN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtMessageRouter::LevelOf(c.type, QString::fromStdString(c.message)), c.level) << c.message;
+}
+
+// Routed, such chatter is written at debug level and never reaches stderr.
+TEST_F(LoggerTest, QtMessages_EngineChatterIsDebugAndOffStderr)
+{
+    Logger::SetLevel(LogLevel::VERBOSE);
+    Logger::Info("started");   // routes Qt's messages
+    testing::internal::CaptureStderr();
+    qWarning().nospace() << "QWebEngineCertificateError is neither a QObject, nor default- and copy-constructible.\n"
+                         << "You should not use it as a QML type.";
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(errors, "");
+    const auto lines = Lines(FileText());
+    const int line = LineWith(lines, "QWebEngineCertificateError is neither");
+    ASSERT_GE(line, 0) << FileText();
+    EXPECT_TRUE(Match(LinePattern("DEBUG", "#Qt -- QWebEngineCertificateError is neither.*"), lines[line]).hasMatch()) << lines[line];
 }
 
 TEST_F(LoggerTest, EmailReport_LongLogKeepsItsEnd)

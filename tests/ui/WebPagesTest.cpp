@@ -6,7 +6,10 @@
 #include "Parlora/Veltrix/XAML/NewsPopup.h"
 #include "Parlora/Veltrix/XAML/WebPage.h"
 #include "platform/Navigation/NavigationManager.h"
+#include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Utils/FrameworkElementExtensions.h"
+#include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/WinRTDeviceManager.h"
 #include "runtime/xaml/Window.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +32,19 @@ using Strings = std::vector<std::string>;
 
 constexpr const char* News = "https://news.example/today";
 
+// A device whose network status the test sets.
+class SwitchableNetwork final : public Veltrix::WinUtils::WinRTDeviceManager {
+public:
+    bool IsNetworkAvaliable() override { return online; }
+    bool online = true;
+};
+
 class WebPagesTest : public DialogTest {
 protected:
     void SetUp() override
     {
         DialogTest::SetUp();
+        Veltrix::WinUtils::DeviceManager::SetCurrent(m_network);
         IPageWebView::SetFactory([this] {
             auto view = std::make_unique<FakePageWebView>(m_web);
             m_view = view.get();
@@ -43,6 +54,7 @@ protected:
     void TearDown() override
     {
         IPageWebView::SetFactory(nullptr);
+        Veltrix::WinUtils::DeviceManager::SetCurrent(nullptr);
         DialogTest::TearDown();
     }
 
@@ -54,6 +66,7 @@ protected:
     }
     NewsPopup* NewsOnScreen() { return dynamic_cast<NewsPopup*>(NavigationManager::RootPopup()); }
 
+    std::shared_ptr<SwitchableNetwork> m_network = std::make_shared<SwitchableNetwork>();
     std::shared_ptr<FakePageWebView::Record> m_web = std::make_shared<FakePageWebView::Record>();
     FakePageWebView* m_view = nullptr;
     bool m_closed = false;
@@ -163,6 +176,25 @@ TEST_F(WebPagesTest, WebPage_TitleAddressAndNoConnectionNotice)
     EXPECT_TRUE(WebPage().IsWarningShown());
 }
 
+// A page that fails to load says it could not be loaded while the device is online (a
+// host that does not resolve, a server that is down), and that there is no connection
+// only when there is none.
+TEST_F(WebPagesTest, WebPage_FailedLoadSaysWhyByTheNetworksState)
+{
+    using Veltrix::Parlora::Localization::LocalizationManager;
+    const ScreenshotLook look(Package());   // the app's string tables
+    ASSERT_NE(LocalizationManager::PageNotLoaded(), LocalizationManager::NoInternetConnection());
+    auto page = std::make_shared<WebPage>();
+    m_web->failLoads = true;
+    for (const bool online : {true, false, true}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        m_network->online = online;
+        page->SetUri("https://no-such-host.example/");
+        EXPECT_TRUE(page->IsWarningShown());
+        EXPECT_EQ(page->WarningText(), online ? LocalizationManager::PageNotLoaded() : LocalizationManager::NoInternetConnection());
+    }
+}
+
 TEST_F(WebPagesTest, Screenshots)
 {
     const ScreenshotLook look(Package());
@@ -172,6 +204,11 @@ TEST_F(WebPagesTest, Screenshots)
     auto shown = Veltrix::Utils::FrameworkElementExtensions::ShowAsPopupAsync(page, 0, true);
     Settle(300ms);
     ShootBothSizes("web_page", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    m_web->failLoads = true;
+    page->SetUri("https://no-such-host.example/");
+    ASSERT_TRUE(page->IsWarningShown());
+    ShootBothSizes("web_page_not_loaded", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    m_web->failLoads = false;
     page->ClosePressed();
     Settle(300ms);
 

@@ -5,6 +5,7 @@
 #include "Parlora/Veltrix/XAML/IPageWebView.h"
 #include "Parlora/Veltrix/XAML/PopupFade.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
+#include "platform/Utils/CommonUtils.h"
 #include "runtime/xaml/Element.h"
 #include "runtime/xaml/QmlTypes.h"
 #include "runtime/xaml/TextBlock.h"
@@ -25,15 +26,19 @@ WebPage::WebPage(std::unique_ptr<IPageWebView> webView, QQuickItem* parent) : Us
     setOpacity(0);   // until ShowAsync fades it in
     ApplyTheme();
     GetElement<TextBlock>("TitleElement")->SetText(QStringLiteral("[Popup]"));
-    GetElement<TextBlock>("WarningElement")->SetText(QString::fromStdString(Parlora::Localization::LocalizationManager::NoInternetConnection()));
+    SetWarningText(Parlora::Localization::LocalizationManager::NoInternetConnection());
     GetElement<UI::ImageButton>("CloseButton")->Pressed.connect([this](UI::ImageButton*, auto&) { ClosePressed(); });
     ShowWarning(!m_webView);
     if (!m_webView)
         return;
     Element::AppendChild(GetElement<QQuickItem>("WebViewElement"), m_webView->Element());
     m_connections.emplace_back(m_webView->NavigationStarting.connect([this](const std::string&, bool&) { ShowWarning(false); }));
-    m_connections.emplace_back(
-        m_webView->NavigationCompleted.connect([this](const std::string&, bool isSuccess) { ShowWarning(!isSuccess); }));
+    m_connections.emplace_back(m_webView->NavigationCompleted.connect([this](const std::string&, bool isSuccess) {
+        if (isSuccess)
+            ShowWarning(false);
+        else
+            ShowLoadFailure();
+    }));
 }
 
 WebPage::~WebPage() = default;
@@ -55,6 +60,8 @@ void WebPage::SetUri(std::string uri)
         m_webView->Navigate(m_uri);
 }
 
+std::string WebPage::WarningText() const { return GetElement<TextBlock>("WarningElement")->Text().toStdString(); }
+
 bool WebPage::IsWarningShown() const { return Element::GetVisibility(GetElement<QQuickItem>("WarningElement")) == Visibility::Visible; }
 
 void WebPage::ShowWarning(bool show)
@@ -62,6 +69,21 @@ void WebPage::ShowWarning(bool show)
     Element::SetVisibility(GetElement<QQuickItem>("WarningElement"), show ? Visibility::Visible : Visibility::Collapsed);
     if (m_webView)
         Element::SetVisibility(m_webView->Element().get(), show ? Visibility::Collapsed : Visibility::Visible);
+}
+
+void WebPage::SetWarningText(const std::string& text)
+{
+    GetElement<TextBlock>("WarningElement")->SetText(QString::fromStdString(text));
+}
+
+// While the device is online, a page that fails to load is the page's or its server's
+// doing (a host that does not resolve, a server that is down), not the connection's.
+void WebPage::ShowLoadFailure()
+{
+    using Parlora::Localization::LocalizationManager;
+    const bool online = Utils::CommonUtils::IsInternetConnectionAvailable();
+    SetWarningText(online ? LocalizationManager::PageNotLoaded() : LocalizationManager::NoInternetConnection());
+    ShowWarning(true);
 }
 
 void WebPage::ClosePressed() { Finished(); }

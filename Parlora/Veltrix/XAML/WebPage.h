@@ -14,8 +14,9 @@ namespace Veltrix::XAML {
 class IPageWebView;
 
 // A web page under a title, full screen, with a close button (the info menu's store and
-// website pages). A page that fails to load gives way to the no-connection notice.
-// Without a web view it shows that notice at once. UI thread only.
+// website pages). A page that fails to load gives way to a notice: that the page could
+// not be loaded while the device is online, else the no-connection notice. Without a web
+// view it shows the no-connection notice at once. UI thread only.
 class WebPage : public Runtime::Xaml::UserControl, public Utils::ISimplePopup {
     Q_OBJECT
 
@@ -32,6 +33,7 @@ public:
     const std::string& Uri() const { return m_uri; }
     void SetUri(std::string uri);
     bool IsWarningShown() const;
+    std::string WarningText() const;
 
     void ClosePressed();
 
@@ -41,6 +43,8 @@ public:
 private:
     void ApplyTheme();
     void ShowWarning(bool show);
+    void ShowLoadFailure();
+    void SetWarningText(const std::string& text);
 
     std::string m_uri;
     std::unique_ptr<IPageWebView> m_webView;

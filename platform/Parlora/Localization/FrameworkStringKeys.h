@@ -119,6 +119,7 @@
     X(OffersHeaderTitle) \
     X(OffersNoOffersAvailable) \
     X(Ok) \
+    X(PageNotLoaded) \
     X(Pending) \
     X(PreferencesDebugSummary) \
     X(PreferencesDebugTitle) \

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,13 @@ std::atomic<QtMessageHandler> s_previous {nullptr};
 
 // Set while this thread hands a message to the logger.
 thread_local bool t_routing = false;
+
+// The web engine's value types that QML warns of as the first page opens ("<type> is
+// neither a QObject, nor default- and copy-constructible ..."): the engine creates them
+// itself, so QML never has to.
+constexpr std::array<const char*, 3> EngineValueTypes{"QWebEngineCertificateError", "QWebEngineFullScreenRequest",
+                                                      "QWebEngineLoadingInfo"};
+constexpr const char* ValueTypeWarning = " is neither a QObject, nor default- and copy-constructible";
 
 } // namespace
 
@@ -36,6 +44,23 @@ Logger::LogLevel QtMessageRouter::LevelOf(QtMsgType type) noexcept
     return Logger::LogLevel::ERROR;
 }
 
+Logger::LogLevel QtMessageRouter::LevelOf(QtMsgType type, const QString& message) noexcept
+{
+    if (type == QtWarningMsg && IsKnownChatter(message))
+        return Logger::LogLevel::DEBUG;
+    return LevelOf(type);
+}
+
+bool QtMessageRouter::IsKnownChatter(const QString& message) noexcept
+{
+    for (const char* type : EngineValueTypes) {
+        const QLatin1String name(type);
+        if (message.startsWith(name) && QStringView(message).mid(name.size()).startsWith(QLatin1String(ValueTypeWarning)))
+            return true;
+    }
+    return false;
+}
+
 std::string_view QtMessageRouter::TagOf(const QMessageLogContext& context) noexcept
 {
     const bool named = context.category && std::strcmp(context.category, "default") != 0;
@@ -47,7 +72,7 @@ void QtMessageRouter::InstallStderrOnly() { qInstallMessageHandler(&QtMessageRou
 // The thread Qt raised the message on.
 void QtMessageRouter::Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const Logger::LogLevel level = LevelOf(type);
+    const Logger::LogLevel level = LevelOf(type, message);
     // Whatever the logger does (storage, the device manager) may itself make Qt speak:
     // that goes on to the handler installed before.
     if (!t_routing) {
@@ -69,7 +94,7 @@ void QtMessageRouter::Handle(QtMsgType type, const QMessageLogContext& context, 
 // The thread Qt raised the message on.
 void QtMessageRouter::HandleStderrOnly(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const Logger::LogLevel level = LevelOf(type);
+    const Logger::LogLevel level = LevelOf(type, message);
     if (level >= Logger::LogLevel::WARN)
         Logger::LogToStderr(level, TagOf(context), message.toStdString());
 }
