@@ -98,14 +98,14 @@ protected:
         ServeCompleteBackEnd();
     }
 
-    static std::string Grid() { return WithBalance(std::to_string(NewAccount)); }
-    // The grid with this JSON text as the new player's balance.
-    static std::string WithBalance(const std::string& balance)
+    // The grid, with `members` ("\"name\": value, ") added in front.
+    static std::string Grid(const std::string& members = {})
     {
         const std::string now = std::to_string(QDateTime::currentMSecsSinceEpoch());
-        return R"({"storeInventory": {"balanceAndStock": {"gcBalance": )" + balance + R"(}},
+        const std::string firstInstall = std::to_string(ServedFirstInstall);
+        return "{" + members + R"("storeInventory": {"balanceAndStock": {"gcBalance": )" + std::to_string(NewAccount) + R"(}},
             "iapuPacks": [
-                {"id": "firstInstallPack", "items": [{"name": "food", "amount": )" + std::to_string(ServedFirstInstall) + R"(, "amountText": "14"}]},
+                {"id": "firstInstallPack", "items": [{"name": "food", "amount": )" + firstInstall + R"(, "amountText": ")" + firstInstall + R"("}]},
                 {"id": "daily", "items": [{"name": "food", "amount": 5, "amountText": "5"}]},
                 {"id": "VungleClips", "items": [{"name": "food", "amount": 5}]}],
             "adRewardsProviders": ["VungleClips"],
@@ -196,7 +196,7 @@ protected:
 
     // One start on the healthy back end: it reaches the game with the button's picture and
     // sends its events; nothing warned when Ctrl+Q ended it.
-    void HealthyStart(const QProcessEnvironment& environment, const char* shot)
+    void HealthyStart(const QProcessEnvironment& environment, const std::string& shot)
     {
         NewLog();
         Server->ClearRequests();
@@ -207,12 +207,12 @@ protected:
         EXPECT_TRUE(WaitFor([] { return RequestsTo(TestSupport::EventsPath) > 0; }, 30s)) << "no analytics events were sent";
         EXPECT_EQ(WarningsAndErrors(QuitWithCtrlQ()), "");
     }
-    // A new player's start, then a returning player's.
-    void NewAndReturningPlayer(const QProcessEnvironment& environment)
+    // A new player's start, then a returning player's; `renderer` names their screenshots.
+    void NewAndReturningPlayer(const QProcessEnvironment& environment, const std::string& renderer)
     {
-        HealthyStart(environment, "e2e_backend_new_player");
+        HealthyStart(environment, "e2e_backend_" + renderer + "_new_player");
         EXPECT_EQ(LastFoodBalance(Log()), NewAccount + ServedFirstInstall) << Log();
-        HealthyStart(environment, "e2e_backend_returning_player");
+        HealthyStart(environment, "e2e_backend_" + renderer + "_returning_player");
         EXPECT_EQ(LastFoodBalance(Log()), NewAccount + ServedFirstInstall) << Log();
     }
 
@@ -222,7 +222,7 @@ protected:
 
 TEST_F(BackEndEndToEndTest, NewAndReturningPlayer_ReachTheGameWithThePromotionPicture_QuitCleanly)
 {
-    NewAndReturningPlayer(Environment());
+    NewAndReturningPlayer(Environment(), "software");
 }
 
 // Qt's default renderer draws through the display's OpenGL driver: the app checks no leaks
@@ -238,7 +238,7 @@ protected:
 
 TEST_F(DefaultRendererBackEndEndToEndTest, NewAndReturningPlayer_ReachTheGameWithThePromotionPicture_QuitCleanly)
 {
-    NewAndReturningPlayer(DefaultRenderer());
+    NewAndReturningPlayer(DefaultRenderer(), "default_renderer");
 }
 
 // A fault of the back end at a new player's first start.
@@ -280,7 +280,7 @@ protected:
             return std::all_of(fault.warnings.begin(), fault.warnings.end(), [&](const std::string& w) { return Count(warnings, w) > 0; });
         };
         EXPECT_TRUE(WaitFor(warned, 30s)) << Log();
-        EXPECT_TRUE(WaitFor(fault.reached, 90s)) << Log();
+        EXPECT_TRUE(WaitFor(fault.reached, 60s)) << Log();
         EXPECT_EQ(LastFoodBalance(Log()), fault.food) << Log();
         const std::string warnings = WarningsAndErrors(QuitWithCtrlQ());
         EXPECT_EQ(TestSupport::Lines(warnings).size(), fault.warnings.size()) << warnings;
@@ -322,16 +322,21 @@ TEST_F(BackEndGridFaultsEndToEndTest, FirstStart_WarnsOnce_TheNewPlayerGetsThePa
     const Fault faults[] = {
         {"grid 500", Serving("POST", TestSupport::GridPath, FakeReply(500, "internal error")),
          {"Grid request failed: the server answered with error status 500"}, PackagedFirstStart},
+        // The server drops every connection: the grid, the events and the push channel's
+        // address each fail once.
         {"closed connection",
          [this](QProcessEnvironment& env) { env.insert("MIMBLET_SERVER_URL", QString::fromStdString(Closing.emplace().BaseUrl())); },
-         {"Grid request failed: the server closed the connection without a reply"}, PackagedFirstStart},
+         {"Grid request failed: the server closed the connection without a reply",
+          "Sending analytics events failed: the server closed the connection without a reply",
+          "Sending the push token to the server failed: the server closed the connection without a reply"},
+         PackagedFirstStart},
         {"truncated reply", Serving("POST", TestSupport::GridPath, FakeReply(200, Grid(), "application/json").DroppingMidBody()),
          {"Grid request failed: the reply ended early"}, PackagedFirstStart},
         {"not JSON", Serving("POST", TestSupport::GridPath, FakeReply(200, "<html>busy</html>", "text/html")),
-         {"Grid data is not a JSON object"}, PackagedFirstStart},
+         {"Grid data is not used: it is not a JSON object"}, PackagedFirstStart},
         // The rest of the grid holds: its first-install pack is given.
-        {"wrong field type", Serving("POST", TestSupport::GridPath, FakeReply(200, WithBalance(R"("six")"), "application/json")),
-         {"gcBalance"}, NewAccount + ServedFirstInstall},
+        {"wrong field type", Serving("POST", TestSupport::GridPath, FakeReply(200, Grid(R"("infoShopUrl": {"page": 1}, )"), "application/json")),
+         {"\"infoShopUrl\" has an unexpected type"}, NewAccount + ServedFirstInstall},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -344,21 +349,22 @@ TEST_F(BackEndGridFaultsEndToEndTest, FirstStart_WarnsOnce_TheNewPlayerGetsThePa
 // end serves the new player as ever.
 TEST_F(BackEndServiceFaultsEndToEndTest, FirstStart_WarnsOnce_NothingIsLost)
 {
-    const std::string channelReply = ChannelReply();
+    const std::string clip = std::string(ServedClipId) + " from " + Server->Url("/media/clip.mp4");
     const Fault faults[] = {
         {"a clip that is not a video", Serving("GET", "/media/clip.mp4", FakeReply(200, "<html>not a video</html>", "video/mp4")),
-         {ServedClipId}, NewAccount + ServedFirstInstall},
-        {"a 404 clip", Serving("GET", "/media/clip.mp4", FakeReply(404, "not found")), {ServedClipId}, NewAccount + ServedFirstInstall},
+         {"The clip " + clip + " is not a video"}, NewAccount + ServedFirstInstall},
+        {"a 404 clip", Serving("GET", "/media/clip.mp4", FakeReply(404, "not found")),
+         {"The download of clip " + clip + " failed: the server answered with error status 404"}, NewAccount + ServedFirstInstall},
+        // The relay goes away once the channel is open, and answers its polls again 30 s later.
         {"the relay away for 30 s",
-         [&](QProcessEnvironment&) {
+         [](QProcessEnvironment&) {
              const auto back = Clock::now() + 30s;
-             Server->On("POST", "/relay/channels").Respond([back, channelReply](const TestSupport::RecordedRequest&) {
-                 return Clock::now() < back ? FakeReply(503, "away") : FakeReply(200, channelReply, "application/json");
+             Server->On("GET", std::string(ChannelPath) + "/next").Respond([back](const TestSupport::RecordedRequest&) {
+                 return Clock::now() < back ? FakeReply(503, "away") : FakeReply(204).Delayed(3s);
              });
          },
-         {"relay"}, NewAccount + ServedFirstInstall,
-         // Back, the relay gives the channel whose address the server gets.
-         [] { return RequestsTo(PushPutPath) > 0; }},
+         {"Push relay poll failed: the server answered with error status 503"}, NewAccount + ServedFirstInstall,
+         [] { return LogHas("The push relay answers again"); }},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
