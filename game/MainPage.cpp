@@ -42,6 +42,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "network/Gleamnets/Grid/GridManager.h"
 #include "recording/Recorder.h"
+#include "recording/Sharing/SharingHelper.h"
 #include "recording/Sharing/YoutubeHelper.h"
 #include "recording/UI/RecordButton.h"
 #include "recording/UI/VideoGalleryButton.h"
@@ -175,6 +176,9 @@ void MainPage::Init()
         std::make_shared<GameClient::Localization::LocalizationManager>());
     ConfigureApp(CommonUtils::IsPhone());
     Core::Recorder::RemoveLeftoverClip();
+    // A save that an earlier run ended mid-copy left an unfinished file (on the pool: the
+    // user's folders may sit on a slow disk).
+    Runtime::Forget(Sharing::SharingHelper::RemoveUnfinishedSaves());
     MakeMissingServices();
     // The info menu reports its store and website pages under these screen groups.
     Veltrix::XAML::Info::StoreScreenGroupId = "screen-toys";

@@ -49,12 +49,14 @@ const nlohmann::json* RewardItem(const nlohmann::json& items)
 struct PackReward {
     std::int32_t Amount = 0;
     std::string MissingEntry;
+    // The grid has no pack list at all, which the grid's reader warns of itself.
+    bool NoPackList = false;
 };
 
 PackReward ReadPackReward(const nlohmann::json* packs, const std::string& iapId)
 {
     if (!packs || !packs->is_array())
-        return {-1, "iapuPacks list"};
+        return {-1, "iapuPacks list", true};
     const auto pack = std::find_if(packs->begin(), packs->end(), [&](const nlohmann::json& candidate) {
         const auto* id = StringMember(candidate, "id");
         return id && EqualsIgnoringCase(id->get_ref<const std::string&>(), iapId);
@@ -115,8 +117,12 @@ void VideoClip::SetAmountFromGridData(const nlohmann::json& gridData, Gleamnet::
     Logger::DebugT(Tag, "Video clip Amount: {0}", m_amount);
     if (m_amount > 0)
         return;
-    // A clip that rewards nothing is not offered.
-    Gleamnet::Promo::Grid::LogMissingGridEntry(Tag, origin, reward.MissingEntry, ProviderId() + " offers no rewarded clip");
+    // A clip that rewards nothing is not offered. A grid without any pack list is warned of
+    // once, by the grid's reader; here it is only said what that means for the clip.
+    if (reward.NoPackList)
+        Logger::InfoT(Tag, "{0} offers no rewarded clip: the grid has no {1}", ProviderId(), reward.MissingEntry);
+    else
+        Gleamnet::Promo::Grid::LogMissingGridEntry(Tag, origin, reward.MissingEntry, ProviderId() + " offers no rewarded clip");
     IsDisabled = true;
 }
 

@@ -17,6 +17,17 @@
 // every address and named by that text, the .symtab and .debug_line headers and their
 // names. A reader that copies a name for each header, function and row holds far more than
 // the memory limit on it (flags).
+//
+// The seeds tiny-sequences, many-rows and many-functions are made by a script, in the
+// shapes that tests/runtime/ElfSymbolsTest.cpp builds larger: a line table of one sequence
+// of lines at 0x1000 and 12,000 sequences of five bytes (two rows one byte apart and the
+// end, each where the last began); a unit of 3,000 sequences that each hold 0x1000 to 0x2000
+// in one row, then 30,000 rows one byte apart from 0x1000; a symbol table of 2,500
+// functions that each hold 0x1000 to 0x2000. A reader that keeps a growing index of a range
+// for each sequence, or walks every address for each row or function, still passes them;
+// in such a reader the first shape at 21 MB exceeds the malloc limit (flags), the second
+// at 1 MB and the third at 48 MB take longer than the suite's 20 s. The seeds stay below
+// the largest seed's size, the longest input the fuzzer makes.
 
 #include "runtime/diagnostics/ElfSymbols.h"
 

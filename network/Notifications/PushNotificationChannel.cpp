@@ -3,6 +3,7 @@
 #include "network/Notifications/ToastXml.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/HttpRequestException.h"
 #include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/Exceptions.h"
@@ -18,6 +19,7 @@
 namespace Veltrix::Gleamnet::Notifications {
 
 using WinUtils::Log::Logger;
+using WinUtils::Web::HttpRequestException;
 using WinUtils::Web::RequestFailure;
 using WinUtils::Web::RestCall;
 using WinUtils::Web::RestResponse;
@@ -66,17 +68,19 @@ std::shared_ptr<PushNotificationChannel> PushNotificationChannel::Open(const std
     if (relay.empty())
         throw Runtime::InvalidOperationException("No push relay is configured");
     const RestResponse response = RestCall::Post(Url("{0}/channels", relay).SetConfidential(), userAgent, nlohmann::json{{"app", applicationId}}.dump());
-    if (response.Exception || response.StatusCode != 200)
-        throw Runtime::InvalidOperationException("The push relay refused the channel: " +
-                                                 (response.Exception ? response.ExceptionText() : std::to_string(response.StatusCode.value_or(0))));
+    if (response.Exception)
+        std::rethrow_exception(response.Exception);
+    if (response.StatusCode != 200)
+        throw HttpRequestException(HttpRequestException::Reason::HttpStatus,
+                                   "HTTP status " + std::to_string(response.StatusCode.value_or(0)));
     const auto reply = JsonObject(response);
     if (!reply || !reply->contains("uri") || !(*reply)["uri"].is_string() || !reply->contains("expirationTime")
         || !(*reply)["expirationTime"].is_number_integer())
-        throw Runtime::InvalidOperationException("The push relay's channel reply is not readable");
+        throw Runtime::FormatException("its reply is not readable");
     std::string uri = (*reply)["uri"].get<std::string>();
     // Only an absolute http(s) address is polled: a relay must not point us elsewhere.
     if (uri.rfind("http://", 0) != 0 && uri.rfind("https://", 0) != 0)
-        throw Runtime::InvalidOperationException("The push relay's channel address is not an http(s) address");
+        throw Runtime::FormatException("the channel address it gave is not an http(s) address");
     std::shared_ptr<PushNotificationChannel> channel(
         new PushNotificationChannel(std::move(uri), (*reply)["expirationTime"].get<std::int64_t>(), userAgent));
     return channel;

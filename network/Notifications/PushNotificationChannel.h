@@ -50,8 +50,10 @@ public:
     static constexpr std::chrono::seconds MaxRetryDelay{5 * 60};
 
     // Opens a channel at the configured relay; Start begins receiving. Blocking: call it on
-    // a pool thread. Throws Runtime::InvalidOperationException when no relay is configured
-    // or the relay refuses, with a message that holds no channel address.
+    // a pool thread. Throws Runtime::InvalidOperationException when no relay is configured,
+    // the request's HttpRequestException when the relay cannot be reached or answers with an
+    // error status, and Runtime::FormatException when its reply is not a usable channel;
+    // no message holds a channel address.
     static std::shared_ptr<PushNotificationChannel> Open(const std::string& applicationId, const std::string& userAgent);
 
     ~PushNotificationChannel();

@@ -3,6 +3,7 @@
 #include "network/Data/AppData.h"
 #include "network/GleamnetBuildConfig.h"
 #include "network/Notifications/ToastXml.h"
+#include "platform/Core/ServiceSettings.h"
 #include "network/Promo/Grid/GridManager.h"
 #include "platform/Utils/Base64.h"
 #include "platform/WinUtils/DeviceManager.h"
@@ -259,11 +260,19 @@ std::shared_ptr<PushNotificationChannel> PushNotificationManager::OpenPushChanne
     try {
         if (!appData)
             throw Runtime::InvalidOperationException("No app data");
+        if (Core::ServiceSettings::Get(PushNotificationChannel::RelayUrlKey).empty()) {
+            Logger::InfoT(Tag, "No push relay is configured: no push notifications");
+            return nullptr;
+        }
         return PushNotificationChannel::Open(appData->ApplicationId(), appData->UserAgent());
-    } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "Unable to create push notification channel");
-        return nullptr;
+    } catch (const Runtime::FormatException& e) {
+        Logger::WarnT(Tag, "The push relay gave no usable channel: {0}; push notifications wait for the next try", e.what());
+    } catch (...) {
+        // The relay unreachable or refusing is the network's or the server's doing (a
+        // warning); only a fault of ours is an error.
+        WinUtils::Web::RequestFailure::Log(Tag, std::current_exception(), "The push channel request");
     }
+    return nullptr;
 }
 
 // Pool thread.

@@ -70,7 +70,8 @@ void WebViewControl::OnNavigationCompleted(const std::string& uri, bool isSucces
     // The pages' web view gives no error code, only the outcome.
     const char* status = isSuccess ? "Success" : "Failed";
     if (!isSuccess) {
-        Logger::ErrorT(Tag, "Navigation failed: [WebErrorStatus:{0} Uri:{1}]", status, LoggedUri(uri));
+        // A page that does not load is the network's or the server's doing.
+        Logger::WarnT(Tag, "A page could not be loaded: {0}", LoggedUri(uri));
         NavigationFailed(uri);
     }
     Logger::DebugT(Tag, "Navigation completed: [Status:{0} Uri:{1})", status, LoggedUri(uri));

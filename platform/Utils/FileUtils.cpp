@@ -121,17 +121,7 @@ struct TemporaryFile {
 // Removes the temporary files of the file's earlier replacements whose writers died.
 void RemoveAbandonedTemporaries(const fs::path& folder, const fs::path& file)
 {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!FileUtils::IsTemporaryOf(it->path().filename(), file.filename()))
-            continue;
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        const FileHandle handle(fd);
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(it->path().c_str());
-    }
+    FileUtils::RemoveAbandonedFiles(folder, [&file](const std::string& name) { return FileUtils::IsTemporaryOf(name, file.filename()); });
 }
 
 std::string RandomSuffix()
@@ -357,6 +347,24 @@ bool FileUtils::IsTemporaryOf(const fs::path& candidate, const fs::path& file)
     const std::string name = candidate.filename().string();
     return candidate.parent_path() == file.parent_path() && name.size() == prefix.size() + TemporarySuffixLength
            && name.starts_with(prefix);
+}
+
+int FileUtils::RemoveAbandonedFiles(const fs::path& folder, const std::function<bool(const std::string&)>& isTemporary)
+{
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!isTemporary(it->path().filename().string()))
+            continue;
+        // Never through a link: only the folder's own entry goes.
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const FileHandle handle(fd);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 QCoro::Task<std::unique_ptr<Runtime::IRandomAccessStream>> FileUtils::GetFileStreamAsync(std::string fileUri)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,13 @@ public:
     // Whether `candidate` is a temporary file of ReplaceFileContents for `file` (in the same
     // folder; they hold the file's new contents, or a dead writer's).
     static bool IsTemporaryOf(const std::filesystem::path& candidate, const std::filesystem::path& file);
+
+    // Removes the files of `folder` (not below it) whose names `isTemporary` accepts and that
+    // no writer holds locked (flock): temporary files that a writer which died left behind.
+    // Links are never followed, and what cannot be opened or removed stays. Returns how
+    // many went.
+    static int RemoveAbandonedFiles(const std::filesystem::path& folder,
+                                    const std::function<bool(const std::string&)>& isTemporary);
 
     // The whole text of a configuration file that is read at once (service settings, the
     // cached grid, ad settings): nothing when it is missing or cannot be read, and nothing,

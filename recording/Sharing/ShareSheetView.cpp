@@ -253,10 +253,15 @@ QCoro::Task<> ShareSheetView::SaveCopy()
     }
     QString status;
     bool saved = false;
+    bool stopped = false;
     try {
         const auto copy = co_await SharingHelper::SaveFileToFolder(package->StorageItems.front(), *folder);
         status = QStringLiteral("Saved as \"%1\" in %2").arg(Q(copy->Name()), Q(folder->string()));
         saved = true;
+    } catch (const Runtime::OperationCanceledException&) {
+        // The app's close stopped the copy, which left nothing behind: no failure.
+        Logger::InfoT(ShareSheetViewTag, "The copy into {0} was stopped as the app closes", folder->string());
+        stopped = true;
     } catch (const std::exception& e) {
         // The helper has taken away any partial copy. Trying again cannot help a full disk:
         // the user is told where to make room.
@@ -267,7 +272,8 @@ QCoro::Task<> ShareSheetView::SaveCopy()
     }
     if (!self)
         co_return;
-    ShowStatus(status, !saved);
+    if (!stopped)
+        ShowStatus(status, !saved);
     m_busy = false;
 }
 

@@ -1,5 +1,7 @@
 #include "recording/Sharing/SharingHelper.h"
 
+#include "platform/Core/AppConfiguration.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Localization/LocalizationManager.h"
 #include "platform/Utils/DisplayPath.h"
 #include "platform/Utils/FileUtils.h"
@@ -8,6 +10,7 @@
 #include "platform/WinUtils/Storage/UserFolders.h"
 #include "recording/Sharing/JpegFile.h"
 #include "recording/Sharing/ShareSheet.h"
+#include "recording/Sharing/UnfinishedCopy.h"
 #include "recording/Sharing/YoutubeHelper.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Format.h"
@@ -25,6 +28,7 @@
 #include <functional>
 #include <istream>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 namespace Veltrix::Sharing {
@@ -189,49 +193,59 @@ std::string FileNameOf(const std::string& pathAndFilename)
 // Reads up to count bytes of the source into buffer; 0 at its end.
 using Reader = std::function<size_t(char* buffer, size_t count)>;
 
-// Copies what read gives into a new file at the path below root; blocking, pool thread.
-std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std::string& pathAndFilename, const Reader& read)
+// Copies what read gives into a new file at the path below root, stopping (cancelled) once
+// `stop` is; blocking, pool thread. The copy stands under its name only once it is whole
+// (UnfinishedCopy).
+std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std::string& pathAndFilename, const Reader& read,
+                                const std::stop_token& stop)
 {
     const std::string name = FileNameOf(pathAndFilename);
     if (name.empty())
         throw Runtime::ArgumentException("The path names no file", "pathAndFilename");
-    const auto folder = Utils::FileUtils::GetOrCreateFolderFromPath(root, pathAndFilename);
-    // Made exclusively: two saves at once never write into the same file.
-    const auto file = folder->CreateFile(name, WinUtils::Storage::CreationCollisionOption::GenerateUniqueName);
-    try {
-        const auto output = file->Open(WinUtils::Storage::FileAccess::ReadAndWrite);
-        std::vector<char> buffer(1 << 20);
-        while (const size_t got = read(buffer.data(), buffer.size()))
-            output->Write(buffer.data(), got);
-        output->Flush();
-    } catch (...) {
-        // A part of a clip in the user's folder looks like a broken video: take it away.
-        try {
-            file->Delete();
-        } catch (const std::exception& e) {
-            Logger::ErrorT(SharingHelperTag, e, "The partial copy {0} could not be removed", file->Path());
-        }
-        throw;
+    UnfinishedCopy copy(Utils::FileUtils::GetOrCreateFolderFromPath(root, pathAndFilename));
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        if (stop.stop_requested())
+            throw Runtime::OperationCanceledException();
+        const size_t got = read(buffer.data(), buffer.size());
+        if (got == 0)
+            break;
+        copy.Write(buffer.data(), got);
     }
-    return file;
+    return copy.Finish(name);
 }
 
 // The whole stream, from its start; blocking, pool thread.
 std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std::string& pathAndFilename,
-                                Runtime::IRandomAccessStream& source)
+                                Runtime::IRandomAccessStream& source, const std::stop_token& stop)
 {
     source.Seek(0);
-    return CopyInto(root, pathAndFilename, [&source](char* buffer, size_t count) { return source.Read(buffer, count); });
+    return CopyInto(
+        root, pathAndFilename, [&source](char* buffer, size_t count) { return source.Read(buffer, count); }, stop);
 }
 
 // Blocking, pool thread.
 std::shared_ptr<IFile> CopyFileInto(std::shared_ptr<IFolder> (*root)(), const std::filesystem::path& source,
-                                    const std::string& pathAndFilename)
+                                    const std::string& pathAndFilename, const std::stop_token& stop)
 {
     if (FileNameOf(pathAndFilename).empty())
         throw Runtime::ArgumentException("The path names no file", "pathAndFilename");
     const auto input = Utils::FileUtils::OpenFileStream(source);
-    return CopyInto(root(), pathAndFilename, *input);
+    return CopyInto(root(), pathAndFilename, *input, stop);
+}
+
+// Runs copy(token) on the pool, with a token that the app's close stops: the close then
+// waits for no copy to its end, and the copy cut short leaves nothing.
+template <typename Copy>
+QCoro::Task<std::shared_ptr<IFile>> RunCopy(Copy copy)
+{
+    std::stop_source closing;
+    // Ahead of the closing's wait for the pool, which the copy would hold up.
+    const boost::signals2::scoped_connection stopper = Navigation::NavigationManager::ApplicationClosing.connect(
+        [closing]() mutable { closing.request_stop(); }, boost::signals2::at_front);
+    // Blocking, pool thread.
+    auto job = [copy = std::move(copy), stop = closing.get_token()] { return copy(stop); };
+    co_return co_await Runtime::RunOnPool(std::move(job));
 }
 
 } // namespace
@@ -272,19 +286,17 @@ void SharingHelper::CheckIfShareMenuWasShown(Runtime::OneShot<bool> taskToCancel
 QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SaveFileToVideos(std::filesystem::path videoFile,
                                                                    std::string videoFilePathAndFilename)
 {
-    auto job = [videoFile = std::move(videoFile), path = std::move(videoFilePathAndFilename)] {
-        return CopyFileInto(&WinUtils::Storage::UserFolders::Videos, videoFile, path);
-    };
-    co_return co_await Runtime::RunOnPool(std::move(job));
+    co_return co_await RunCopy([videoFile = std::move(videoFile), path = std::move(videoFilePathAndFilename)](const std::stop_token& stop) {
+        return CopyFileInto(&WinUtils::Storage::UserFolders::Videos, videoFile, path, stop);
+    });
 }
 
 QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::filesystem::path pictureFile,
                                                                       std::string photosPath)
 {
-    auto job = [pictureFile = std::move(pictureFile), path = std::move(photosPath)] {
-        return CopyFileInto(&WinUtils::Storage::UserFolders::Pictures, pictureFile, path);
-    };
-    co_return co_await Runtime::RunOnPool(std::move(job));
+    co_return co_await RunCopy([pictureFile = std::move(pictureFile), path = std::move(photosPath)](const std::stop_token& stop) {
+        return CopyFileInto(&WinUtils::Storage::UserFolders::Pictures, pictureFile, path, stop);
+    });
 }
 
 QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::shared_ptr<Runtime::IRandomAccessStream> pictureStream,
@@ -292,10 +304,9 @@ QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::shar
 {
     if (!pictureStream)
         throw Runtime::ArgumentNullException("pictureStream");
-    auto job = [stream = std::move(pictureStream), path = std::move(photosPath)] {
-        return CopyInto(WinUtils::Storage::UserFolders::Pictures(), path, *stream);
-    };
-    co_return co_await Runtime::RunOnPool(std::move(job));
+    co_return co_await RunCopy([stream = std::move(pictureStream), path = std::move(photosPath)](const std::stop_token& stop) {
+        return CopyInto(WinUtils::Storage::UserFolders::Pictures(), path, *stream, stop);
+    });
 }
 
 QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::shared_ptr<std::istream> pictureStream,
@@ -303,18 +314,17 @@ QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SavePictureToPhotos(std::shar
 {
     if (!pictureStream)
         throw Runtime::ArgumentNullException("pictureStream");
-    // Blocking, pool thread.
-    auto job = [stream = std::move(pictureStream), path = std::move(photosPath)] {
-        return CopyInto(WinUtils::Storage::UserFolders::Pictures(), path, [&stream](char* buffer, size_t count) {
+    co_return co_await RunCopy([stream = std::move(pictureStream), path = std::move(photosPath)](const std::stop_token& stop) {
+        const auto read = [&stream](char* buffer, size_t count) {
             stream->read(buffer, static_cast<std::streamsize>(count));
             // Only its end stops a stream quietly: one that fails otherwise (a file that
             // never opened, a read error) is no empty picture.
             if (stream->bad() || (stream->fail() && !stream->eof()))
                 throw Runtime::IOException("The picture could not be read");
             return static_cast<size_t>(stream->gcount());
-        });
-    };
-    co_return co_await Runtime::RunOnPool(std::move(job));
+        };
+        return CopyInto(WinUtils::Storage::UserFolders::Pictures(), path, read, stop);
+    });
 }
 
 QCoro::Task<bool> SharingHelper::ShareWritableBitmap(std::shared_ptr<const QImage> writableBitmap, std::optional<std::string> title,
@@ -345,12 +355,31 @@ QCoro::Task<std::filesystem::path> SharingHelper::WriteJpegToLocalFolder(std::sh
 
 QCoro::Task<std::shared_ptr<IFile>> SharingHelper::SaveFileToFolder(std::filesystem::path file, std::filesystem::path folder)
 {
-    // Blocking, pool thread.
-    auto job = [file = std::move(file), folder = std::move(folder)] {
+    co_return co_await RunCopy([file = std::move(file), folder = std::move(folder)](const std::stop_token& stop) {
         if (!std::filesystem::is_directory(folder))
             throw Runtime::IOException("There is no folder " + folder.string());
         const auto input = Utils::FileUtils::OpenFileStream(file);
-        return CopyInto(std::make_shared<WinUtils::Storage::Folder>(folder), file.filename().string(), *input);
+        return CopyInto(std::make_shared<WinUtils::Storage::Folder>(folder), file.filename().string(), *input, stop);
+    });
+}
+
+QCoro::Task<int> SharingHelper::RemoveUnfinishedSaves()
+{
+    // Blocking, pool thread.
+    auto job = [] {
+        int removed = 0;
+        try {
+            for (const auto& folder : {WinUtils::Storage::UserFolders::VideosPath() / Core::AppConfiguration::VideosFolderName(),
+                                       WinUtils::Storage::UserFolders::PicturesPath()}) {
+                const int here = UnfinishedCopy::RemoveAbandoned(folder);
+                if (here > 0)
+                    Logger::InfoT(SharingHelperTag, "Removed {0} unfinished copies that an earlier run left in {1}", here, folder.string());
+                removed += here;
+            }
+        } catch (const std::exception& e) {
+            Logger::WarnT(SharingHelperTag, "The unfinished copies of an earlier run were not looked for: {0}", e.what());
+        }
+        return removed;
     };
     co_return co_await Runtime::RunOnPool(std::move(job));
 }

@@ -39,8 +39,11 @@ public:
 
     // Copies the clip into the Videos folder at "folder/.../name" (folders made as needed),
     // under a name of its own when the name is taken; a path ending in "/" fails with an
-    // ArgumentException before anything is made. A failed copy removes what it wrote and
-    // fails with the error. Returns the new file.
+    // ArgumentException before anything is made. The copy is written under a temporary
+    // name and takes its own only once it is whole and on the disk (UnfinishedCopy): a
+    // failed copy removes what it wrote and fails with the error, and the app's close stops
+    // the copy, which removes what it wrote and fails with an OperationCanceledException.
+    // Returns the new file.
     static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SaveFileToVideos(std::filesystem::path videoFile,
                                                                                   std::string videoFilePathAndFilename);
     // The same into the Pictures folder, from a file or from a stream (read from 0).
@@ -71,10 +74,17 @@ public:
                                                std::optional<std::string> linkDescription);
 
     // Copies the file into a folder the user chose, under its own name or, when that is
-    // taken, a name of its own; a failed copy removes what it wrote and fails with the
-    // error. Returns the new file.
+    // taken, a name of its own; a failed or cancelled copy leaves nothing, as above.
+    // Returns the new file.
     static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SaveFileToFolder(std::filesystem::path file,
                                                                                   std::filesystem::path folder);
+    // Removes the unfinished copies that an earlier run, ended mid-copy, left in the folders
+    // the app saves into: the Videos folder's VideosFolderName folder and the Pictures
+    // folder (neither is made). Only an unfinished copy's own name is looked for, and a copy
+    // still being written is left. On the pool; never fails (one warning when the folders
+    // cannot be named). Completes with how many went. Once, at start-up.
+    static QCoro::Task<int> RemoveUnfinishedSaves();
+
     // What the user is told when a save into `folder` found its disk full: trying again
     // cannot help, so the text says where to make room.
     static std::string NoRoomText(const std::filesystem::path& folder);

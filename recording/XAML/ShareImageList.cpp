@@ -277,8 +277,9 @@ QCoro::Task<bool> ShareImageList::SaveToPictures(std::filesystem::path file)
     try {
         co_await m_services.saveToPictures(std::move(file), Core::AppConfiguration::SharedPhotoFilename() + ".jpg");
     } catch (const std::exception& e) {
-        // The user learns it in the view; the helper has taken away any partial copy.
-        Logger::ErrorT(ShareImageListTag, e, "The picture was not saved to the Pictures folder");
+        // The user learns it in the view; the helper has taken away any partial copy. The
+        // app's close stops a save: no fault then.
+        Sharing::LogFailure(e, ShareImageListTag, "The picture was not saved to the Pictures folder");
         view->SetCompleteText(LocalizationManager::SharingListPostcardSaveFail());
         saved = false;
     }

@@ -551,11 +551,12 @@ QCoro::Task<SharingList::VideosCopy> SharingList::UserCopy()
 }
 
 // A full disk is no fault of the program: one warning, and the text names the folder to
-// make room in. Any other failure is an error with its stack, and the text says no more.
+// make room in. Nor is the app's close, which stops a save: one info line. Any other
+// failure is an error with its stack, and the text says no more.
 std::string SharingList::SaveFailureText(const std::exception& failure)
 {
     if (!Runtime::IsNoRoomFailure(failure)) {
-        Logger::ErrorT(SharingListTag, failure, "The clip was not saved to the Videos folder");
+        Sharing::LogFailure(failure, SharingListTag, "The clip was not saved to the Videos folder");
         return LocalizationManager::Error();
     }
     const auto folder = VideosFolderOf(VideosPath());

@@ -560,7 +560,162 @@ std::vector<std::uint8_t> ReadUnit(int fd, const Elf64_Shdr& lines, std::uint64_
     return unit;
 }
 
-// The symbol table's functions that hold the addresses.
+// The addresses of a lookup in ascending order, and the place of each in that order.
+class SortedAddresses {
+public:
+    explicit SortedAddresses(const std::vector<std::uint64_t>& addresses) : m_places(addresses.size())
+    {
+        std::vector<std::size_t> order(addresses.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return addresses[a] < addresses[b]; });
+        m_sorted.reserve(addresses.size());
+        for (std::size_t place = 0; place < order.size(); ++place) {
+            m_sorted.push_back(addresses[order[place]]);
+            m_places[order[place]] = place;
+        }
+    }
+
+    std::size_t Size() const { return m_sorted.size(); }
+    std::uint64_t At(std::size_t place) const { return m_sorted[place]; }
+    std::size_t PlaceOf(std::size_t index) const { return m_places[index]; }
+
+    // The place of the first address not below `low`. A line program's rows mostly rise,
+    // so where the last search ended is tried first.
+    std::size_t FirstNotBelow(std::uint64_t low)
+    {
+        const bool last = (m_start == 0 || m_sorted[m_start - 1] < low) && (m_start == m_sorted.size() || m_sorted[m_start] >= low);
+        if (!last)
+            m_start = static_cast<std::size_t>(std::lower_bound(m_sorted.begin(), m_sorted.end(), low) - m_sorted.begin());
+        return m_start;
+    }
+
+    // The place past the addresses from `first` on that lie less than `size` past `low`
+    // (all from `low` on when the end wraps past 2^64), `first` being the first not below
+    // `low`: all of them when the last lies there.
+    std::size_t EndOfHeld(std::size_t first, std::uint64_t low, std::uint64_t size) const
+    {
+        const auto held = [&](std::uint64_t address) { return address - low < size; };
+        if (first == m_sorted.size() || !held(m_sorted[first]))
+            return first;
+        if (held(m_sorted.back()))
+            return m_sorted.size();
+        const auto from = m_sorted.begin() + static_cast<std::ptrdiff_t>(first) + 1;
+        return static_cast<std::size_t>(std::partition_point(from, m_sorted.end(), held) - m_sorted.begin());
+    }
+
+private:
+    std::vector<std::uint64_t> m_sorted;
+    std::vector<std::size_t> m_places;   // of each address as given
+    std::size_t m_start = 0;
+};
+
+// Gives each address the value of the first interval offered that holds it. An interval
+// costs a search among the addresses and a step for each address it is the first to hold,
+// however many earlier ones already hold: each place not yet held is linked to the next
+// such place (the links shortened as they are followed), so the held ones are skipped.
+template <typename T>
+class FirstHolders {
+public:
+    explicit FirstHolders(const std::vector<std::uint64_t>& addresses)
+        : m_addresses(addresses), m_next(addresses.size() + 1), m_values(addresses.size())
+    {
+        std::iota(m_next.begin(), m_next.end(), 0);
+    }
+
+    // The next interval: the addresses less than `size` past `low`.
+    void Offer(std::uint64_t low, std::uint64_t size, const T& value)
+    {
+        for (std::size_t place = Unheld(m_addresses.FirstNotBelow(low)); place < m_addresses.Size() && m_addresses.At(place) - low < size;
+             place = Unheld(place + 1)) {
+            m_values[place] = value;
+            m_next[place] = place + 1;
+        }
+    }
+
+    // The value given to addresses[index] (the constructor's), if any interval held it.
+    const T* Holder(std::size_t index) const
+    {
+        const std::optional<T>& value = m_values[m_addresses.PlaceOf(index)];
+        return value ? &*value : nullptr;
+    }
+
+private:
+    // The first place from `place` on that no interval holds yet; the end when none.
+    std::size_t Unheld(std::size_t place)
+    {
+        std::size_t unheld = place;
+        while (m_next[unheld] != unheld)
+            unheld = m_next[unheld];
+        while (place != unheld) {
+            const std::size_t next = m_next[place];
+            m_next[place] = unheld;
+            place = next;
+        }
+        return unheld;
+    }
+
+    SortedAddresses m_addresses;
+    std::vector<std::size_t> m_next;   // a place not yet held leads to itself, the end to itself
+    std::vector<std::optional<T>> m_values;
+};
+
+// Gives each address the value of the last interval offered that holds it. An interval
+// costs a logarithm of the addresses however many it holds: the sorted addresses are the
+// leaves of a tree, an interval marks the few nodes that together span those it holds (or
+// one mark for all of them), and an address's value is the latest mark on its way to the
+// root.
+template <typename T>
+class LastHolders {
+public:
+    explicit LastHolders(const std::vector<std::uint64_t>& addresses) : m_addresses(addresses), m_nodes(2 * addresses.size()) {}
+
+    // The next interval: the addresses less than `size` past `low`.
+    void Offer(std::uint64_t low, std::uint64_t size, const T& value)
+    {
+        const std::size_t leaves = m_addresses.Size();
+        const std::size_t begin = m_addresses.FirstNotBelow(low);
+        const std::size_t end = m_addresses.EndOfHeld(begin, low, size);
+        if (begin == end)
+            return;
+        const Mark mark {++m_offers, value};
+        if (begin == 0 && end == leaves) {
+            m_whole = mark;
+            return;
+        }
+        // The nodes whose leaves all lie in [begin, end), bottom up; node n's children are
+        // 2n and 2n + 1, and the leaves follow the inner nodes.
+        for (std::size_t left = begin + leaves, right = end + leaves; left < right; left /= 2, right /= 2) {
+            if (left % 2)
+                m_nodes[left++] = mark;
+            if (right % 2)
+                m_nodes[--right] = mark;
+        }
+    }
+
+    // The value given to addresses[index] (the constructor's), if any interval held it.
+    const T* Holder(std::size_t index) const
+    {
+        const Mark* latest = &m_whole;
+        for (std::size_t node = m_addresses.PlaceOf(index) + m_addresses.Size(); node > 0; node /= 2) {
+            if (m_nodes[node].Offer > latest->Offer)
+                latest = &m_nodes[node];
+        }
+        return latest->Offer ? &latest->Value : nullptr;
+    }
+
+private:
+    struct Mark {
+        std::uint64_t Offer = 0;   // the interval's number from 1, 0 for none
+        T Value {};
+    };
+
+    SortedAddresses m_addresses;
+    std::vector<Mark> m_nodes;
+    Mark m_whole;                  // of the intervals that hold every address
+    std::uint64_t m_offers = 0;
+};
+
+// The symbol table's functions that hold the addresses; the first in the table wins.
 void NameFunctions(int fd, const Sections& sections, const std::vector<std::uint64_t>& addresses, NameBudget& budget,
                    std::vector<ElfSymbols::Location>& found)
 {
@@ -572,10 +727,7 @@ void NameFunctions(int fd, const Sections& sections, const std::vector<std::uint
         return;
     const Elf64_Shdr& strings = sections.Headers[symbols->sh_link];
 
-    std::vector<std::size_t> order(addresses.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return addresses[a] < addresses[b]; });
-    std::vector<std::uint32_t> nameOffsets(addresses.size(), 0);
+    FirstHolders<std::uint32_t> nameOffsets(addresses);
     std::vector<Elf64_Sym> chunk(2048);
     const std::uint64_t count = symbols->sh_size / sizeof(Elf64_Sym);
     for (std::uint64_t first = 0; first < count; first += chunk.size()) {
@@ -588,27 +740,39 @@ void NameFunctions(int fd, const Sections& sections, const std::vector<std::uint
             if ((type != STT_FUNC && type != STT_GNU_IFUNC) || symbol.st_size == 0 || symbol.st_shndx == SHN_UNDEF
                 || symbol.st_name == 0)
                 continue;
-            auto at = std::lower_bound(order.begin(), order.end(), symbol.st_value,
-                                       [&](std::size_t index, std::uint64_t value) { return addresses[index] < value; });
-            for (; at != order.end() && addresses[*at] - symbol.st_value < symbol.st_size; ++at) {
-                if (nameOffsets[*at] == 0)
-                    nameOffsets[*at] = symbol.st_name;
-            }
+            nameOffsets.Offer(symbol.st_value, symbol.st_size, symbol.st_name);
         }
     }
     for (std::size_t i = 0; i < addresses.size(); ++i) {
-        if (nameOffsets[i] == 0 || nameOffsets[i] >= strings.sh_size)
+        const std::uint32_t* nameOffset = nameOffsets.Holder(i);
+        if (!nameOffset || *nameOffset >= strings.sh_size)
             continue;
         // A name longer than what the budget has left is read no further than that.
-        const std::uint64_t limit = std::min({strings.sh_size - nameOffsets[i], MaxFunctionNameBytes, std::uint64_t {budget.Left()} + 1});
-        budget.Give(found[i].Function, ReadText(fd, strings.sh_offset + nameOffsets[i], limit));
+        const std::uint64_t limit = std::min({strings.sh_size - *nameOffset, MaxFunctionNameBytes, std::uint64_t {budget.Left()} + 1});
+        budget.Give(found[i].Function, ReadText(fd, strings.sh_offset + *nameOffset, limit));
     }
 }
 
-// The address ranges of every sequence of the line tables, by their low address.
-std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines)
+// Widens `range` to reach `end` when the sequence [start, end) starts inside it or right
+// after it, as long as the whole fits the range's length.
+bool Widen(ElfSymbols::Range& range, std::uint64_t start, std::uint64_t end)
 {
-    std::vector<ElfSymbols::Range> ranges;
+    if (start < range.Low || start - range.Low > range.Length)
+        return false;
+    const std::uint64_t length = std::max<std::uint64_t>(range.Length, end - range.Low);
+    if (length > UINT32_MAX)
+        return false;
+    range.Length = static_cast<std::uint32_t>(length);
+    return true;
+}
+
+// Hands `add` the address range of every sequence of the line tables, in the tables'
+// order. A sequence that starts inside its unit's previous range, or right after it, widens
+// that range instead: a unit's functions often follow one another, and a sequence may be
+// written in five bytes, a third of what a range of the index takes.
+template <typename Add>
+void ForEachRange(int fd, const Elf64_Shdr& lines, Add&& add)
+{
     for (std::uint64_t offset = 0; offset < lines.sh_size && offset <= UINT32_MAX;) {
         const std::vector<std::uint8_t> unit = ReadUnit(fd, lines, offset);
         if (unit.empty())
@@ -616,22 +780,44 @@ std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines)
         Cursor in(unit);
         LineProgram program;
         if (ReadHeader(in, program)) {
+            std::optional<ElfSymbols::Range> last;   // the unit's range not handed on yet
             std::optional<std::uint64_t> start;
             RunProgram(in, program, [&](const Row& row) {
                 if (!start)
                     start = row.Address;
                 if (!row.EndSequence)
                     return;
-                // A sequence at 0 is code the linker dropped.
-                if (*start != 0 && row.Address > *start && row.Address - *start <= UINT32_MAX)
-                    ranges.push_back({*start, static_cast<std::uint32_t>(row.Address - *start), static_cast<std::uint32_t>(offset)});
+                const std::uint64_t low = *start;
                 start.reset();
+                // A sequence at 0 is code the linker dropped.
+                if (low == 0 || row.Address <= low || row.Address - low > UINT32_MAX || (last && Widen(*last, low, row.Address)))
+                    return;
+                if (last)
+                    add(*last);
+                last = ElfSymbols::Range {low, static_cast<std::uint32_t>(row.Address - low), static_cast<std::uint32_t>(offset)};
             });
+            if (last)
+                add(*last);
         }
         offset += unit.size();
     }
+}
+
+// The address ranges of every sequence of the line tables, by their low address. They are
+// counted first and then held in a block of their size: a growing vector holds its old block
+// beside the new one, and leaves up to half of the last unused.
+std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines)
+{
+    std::size_t count = 0;
+    ForEachRange(fd, lines, [&](const ElfSymbols::Range&) { ++count; });
+    std::vector<ElfSymbols::Range> ranges;
+    ranges.reserve(count);
+    // A file rewritten between the two walks names less, and never grows the block.
+    ForEachRange(fd, lines, [&](const ElfSymbols::Range& range) {
+        if (ranges.size() < count)
+            ranges.push_back(range);
+    });
     std::sort(ranges.begin(), ranges.end(), [](const ElfSymbols::Range& a, const ElfSymbols::Range& b) { return a.Low < b.Low; });
-    ranges.shrink_to_fit();
     return ranges;
 }
 
@@ -645,21 +831,38 @@ void NameLines(int fd, const Elf64_Shdr& lines, std::uint32_t offset, const Stri
     LineProgram program;
     if (unit.empty() || !ReadHeader(in, program))
         return;
-    // The file of each address's row, named once the rows are found.
-    std::vector<std::optional<std::uint64_t>> files(indexes.size());
+    // Each address takes the first row that holds it with a line; where none has one, the
+    // last that holds it names the file alone. The files are named once the rows are found.
+    std::vector<std::uint64_t> unitAddresses;
+    unitAddresses.reserve(indexes.size());
+    for (const std::size_t i : indexes)
+        unitAddresses.push_back(addresses[i]);
+    FirstHolders<std::pair<std::uint64_t, int>> withLine(unitAddresses);   // file and line
+    LastHolders<std::uint64_t> withoutLine(unitAddresses);
     std::optional<Row> previous;
     RunProgram(in, program, [&](const Row& row) {
         if (previous && previous->Address < row.Address) {
-            for (std::size_t k = 0; k < indexes.size(); ++k) {
-                const std::size_t i = indexes[k];
-                if (found[i].Line == 0 && addresses[i] >= previous->Address && addresses[i] < row.Address) {
-                    files[k] = previous->File;
-                    found[i].Line = previous->Line <= INT_MAX ? static_cast<int>(previous->Line) : 0;
-                }
-            }
+            const int line = previous->Line <= INT_MAX ? static_cast<int>(previous->Line) : 0;
+            if (line != 0)
+                withLine.Offer(previous->Address, row.Address - previous->Address, {previous->File, line});
+            else
+                withoutLine.Offer(previous->Address, row.Address - previous->Address, previous->File);
         }
-        previous = row.EndSequence ? std::nullopt : std::optional<Row>(row);
+        // Set in place: an optional built for each row and copied costs the row a stall.
+        if (row.EndSequence)
+            previous.reset();
+        else
+            previous = row;
     });
+    std::vector<std::optional<std::uint64_t>> files(indexes.size());
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+        if (const auto* named = withLine.Holder(k)) {
+            files[k] = named->first;
+            found[indexes[k]].Line = named->second;
+        } else if (const auto* unnamed = withoutLine.Holder(k)) {
+            files[k] = *unnamed;
+        }
+    }
     std::set<std::uint64_t> wanted;
     for (const auto& file : files) {
         if (file)

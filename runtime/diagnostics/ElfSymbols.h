@@ -11,14 +11,16 @@ namespace Runtime {
 // Names code addresses of one ELF file (the program or a shared library): the function
 // from its symbol table, the source file and line from its line tables (.debug_line). It
 // reads no other debug information and keeps little: the first lookup builds an index of
-// the line tables' address ranges (16 bytes a range), and each lookup then reads the
-// symbol table and the line tables of the units it needs, one unit at a time, from the
-// file. What it reads of the file stays out of the process's memory. A pc inside code
-// that was inlined is named by the function it was inlined into and the inlined code's
-// line. A damaged file only names less: every length in it is held to the bytes there
-// are, and a lookup holds a small multiple of the file's size however many entries share
-// one name (the section names' table is read once, a unit's file names only for the files
-// looked up, and the names handed back come to at most 1 MiB). Any thread.
+// the line tables' address ranges (16 bytes a range, counted before it is held; a unit's
+// sequences that follow one another share one), and each lookup then reads the symbol
+// table and the line tables of the units it needs, one unit at a time, from the file.
+// What it reads of the file stays out of the process's memory. Each symbol and line-table
+// row read costs a search among the addresses looked up, not a walk over those it holds.
+// A pc inside code that was inlined is named by the function it was inlined into and the
+// inlined code's line. A damaged file only names less: every length in it is held to the
+// bytes there are, and a lookup holds a small multiple of the file's size however many
+// entries share one name (the section names' table is read once, a unit's file names only
+// for the files looked up, and the names handed back come to at most 1 MiB). Any thread.
 class ElfSymbols {
 public:
     struct Location {

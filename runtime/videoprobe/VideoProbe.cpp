@@ -27,7 +27,7 @@ struct InputDeleter {
 };
 
 // FFmpeg's words for an error code ("Invalid data found when processing input").
-std::string ErrorText(int code)
+std::string FfmpegErrorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
@@ -66,10 +66,10 @@ std::optional<std::string> VideoProbe::Problem(const std::filesystem::path& file
     const int result = avformat_open_input(&opened, address.c_str(), nullptr /* guess the format */, &options);
     av_dict_free(&options);
     if (result < 0)
-        return "it does not open as an MP4 or WebM video (" + ErrorText(result) + ")";
+        return "it does not open as an MP4 or WebM video (" + FfmpegErrorText(result) + ")";
     const std::unique_ptr<AVFormatContext, InputDeleter> input(opened);
     if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0)
-        return "its streams cannot be read (" + ErrorText(found) + ")";
+        return "its streams cannot be read (" + FfmpegErrorText(found) + ")";
     return VideoStreamProblem(*input);
 }
 

@@ -212,7 +212,7 @@ TEST_F(VideoClipTest, GridWithoutProviderList_WarnedOfOnlyInAServersGrid)
 
 // The clip's reward pack: a packaged grid without it is said as information; a server's
 // grid that lacks the pack or a usable amount in it is warned of once, in the operator's
-// terms, and the clip is not offered.
+// terms, and the clip is not offered. A grid without a pack list is the grid reader's to warn of.
 TEST_F(VideoClipTest, GridWithoutTheClipsPack_WarnedOfOnlyInAServersGrid)
 {
     const auto daily = Pack("daily", {{"name", "food"}, {"amount", 5}});
@@ -221,10 +221,11 @@ TEST_F(VideoClipTest, GridWithoutTheClipsPack_WarnedOfOnlyInAServersGrid)
                    {
                        {"the packaged grid without the pack", GridOrigin::Packaged, Grid(nlohmann::json::array({daily})), "",
                         "The packaged grid has no \"VungleClips\" pack in its iapuPacks list" + outcome, false},
+                       // The grid's reader warns of a grid without a pack list (once, for every use of it).
                        {"no iapuPacks list", GridOrigin::Downloaded, {{"adRewardsProviders", {"VungleClips"}}},
-                        "The server's grid has no iapuPacks list" + outcome, "", false},
+                        "", "VungleClips offers no rewarded clip: the grid has no iapuPacks list", false},
                        {"iapuPacks not a list", GridOrigin::Downloaded, {{"iapuPacks", daily}, {"adRewardsProviders", {"VungleClips"}}},
-                        "The server's grid has no iapuPacks list" + outcome, "", false},
+                        "", "VungleClips offers no rewarded clip: the grid has no iapuPacks list", false},
                        {"no pack for the clip", GridOrigin::Cached, Grid(nlohmann::json::array({daily})),
                         "The server's cached grid has no \"VungleClips\" pack in its iapuPacks list" + outcome, "", false},
                        {"a pack without items", GridOrigin::Downloaded, Grid(nlohmann::json::array({{{"id", "VungleClips"}}})),

@@ -63,6 +63,22 @@ protected:
         return file ? text.str() : "<none>";
     }
 
+    // Routes of the primary server that fail a grid request: "/broken" (an error status),
+    // "/garbage" (a reply that is not JSON) and "/cut" (a reply that ends early).
+    void AddFailingRoutes()
+    {
+        Primary.On("POST", std::string("/broken") + GridPath).Reply(FakeReply(500, "oops"));
+        Primary.On("POST", std::string("/garbage") + GridPath).Reply({200, "<html>busy</html>"});
+        Primary.On("POST", std::string("/cut") + GridPath).Reply(FakeReply(200, std::string(844, ' ')).DroppingMidBody());
+    }
+
+    // The address of a server that has gone: nothing listens there.
+    static std::string ClosedPort()
+    {
+        const FakeBackEnd gone;
+        return gone.BaseUrl();
+    }
+
     FakeBackEnd Primary;
     std::unique_ptr<FakeBackEnd> Fallback = std::make_unique<FakeBackEnd>();
     std::shared_ptr<GridManager> Grid;
@@ -282,21 +298,14 @@ TEST_F(GridManagerTest, FirstRequestFails_ThePackagedGridStandsIn_NeitherCachedN
     // Given a package with a grid, no grid had before, and a server that fails each way
     Environment.Unset("MIMBLET_SERVER_FALLBACK_URL");
     std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << R"({"packaged":1})";
-    Primary.On("POST", std::string("/broken") + GridPath).Reply(FakeReply(500, "oops"));
-    Primary.On("POST", std::string("/garbage") + GridPath).Reply({200, "<html>busy</html>"});
-    Primary.On("POST", std::string("/cut") + GridPath).Reply(FakeReply(200, std::string(844, ' ')).DroppingMidBody());
-    std::string closedPort;
-    {
-        const FakeBackEnd gone;
-        closedPort = gone.BaseUrl();
-    }
+    AddFailingRoutes();
     struct Case {
         const char* name;
         std::string server;
     };
     const std::vector<Case> cases = {
         {"an error status", Primary.BaseUrl() + "/broken"},
-        {"a closed connection", closedPort},
+        {"a closed connection", ClosedPort()},
         {"a reply that is not JSON", Primary.BaseUrl() + "/garbage"},
         {"a truncated reply", Primary.BaseUrl() + "/cut"},
     };
@@ -425,18 +434,11 @@ TEST_F(GridManagerTest, FailedRequest_IsOneWarningWithoutAStack)
     const struct RestoreTimeout {
         ~RestoreTimeout() { RestCall::SetTimeout(RestCall::DefaultTimeout); }
     } restoreTimeout;
+    AddFailingRoutes();
     Primary.On("POST", std::string("/slow") + GridPath).Reply(FakeReply(200, "{}").Delayed(60s));
-    Primary.On("POST", std::string("/garbage") + GridPath).Reply({200, "<html>busy</html>"});
-    Primary.On("POST", std::string("/broken") + GridPath).Reply(FakeReply(500, "oops"));
-    Primary.On("POST", std::string("/cut") + GridPath).Reply(FakeReply(200, std::string(844, ' ')).DroppingMidBody());
     Primary.On("POST", std::string("/large") + GridPath)
         .Reply(FakeReply(200).Generated(RestCall::DefaultMaxBodyBytes + 1, /*announceLength*/ true));
     const TestSupport::SilentPort silent;
-    std::string closedPort;
-    {
-        const FakeBackEnd gone;
-        closedPort = gone.BaseUrl();
-    }
     struct Case {
         const char* name;
         std::string server;
@@ -453,7 +455,7 @@ TEST_F(GridManagerTest, FailedRequest_IsOneWarningWithoutAStack)
         {"empty reply", silent.BaseUrl(), wait, [&silent] { silent.AnswerNothing(); },
          failed + "the server closed the connection without a reply (", "Empty reply"},
         {"cut short", Primary.BaseUrl() + "/cut", wait, [] {}, failed + "the reply ended early (", "transfer closed with"},
-        {"no connection", closedPort, wait, [] {}, failed + "no connection to the server (", "connect"},
+        {"no connection", ClosedPort(), wait, [] {}, failed + "no connection to the server (", "connect"},
         {"not JSON", Primary.BaseUrl() + "/garbage", wait, [] {}, "#GridManager -- Grid data is not used: it is not a JSON object", ""},
         {"an error status", Primary.BaseUrl() + "/broken", wait, [] {}, failed + "the server answered with error status 500", ""},
     };

@@ -97,6 +97,15 @@ std::string Notification(const std::string& type, const std::string& content)
     return nlohmann::json{{"type", type}, {"content", content}}.dump();
 }
 
+// The lines of `log` at a level (`prefix`, "WARN ") that the push manager wrote: a channel
+// an earlier step opened may still speak of its own polls.
+std::vector<std::string> ManagerLines(const TestSupport::CapturedLog& log, const std::string& prefix)
+{
+    auto lines = log.LinesStartingWith(prefix);
+    std::erase_if(lines, [](const std::string& line) { return line.find("#PushNotificationManager -- ") == std::string::npos; });
+    return lines;
+}
+
 } // namespace
 
 class PushNotificationTest : public NetworkTests::NetworkTest {
@@ -304,10 +313,18 @@ TEST_F(PushNotificationTest, OpenFailsWhileSubscribed_IsNotLeftInProgress)
     Register();
     Server.On("POST", "/channels").Reply({500, "relay down"});
     Clock->Advance(49h);
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::WARN);
     Manager->CheckAndReloadPushChannel();
     Settle();
     EXPECT_EQ(Outcomes.Size(), 0u);   // nothing reported: still subscribed
     EXPECT_TRUE(PushNotificationManager::IsSubscribed());
+    // The relay's refusal is its own doing: one warning in words, no error.
+    const auto warnings = ManagerLines(log, "WARN ");
+    ASSERT_EQ(warnings.size(), 1u) << log.Text();
+    EXPECT_NE(warnings[0].find("The push channel request failed: the server answered with an error status (HTTP status 500)"),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
 
     // The next check tries again instead of finding a registration "in progress".
     OpenChannelAs("/ch/second");
@@ -316,14 +333,47 @@ TEST_F(PushNotificationTest, OpenFailsWhileSubscribed_IsNotLeftInProgress)
     EXPECT_EQ(RequestsTo("POST", "/channels").size(), 3u);
 }
 
+TEST_F(PushNotificationTest, OpenGetsNoUsableChannel_IsOneWarningInWords)
+{
+    // Given a relay whose channel replies cannot be used
+    Register();
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::WARN);
+    for (const auto& [reply, words] : std::vector<std::pair<std::string, std::string>>{
+             {"not json", "its reply is not readable"},
+             {nlohmann::json{{"uri", "file:///etc/passwd"}, {"expirationTime", 1}}.dump(), "the channel address it gave is not an http(s) address"}}) {
+        SCOPED_TRACE(reply);
+        Server.On("POST", "/channels").Reply({200, reply, "application/json"});
+        Clock->Advance(49h);
+        log.Clear();
+
+        // When the channel is renewed
+        Manager->CheckAndReloadPushChannel();
+        Settle();
+
+        // Then one warning says what the relay gave, and the app stays subscribed
+        const auto warnings = ManagerLines(log, "WARN ");
+        ASSERT_EQ(warnings.size(), 1u) << log.Text();
+        EXPECT_NE(warnings[0].find("The push relay gave no usable channel: " + words), std::string::npos) << warnings[0];
+        EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+        EXPECT_TRUE(PushNotificationManager::IsSubscribed());
+    }
+}
+
 TEST_F(PushNotificationTest, NoRelayConfigured_ReportsNotRegisteredAndSendsNothing)
 {
     Environment.Unset("MIMBLET_PUSH_RELAY_URL");
     Veltrix::Core::ServiceSettings::Reload();
     LoadGrid();
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
     Manager->SubscribeToPushNotifications();
     EXPECT_EQ(Outcomes.Take(), false);
     EXPECT_EQ(Server.RequestCount(), 0u);
+    // A relay left unconfigured is a choice, not a fault.
+    EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+    const auto infos = ManagerLines(log, "INFO ");
+    EXPECT_EQ(std::ranges::count_if(infos, [](const std::string& line) { return line.ends_with("No push relay is configured: no push notifications"); }),
+              1)
+        << log.Text();
 }
 
 TEST_F(PushNotificationTest, OptOutDuringRegistration_StaysOffAndTheAddressIsDeleted)

@@ -248,7 +248,7 @@ TEST_F(LocalizationTest, PackageTables_HaveAnEnglishTextForEveryKey)
         EXPECT_TRUE(LocalizationManager::RequestString(key).IsValidMatch) << "framework key " << key;
     for (std::string_view key : GameStrings::Keys)
         EXPECT_TRUE(GameStrings::RequestString(key).IsValidMatch) << "game key " << key;
-    EXPECT_EQ(std::size(LocalizationManager::Keys), 252u);
+    EXPECT_EQ(std::size(LocalizationManager::Keys), 253u);
     EXPECT_EQ(std::size(GameStrings::Keys), 134u);
     EXPECT_EQ(LocalizationManager::Ok(), "OK");
     EXPECT_EQ(LocalizationManager::FlowDirection(), FlowDirection::LeftToRight);

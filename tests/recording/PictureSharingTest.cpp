@@ -1,6 +1,7 @@
 // The picture share menu over a real provider, a temporary Pictures folder and the real
 // helper, with fakes for popups, the age gate and the share sheet.
 
+#include "RecordingTestSupport.h"
 #include "RecordingUiFixture.h"
 
 #include "Parlora/Veltrix/XAML/AgeGateResult.h"
@@ -37,15 +38,6 @@ std::shared_ptr<QImage> Picture()
     auto picture = std::make_shared<QImage>(120, 80, QImage::Format_ARGB32_Premultiplied);
     picture->fill(QColor(200, 60, 40));
     return picture;
-}
-
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::string Bytes(const fs::path& file)
@@ -206,7 +198,7 @@ TEST_F(PictureSharingTest, TwoSavesStoreTwoPicturesFromOneWrite)
     RuntimeTests::Await(menu->GalleryButtonPressed());
     RuntimeTests::Await(menu->GalleryButtonPressed());
     // Then the Pictures folder holds two equal pictures, the second under a name of its own
-    EXPECT_EQ(Names(PicturesFolder()), (std::vector<std::string>{"Mimblet (2).jpg", "Mimblet.jpg"}));
+    EXPECT_EQ(FileNames(PicturesFolder()), (std::vector<std::string>{"Mimblet (2).jpg", "Mimblet.jpg"}));
     EXPECT_EQ(Bytes(PicturesFolder() / "Mimblet.jpg"), Bytes(*provider->Result()));
     EXPECT_EQ(Bytes(PicturesFolder() / "Mimblet (2).jpg"), Bytes(*provider->Result()));
     EXPECT_EQ(provider->Writes(), 1);

@@ -1,20 +1,41 @@
 // The sharing helper over a scripted share sheet (each way a share can end, what the
-// package holds) and its copies into temporary Videos and Pictures folders.
+// package holds) and its copies into temporary Videos and Pictures folders, cut short by
+// the app's close or by a kill of the program that made them.
 
+#include "RecordingTestSupport.h"
+
+#include "platform/Core/AppConfiguration.h"
+#include "platform/Navigation/NavigationManager.h"
+#include "platform/WinUtils/Storage/Folder.h"
 #include "platform/WinUtils/Storage/UserFolders.h"
 #include "recording/Sharing/SharingHelper.h"
+#include "recording/Sharing/UnfinishedCopy.h"
 #include "runtime/Exceptions.h"
 #include "runtime/storage/StorageRoots.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/EndsWithTestProgram.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <future>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace RecordingTests {
 namespace {
@@ -23,6 +44,7 @@ using namespace std::chrono_literals;
 using Veltrix::Sharing::ActivationState;
 using Veltrix::Sharing::DataPackage;
 using Veltrix::Sharing::SharingHelper;
+using Veltrix::Sharing::UnfinishedCopy;
 using Veltrix::WinUtils::Storage::UserFolders;
 namespace fs = std::filesystem;
 
@@ -51,6 +73,44 @@ void Write(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// A stream of Chunks chunks that hands out its first chunk at once and waits before the
+// second until it is let go (or the guard time has passed): a test acts while a copy of it
+// is under way. Read on the pool.
+class HeldStream final : public Runtime::IRandomAccessStream {
+public:
+    static constexpr int Chunks = 3;
+
+    size_t Read(void* buffer, size_t count) override
+    {
+        const int chunk = m_reads++;
+        if (chunk == 1) {
+            m_waiting = true;
+            m_released.wait_for(RuntimeTests::Guard);
+        }
+        if (chunk >= Chunks)
+            return 0;
+        std::memset(buffer, 'h', count);
+        return count;
+    }
+    bool Waiting() const { return m_waiting; }
+    void Release() { m_go.set_value(); }
+
+    void Write(const void*, size_t) override {}
+    void Seek(uint64_t) override {}
+    uint64_t Position() const override { return 0; }
+    uint64_t Size() const override { return 0; }
+    void SetSize(uint64_t) override {}
+    void Flush() override {}
+    bool CanRead() const override { return true; }
+    bool CanWrite() const override { return false; }
+
+private:
+    std::atomic<int> m_reads = 0;
+    std::atomic<bool> m_waiting = false;
+    std::promise<void> m_go;
+    std::shared_future<void> m_released = m_go.get_future().share();
+};
 
 class SharingHelperTest : public ::testing::Test {
 protected:
@@ -299,6 +359,155 @@ TEST_F(SharingHelperTest, BadPathsAndFailedCopiesLeaveNothingBehind)
     EXPECT_THROW(RuntimeTests::Await(SharingHelper::SavePictureToPhotos(std::make_shared<BreakingStream>(), "Parlora/Mimblet.jpg")),
                  Runtime::IOException);
     EXPECT_TRUE(fs::is_empty(Root() / "Pictures/Parlora")) << "the partial picture is removed";
+}
+
+// A close of the app while a copy is under way stops it: the copy's part goes and no file
+// stands under the name it was to have.
+TEST_F(SharingHelperTest, TheAppsCloseMidCopy_StopsTheCopyAndLeavesNoFile)
+{
+    // Given a copy into Pictures with its first chunk on the disk
+    auto source = std::make_shared<HeldStream>();
+    auto save = SharingHelper::SavePictureToPhotos(std::shared_ptr<Runtime::IRandomAccessStream>(source), "Parlora/Mimblet.jpg");
+    ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return source->Waiting(); }));
+    const fs::path folder = Root() / "Pictures/Parlora";
+    const auto during = FileNames(folder);
+    EXPECT_EQ(during.size(), 1u);
+    for (const std::string& name : during)
+        EXPECT_TRUE(UnfinishedCopy::IsUnfinishedName(name)) << name << ": the part has a name of its own";
+
+    // When the app closes
+    Veltrix::Navigation::NavigationManager::ApplicationClosing();
+    source->Release();
+
+    // Then the copy ends cancelled and leaves nothing
+    EXPECT_THROW(RuntimeTests::Await(save), Runtime::OperationCanceledException);
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{});
+}
+
+constexpr const char* KilledSaveVariable = "MIMBLET_KILLED_SAVE_FOLDER";
+constexpr size_t CopyChunk = 1 << 20;
+
+// In the child: saves what the pipe "<folder>/source" gives as "Mimblet.jpg" in
+// "<folder>/Pictures"; the save goes on until the pipe's writers have gone.
+void SaveFromThePipe(const fs::path& folder)
+{
+    UserFolders::SetPicturesFolder(folder / "Pictures");
+    auto source = std::make_shared<std::ifstream>(folder / "source", std::ios::binary);
+    auto save = SharingHelper::SavePictureToPhotos(std::shared_ptr<std::istream>(source), "Mimblet.jpg");
+    RuntimeTests::PumpUntil([&] { return save.isReady(); }, std::chrono::minutes(2));
+}
+
+// Writes `count` bytes into the pipe (opened non-blocking) as its reader takes them; false
+// when it takes none for the guard time.
+bool FeedPipe(int pipe, size_t count)
+{
+    const std::string bytes(count, 'k');
+    size_t written = 0;
+    for (int idle = 0; written < count && idle < 60000; ++idle) {
+        const ssize_t n = ::write(pipe, bytes.data() + written, count - written);
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+            idle = 0;
+        } else if (n < 0 && errno != EAGAIN) {
+            return false;
+        } else {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    return written == count;
+}
+
+// The size of the one unfinished copy in the folder; none when there is none.
+std::optional<uintmax_t> UnfinishedSize(const fs::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (UnfinishedCopy::IsUnfinishedName(entry.path().filename().string()))
+            return entry.file_size(error);
+    return std::nullopt;
+}
+
+// A program killed while it saves (SIGKILL: nothing of it runs) leaves no file under the
+// name the save was to have, and the next start removes the part it left, and only that:
+// a copy still under way and files that merely look like a part stay.
+TEST_F(SharingHelperTest, ASaveKilledMidCopy_LeavesNoFileUnderItsName_AndTheNextStartRemovesItsPart)
+{
+    if (const QString folder = qEnvironmentVariable(KilledSaveVariable); !folder.isEmpty()) {
+        SaveFromThePipe(folder.toStdString());
+        return;
+    }
+    // Given a child of this program that saves a picture from a pipe, with a chunk of it
+    // on the disk
+    const fs::path pictures = Root() / "Pictures";
+    fs::create_directories(pictures);
+    const fs::path source = Root() / "source";
+    ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+    // Read and write: the open waits for no reader, and a write for none but a full pipe.
+    const int pipe = ::open(source.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    QProcess child;
+    TestSupport::EndWithTestProgram(child);
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(KilledSaveVariable, QString::fromStdString(Root().string()));
+    // What the killed child cannot clean up itself lies in this test's folder.
+    environment.insert("TMPDIR", QString::fromStdString(Root().string()));
+    for (const char* sharding : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        environment.remove(sharding);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    ASSERT_TRUE(child.waitForStarted());
+    EXPECT_TRUE(FeedPipe(pipe, CopyChunk + 1));
+    const bool chunkWritten = RuntimeTests::PumpUntil([&] { return UnfinishedSize(pictures).value_or(0) >= CopyChunk; });
+
+    // When it is killed mid-copy
+    child.kill();
+    child.waitForFinished();
+    ::close(pipe);
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    // Then no file stands under the picture's name: only its part is left
+    EXPECT_FALSE(fs::exists(pictures / "Mimblet.jpg")) << "a part of the picture stands under its name";
+    ASSERT_TRUE(chunkWritten) << "the child wrote no chunk of its copy";
+    const auto left = FileNames(pictures);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(UnfinishedCopy::IsUnfinishedName(left.front())) << left.front();
+
+    // Given, beside it, a part in the Videos folder the app saves into, one in a folder it
+    // does not save into, a copy still under way, and the user's files that look like parts
+    const fs::path videos = Root() / "Videos" / Veltrix::Core::AppConfiguration::VideosFolderName();
+    fs::create_directories(videos);
+    const std::string partName = ".mimblet-unfinished-00000000000000aa.part";
+    Write(videos / partName, "abandoned");
+    Write(Root() / "Videos" / partName, "not a folder the app saves into");
+    const std::vector<std::string> lookalikes = {"Mimblet.jpg.part", ".mimblet-unfinished-00000000000000AA.part",
+                                                 ".mimblet-unfinished-0000000000000aa.part", ".mimblet-unfinished-00000000000000aa.part.jpg",
+                                                 "mimblet-unfinished-00000000000000aa.part"};
+    for (const std::string& name : lookalikes)
+        Write(pictures / name, "the user's");
+    Write(Root() / "keep.jpg", "the user's");
+    fs::create_symlink(Root() / "keep.jpg", pictures / ".mimblet-unfinished-00000000000000bb.part");
+    fs::create_directory(pictures / ".mimblet-unfinished-00000000000000cc.part");
+    Write(pictures / ".mimblet-unfinished-00000000000000cc.part" / "inside.jpg", "the user's");
+    const UnfinishedCopy underWay(std::make_shared<Veltrix::WinUtils::Storage::Folder>(pictures));
+
+    // When the next start cleans up
+    EXPECT_EQ(RuntimeTests::Await(SharingHelper::RemoveUnfinishedSaves()), 2);
+
+    // Then the killed run's part and the abandoned one in Videos went, and nothing else
+    EXPECT_EQ(FileNames(videos), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(Root() / "Videos" / partName));
+    for (const std::string& name : lookalikes)
+        EXPECT_TRUE(fs::exists(pictures / name)) << name;
+    EXPECT_EQ(ReadAll(pictures / ".mimblet-unfinished-00000000000000bb.part"), "the user's") << "a link and what it leads to stay";
+    EXPECT_TRUE(fs::exists(pictures / ".mimblet-unfinished-00000000000000cc.part" / "inside.jpg"));
+    const auto parts = std::count_if(fs::directory_iterator(pictures), fs::directory_iterator(), [](const auto& entry) {
+        return entry.is_regular_file() && !entry.is_symlink() && UnfinishedCopy::IsUnfinishedName(entry.path().filename().string());
+    });
+    EXPECT_EQ(parts, 1) << "the copy under way stays";
+    EXPECT_FALSE(fs::exists(pictures / left.front()));
 }
 
 } // namespace

@@ -158,8 +158,11 @@ protected:
             shared.push_back({file.string(), title, message});
             co_return true;
         };
-        s.saveToVideos = [](fs::path file, std::string path) {
-            return Veltrix::Sharing::SharingHelper::SaveFileToVideos(std::move(file), std::move(path));
+        s.saveToVideos = [this](fs::path file, std::string path) -> QCoro::Task<std::shared_ptr<Veltrix::WinUtils::Storage::IFile>> {
+            // As the helper's copy ends when the app's close stops it.
+            if (saveStopped)
+                throw Runtime::OperationCanceledException();
+            co_return co_await Veltrix::Sharing::SharingHelper::SaveFileToVideos(std::move(file), std::move(path));
         };
         s.youtubeUpload = [this](fs::path file, std::string title, std::string, std::string, std::string) -> QCoro::Task<bool> {
             uploads.push_back(file.string() + "|" + title);
@@ -221,6 +224,8 @@ protected:
     std::atomic<bool> diskFull = false;
     // A popup's show ends cancelled, as the app's close ends it.
     bool popupsCancelled = false;
+    // The copy into Videos ends cancelled, as the app's close ends it.
+    bool saveStopped = false;
     bool online = true;
     int32_t ageAnswer = Passed;
     int32_t storedAge = Passed;
@@ -412,6 +417,25 @@ TEST_F(SharingListTest, AnActionCancelledByTheAppsClose_IsNoErrorInTheLog)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
     EXPECT_EQ(said.find("\n   at "), std::string::npos) << said;
+}
+
+// A save that the app's close stopped is no failure of the program either: the saving
+// view ends, and one info line, no error, says so.
+TEST_F(SharingListTest, ASaveStoppedByTheAppsClose_IsNoErrorInTheLog)
+{
+    Open();
+    saveStopped = true;
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+    auto save = list->VideosButtonPressed();
+    for (int i = 0; i < 100 && popups.size() < 2; ++i)
+        Step();
+    ASSERT_EQ(popups.size(), 2u) << "the encoding view, then the saving view";
+    popups[1]->Close();
+    Run(std::move(save));
+    EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+    EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << "a stack:\n" << log.Text();
+    EXPECT_NE(log.Text().find("The clip was not saved to the Videos folder: cancelled"), std::string::npos) << log.Text();
+    EXPECT_EQ(ratingOffers, 0);
 }
 
 TEST_F(SharingListTest, ClosingTheProgressViewCancelsTheEncodingAndKeepsTheMenu)

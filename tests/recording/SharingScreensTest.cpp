@@ -66,7 +66,7 @@ using Veltrix::XAML::SharePostcardControl;
 using Veltrix::XAML::SharingList;
 
 // The English texts of the list.
-class EnglishTexts : public Veltrix::Parlora::Localization::ILocalizationManager {
+class SharingScreenTexts : public Veltrix::Parlora::Localization::ILocalizationManager {
 public:
     Veltrix::Parlora::Localization::StringCandidate GetLocalizedString(std::string_view name) override
     {
@@ -114,7 +114,7 @@ protected:
             co_return false;
         };
         SharingList::SetServices(services);
-        Veltrix::Parlora::Localization::LocalizationManager::SetMasterLocalizationManager(std::make_shared<EnglishTexts>());
+        Veltrix::Parlora::Localization::LocalizationManager::SetMasterLocalizationManager(std::make_shared<SharingScreenTexts>());
     }
     void TearDown() override
     {

@@ -34,7 +34,7 @@ using Veltrix::XAML::YouTubeShare;
 using Veltrix::XAML::YouTubeShareResult;
 
 // The English texts of the two screens.
-class EnglishTexts : public Veltrix::Parlora::Localization::ILocalizationManager {
+class YoutubeScreenTexts : public Veltrix::Parlora::Localization::ILocalizationManager {
 public:
     Veltrix::Parlora::Localization::StringCandidate GetLocalizedString(std::string_view name) override
     {
@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(data.isValid());
         Runtime::StorageRoots::SetAppDataFolder(data.path().toStdString());
         UiTestFixture::SetUp();
-        LocalizationManager::SetMasterLocalizationManager(std::make_shared<EnglishTexts>());
+        LocalizationManager::SetMasterLocalizationManager(std::make_shared<YoutubeScreenTexts>());
     }
     void TearDown() override
     {

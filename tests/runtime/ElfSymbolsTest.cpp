@@ -6,6 +6,7 @@
 #include <elf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -103,10 +104,12 @@ std::string LineUnit(std::uint16_t version, const std::string& header, const std
     return Bytes(static_cast<std::uint32_t>(unit.size())) + unit;
 }
 
-// A DWARF 4 line table of one unit whose one file is "a.cpp", running `program`.
-std::string LineTable(const std::string& program)
+// A DWARF 4 line table of one unit whose one file is "a.cpp", running `program`; an
+// address advance is counted in `minimumInstruction` bytes.
+std::string LineTable(const std::string& program, char minimumInstruction = '\x01')
 {
     std::string header = LineHeaderFields();
+    header[0] = minimumInstruction;
     header += '\0';                                  // no include directories
     header += std::string("a.cpp\0\0\0\0", 9);       // the file: directory, time, size
     header += '\0';                                  // no more files
@@ -123,12 +126,24 @@ const std::string Line42 = AdvanceLine("\x29");   // from 1
 // 0x1000 to 0x1010 is line 42, as long as the operations between come to +41 in all.
 std::string Sequence(const std::string& advances) { return SetAddress(0x1000) + advances + Copy + AdvancePc16 + EndSequence; }
 
+// A module file of the given bytes, in a folder of its own that goes with it.
+class ModuleFile {
+public:
+    explicit ModuleFile(const std::string& bytes) : m_path(m_folder.filePath("module.so").toStdString())
+    {
+        std::ofstream(m_path, std::ios::binary) << bytes;
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    QTemporaryDir m_folder;
+    std::string m_path;
+};
+
 Runtime::ElfSymbols::Location Resolve(const std::string& file, std::uint64_t address)
 {
-    QTemporaryDir folder;
-    const std::string path = folder.filePath("module.so").toStdString();
-    std::ofstream(path, std::ios::binary) << file;
-    return Runtime::ElfSymbols(path).Resolve({address}).at(0);
+    const ModuleFile module(file);
+    return Runtime::ElfSymbols(module.Path()).Resolve({address}).at(0);
 }
 
 std::string Uleb(std::uint64_t value)
@@ -144,8 +159,9 @@ std::string Uleb(std::uint64_t value)
 
 // A file whose one string table names its sections and its functions, and ends in
 // `nameBytes` of 'x' with no NUL: that text names `sections` more sections and `functions`
-// functions of 16 bytes each from 0x1000.
-std::string SharedNameFile(std::size_t sections, std::size_t functions, std::size_t nameBytes)
+// functions of `size` bytes each, `stride` bytes apart from 0x1000.
+std::string SharedNameFile(std::size_t sections, std::size_t functions, std::size_t nameBytes, std::uint64_t stride = 16,
+                           std::uint64_t size = 16)
 {
     constexpr Elf64_Word symtabName = 1;
     constexpr Elf64_Word longName = 9;
@@ -156,8 +172,8 @@ std::string SharedNameFile(std::size_t sections, std::size_t functions, std::siz
         symbol.st_name = longName;
         symbol.st_info = ELF64_ST_INFO(STB_GLOBAL, STT_FUNC);
         symbol.st_shndx = 1;
-        symbol.st_value = 0x1000 + 16 * i;
-        symbol.st_size = 16;
+        symbol.st_value = 0x1000 + stride * i;
+        symbol.st_size = size;
         symbols += Bytes(symbol);
     }
     Elf64_Shdr symtab {};
@@ -250,10 +266,8 @@ std::optional<std::size_t> PeakAllocatedBytes(Run&& run)
 std::pair<std::vector<Runtime::ElfSymbols::Location>, std::optional<std::size_t>> ResolveCounted(const std::string& file,
                                                                                              const std::vector<std::uint64_t>& addresses)
 {
-    QTemporaryDir folder;
-    const std::string path = folder.filePath("module.so").toStdString();
-    std::ofstream(path, std::ios::binary) << file;
-    Runtime::ElfSymbols symbols(path);
+    const ModuleFile module(file);
+    Runtime::ElfSymbols symbols(module.Path());
     std::vector<Runtime::ElfSymbols::Location> found;
     const auto peak = PeakAllocatedBytes([&] { found = symbols.Resolve(addresses); });
     return {std::move(found), peak};
@@ -265,6 +279,29 @@ std::vector<std::uint64_t> FunctionStarts(std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         addresses.push_back(0x1000 + 16 * i + 8);
     return addresses;
+}
+
+std::string Repeated(const std::string& text, std::size_t count)
+{
+    std::string repeated;
+    repeated.reserve(text.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// The shortest time `run` takes in a few runs, in seconds.
+template <typename Run>
+double FastestSeconds(Run&& run)
+{
+    double fastest = 0;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fastest = i == 0 ? seconds : std::min(fastest, seconds);
+    }
+    return fastest;
 }
 
 } // namespace
@@ -294,16 +331,20 @@ TEST(ElfSymbolsTest, LineTables_OutOfRangeNumbersAndLengths)
     }
 }
 
-// Files whose headers claim far more than their bytes, or whose many section headers and
-// functions share one long name with no end: the lookup holds at most four times the file
-// (never a copy of the name for each, nor what a count asks for before it is held to the
-// bytes there are), and names what there is to name, a bounded share of a long name.
+// Files whose headers claim far more than their bytes, whose many section headers and
+// functions share one long name with no end, or whose line table packs a sequence into five
+// bytes: the lookup holds at most four times the file (never a copy of the name for each,
+// nor what a count asks for before it is held to the bytes there are, nor a growing index
+// of 16 bytes for each sequence), and names what there is to name, a bounded share of a
+// long name.
 TEST(ElfSymbolsTest, Memory_ManySectionsOrEntriesCostASmallMultipleOfTheFile)
 {
     // Given such files (a DWARF 5 line table's directory list claiming 255 entry formats,
-    // 4 KiB, holds one: a path as DW_FORM_string)
+    // 4 KiB, holds one: a path as DW_FORM_string; a tiny sequence is two rows one byte
+    // apart, from the special opcode 0x20, and its end, each starting where the last did)
     constexpr std::size_t count = 256;
     const std::string manyFormats = LineHeaderFields() + '\xff' + Uleb(1) + Uleb(0x08);
+    const std::string tinySequence = "\x20\x20" + EndSequence;
     const struct {
         const char* name;
         std::string file;
@@ -316,6 +357,8 @@ TEST(ElfSymbolsTest, Memory_ManySectionsOrEntriesCostASmallMultipleOfTheFile)
         {"a file header alone, claiming 65,535 section headers", ElfHeader(sizeof(Elf64_Ehdr), 65535, 0), {0x1008}, false, 0},
         {"a line table claiming 255 formats of directory entries",
          ElfFile({{".debug_line", LineUnit(5, manyFormats, Sequence(Line42))}}), {0x1008}, false, 42},
+        {"a line table of 100,000 sequences of five bytes",
+         ElfFile({{".debug_line", LineTable(Sequence(Line42) + Repeated(tinySequence, 100'000))}}), {0x1008}, false, 42},
     };
     for (const auto& c : cases) {
         // When the addresses are looked up
@@ -362,4 +405,47 @@ TEST(ElfSymbolsTest, LineTables_ManyEntriesShareOneLongName)
     EXPECT_EQ(found[1].File, name + "/" + name + "/" + name);
     EXPECT_EQ(found.front().Line, 1);
     EXPECT_EQ(found.back().Line, 1);
+}
+
+// A unit of a million rows, or a million functions, that each hold nearly every address
+// looked up, or a million rows one byte apart: 256 addresses take a small multiple of what
+// one takes (each row and function costs a search among the addresses, not a walk over
+// them).
+TEST(ElfSymbolsTest, Time_ManyAddressesCostASmallMultipleOfOne)
+{
+    // Given such files (with addresses counted in 255 bytes, the special opcode 0xf2 moves
+    // on 16 of them: a sequence of two rows from it holds 0xff0 to 0x1fe0, all but the last
+    // two of the addresses; each function holds all but the last)
+    const std::string holdingSequence = "\xf2\xf2" + EndSequence;
+    const std::string risingRows = SetAddress(0x1000) + std::string(1'000'000, '\x20') + EndSequence;
+    const struct {
+        const char* name;
+        std::string file;
+        std::size_t named;
+        bool namesFunctions;
+    } cases[] = {
+        {"a unit of a million rows each holding nearly every address",
+         ElfFile({{".debug_line", LineTable(Repeated(holdingSequence, 500'000), '\xff')}}), 254, false},
+        {"a unit of a million rows one byte apart", ElfFile({{".debug_line", LineTable(risingRows)}}), 256, false},
+        {"a million functions each holding nearly every address", SharedNameFile(0, 1'000'000, 8, 0, 0xff0), 255, true},
+    };
+    const std::vector<std::uint64_t> many = FunctionStarts(256);
+    for (const auto& c : cases) {
+        const ModuleFile module(c.file);
+        Runtime::ElfSymbols symbols(module.Path());
+        symbols.Resolve({0x1008});   // builds the index of the line tables
+
+        // When one address is looked up, and then 256
+        const double one = FastestSeconds([&] { symbols.Resolve({0x1008}); });
+        std::vector<Runtime::ElfSymbols::Location> found;
+        const double all = FastestSeconds([&] { found = symbols.Resolve(many); });
+
+        // Then the 256 take at most three times as long, and those held are named
+        EXPECT_LE(all, 3 * one) << c.name << ": " << all << " s against " << one << " s";
+        ASSERT_EQ(found.size(), many.size()) << c.name;
+        const auto named = std::count_if(found.begin(), found.end(), [&](const Runtime::ElfSymbols::Location& location) {
+            return c.namesFunctions ? !location.Function.empty() : location.Line == 1;
+        });
+        EXPECT_EQ(static_cast<std::size_t>(named), c.named) << c.name;
+    }
 }

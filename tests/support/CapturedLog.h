@@ -45,6 +45,8 @@ public:
     CapturedLog& operator=(const CapturedLog&) = delete;
 
     std::string Text() const { return FileLogger::ReadLog(); }
+    // Forgets what was written so far (the next case of a table starts afresh).
+    void Clear() const { FileLogger::Clear(); }
 
     // The lines that start with `prefix` ("WARN ", or "   " for the lines of a stack trace).
     std::vector<std::string> LinesStartingWith(const std::string& prefix) const

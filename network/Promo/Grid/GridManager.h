@@ -85,7 +85,9 @@ public:
     };
     using GridEvent = boost::signals2::signal<GridHandler, HandlerGuard>;
 
-    // Raised once after Init when a cached grid exists, with the time it was applied.
+    // Raised once after Init when a cached grid exists, with the time it was applied; and
+    // when the package's grid becomes the grid (time zero), at Init without a server or when
+    // a reload ends without any grid.
     GridEvent OnGridDataLoad;
     // Raised after each applied download, with the time it was applied.
     GridEvent OnFreshGridDataDownload;

@@ -24,19 +24,22 @@ Overrides& Chosen()
 }
 
 // The folder chosen for `which`, or the desktop's folder at `location` when none is.
-std::shared_ptr<IFolder> Open(std::filesystem::path Overrides::*which, QStandardPaths::StandardLocation location)
+std::filesystem::path Locate(std::filesystem::path Overrides::*which, QStandardPaths::StandardLocation location)
 {
-    std::filesystem::path folder;
     {
         std::lock_guard lock(Chosen().mutex);
-        folder = Chosen().*which;
+        if (!(Chosen().*which).empty())
+            return Chosen().*which;
     }
-    if (folder.empty()) {
-        const QString desktops = QStandardPaths::writableLocation(location);
-        if (desktops.isEmpty())
-            throw Runtime::IOException("The desktop names no folder for saved files");
-        folder = desktops.toStdString();
-    }
+    const QString desktops = QStandardPaths::writableLocation(location);
+    if (desktops.isEmpty())
+        throw Runtime::IOException("The desktop names no folder for saved files");
+    return desktops.toStdString();
+}
+
+std::shared_ptr<IFolder> Open(std::filesystem::path Overrides::*which, QStandardPaths::StandardLocation location)
+{
+    const std::filesystem::path folder = Locate(which, location);
     std::filesystem::create_directories(folder);
     return std::make_shared<Folder>(folder);
 }
@@ -52,6 +55,10 @@ void Choose(std::filesystem::path Overrides::*which, std::filesystem::path folde
 std::shared_ptr<IFolder> UserFolders::Videos() { return Open(&Overrides::videos, QStandardPaths::MoviesLocation); }
 
 std::shared_ptr<IFolder> UserFolders::Pictures() { return Open(&Overrides::pictures, QStandardPaths::PicturesLocation); }
+
+std::filesystem::path UserFolders::VideosPath() { return Locate(&Overrides::videos, QStandardPaths::MoviesLocation); }
+
+std::filesystem::path UserFolders::PicturesPath() { return Locate(&Overrides::pictures, QStandardPaths::PicturesLocation); }
 
 void UserFolders::SetVideosFolder(std::filesystem::path folder) { Choose(&Overrides::videos, std::move(folder)); }
 

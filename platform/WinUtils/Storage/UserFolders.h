@@ -16,6 +16,9 @@ public:
 
     static std::shared_ptr<IFolder> Videos();
     static std::shared_ptr<IFolder> Pictures();
+    // Their paths, without making them (Runtime::IOException when the desktop names none).
+    static std::filesystem::path VideosPath();
+    static std::filesystem::path PicturesPath();
 
     // An empty path returns to the desktop's folder.
     static void SetVideosFolder(std::filesystem::path folder);

@@ -32,6 +32,7 @@ std::string_view NetworkOrServerWords(Reason reason) noexcept
     return {};
 }
 
+// "<what> failed", then ": <words>" and " (<detail>)" where given.
 RequestFailure::Description Failed(std::string_view what, Logger::LogLevel level, std::string_view words = {},
                                    std::string_view detail = {})
 {
