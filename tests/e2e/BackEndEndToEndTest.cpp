@@ -34,6 +34,8 @@ constexpr char ServedClipId[] = "backend-clip";
 constexpr char ChannelPath[] = "/relay/channel-1";
 // Where the app hands the server its push channel's address.
 constexpr char PushPutPath[] = "/rest/parlora/v1/push-notification/put/Windows/";
+// Where the app keeps the food account's state at the server.
+constexpr char SaveStatePath[] = "/rest/parlora/v1/vca/save-state-v2/Windows/vxwinmimblet/";
 
 // The promotion button's picture: magenta round a green middle, colours nothing else on
 // the main page has.
@@ -138,6 +140,7 @@ protected:
         Server->On("GET", std::string(ChannelPath) + "/next").Reply(FakeReply(204).Delayed(3s));
         Server->On("POST", std::string(ChannelPath) + "/close").Reply(FakeReply(200));
         Server->On("GET", PushPutPath).Reply(FakeReply(200));
+        Server->On("POST", SaveStatePath).Reply(FakeReply(200));
     }
     // The relay's new channel, valid for a day.
     static std::string ChannelReply()
@@ -206,6 +209,14 @@ protected:
         SaveScreenshot(TheDisplay->Grab(Area), shot);
         EXPECT_TRUE(WaitFor([] { return RequestsTo(TestSupport::EventsPath) > 0; }, 30s)) << "no analytics events were sent";
         EXPECT_EQ(WarningsAndErrors(QuitWithCtrlQ()), "");
+        EXPECT_EQ(Server->UnmatchedCount(), 0u) << "the app asked for an address the back end does not serve:\n" << RequestedPaths();
+    }
+    static std::string RequestedPaths()
+    {
+        std::string paths;
+        for (const auto& request : Server->Requests())
+            paths += request.Method + " " + request.Path + "\n";
+        return paths;
     }
     // A new player's start, then a returning player's; `renderer` names their screenshots.
     void NewAndReturningPlayer(const QProcessEnvironment& environment, const std::string& renderer)
