@@ -27,7 +27,7 @@ namespace {
 using namespace E2E;
 using TestSupport::FakeReply;
 
-constexpr int NewAccount = 6;           // the served grid's starting balance
+constexpr int ServedNewAccount = 6;           // the served grid's starting balance
 constexpr int ServedFirstInstall = 14;  // the served grid's first-install pack
 constexpr int PackagedFirstStart = 16;  // what the package's grid gives a new player
 constexpr char ServedClipId[] = "backend-clip";
@@ -105,7 +105,7 @@ protected:
     {
         const std::string now = std::to_string(QDateTime::currentMSecsSinceEpoch());
         const std::string firstInstall = std::to_string(ServedFirstInstall);
-        return "{" + members + R"("storeInventory": {"balanceAndStock": {"gcBalance": )" + std::to_string(NewAccount) + R"(}},
+        return "{" + members + R"("storeInventory": {"balanceAndStock": {"gcBalance": )" + std::to_string(ServedNewAccount) + R"(}},
             "iapuPacks": [
                 {"id": "firstInstallPack", "items": [{"name": "food", "amount": )" + firstInstall + R"(, "amountText": ")" + firstInstall + R"("}]},
                 {"id": "daily", "items": [{"name": "food", "amount": 5, "amountText": "5"}]},
@@ -222,9 +222,9 @@ protected:
     void NewAndReturningPlayer(const QProcessEnvironment& environment, const std::string& renderer)
     {
         HealthyStart(environment, "e2e_backend_" + renderer + "_new_player");
-        EXPECT_EQ(LastFoodBalance(Log()), NewAccount + ServedFirstInstall) << Log();
+        EXPECT_EQ(LastFoodBalance(Log()), ServedNewAccount + ServedFirstInstall) << Log();
         HealthyStart(environment, "e2e_backend_" + renderer + "_returning_player");
-        EXPECT_EQ(LastFoodBalance(Log()), NewAccount + ServedFirstInstall) << Log();
+        EXPECT_EQ(LastFoodBalance(Log()), ServedNewAccount + ServedFirstInstall) << Log();
     }
 
     static inline std::string Clip;
@@ -347,7 +347,7 @@ TEST_F(BackEndGridFaultsEndToEndTest, FirstStart_WarnsOnce_TheNewPlayerGetsThePa
          {"Grid data is not used: it is not a JSON object"}, PackagedFirstStart},
         // The rest of the grid holds: its first-install pack is given.
         {"wrong field type", Serving("POST", TestSupport::GridPath, FakeReply(200, Grid(R"("infoShopUrl": {"page": 1}, )"), "application/json")),
-         {"\"infoShopUrl\" has an unexpected type"}, NewAccount + ServedFirstInstall},
+         {"\"infoShopUrl\" has an unexpected type"}, ServedNewAccount + ServedFirstInstall},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -363,9 +363,9 @@ TEST_F(BackEndServiceFaultsEndToEndTest, FirstStart_WarnsOnce_NothingIsLost)
     const std::string clip = std::string(ServedClipId) + " from " + Server->Url("/media/clip.mp4");
     const Fault faults[] = {
         {"a clip that is not a video", Serving("GET", "/media/clip.mp4", FakeReply(200, "<html>not a video</html>", "video/mp4")),
-         {"The clip " + clip + " is not a video"}, NewAccount + ServedFirstInstall},
+         {"The clip " + clip + " is not a video"}, ServedNewAccount + ServedFirstInstall},
         {"a 404 clip", Serving("GET", "/media/clip.mp4", FakeReply(404, "not found")),
-         {"The download of clip " + clip + " failed: the server answered with error status 404"}, NewAccount + ServedFirstInstall},
+         {"The download of clip " + clip + " failed: the server answered with error status 404"}, ServedNewAccount + ServedFirstInstall},
         // The relay goes away once the channel is open, and answers its polls again 30 s later.
         {"the relay away for 30 s",
          [](QProcessEnvironment&) {
@@ -374,7 +374,7 @@ TEST_F(BackEndServiceFaultsEndToEndTest, FirstStart_WarnsOnce_NothingIsLost)
                  return Clock::now() < back ? FakeReply(503, "away") : FakeReply(204).Delayed(3s);
              });
          },
-         {"Push relay poll failed: the server answered with error status 503"}, NewAccount + ServedFirstInstall,
+         {"Push relay poll failed: the server answered with error status 503"}, ServedNewAccount + ServedFirstInstall,
          [] { return LogHas("The push relay answers again"); }},
     };
     for (const Fault& fault : faults) {
