@@ -59,7 +59,7 @@ std::string UriExtensions::GetContentUri(std::string_view u)
 
 std::string UriExtensions::GetNativeFilePath(std::string_view fileUri)
 {
-    if (IsAbsolute(fileUri) && SchemeIs(fileUri, FILE_SCHEME))
+    if (SchemeIs(fileUri, FILE_SCHEME) || SchemeIs(fileUri, APP_DATA_SCHEME))
         return std::string(fileUri);
     const std::string_view path = IsAbsolute(fileUri) ? AbsolutePath(fileUri) : fileUri;
     if (IsDrivePath(path) || path.starts_with("./"))

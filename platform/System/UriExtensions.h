@@ -12,6 +12,7 @@ class UriExtensions {
 public:
     static constexpr std::string_view FILE_SCHEME = "file";
     static constexpr std::string_view FILE_CONSTANT = "file:";
+    static constexpr std::string_view APP_DATA_SCHEME = "ms-appdata";
 
     UriExtensions() = delete;
 
@@ -20,9 +21,10 @@ public:
     // "ms-appx:///" followed by it.
     static std::string GetContentUri(std::string_view u);
 
-    // A "file" address unchanged; otherwise its path (escapes kept; the text itself for a
-    // relative address) made relative: "/a" becomes "./a", "./a" stays, "a" becomes
-    // "./a"; a drive path ("C:/a") stays.
+    // A "file" or "ms-appdata" address unchanged (the app's own stored files, such as
+    // "ms-appdata:///local/grid_button.png", keep naming their data folder); otherwise its
+    // path (escapes kept; the text itself for a relative address) made relative: "/a"
+    // becomes "./a", "./a" stays, "a" becomes "./a"; a drive path ("C:/a") stays.
     static std::string GetNativeFilePath(std::string_view fileUri);
 
     // Whether the text starts with a scheme and ':'.

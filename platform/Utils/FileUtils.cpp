@@ -203,6 +203,9 @@ fs::path FileUtils::ResolveNativePath(std::string_view nativePath)
 {
     if (nativePath.starts_with(System::UriExtensions::FILE_CONSTANT))
         return FileUrlToPath(nativePath);
+    // An app address names a file inside its own root (an app-data file the app stored).
+    if (Runtime::StorageAddress::IsAppAddress(nativePath))
+        return Runtime::StorageAddress::ToPath(nativePath);
     if (nativePath.starts_with('/'))
         return fs::path(nativePath);
     if (nativePath.starts_with("./"))

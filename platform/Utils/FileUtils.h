@@ -30,6 +30,8 @@ namespace Veltrix::Utils {
 //   "/a" and "ms-appx:///a" both become "./a"):
 //     "file:///<path>", and a std::filesystem::path beginning with "/": that native
 //     path, wherever it is;
+//     "ms-appdata:///local/<path>" (and temp, roaming): a file inside that data folder,
+//     as by address (how the app hands over a file it stored itself);
 //     anything else: a file inside the package folder.
 // "Inside a folder" means: every name is checked as Runtime::StorageAddress checks it
 // (no "..", no separators inside a name), and symbolic links are followed only while

@@ -200,6 +200,8 @@ protected:
         ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(10s));
     }
     std::filesystem::path CacheFile() const { return Runtime::StorageRoots::LocalFolder() / "grid_button.png"; }
+    // How the button's picture is handed over: an address inside the local folder.
+    static constexpr const char* CacheAddress = "ms-appdata:///local/grid_button.png";
 
     TestSupport::FakeBackEnd Server;
     std::shared_ptr<GridManager> Grid;
@@ -213,7 +215,7 @@ TEST_F(PromoGridTest, FreshGrid_DownloadsThe120ImageAndPublishesThePairOnce)
     Apply(PromoGrid(Server.Url("/img/button60.png")));
     ASSERT_EQ(Published.size(), 1u);
     EXPECT_EQ(Published[0].first, "https://promo.example/");
-    EXPECT_EQ(Published[0].second, CacheFile().string());
+    EXPECT_EQ(Published[0].second, CacheAddress);
     EXPECT_EQ(std::filesystem::file_size(CacheFile()), 100u);
 
     // The same grid again downloads again but publishes nothing new.
@@ -239,7 +241,7 @@ TEST_F(PromoGridTest, CachedGrid_UsesTheCachedImageWithoutDownloading)
     std::optional<std::string> button;
     restarted->OnGridHtmlReady.connect([&](const std::string&, const std::optional<std::string>& b) { button = b; });
     restarted->InitGridViewData(PromoGrid(Server.Url("/img/button60.png")), GridOrigin::Cached);
-    EXPECT_EQ(button, CacheFile().string());
+    EXPECT_EQ(button, CacheAddress);
     EXPECT_EQ(Server.RequestCount(), 0u);
 }
 

@@ -101,10 +101,44 @@ TEST(UriExtensionsTest, ContentAddressesAndNativePaths)
         {"./Assets/a.wav", "./Assets/a.wav"},
         {"ms-appx:///Assets/a%20b.wav", "./Assets/a%20b.wav"},
         {"file:///tmp/a.wav", "file:///tmp/a.wav"},
+        {"ms-appdata:///local/a.png", "ms-appdata:///local/a.png"},
         {"C:/data/a.wav", "C:/data/a.wav"},
     };
     for (const auto& [address, expected] : native)
         EXPECT_EQ(UriExtensions::GetNativeFilePath(address), expected) << address;
+}
+
+// What an address or path handed to the native-path functions reaches (the road of the
+// character video, the banners' pictures, and the pictures of image buttons): package
+// texts stay inside the package however they are written, the app's own stored files
+// are reached in their data folder, and nothing climbs out of either.
+TEST_F(FileUtilsTest, NativePaths_ResolveToTheirFilesInsideTheirRoots)
+{
+    // Given the local file the app stored and a package file
+    std::ofstream(m_dataFolder / "LocalState" / "grid_button.png") << "stored picture";
+    const fs::path local = Runtime::StorageRoots::LocalFolder();
+    const std::vector<std::pair<std::string, fs::path>> resolved = {
+        {"Assets/index.txt", m_packageFolder / "Assets" / "index.txt"},
+        {"/Assets/index.txt", m_packageFolder / "Assets" / "index.txt"},
+        {"./Assets/index.txt", m_packageFolder / "Assets" / "index.txt"},
+        {"ms-appx:///Assets/index.txt", m_packageFolder / "Assets" / "index.txt"},
+        {"ms-appdata:///local/grid_button.png", local / "grid_button.png"},
+        {"MS-APPDATA:///local/grid_button.png", local / "grid_button.png"},
+        {"ms-appdata:///temp/clip.mp4", Runtime::StorageRoots::TemporaryFolder() / "clip.mp4"},
+        {"file:///tmp/a.wav", "/tmp/a.wav"},
+    };
+    for (const auto& [text, expected] : resolved)
+        EXPECT_EQ(FileUtils::ResolveNativePath(System::UriExtensions::GetNativeFilePath(text)), expected) << text;
+
+    // When the stored picture is opened by its address, it is that file
+    EXPECT_EQ(ReadAll(*FileUtils::OpenFileStream(std::string("ms-appdata:///local/grid_button.png"))), "stored picture");
+
+    // Then no text leaves its root
+    std::ofstream(m_root / "secret.txt") << "outside";
+    for (const std::string text : {"../secret.txt", "/../secret.txt", "ms-appx:///../secret.txt", "ms-appdata:///local/../../secret.txt",
+                                   "ms-appdata:///local/%2E%2E/%2E%2E/secret.txt", "ms-appdata:///elsewhere/secret.txt",
+                                   "ms-appdata://host/local/grid_button.png"})
+        EXPECT_THROW(FileUtils::ResolveNativePath(System::UriExtensions::GetNativeFilePath(text)), Runtime::ArgumentException) << text;
 }
 
 TEST_F(FileUtilsTest, Streams_ByAddressAndPath_StayInsideTheirRoots)

@@ -38,18 +38,25 @@ public:
 
     // Takes the next connection, closes its sending side at once and waits until the
     // client has gone (each wait ends after 20 s, so a client that never comes fails).
-    void AnswerNothing() const
+    void AnswerNothing() const { ASSERT_TRUE(AnswerNothingWithin(20000, 20000)); }
+
+    // The same without failing the test: false when no client came within `waitMs`; the
+    // client is then given `quietMs` of silence to go.
+    bool AnswerNothingWithin(int waitMs, int quietMs) const
     {
         pollfd incoming {m_socket, POLLIN, 0};
-        ASSERT_EQ(::poll(&incoming, 1, 20000), 1);
-        const int connection = ::accept(m_socket, nullptr, nullptr);
-        ASSERT_GE(connection, 0);
+        if (::poll(&incoming, 1, waitMs) != 1)
+            return false;
+        const int connection = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            return false;
         ::shutdown(connection, SHUT_WR);
         pollfd reading {connection, POLLIN, 0};
         char buffer[4096];
-        while (::poll(&reading, 1, 20000) == 1 && ::read(connection, buffer, sizeof buffer) > 0) {
+        while (::poll(&reading, 1, quietMs) == 1 && ::read(connection, buffer, sizeof buffer) > 0) {
         }
         ::close(connection);
+        return true;
     }
 
 private:

@@ -16,6 +16,8 @@ constexpr std::string_view Tag = "GridButtonCacheHelper";
 
 std::filesystem::path CacheFile() { return Runtime::StorageRoots::LocalFolder() / GridButtonCacheHelper::GridButtonFileName; }
 
+std::string CacheAddress() { return "ms-appdata:///local/" + std::string(GridButtonCacheHelper::GridButtonFileName); }
+
 } // namespace
 
 std::optional<std::string> GridButtonCacheHelper::GetGridButtonUri()
@@ -24,7 +26,7 @@ std::optional<std::string> GridButtonCacheHelper::GetGridButtonUri()
     const auto file = CacheFile();
     if (!std::filesystem::is_regular_file(file, error))
         return std::nullopt;
-    return file.string();
+    return CacheAddress();
 }
 
 std::optional<std::string> GridButtonCacheHelper::SaveGridButton(Runtime::IRandomAccessStream& stream)
@@ -33,7 +35,7 @@ std::optional<std::string> GridButtonCacheHelper::SaveGridButton(Runtime::IRando
     try {
         std::filesystem::create_directories(file.parent_path());
         Veltrix::Utils::FileUtils::ReplaceFileContents(file, stream);
-        return file.string();
+        return CacheAddress();
     } catch (const std::exception& e) {
         Logger::ErrorT(Tag, e, "Cannot store the grid button image");
         return std::nullopt;

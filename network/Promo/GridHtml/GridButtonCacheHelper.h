@@ -16,11 +16,13 @@ public:
 
     static constexpr std::string_view GridButtonFileName = "grid_button.png";
 
-    // The cached file's path, or none when there is no cached file.
+    // The cached file's app-data address ("ms-appdata:///local/grid_button.png"), which
+    // the app's file and picture loaders resolve inside the local folder; none when there
+    // is no cached file.
     static std::optional<std::string> GetGridButtonUri();
     // Writes the stream to the cache file (through a temporary file renamed into place,
-    // so a crash leaves the old image or the new one) and gives its path; none (logged)
-    // when that fails.
+    // so a crash leaves the old image or the new one) and gives its address; none
+    // (logged) when that fails.
     static std::optional<std::string> SaveGridButton(Runtime::IRandomAccessStream& stream);
     static void DeleteGridButton();
 };
