@@ -75,7 +75,10 @@ VcaAccount FoodManager::CreateNewAccount(const nlohmann::json& grid)
         account.SetFacebookLikeRewarded(JsonExtensions::ParseProperty<bool>(stock, "fbLikeRewarded", false));
         account.SetYoutubeSubscribeRewarded(JsonExtensions::ParseProperty<bool>(stock, "youtubeSubscribeRewarded", false));
     } catch (const std::exception& e) {
-        Logger::DebugT(TAG, "Error loading  balance and stock from json:{0}", std::string(e.what()));
+        // The server's data, not a fault of ours: one line, and the account is made anyway.
+        Logger::WarnT(TAG, "The grid's new-account values (storeInventory.balanceAndStock) hold one of the wrong type: the new food account "
+                           "keeps the values read before it ({0})",
+                      e.what());
     }
     return account;
 }

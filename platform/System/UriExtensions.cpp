@@ -48,7 +48,9 @@ bool UriExtensions::IsAbsolute(std::string_view address) { return SchemeLength(a
 
 std::string UriExtensions::GetContentUri(std::string_view u)
 {
-    if (u.starts_with(FILE_CONSTANT))
+    // File and app-data addresses name files of their own: as package addresses they would
+    // name package files of the same path.
+    if (u.starts_with(FILE_CONSTANT) || SchemeIs(u, APP_DATA_SCHEME))
         return std::string(u);
     if (!IsAbsolute(u))
         return "ms-appx:///" + std::string(u);

@@ -57,10 +57,6 @@ fs::path FileUrlToPath(std::string_view address)
 
 fs::path AddressToPath(std::string_view fileUri)
 {
-    // App-data addresses name app-data files; as content addresses they would name
-    // package files of the same path.
-    if (fileUri.size() >= 11 && QByteArray(fileUri.data(), 11).toLower() == "ms-appdata:")
-        return Runtime::StorageAddress::ToPath(fileUri);
     const std::string content = System::UriExtensions::GetContentUri(fileUri);
     if (content.starts_with(System::UriExtensions::FILE_CONSTANT))
         return FileUrlToPath(content);

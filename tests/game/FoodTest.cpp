@@ -19,6 +19,7 @@
 #include "runtime/globalization/ResourceContext.h"
 #include "runtime/globalization/ResourceMap.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/CapturedLog.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -146,6 +147,7 @@ TEST_F(FoodTest, CreateNewAccount_FromTheGrid)
         int32_t Balance;
         bool TwitterFollowRewarded;
         bool PushRewarded;
+        bool Warned = false;   // one warning in the log
     };
     const Case cases[] = {
         {"no balance-and-stock object", nlohmann::json::object(), 6, false, false},
@@ -153,7 +155,8 @@ TEST_F(FoodTest, CreateNewAccount_FromTheGrid)
         {"twitter flag never taken", BalanceAndStock({{"twitterFollowRewarded", true}}), 6, false, false},
         {"a negative balance reads as 0", BalanceAndStock({{"gcBalance", -5}}), 0, false, false},
         {"a malformed value keeps what was read", BalanceAndStock({{"gcBalance", 3}, {"gcTotalPurchased", "x"}}), 3,
-         false, false},
+         false, false, true},
+        {"a balance of the wrong type keeps the default", BalanceAndStock({{"gcBalance", "lots"}}), 6, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -162,9 +165,16 @@ TEST_F(FoodTest, CreateNewAccount_FromTheGrid)
             Runtime::SettingsStore::Open(folder.filePath(QString("%1.db").arg(&c - cases)).toStdString()));
         Veltrix::WinUtils::StorageManager::SetCurrent(nullptr);
         Veltrix::Parlora::VirtualCurrency::Database::VcaDatabase::SetInstance(nullptr);
+        const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::WARN);
         GridFoodManager food(c.Grid);
         ASSERT_TRUE(food.manager.Account());
         EXPECT_EQ(food.manager.Balance(), c.Balance);
+        const auto warnings = log.LinesStartingWith("WARN ");
+        EXPECT_EQ(warnings.size(), c.Warned ? 1u : 0u) << log.Text();
+        if (c.Warned && !warnings.empty())
+            EXPECT_NE(warnings[0].find("#FoodManager -- The grid's new-account values (storeInventory.balanceAndStock) hold one of the wrong type"),
+                      std::string::npos)
+                << warnings[0];
         EXPECT_EQ(food.manager.Account()->TwitterFollowRewarded(), c.TwitterFollowRewarded);
         EXPECT_EQ(food.manager.Account()->PushRewarded(), c.PushRewarded);
         EXPECT_EQ(food.manager.Account()->DisplayName(), std::optional<std::string>("FoodAccount"));

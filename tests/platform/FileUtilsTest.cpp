@@ -89,6 +89,8 @@ TEST(UriExtensionsTest, ContentAddressesAndNativePaths)
     const std::vector<std::pair<std::string, std::string>> content = {
         {"Assets/index.txt", "ms-appx:///Assets/index.txt"},
         {"file:///tmp/a.txt", "file:///tmp/a.txt"},
+        // An app-data file keeps its own address: the stream cache tells it from a package file.
+        {"ms-appdata:///local/a.png", "ms-appdata:///local/a.png"},
         {"ms-appx:///Assets/a%20b.png", "ms-appx:///Assets/a b.png"},
         {"http://example.com/Assets/x.png?size=2", "ms-appx:///Assets/x.png"},
     };
@@ -180,6 +182,13 @@ TEST_F(FileUtilsTest, CachedStream_IsTheSameObjectAtPositionZero)
     auto second = FileUtils::GetCachedFileStream("Assets/index.txt"); // the same content address
     EXPECT_EQ(first, second);
     EXPECT_EQ(second->Position(), 0u);
+
+    // An app-data file of the same path is a file of its own, never the package's.
+    fs::create_directories(m_packageFolder / "local");
+    std::ofstream(m_packageFolder / "local" / "same.txt") << "package file";
+    std::ofstream(m_dataFolder / "LocalState" / "same.txt") << "local file";
+    EXPECT_EQ(ReadAll(*FileUtils::GetCachedFileStream("ms-appx:///local/same.txt")), "package file");
+    EXPECT_EQ(ReadAll(*FileUtils::GetCachedFileStream("ms-appdata:///local/same.txt")), "local file");
 }
 
 TEST_F(FileUtilsTest, FolderPaths_CreateFoldersButNeverTheLastElement)
