@@ -46,6 +46,9 @@ struct VideoClipClient::Loaded {
     std::string Error;
     std::string Detail;
     bool NoClip = false;
+    // How the log says it: a request the app's quit ended is information, a fault of ours
+    // an error.
+    Logger::LogLevel Level = Logger::LogLevel::WARN;
 };
 
 std::shared_ptr<VideoClipClient> VideoClipClient::Create(std::string appId, Player player)
@@ -97,7 +100,8 @@ VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
     const auto reply = WinUtils::Web::RestCall::GetString(WinUtils::Web::Url(requestUrl), UserAgent, VideoClipReply::MaxReplyBytes);
     if (reply.Exception || reply.StatusCode != 200) {
         const std::string what = "The clip request to " + WinUtils::Web::Url::WithoutUserInfo(requestUrl);
-        return {.Error = "The clip request failed", .Detail = WinUtils::Web::RequestFailure::Describe(what, reply).Text};
+        auto failure = WinUtils::Web::RequestFailure::Describe(what, reply);
+        return {.Error = "The clip request failed", .Detail = std::move(failure.Text), .Level = failure.Level};
     }
     auto clip = VideoClipReply::Parse(reply.ResponseData.value_or(std::string()));
     if (!clip)
@@ -124,7 +128,8 @@ VideoClipClient::Loaded VideoClipClient::FetchClip(VideoClipReply clip)
         return {.Error = "The clip is too large", .Detail = named + " is larger than " + std::to_string(MaxClipBytes) + " bytes"};
     if (!download.Bytes) {
         const std::string what = "The download of clip " + clip.Id + " from " + WinUtils::Web::Url::WithoutUserInfo(clip.VideoUrl);
-        return {.Error = "The clip download failed", .Detail = WinUtils::Web::RequestFailure::Describe(what, *download.Failure).Text};
+        auto failure = WinUtils::Web::RequestFailure::Describe(what, *download.Failure);
+        return {.Error = "The clip download failed", .Detail = std::move(failure.Text), .Level = failure.Level};
     }
     if (download.Bytes->empty())
         return {.Error = "The clip download failed", .Detail = named + " is empty"};
@@ -181,11 +186,17 @@ void VideoClipClient::OnLoaded(const Loaded& loaded)
 
 void VideoClipClient::OnLoadFailed(const Loaded& loaded)
 {
+    using Level = Logger::LogLevel;
+    // A load the app's quit (or a cancellation) ended is no failure of the server's: said,
+    // neither reported nor tried again.
+    if (loaded.Level == Level::INFO && !loaded.NoClip) {
+        Logger::InfoT(Tag, loaded.Detail);
+        return;
+    }
     Report("load", loaded.Error, true);
     const auto delay = m_retry.Failed();
     // Said once for a run of failed loads; the retries that follow are debug lines.
-    using Level = Logger::LogLevel;
-    const Level level = m_retry.Failures() > 1 ? Level::DEBUG : loaded.NoClip ? Level::INFO : Level::WARN;
+    const Level level = m_retry.Failures() > 1 ? Level::DEBUG : loaded.NoClip ? Level::INFO : loaded.Level;
     Logger::Log(level, Tag, loaded.Detail);
     After(delay, [](VideoClipClient& self) {
         if (!self.m_playable && !self.m_playing)

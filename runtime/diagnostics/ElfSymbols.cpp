@@ -767,11 +767,11 @@ bool Widen(ElfSymbols::Range& range, std::uint64_t start, std::uint64_t end)
 }
 
 // Hands `add` the address range of every sequence of the line tables, in the tables'
-// order. A sequence that starts inside its unit's previous range, or right after it, widens
-// that range instead: a unit's functions often follow one another, and a sequence may be
-// written in five bytes, a third of what a range of the index takes.
+// order. With `merge`, a sequence that starts inside its unit's previous range, or right
+// after it, widens that range instead: a unit's functions often follow one another, and a
+// sequence may be written in five bytes, a third of what a range of the index takes.
 template <typename Add>
-void ForEachRange(int fd, const Elf64_Shdr& lines, Add&& add)
+void ForEachRange(int fd, const Elf64_Shdr& lines, bool merge, Add&& add)
 {
     for (std::uint64_t offset = 0; offset < lines.sh_size && offset <= UINT32_MAX;) {
         const std::vector<std::uint8_t> unit = ReadUnit(fd, lines, offset);
@@ -790,7 +790,7 @@ void ForEachRange(int fd, const Elf64_Shdr& lines, Add&& add)
                 const std::uint64_t low = *start;
                 start.reset();
                 // A sequence at 0 is code the linker dropped.
-                if (low == 0 || row.Address <= low || row.Address - low > UINT32_MAX || (last && Widen(*last, low, row.Address)))
+                if (low == 0 || row.Address <= low || row.Address - low > UINT32_MAX || (merge && last && Widen(*last, low, row.Address)))
                     return;
                 if (last)
                     add(*last);
@@ -803,21 +803,38 @@ void ForEachRange(int fd, const Elf64_Shdr& lines, Add&& add)
     }
 }
 
+// Whether a range of `ranges` (sorted by their low address) reaches into the next one.
+bool AnyOverlap(const std::vector<ElfSymbols::Range>& ranges)
+{
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].Low - ranges[i - 1].Low < ranges[i - 1].Length)
+            return true;
+    return false;
+}
+
 // The address ranges of every sequence of the line tables, by their low address. They are
 // counted first and then held in a block of their size: a growing vector holds its old block
 // beside the new one, and leaves up to half of the last unused.
-std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines)
+std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines, bool merge = true)
 {
     std::size_t count = 0;
-    ForEachRange(fd, lines, [&](const ElfSymbols::Range&) { ++count; });
+    ForEachRange(fd, lines, merge, [&](const ElfSymbols::Range&) { ++count; });
     std::vector<ElfSymbols::Range> ranges;
     ranges.reserve(count);
     // A file rewritten between the two walks names less, and never grows the block.
-    ForEachRange(fd, lines, [&](const ElfSymbols::Range& range) {
+    ForEachRange(fd, lines, merge, [&](const ElfSymbols::Range& range) {
         if (ranges.size() < count)
             ranges.push_back(range);
     });
     std::sort(ranges.begin(), ranges.end(), [](const ElfSymbols::Range& a, const ElfSymbols::Range& b) { return a.Low < b.Low; });
+    // A lookup takes the range that starts last at or below an address. Where ranges
+    // overlap (code folded by the linker, whose sequences in two units name the same
+    // addresses), a merged range would hide where its later sequences start, and hand their
+    // addresses to the other unit: such a file keeps every sequence's own range.
+    if (merge && AnyOverlap(ranges)) {
+        std::vector<ElfSymbols::Range>().swap(ranges);
+        return BuildRanges(fd, lines, false);
+    }
     return ranges;
 }
 

@@ -7,6 +7,7 @@
 #include "ads/VideoClips/VideoClipClient.h"
 #include "platform/Core/ServiceSettings.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "platform/WinUtils/Web/CurlSockets.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/GeneratedClip.h"
@@ -264,6 +265,34 @@ TEST_F(VideoClipClientTest, FailedLoadsInARow_AreWarnedOfOnce)
 
     EXPECT_EQ(log.LinesStartingWith("WARN ").size(), 1u) << log.Text();
     EXPECT_GE(TestSupport::LineWith(log.LinesStartingWith("INFO "), "Clip clip-1 is ready"), 0) << log.Text();
+}
+
+// The app's quit ends a clip's download under way: no failure of the server's, so no
+// warning, no error report and no retry.
+TEST_F(VideoClipClientTest, DownloadEndedByTheAppsQuit_IsNoFailureAndNotTriedAgain)
+{
+    // Given a clip server that holds the clip's download, and the log at info level
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+    ServeClip("clip-1");
+    Server.On("GET", "/media/c.mp4").Reply(TestSupport::FakeReply(200, ClipBytes, "video/mp4").Delayed(std::chrono::seconds(20)));
+    int reports = 0;
+    const auto client = VideoClipClient::Create("app-7", nullptr);
+    client->Diagnostic.connect([&](const auto& report) { reports += report.Error.has_value(); });
+    ASSERT_TRUE(PumpUntil([&] { return RequestsFor("/media/c.mp4") == 1; }));
+
+    // When the app's quit ends every transfer
+    Veltrix::WinUtils::Web::CurlSockets::EndAll();
+    const bool said = PumpUntil([&] { return log.Text().find("ended by the app's quit") != std::string::npos; });
+    Veltrix::WinUtils::Web::CurlSockets::Reopen();
+    ASSERT_TRUE(said) << log.Text();
+
+    // Then it is said at info level only, and nothing is asked again later
+    EXPECT_TRUE(log.LinesStartingWith("WARN ").empty()) << log.Text();
+    EXPECT_EQ(reports, 0);
+    Clock->Advance(VideoClipClient::RetryDelay * 4);
+    Runtime::RunPendingUiActions();
+    EXPECT_EQ(RequestsFor("/v1/clip"), 1u);
+    EXPECT_FALSE(client->IsAdPlayable());
 }
 
 TEST_F(VideoClipClientTest, CachedFileThatIsNoVideoIsLoadedAgain)

@@ -5,6 +5,7 @@
 #include "network/Promo/Grid/GridManager.h"
 #include "network/Utils/JsonUtils.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/CurlSockets.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/threading/ThreadPool.h"
 #include "tests/support/CapturedLog.h"
@@ -338,6 +339,36 @@ TEST_F(GridManagerTest, FirstRequestFails_ThePackagedGridStandsIn_NeitherCachedN
         ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
         EXPECT_EQ(loaded.size(), 1u);
     }
+}
+
+// The app's quit ends a new player's first request: no server answered, so neither the
+// fallback server nor the package's grid is asked for while the app ends.
+TEST_F(GridManagerTest, FirstRequestEndedByTheQuit_AsksNoOtherServer_LoadsNoPackagedGrid)
+{
+    // Given a package with a grid and a primary server that holds the request
+    std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << R"({"packaged":1})";
+    Primary.On("POST", GridPath).Reply(FakeReply(200, R"({"late":1})").Delayed(20s));
+    Fallback->On("POST", GridPath).Reply({200, R"({"fallback":1})"});
+    size_t loads = 0;
+    Grid->OnGridDataLoad.connect([&](const nlohmann::json&, auto) { ++loads; });
+    const TestSupport::CapturedLog log(Logger::LogLevel::INFO);
+
+    // When the app's quit ends every transfer while the request is held
+    ASSERT_TRUE(Grid->CheckAndReloadGridData());
+    ASSERT_TRUE(Primary.WaitForRequests(1, 10s));
+    Veltrix::WinUtils::Web::CurlSockets::EndAll();
+    const bool idle = Runtime::ThreadPool::WaitForIdle(20s);
+    Veltrix::WinUtils::Web::CurlSockets::Reopen();
+    ASSERT_TRUE(idle);
+
+    // Then the reload ends with nothing asked of the fallback and no grid put in place
+    EXPECT_EQ(Fallback->RequestCount(), 0u);
+    EXPECT_EQ(loads, 0u);
+    EXPECT_TRUE(Fresh.empty());
+    EXPECT_EQ(Grid->GridJson(), nullptr);
+    EXPECT_FALSE(Grid->IsGridReloading());
+    EXPECT_NE(log.Text().find("Grid request ended by the app's quit"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("packaged grid stands in"), std::string::npos) << log.Text();
 }
 
 // The packaged grid that stood in gives way to the first grid a server gives, here the

@@ -104,14 +104,14 @@ std::string LineUnit(std::uint16_t version, const std::string& header, const std
     return Bytes(static_cast<std::uint32_t>(unit.size())) + unit;
 }
 
-// A DWARF 4 line table of one unit whose one file is "a.cpp", running `program`; an
+// A DWARF 4 line table of one unit whose one file is `file` ("a.cpp"), running `program`; an
 // address advance is counted in `minimumInstruction` bytes.
-std::string LineTable(const std::string& program, char minimumInstruction = '\x01')
+std::string LineTable(const std::string& program, char minimumInstruction = '\x01', const std::string& file = "a.cpp")
 {
     std::string header = LineHeaderFields();
     header[0] = minimumInstruction;
     header += '\0';                                  // no include directories
-    header += std::string("a.cpp\0\0\0\0", 9);       // the file: directory, time, size
+    header += file + std::string("\0\0\0\0", 4);     // the file: directory, time, size
     header += '\0';                                  // no more files
     return LineUnit(4, header, program);
 }
@@ -329,6 +329,22 @@ TEST(ElfSymbolsTest, LineTables_OutOfRangeNumbersAndLengths)
         EXPECT_EQ(location.Line, 42) << c.name;
         EXPECT_EQ(location.File, "a.cpp") << c.name;
     }
+}
+
+// Two units whose sequences overlap, as code the linker folded leaves them: unit a.cpp has
+// two sequences that follow one another, unit b.cpp one inside the first. Each address is
+// named by the sequence that starts last at or below it, as if no range were merged.
+TEST(ElfSymbolsTest, LineTables_OverlappingUnitsKeepEachSequencesOwnRange)
+{
+    const std::string twoSequences = Sequence(Line42) + SetAddress(0x1010) + AdvanceLine("\x09") + Copy + AdvancePc16 + EndSequence;
+    const std::string inside = SetAddress(0x1008) + AdvanceLine("\x06") + Copy + std::string("\x02\x04", 2) + EndSequence;
+    const std::string file = ElfFile({{".debug_line", LineTable(twoSequences) + LineTable(inside, '\x01', "b.cpp")}});
+    const ModuleFile module(file);
+    const auto found = Runtime::ElfSymbols(module.Path()).Resolve({0x1004, 0x100a, 0x1018});
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(std::pair(found[0].File, found[0].Line), std::pair(std::string("a.cpp"), 42));
+    EXPECT_EQ(std::pair(found[1].File, found[1].Line), std::pair(std::string("b.cpp"), 7));
+    EXPECT_EQ(std::pair(found[2].File, found[2].Line), std::pair(std::string("a.cpp"), 10));
 }
 
 // Files whose headers claim far more than their bytes, whose many section headers and

@@ -8,6 +8,7 @@
 #include "network/Utils/JsonUtils.h"
 #include "platform/Utils/JsonExtensions.h"
 #include "platform/WinUtils/DeviceManager.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
@@ -315,6 +316,8 @@ void GridManager::OnGridResponse(const RestResponse& response)
     Logger::DebugT(Tag, "OnGridResponse(statusCode={0})", StatusText(response));
     LogResponseFailure(response);
     std::lock_guard lock(GridLock);
+    if (EndedHere(response))
+        return;
     const bool devel = m_isDevServerMode.Value();
     if (!devel && m_isFallbackServerActive.Value())
         CheckIfPrimaryServerAlive();
@@ -346,6 +349,8 @@ void GridManager::OnGridResponseAlternateServerRetry(const RestResponse& respons
     Logger::DebugT(Tag, "OnGridResponseRetry(statusCode={0})", StatusText(response));
     LogResponseFailure(response);
     std::lock_guard lock(GridLock);
+    if (EndedHere(response))
+        return;
     const bool answered = m_isDevServerMode.Value() || Succeeded(response);
     if (!answered && m_isFallbackServerActive.Value()) {
         m_isFallbackServerActive.SetValue(false);
@@ -354,6 +359,17 @@ void GridManager::OnGridResponseAlternateServerRetry(const RestResponse& respons
         Logger::DebugT(Tag, "Grid retry request failed on primary server, too.");
     }
     EndReload(answered ? response.ResponseData : std::nullopt);
+}
+
+// Pool thread, under GridLock. A request stopped here (the app's quit ends every transfer)
+// is no answer of a server's: the reload ends without asking the other server or putting
+// the package's grid in place.
+bool GridManager::EndedHere(const RestResponse& response)
+{
+    if (!WinUtils::Log::FailureLog::IsCancellation(response.Exception))
+        return false;
+    SetIsGridReloading(false);
+    return true;
 }
 
 // Pool thread, under GridLock: the last answer of a reload.

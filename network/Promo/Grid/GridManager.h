@@ -143,6 +143,8 @@ private:
     bool RequestGrid(bool rewardedPush, const std::optional<std::string>& pushId, ResponseCallback callback);
     void OnGridResponse(const WinUtils::Web::RestResponse& response);
     bool RetryOnOtherServer(const WinUtils::Web::RestResponse& response);
+    // Ends the reload when the request was stopped here, not answered; true then.
+    bool EndedHere(const WinUtils::Web::RestResponse& response);
     void OnGridResponseAlternateServerRetry(const WinUtils::Web::RestResponse& response);
     // Ends a reload: applies the grid text it got, if any; with no grid at all, the
     // package's stands in.

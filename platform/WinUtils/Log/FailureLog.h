@@ -42,7 +42,8 @@ public:
 
     static constexpr std::string_view CancelledPrefix = "Cancelled: ";
 
-private:
+    // Whether `failure` is a cancellation (Runtime::OperationCanceledException), such as the
+    // app's close ending a wait or a transfer.
     static bool IsCancellation(const std::exception& failure) noexcept
     {
         return dynamic_cast<const Runtime::OperationCanceledException*>(&failure) != nullptr;

@@ -61,8 +61,10 @@ bool TryCreateNewFolder(const fs::path& path)
     ThrowErrno("mkdir " + path.string(), errno);
 }
 
-// rename() that never replaces; false when the target exists. Falls back to a check and
-// a plain rename on file systems without RENAME_NOREPLACE.
+// rename() that never replaces; false when the target exists. On file systems without
+// RENAME_NOREPLACE (network and some FUSE ones) a file is linked under its new name, which
+// fails at once where the name is taken, then unlinked from its old one; only where links
+// cannot be made either (and for folders) a check and a plain rename stand in.
 bool TryRenameNoReplace(const fs::path& from, const fs::path& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -71,6 +73,17 @@ bool TryRenameNoReplace(const fs::path& from, const fs::path& to)
         return false;
     if (errno != EINVAL && errno != ENOSYS)
         ThrowErrno("rename " + from.string() + " -> " + to.string(), errno);
+    if (KindOf(from) == ItemKind::File) {
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) != 0)
+                ThrowErrno("unlink " + from.string(), errno);
+            return true;
+        }
+        if (errno == EEXIST)
+            return false;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+            ThrowErrno("link " + from.string() + " -> " + to.string(), errno);
+    }
     if (KindOf(to) != ItemKind::None)
         return false;
     if (::rename(from.c_str(), to.c_str()) == 0)
