@@ -344,7 +344,7 @@ TEST_F(BackEndGridFaultsEndToEndTest, FirstStart_WarnsOnce_TheNewPlayerGetsThePa
         {"truncated reply", Serving("POST", TestSupport::GridPath, FakeReply(200, Grid(), "application/json").DroppingMidBody()),
          {"Grid request failed: the reply ended early"}, PackagedFirstStart},
         {"not JSON", Serving("POST", TestSupport::GridPath, FakeReply(200, "<html>busy</html>", "text/html")),
-         {"Grid data is not used: it is not a JSON object"}, PackagedFirstStart},
+         {"The server's grid is not used: it is not a JSON object"}, PackagedFirstStart},
         // The rest of the grid holds: its first-install pack is given.
         {"wrong field type", Serving("POST", TestSupport::GridPath, FakeReply(200, Grid(R"("infoShopUrl": {"page": 1}, )"), "application/json")),
          {"\"infoShopUrl\" has an unexpected type"}, ServedNewAccount + ServedFirstInstall},

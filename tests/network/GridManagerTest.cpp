@@ -487,7 +487,7 @@ TEST_F(GridManagerTest, FailedRequest_IsOneWarningWithoutAStack)
          failed + "the server closed the connection without a reply (", "Empty reply"},
         {"cut short", Primary.BaseUrl() + "/cut", wait, [] {}, failed + "the reply ended early (", "transfer closed with"},
         {"no connection", ClosedPort(), wait, [] {}, failed + "no connection to the server (", "connect"},
-        {"not JSON", Primary.BaseUrl() + "/garbage", wait, [] {}, "#GridManager -- Grid data is not used: it is not a JSON object", ""},
+        {"not JSON", Primary.BaseUrl() + "/garbage", wait, [] {}, "#GridManager -- The server's grid is not used: it is not a JSON object", ""},
         {"an error status", Primary.BaseUrl() + "/broken", wait, [] {}, failed + "the server answered with error status 500", ""},
     };
     for (const Case& c : cases) {
@@ -565,8 +565,17 @@ TEST_F(GridManagerTest, DeeplyNestedReply_KeepsPreviousGridAndAsCacheIsDiscarded
     restarted->SetAppData(MakeAppData());
     size_t loaded = 0;
     restarted->OnGridDataLoad.connect([&](const nlohmann::json&, auto) { ++loaded; });
-    restarted->Init();
-    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    std::vector<std::string> warnings;
+    {
+        const TestSupport::CapturedLog log(Logger::LogLevel::WARN);
+        restarted->Init();
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        warnings = log.LinesStartingWith("WARN ");
+    }
+    // One warning names the cached grid as what is not used.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("#GridManager -- The server's cached grid is not used: it is beyond what a grid can be"), std::string::npos)
+        << warnings[0];
     EXPECT_EQ(loaded, 0u);
     EXPECT_EQ(restarted->GridJson(), nullptr);
     EXPECT_EQ(CacheText(), "<none>");
@@ -665,7 +674,7 @@ TEST_F(GridManagerTest, BadOrMissingGridData_OneLineInWords_NeverAnError)
     };
     const std::string unexpected = "\"ageScreen\" has an unexpected type: its default is used";
     const std::string noPacks = " has no iapuPacks list: no currency pack is given or sold";
-    const std::string deep = "#GridManager -- Grid data is not used: it is beyond what a grid can be "
+    const std::string deep = "#GridManager -- The server's grid is not used: it is beyond what a grid can be "
                              "(arrays and objects nested deeper than 64 levels)";
     struct Case {
         const char* name;

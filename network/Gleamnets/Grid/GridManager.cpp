@@ -58,12 +58,12 @@ GridManager& GridManager::Instance()
 void GridManager::ParseJson(std::string_view json)
 {
     if (const auto beyond = Gleamnet::Utils::JsonUtils::CheckLimits(json)) {
-        LogUnusableGridData(Tag, "it is beyond what a grid can be (" + *beyond + ")");
+        LogUnusableGridData(Tag, GridOrigin::Downloaded, "it is beyond what a grid can be (" + *beyond + ")");
         return;
     }
     const nlohmann::json grid = nlohmann::json::parse(json, nullptr, false);
     if (!grid.is_object()) {
-        LogUnusableGridData(Tag, "it is not a JSON object");
+        LogUnusableGridData(Tag, GridOrigin::Downloaded, "it is not a JSON object");
         return;
     }
     ParseJson(grid);

@@ -113,7 +113,7 @@ bool GridManager::LoadGridDataInternal()
         Logger::DebugT(Tag, "Missing grid data cache");
         return false;
     }
-    auto grid = ParseGrid(*text);
+    auto grid = ParseGrid(*text, GridOrigin::Cached);
     if (!grid) {
         // Nothing to keep: drop the cache and its times, so the next check downloads a grid.
         // ParseGrid said why.
@@ -139,7 +139,7 @@ void GridManager::LoadPackagedGrid()
             Logger::WarnT(Tag, "No grid server is configured and the package holds no grid");
         return;
     }
-    auto grid = ParseGrid(*text);
+    auto grid = ParseGrid(*text, GridOrigin::Packaged);
     if (!grid)
         return;
     SetGridJson(grid, GridOrigin::Packaged);
@@ -419,7 +419,7 @@ bool GridManager::ApplyNewGridData(const std::optional<std::string>& gridData)
         return false;
     }
     Logger::DebugT(Tag, "Parsing grid data...");
-    auto grid = ParseGrid(*gridData);
+    auto grid = ParseGrid(*gridData, GridOrigin::Downloaded);
     if (!grid) {
         // ParseGrid warned why.
         Logger::InfoT(Tag, "The previous grid stays ({0} bytes received)", gridData->size());
@@ -454,15 +454,15 @@ bool GridManager::ApplyNewGridData(const std::optional<std::string>& gridData)
     return true;
 }
 
-std::shared_ptr<const nlohmann::json> GridManager::ParseGrid(std::string_view text)
+std::shared_ptr<const nlohmann::json> GridManager::ParseGrid(std::string_view text, GridOrigin origin)
 {
     if (const auto beyond = Gleamnet::Utils::JsonUtils::CheckLimits(text)) {
-        LogUnusableGridData(Tag, "it is beyond what a grid can be (" + *beyond + ")");
+        LogUnusableGridData(Tag, origin, "it is beyond what a grid can be (" + *beyond + ")");
         return nullptr;
     }
     auto grid = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
     if (!grid->is_object()) {
-        LogUnusableGridData(Tag, "it is not a JSON object");
+        LogUnusableGridData(Tag, origin, "it is not a JSON object");
         return nullptr;
     }
     return grid;

@@ -162,7 +162,7 @@ private:
     void SetGridJson(std::shared_ptr<const nlohmann::json> grid, GridOrigin origin);
     // The grid text parsed, or null (logged) when it is beyond the document limits or not
     // a JSON object.
-    static std::shared_ptr<const nlohmann::json> ParseGrid(std::string_view text);
+    static std::shared_ptr<const nlohmann::json> ParseGrid(std::string_view text, GridOrigin origin);
     // A failed grid request, as one warning with its reason (the failure's or the status).
     static void LogResponseFailure(const WinUtils::Web::RestResponse& response);
     static bool Succeeded(const WinUtils::Web::RestResponse& response);

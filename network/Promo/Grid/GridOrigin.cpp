@@ -45,9 +45,9 @@ void LogUnusableGridEntry(std::string_view tag, GridOrigin origin, std::string_v
         Logger::WarnT(tag, line, GridName(origin, false), entry, problem, outcome);
 }
 
-void LogUnusableGridData(std::string_view tag, std::string_view reason)
+void LogUnusableGridData(std::string_view tag, GridOrigin origin, std::string_view reason)
 {
-    Logger::WarnT(tag, "Grid data is not used: {0}", reason);
+    Logger::WarnT(tag, "{0} is not used: {1}", GridName(origin, true), reason);
 }
 
 } // namespace Veltrix::Gleamnet::Promo::Grid

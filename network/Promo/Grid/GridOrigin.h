@@ -26,8 +26,8 @@ void LogMissingGridEntry(std::string_view tag, GridOrigin origin, std::string_vi
 void LogUnusableGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view problem,
                           std::string_view outcome);
 
-// Says in one warning why a grid's text is not used at all: "Grid data is not used: <reason>".
-// Any thread.
-void LogUnusableGridData(std::string_view tag, std::string_view reason);
+// Says in one warning why a grid's text is not used at all, naming the grid: "The server's
+// cached grid is not used: <reason>". Any thread.
+void LogUnusableGridData(std::string_view tag, GridOrigin origin, std::string_view reason);
 
 } // namespace Veltrix::Gleamnet::Promo::Grid
