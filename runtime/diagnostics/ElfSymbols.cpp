@@ -13,6 +13,7 @@
 #include <optional>
 #include <numeric>
 #include <set>
+#include <span>
 #include <string_view>
 
 namespace Runtime {
@@ -147,7 +148,7 @@ const Elf64_Shdr* Find(const Sections& sections, std::string_view name)
 // Reads a unit's bytes in order; a read past the end leaves it failed.
 class Cursor {
 public:
-    explicit Cursor(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {}
+    explicit Cursor(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
 
     bool Ok() const { return m_ok; }
     std::size_t Offset() const { return m_offset; }
@@ -221,7 +222,7 @@ public:
     }
 
 private:
-    const std::vector<std::uint8_t>& m_bytes;
+    std::span<const std::uint8_t> m_bytes;
     std::size_t m_offset = 0;
     bool m_ok = true;
 };
@@ -369,7 +370,7 @@ bool ReadEntries(Cursor& in, bool dwarf64, Add&& add)
 // before DWARF 5 (0 is the compilation's own folder and file there). False when the lists
 // cannot be read.
 template <typename OnDirectory, typename OnFile>
-bool ReadNames(const std::vector<std::uint8_t>& unit, const LineProgram& program, OnDirectory&& directory, OnFile&& file)
+bool ReadNames(std::span<const std::uint8_t> unit, const LineProgram& program, OnDirectory&& directory, OnFile&& file)
 {
     Cursor in(unit);
     in.Seek(program.NamesStart);
@@ -397,7 +398,7 @@ struct FileNames {
     std::map<std::uint64_t, NameAt> Directories;
 };
 
-FileNames ReadFileNames(const std::vector<std::uint8_t>& unit, const LineProgram& program, const std::set<std::uint64_t>& files)
+FileNames ReadFileNames(std::span<const std::uint8_t> unit, const LineProgram& program, const std::set<std::uint64_t>& files)
 {
     FileNames names;
     const auto ignore = [](std::uint64_t, const auto&) {};
@@ -537,28 +538,96 @@ void RunProgram(Cursor& in, const LineProgram& program, OnRow&& row)
     }
 }
 
-// The unit at `offset` of the section, whole; empty when it cannot be read.
-std::vector<std::uint8_t> ReadUnit(int fd, const Elf64_Shdr& lines, std::uint64_t offset)
-{
-    // The unit's length field, and the unit, are held to what is left of the section.
-    const std::uint64_t left = offset < lines.sh_size ? lines.sh_size - offset : 0;
-    std::uint32_t length32 = 0;
-    if (left < 4 || !ReadAt(fd, lines.sh_offset + offset, &length32, 4))
-        return {};
-    std::uint64_t size = 4 + std::uint64_t {length32};
-    if (length32 == 0xffffffff) {
-        std::uint64_t length64 = 0;
-        if (left < 12 || !ReadAt(fd, lines.sh_offset + offset + 4, &length64, 8) || length64 > left - 12)
-            return {};
-        size = 12 + length64;
+// Reads the line tables' units through a window of the section's bytes: one read fills it
+// with the units from the one asked for on, so units read in their order cost a read for
+// each window, not a read of each unit's length and another of the unit. A unit longer
+// than the window is read on its own. Holds the window and the longest such unit.
+class UnitReader {
+public:
+    UnitReader(int fd, const Elf64_Shdr& lines)
+        : m_fd(fd), m_lines(lines),
+          m_window(static_cast<std::size_t>(std::min<std::uint64_t>(lines.sh_size, ElfSymbols::LineTableWindowBytes)))
+    {
     }
-    if (size > ElfSymbols::MaxUnitBytes || size > left)
-        return {};
-    std::vector<std::uint8_t> unit(static_cast<std::size_t>(size));
-    if (!ReadAt(fd, lines.sh_offset + offset, unit.data(), unit.size()))
-        return {};
-    return unit;
-}
+
+    // The unit at `offset` of the section, whole; empty when it cannot be read. It stays
+    // valid until the next call.
+    std::span<const std::uint8_t> At(std::uint64_t offset)
+    {
+        if (offset >= m_lines.sh_size)
+            return {};
+        // The unit's length field (12 bytes for a 64-bit one), and the unit, are held to
+        // what is left of the section.
+        const std::uint64_t left = m_lines.sh_size - offset;
+        const std::uint64_t head = std::min<std::uint64_t>(left, 12);
+        if (!Holds(offset, head) && !Fill(offset))
+            return {};
+        const std::optional<std::uint64_t> size = SizeOf(Held(offset, head), left);
+        if (!size)
+            return {};
+        if (*size > m_window.size())
+            return ReadAlone(offset, *size);
+        if (!Holds(offset, *size) && !Fill(offset))
+            return {};
+        return Held(offset, *size);
+    }
+
+private:
+    // The size of the unit whose first bytes are `head`, `left` bytes being left of the
+    // section from its start; none past those bytes or ElfSymbols::MaxUnitBytes.
+    static std::optional<std::uint64_t> SizeOf(std::span<const std::uint8_t> head, std::uint64_t left)
+    {
+        Cursor in(head);
+        std::uint64_t length = in.Number(4);
+        if (length == 0xffffffff)
+            length = in.Number(8);
+        if (!in.Ok() || length > left - in.Offset())
+            return std::nullopt;
+        const std::uint64_t size = in.Offset() + length;
+        if (size > ElfSymbols::MaxUnitBytes)
+            return std::nullopt;
+        return size;
+    }
+
+    // Whether the window holds the `size` bytes of the section at `offset`.
+    bool Holds(std::uint64_t offset, std::uint64_t size) const
+    {
+        return offset >= m_start && offset - m_start <= m_held && size <= m_held - (offset - m_start);
+    }
+    std::span<const std::uint8_t> Held(std::uint64_t offset, std::uint64_t size) const
+    {
+        return {m_window.data() + (offset - m_start), static_cast<std::size_t>(size)};
+    }
+
+    // Fills the window from `offset` of the section, as far as the section goes.
+    bool Fill(std::uint64_t offset)
+    {
+        m_start = offset;
+        m_held = static_cast<std::size_t>(std::min<std::uint64_t>(m_window.size(), m_lines.sh_size - offset));
+        if (ReadAt(m_fd, m_lines.sh_offset + offset, m_window.data(), m_held))
+            return true;
+        m_held = 0;
+        return false;
+    }
+
+    std::span<const std::uint8_t> ReadAlone(std::uint64_t offset, std::uint64_t size)
+    {
+        // The block held is let go before a larger one is taken: never two at once.
+        if (size > m_alone.capacity())
+            std::vector<std::uint8_t>().swap(m_alone);
+        m_alone.resize(static_cast<std::size_t>(size));
+        if (!ReadAt(m_fd, m_lines.sh_offset + offset, m_alone.data(), m_alone.size()))
+            return {};
+        return m_alone;
+    }
+
+    int m_fd;
+    const Elf64_Shdr& m_lines;
+    std::vector<std::uint8_t> m_window;
+    std::uint64_t m_start = 0;   // the section's offset of the window's first byte
+    std::size_t m_held = 0;      // how many of the window's bytes are the section's
+    std::vector<std::uint8_t> m_alone;   // the last unit longer than the window
+};
 
 // The addresses of a lookup in ascending order, and the place of each in that order.
 class SortedAddresses {
@@ -771,10 +840,10 @@ bool Widen(ElfSymbols::Range& range, std::uint64_t start, std::uint64_t end)
 // after it, widens that range instead: a unit's functions often follow one another, and a
 // sequence may be written in five bytes, a third of what a range of the index takes.
 template <typename Add>
-void ForEachRange(int fd, const Elf64_Shdr& lines, bool merge, Add&& add)
+void ForEachRange(UnitReader& units, const Elf64_Shdr& lines, bool merge, Add&& add)
 {
     for (std::uint64_t offset = 0; offset < lines.sh_size && offset <= UINT32_MAX;) {
-        const std::vector<std::uint8_t> unit = ReadUnit(fd, lines, offset);
+        const std::span<const std::uint8_t> unit = units.At(offset);
         if (unit.empty())
             break;
         Cursor in(unit);
@@ -815,14 +884,14 @@ bool AnyOverlap(const std::vector<ElfSymbols::Range>& ranges)
 // The address ranges of every sequence of the line tables, by their low address. They are
 // counted first and then held in a block of their size: a growing vector holds its old block
 // beside the new one, and leaves up to half of the last unused.
-std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines, bool merge = true)
+std::vector<ElfSymbols::Range> BuildRanges(UnitReader& units, const Elf64_Shdr& lines, bool merge = true)
 {
     std::size_t count = 0;
-    ForEachRange(fd, lines, merge, [&](const ElfSymbols::Range&) { ++count; });
+    ForEachRange(units, lines, merge, [&](const ElfSymbols::Range&) { ++count; });
     std::vector<ElfSymbols::Range> ranges;
     ranges.reserve(count);
     // A file rewritten between the two walks names less, and never grows the block.
-    ForEachRange(fd, lines, merge, [&](const ElfSymbols::Range& range) {
+    ForEachRange(units, lines, merge, [&](const ElfSymbols::Range& range) {
         if (ranges.size() < count)
             ranges.push_back(range);
     });
@@ -833,17 +902,17 @@ std::vector<ElfSymbols::Range> BuildRanges(int fd, const Elf64_Shdr& lines, bool
     // addresses to the other unit: such a file keeps every sequence's own range.
     if (merge && AnyOverlap(ranges)) {
         std::vector<ElfSymbols::Range>().swap(ranges);
-        return BuildRanges(fd, lines, false);
+        return BuildRanges(units, lines, false);
     }
     return ranges;
 }
 
 // The lines of the addresses at `indexes` that the unit at `offset` of the line tables
 // holds, with their files.
-void NameLines(int fd, const Elf64_Shdr& lines, std::uint32_t offset, const Strings& strings, const std::vector<std::uint64_t>& addresses,
+void NameLines(UnitReader& units, std::uint32_t offset, const Strings& strings, const std::vector<std::uint64_t>& addresses,
                const std::vector<std::size_t>& indexes, NameBudget& budget, std::vector<ElfSymbols::Location>& found)
 {
-    const std::vector<std::uint8_t> unit = ReadUnit(fd, lines, offset);
+    const std::span<const std::uint8_t> unit = units.At(offset);
     Cursor in(unit);
     LineProgram program;
     if (unit.empty() || !ReadHeader(in, program))
@@ -910,8 +979,9 @@ std::vector<ElfSymbols::Location> ElfSymbols::Resolve(const std::vector<std::uin
         return found;
 
     std::lock_guard lock(m_mutex);
+    UnitReader reader(file.Get(), *lines);
     if (!m_ranges)
-        m_ranges = BuildRanges(file.Get(), *lines);
+        m_ranges = BuildRanges(reader, *lines);
     // The addresses each unit holds.
     std::map<std::uint32_t, std::vector<std::size_t>> units;
     for (std::size_t i = 0; i < addresses.size(); ++i) {
@@ -922,7 +992,7 @@ std::vector<ElfSymbols::Location> ElfSymbols::Resolve(const std::vector<std::uin
     }
     const Strings strings(file.Get(), Find(sections, ".debug_line_str"), Find(sections, ".debug_str"));
     for (const auto& [offset, indexes] : units)
-        NameLines(file.Get(), *lines, offset, strings, addresses, indexes, budget, found);
+        NameLines(reader, offset, strings, addresses, indexes, budget, found);
     return found;
 }
 

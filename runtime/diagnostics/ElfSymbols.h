@@ -13,9 +13,10 @@ namespace Runtime {
 // reads no other debug information and keeps little: the first lookup builds an index of
 // the line tables' address ranges (16 bytes a range, counted before it is held; a unit's
 // sequences that follow one another share one), and each lookup then reads the symbol
-// table and the line tables of the units it needs, one unit at a time, from the file.
-// What it reads of the file stays out of the process's memory. Each symbol and line-table
-// row read costs a search among the addresses looked up, not a walk over those it holds.
+// table and the line tables of the units it needs from the file, through a window of
+// LineTableWindowBytes (a longer unit is read alone). What it reads of the file stays out
+// of the process's memory. Each symbol and line-table row read costs a search among the
+// addresses looked up, not a walk over those it holds.
 // A pc inside code that was inlined is named by the function it was inlined into and the
 // inlined code's line. A damaged file only names less: every length in it is held to the
 // bytes there are, and a lookup holds a small multiple of the file's size however many
@@ -37,6 +38,9 @@ public:
 
     // The largest file a lookup reads at once (a unit's line program) is refused beyond this.
     static constexpr std::uint64_t MaxUnitBytes = 64u << 20;
+    // The line tables are read through a window of this many bytes, which one read fills
+    // with the units that follow.
+    static constexpr std::uint64_t LineTableWindowBytes = 64u << 10;
 
     // One address range of a line program's sequence, and where its unit starts in the
     // line tables.

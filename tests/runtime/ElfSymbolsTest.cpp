@@ -1,4 +1,5 @@
 #include "runtime/diagnostics/ElfSymbols.h"
+#include "tests/support/ElfFileBytes.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,59 +27,9 @@
 
 namespace {
 
-template <typename T>
-std::string Bytes(T value)
-{
-    std::string bytes(sizeof value, '\0');
-    std::memcpy(bytes.data(), &value, sizeof value);
-    return bytes;
-}
-
-// The file header of a 64-bit little-endian ELF file whose section headers are at `offset`.
-std::string ElfHeader(std::uint64_t offset, std::size_t sections, std::size_t namesIndex)
-{
-    Elf64_Ehdr header {};
-    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
-    header.e_ident[EI_CLASS] = ELFCLASS64;
-    header.e_ident[EI_DATA] = ELFDATA2LSB;
-    header.e_ident[EI_VERSION] = EV_CURRENT;
-    header.e_type = ET_DYN;
-    header.e_machine = EM_X86_64;
-    header.e_version = EV_CURRENT;
-    header.e_ehsize = sizeof(Elf64_Ehdr);
-    header.e_shoff = offset;
-    header.e_shentsize = sizeof(Elf64_Shdr);
-    header.e_shnum = static_cast<Elf64_Half>(sections);
-    header.e_shstrndx = static_cast<Elf64_Half>(namesIndex);
-    return Bytes(header);
-}
-
-// A 64-bit little-endian ELF file of sections only: the names, then `sections`.
-std::string ElfFile(const std::vector<std::pair<std::string, std::string>>& sections)
-{
-    std::string names(1, '\0');
-    std::string data;
-    std::vector<Elf64_Shdr> headers(1);   // the null section
-    const auto add = [&](const std::string& name, const std::string& bytes, Elf64_Word type) {
-        Elf64_Shdr header {};
-        header.sh_name = static_cast<Elf64_Word>(names.size());
-        header.sh_type = type;
-        header.sh_offset = sizeof(Elf64_Ehdr) + data.size();
-        header.sh_size = bytes.size();
-        names += name + '\0';
-        data += bytes;
-        headers.push_back(header);
-    };
-    for (const auto& [name, bytes] : sections)
-        add(name, bytes, SHT_PROGBITS);
-    const std::size_t namesIndex = headers.size();
-    add(".shstrtab", names + ".shstrtab" + '\0', SHT_STRTAB);
-
-    std::string file = ElfHeader(sizeof(Elf64_Ehdr) + data.size(), headers.size(), namesIndex) + data;
-    for (const Elf64_Shdr& section : headers)
-        file += Bytes(section);
-    return file;
-}
+using TestSupport::Bytes;
+using TestSupport::ElfFile;
+using TestSupport::ElfHeader;
 
 // The fields of a line table's header from the minimum instruction length to the operands
 // of the standard opcodes.
@@ -104,16 +55,23 @@ std::string LineUnit(std::uint16_t version, const std::string& header, const std
     return Bytes(static_cast<std::uint32_t>(unit.size())) + unit;
 }
 
-// A DWARF 4 line table of one unit whose one file is `file` ("a.cpp"), running `program`; an
-// address advance is counted in `minimumInstruction` bytes.
-std::string LineTable(const std::string& program, char minimumInstruction = '\x01', const std::string& file = "a.cpp")
+// A DWARF 4 line table's header from the minimum instruction length on, whose one file is
+// `file`; an address advance is counted in `minimumInstruction` bytes.
+std::string LineHeader(char minimumInstruction, const std::string& file)
 {
     std::string header = LineHeaderFields();
     header[0] = minimumInstruction;
     header += '\0';                                  // no include directories
     header += file + std::string("\0\0\0\0", 4);     // the file: directory, time, size
     header += '\0';                                  // no more files
-    return LineUnit(4, header, program);
+    return header;
+}
+
+// A DWARF 4 line table of one unit whose one file is `file` ("a.cpp"), running `program`; an
+// address advance is counted in `minimumInstruction` bytes.
+std::string LineTable(const std::string& program, char minimumInstruction = '\x01', const std::string& file = "a.cpp")
+{
+    return LineUnit(4, LineHeader(minimumInstruction, file), program);
 }
 
 // Line program operations.
@@ -125,6 +83,17 @@ const std::string EndSequence("\0\x01\x01", 3);
 const std::string Line42 = AdvanceLine("\x29");   // from 1
 // 0x1000 to 0x1010 is line 42, as long as the operations between come to +41 in all.
 std::string Sequence(const std::string& advances) { return SetAddress(0x1000) + advances + Copy + AdvancePc16 + EndSequence; }
+
+// The same line table in 64-bit DWARF: its lengths take 8 bytes, after a 4-byte mark.
+std::string LineTable64(const std::string& program)
+{
+    const std::string header = LineHeader('\x01', "a.cpp");
+    const std::string unit = Bytes(std::uint16_t {4}) + Bytes(std::uint64_t {header.size()}) + header + program;
+    return Bytes(std::uint32_t {0xffffffff}) + Bytes(std::uint64_t {unit.size()}) + unit;
+}
+
+// A unit of `size` bytes in all that the reader skips: its version, 0, is none it reads.
+std::string SkippedUnit(std::size_t size) { return Bytes(static_cast<std::uint32_t>(size - 4)) + std::string(size - 4, '\0'); }
 
 // A module file of the given bytes, in a folder of its own that goes with it.
 class ModuleFile {
@@ -345,6 +314,42 @@ TEST(ElfSymbolsTest, LineTables_OverlappingUnitsKeepEachSequencesOwnRange)
     EXPECT_EQ(std::pair(found[0].File, found[0].Line), std::pair(std::string("a.cpp"), 42));
     EXPECT_EQ(std::pair(found[1].File, found[1].Line), std::pair(std::string("b.cpp"), 7));
     EXPECT_EQ(std::pair(found[2].File, found[2].Line), std::pair(std::string("a.cpp"), 10));
+}
+
+// The line tables are read through a window: a unit that starts inside it and runs past its
+// end, cut anywhere (in its 4- or 12-byte length field, its header, its program, or longer
+// than the whole window), is read whole, and so is the unit after it.
+TEST(ElfSymbolsTest, LineTables_UnitsAcrossTheWindowsEnd)
+{
+    // Given a unit of a.cpp that starts `cut` bytes before the end of the first window, after
+    // one the reader skips, and a unit of b.cpp after it
+    constexpr std::size_t window = Runtime::ElfSymbols::LineTableWindowBytes;
+    const std::string longProgram = Sequence(Line42 + Repeated(AdvanceLine(std::string(1, '\0')), window));   // each advance 0
+    const std::string after = SetAddress(0x3000) + Line42 + Copy + AdvancePc16 + EndSequence;
+    const struct {
+        const char* name;
+        std::size_t cut;
+        std::string unit;
+    } cases[] = {
+        {"the length field cut after its first byte", 1, LineTable(Sequence(Line42))},
+        {"the length field cut after its third byte", 3, LineTable(Sequence(Line42))},
+        {"the header cut", 10, LineTable(Sequence(Line42))},
+        {"the program cut", 50, LineTable(Sequence(Line42))},
+        {"a 64-bit length field cut after 8 of its 12 bytes", 8, LineTable64(Sequence(Line42))},
+        {"a unit longer than the window", 2, LineTable(longProgram)},
+    };
+    for (const auto& c : cases) {
+        const std::string lines = SkippedUnit(window - c.cut) + c.unit + LineTable(after, '\x01', "b.cpp");
+        const ModuleFile module(ElfFile({{".debug_line", lines}}));
+
+        // When an address of each unit is looked up
+        const auto found = Runtime::ElfSymbols(module.Path()).Resolve({0x1008, 0x3008});
+
+        // Then both are named
+        ASSERT_EQ(found.size(), 2u) << c.name;
+        EXPECT_EQ(std::pair(found[0].File, found[0].Line), std::pair(std::string("a.cpp"), 42)) << c.name;
+        EXPECT_EQ(std::pair(found[1].File, found[1].Line), std::pair(std::string("b.cpp"), 42)) << c.name;
+    }
 }
 
 // Files whose headers claim far more than their bytes, whose many section headers and
