@@ -356,8 +356,8 @@ TEST_F(BackEndGridFaultsEndToEndTest, FirstStart_WarnsOnce_TheNewPlayerGetsThePa
     }
 }
 
-// A clip the clip server cannot give, or a push relay away for 30 s: the rest of the back
-// end serves the new player as ever.
+// A clip the clip server cannot give, a promotion button picture that is not a picture, or a
+// push relay away for 30 s: the rest of the back end serves the new player as ever.
 TEST_F(BackEndServiceFaultsEndToEndTest, FirstStart_WarnsOnce_NothingIsLost)
 {
     const std::string clip = std::string(ServedClipId) + " from " + Server->Url("/media/clip.mp4");
@@ -366,6 +366,9 @@ TEST_F(BackEndServiceFaultsEndToEndTest, FirstStart_WarnsOnce_NothingIsLost)
          {"The clip " + clip + " is not a video"}, ServedNewAccount + ServedFirstInstall},
         {"a 404 clip", Serving("GET", "/media/clip.mp4", FakeReply(404, "not found")),
          {"The download of clip " + clip + " failed: the server answered with error status 404"}, ServedNewAccount + ServedFirstInstall},
+        // Not kept: the next start downloads the promotion button's picture again.
+        {"a button picture that is not a picture", Serving("GET", "/promo/button120.png", FakeReply(200, "<html>not a picture</html>", "image/png")),
+         {"The grid button image from " + Server->Url("/promo/button120.png") + " is not a picture"}, ServedNewAccount + ServedFirstInstall},
         // The relay goes away once the channel is open, and answers its polls again 30 s later.
         {"the relay away for 30 s",
          [](QProcessEnvironment&) {

@@ -41,6 +41,7 @@
 #include "runtime/xaml/TextBox.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/TextLines.h"
 #include "tests/support/UiTestFixture.h"
 #include "tests/ui/FakePageWebView.h"
@@ -534,7 +535,7 @@ protected:
             return LaunchSucceeds;
         });
         std::ofstream(Runtime::StorageRoots::LocalFolder() / std::string(Veltrix::Gleamnet::Promo::GridHtml::GridButtonCacheHelper::GridButtonFileName))
-            << "png";
+            << TestSupport::PngBytes();
         Manager->InitGridViewData({{"grid", {{"fullScreenNewsHtmlUrl", "https://promo.example/page"}}}}, GridOrigin::Cached);
     }
     void TearDown() override

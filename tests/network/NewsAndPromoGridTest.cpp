@@ -11,9 +11,11 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/GridConsumers.h"
+#include "tests/support/PngBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace std::chrono_literals;
@@ -157,6 +159,38 @@ TEST_F(NewsTest, Close_SendsTheTimingsFromTheClock_AndNothingWithoutAnOpen)
     EXPECT_EQ(server.RequestCount(), 1u);
 }
 
+// A close address of another scheme (a local file) is dropped before any request: said
+// once in words as the grid arrives, at info level when the cached grid is read, never as
+// an error; the item itself still shows.
+TEST_F(NewsTest, CloseAddressOfAnotherScheme_DroppedBeforeAnyRequest_SaidOnce)
+{
+    const std::string said = "the news close address (news.closeUrl) is no http or https address (file:///etc/passwd): "
+                             "no close notification is sent";
+    const TestSupport::CapturedLog log(Veltrix::WinUtils::Log::Logger::LogLevel::INFO);
+    const auto lineEndingWith = [&log](const std::string& level, const std::string& text) {
+        const auto lines = log.LinesStartingWith(level);
+        return std::ranges::any_of(lines, [&](const std::string& line) { return line.ends_with("#NewsManager -- " + text); });
+    };
+
+    // Given the cached grid's item, then the same item in a fresh grid, opened and closed
+    Offer(NewsGrid("other-app", "file:///etc/passwd"), false);
+    EXPECT_TRUE(lineEndingWith("INFO ", "In the server's cached grid, " + said)) << log.Text();
+    EXPECT_TRUE(log.LinesStartingWith("WARN ").empty()) << log.Text();
+    log.Clear();
+    Offer(NewsGrid("other-app", "file:///etc/passwd"), true);
+    EXPECT_TRUE(Manager->IsNewsReady());
+    Manager->OnNewsOpen();
+    Clock->Advance(5s);
+    Manager->OnNewsClose();
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(10s));
+
+    // Then one warning as it arrived, and no request was tried
+    EXPECT_EQ(log.LinesStartingWith("WARN ").size(), 1u) << log.Text();
+    EXPECT_TRUE(lineEndingWith("WARN ", "In the server's grid, " + said)) << log.Text();
+    EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+    EXPECT_EQ(log.Text().find("News close notification"), std::string::npos) << log.Text();
+}
+
 TEST_F(NewsTest, AppUpdate_ClearsTheStoredShownState)
 {
     NewsManager::SetLastShownTimestamp(5);
@@ -182,7 +216,7 @@ protected:
             Published.emplace_back(page, button);
         });
         Manager->Init();
-        Server.On("GET", "/img/button120.png").Reply({200, std::string(100, 'P'), "image/png"});
+        Server.On("GET", "/img/button120.png").Reply({200, Picture, "image/png"});
     }
     void TearDown() override
     {
@@ -202,6 +236,7 @@ protected:
     std::filesystem::path CacheFile() const { return Runtime::StorageRoots::LocalFolder() / "grid_button.png"; }
     // How the button's picture is handed over: an address inside the local folder.
     static constexpr const char* CacheAddress = "ms-appdata:///local/grid_button.png";
+    const std::string Picture = TestSupport::PngBytes();
 
     TestSupport::FakeBackEnd Server;
     std::shared_ptr<GridManager> Grid;
@@ -216,7 +251,7 @@ TEST_F(PromoGridTest, FreshGrid_DownloadsThe120ImageAndPublishesThePairOnce)
     ASSERT_EQ(Published.size(), 1u);
     EXPECT_EQ(Published[0].first, "https://promo.example/");
     EXPECT_EQ(Published[0].second, CacheAddress);
-    EXPECT_EQ(std::filesystem::file_size(CacheFile()), 100u);
+    EXPECT_EQ(std::filesystem::file_size(CacheFile()), Picture.size());
 
     // The same grid again downloads again but publishes nothing new.
     Apply(PromoGrid(Server.Url("/img/button60.png")));
@@ -226,7 +261,7 @@ TEST_F(PromoGridTest, FreshGrid_DownloadsThe120ImageAndPublishesThePairOnce)
 
 TEST_F(PromoGridTest, EveryOccurrenceOf60IsReplaced)
 {
-    Server.On("GET", "/img/120.png/button120.png").Reply({200, "png", "image/png"});
+    Server.On("GET", "/img/120.png/button120.png").Reply({200, Picture, "image/png"});
     Apply(PromoGrid(Server.Url("/img/60.png/button60.png")));
     EXPECT_EQ(Server.Requests().back().Path, "/img/120.png/button120.png");
     EXPECT_TRUE(std::filesystem::exists(CacheFile()));
@@ -260,6 +295,74 @@ TEST_F(PromoGridTest, FailedOrOversizedDownloads_DeleteTheCacheAndStoreNothing)
     EXPECT_FALSE(std::filesystem::exists(CacheFile()));
 }
 
+// A body that is no picture (a page, a picture cut short) is checked as it arrives: one
+// warning that names its address and what is wrong, nothing stored and no button.
+TEST_F(PromoGridTest, ButtonImageThatIsNoPicture_WarnedOnce_NotKept_NoButton)
+{
+    const std::pair<const char*, std::string> bodies[] = {
+        {"a page", "<html>busy</html>"},
+        {"a picture cut short", Picture.substr(0, Picture.size() / 2)},
+    };
+    for (const auto& [name, body] : bodies) {
+        SCOPED_TRACE(name);
+        // Given a shown button, and a grid whose button image is no picture
+        Apply(PromoGrid(Server.Url("/img/button60.png")));
+        ASSERT_TRUE(std::filesystem::exists(CacheFile()));
+        Server.On("GET", "/img/bad120.png").Reply({200, body, "image/png"});
+        const TestSupport::CapturedLog log(Veltrix::WinUtils::Log::Logger::LogLevel::INFO);
+
+        Apply(PromoGrid(Server.Url("/img/bad60.png")));
+
+        EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+        EXPECT_EQ(Published.back(), (std::pair<std::string, std::optional<std::string>>{"", std::nullopt}));
+        const auto warnings = log.LinesStartingWith("WARN ");
+        ASSERT_EQ(warnings.size(), 1u) << log.Text();
+        EXPECT_NE(warnings[0].find("The grid button image from " + Server.Url("/img/bad120.png") + " is not a picture ("), std::string::npos)
+            << warnings[0];
+        EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+    }
+}
+
+// A cached image that is no picture (one an earlier version kept, say) is never shown: it is
+// deleted, said at info level, and the grid's image is downloaded again.
+TEST_F(PromoGridTest, CachedImageThatIsNoPicture_IsDeletedAndDownloadedAgain)
+{
+    std::filesystem::create_directories(CacheFile().parent_path());
+    std::ofstream(CacheFile()) << "<html>busy</html>";
+    const TestSupport::CapturedLog log(Veltrix::WinUtils::Log::Logger::LogLevel::INFO);
+
+    Manager->InitGridViewData(PromoGrid(Server.Url("/img/button60.png")), GridOrigin::Cached);
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(10s));
+
+    EXPECT_EQ(Server.RequestCount(), 1u);
+    ASSERT_FALSE(Published.empty());
+    EXPECT_EQ(Published.back(), (std::pair<std::string, std::optional<std::string>>{"https://promo.example/", CacheAddress}));
+    EXPECT_EQ(std::filesystem::file_size(CacheFile()), Picture.size());
+    EXPECT_TRUE(log.LinesStartingWith("WARN ").empty()) << log.Text();
+    EXPECT_NE(log.Text().find("The cached grid button image is not a picture ("), std::string::npos) << log.Text();
+}
+
+// A button image address of a scheme the app fetches nothing from (app data, a local file,
+// ftp) is refused before any request: one warning in words, no error, no button.
+TEST_F(PromoGridTest, ButtonAddressOfAnotherScheme_RefusedBeforeAnyRequest)
+{
+    for (const std::string address : {"ms-appdata:///local/../../etc/passwd", "ms-appdata:///local/%2E%2E/%2E%2E/button60.png",
+                                      "file:///etc/passwd", "ftp://127.0.0.1/button60.png"}) {
+        SCOPED_TRACE(address);
+        Apply(PromoGrid(Server.Url("/img/button60.png")));
+        const TestSupport::CapturedLog log(Veltrix::WinUtils::Log::Logger::LogLevel::INFO);
+
+        Apply(PromoGrid(address));
+
+        EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+        EXPECT_EQ(Published.back(), (std::pair<std::string, std::optional<std::string>>{"", std::nullopt}));
+        const auto warnings = log.LinesStartingWith("WARN ");
+        ASSERT_EQ(warnings.size(), 1u) << log.Text();
+        EXPECT_TRUE(warnings[0].ends_with("is no http or https address (" + address + "): no promotion button is shown")) << warnings[0];
+        EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+    }
+}
+
 TEST_F(PromoGridTest, MissingOrInvalidGridData_DeletesTheCache)
 {
     for (const nlohmann::json& grid : {nlohmann::json{{"x", 1}}, nlohmann::json{{"grid", {{"fullScreenNewsHtmlUrl", ""}}}},
@@ -281,7 +384,7 @@ TEST_F(PromoGridTest, MissingOrInvalidGridData_DeletesTheCache)
 TEST_F(PromoGridTest, DownloadOvertakenByALaterGrid_IsDropped)
 {
     Apply(PromoGrid(Server.Url("/img/button60.png")));
-    Server.On("GET", "/img/slow120.png").Reply(TestSupport::FakeReply(200, std::string(100, 'S'), "image/png").Delayed(500ms));
+    Server.On("GET", "/img/slow120.png").Reply(TestSupport::FakeReply(200, Picture, "image/png").Delayed(500ms));
     ASSERT_TRUE(Grid->ApplyNewGridData(PromoGrid(Server.Url("/img/slow60.png"), "https://promo.example/2").dump()));
     ASSERT_TRUE(Server.WaitForRequests(2, 5s));
 
@@ -322,6 +425,12 @@ TEST_F(PromoGridTest, GridWithoutThePromotion_WarnedOfOnlyInAServersGrid)
         {"the same page read again from the cache", GridOrigin::Cached, PromoGrid(Server.Url("/img/button60.png"), "file:///etc/passwd"), "",
          "In the server's cached grid, the promotion page address (grid.fullScreenNewsHtmlUrl) is no web page address (file:///etc/passwd)" + outcome,
          false},
+        {"a button image address of another scheme", GridOrigin::Downloaded, PromoGrid("ms-appdata:///local/../../b60.png"),
+         "In the server's grid, the address of its first promotion button image (grid.buttons[0]) is no http or https address "
+         "(ms-appdata:///local/../../b60.png)" + outcome, "", false},
+        {"the same address read again from the cache", GridOrigin::Cached, PromoGrid("ms-appdata:///local/../../b60.png"), "",
+         "In the server's cached grid, the address of its first promotion button image (grid.buttons[0]) is no http or https "
+         "address (ms-appdata:///local/../../b60.png)" + outcome, false},
         {"a whole promotion", GridOrigin::Downloaded, PromoGrid(Server.Url("/img/button60.png")), "", "", true},
     };
     for (const auto& c : cases) {

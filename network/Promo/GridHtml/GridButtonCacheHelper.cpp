@@ -4,6 +4,10 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/storage/StorageRoots.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
 #include <filesystem>
 
 namespace Veltrix::Gleamnet::Promo::GridHtml {
@@ -12,11 +16,32 @@ using WinUtils::Log::Logger;
 
 namespace {
 
-constexpr std::string_view Tag = "GridButtonCacheHelper";
-
 std::filesystem::path CacheFile() { return Runtime::StorageRoots::LocalFolder() / GridButtonCacheHelper::GridButtonFileName; }
 
 std::string CacheAddress() { return "ms-appdata:///local/" + std::string(GridButtonCacheHelper::GridButtonFileName); }
+
+// Decodes the whole picture, not only its header: a body cut short is no picture either.
+std::optional<std::string> DecodeProblem(QImageReader& reader)
+{
+    if (!reader.read().isNull())
+        return std::nullopt;
+    return reader.errorString().toStdString();
+}
+
+QByteArray ReadAll(Runtime::IRandomAccessStream& stream)
+{
+    QByteArray bytes(static_cast<qsizetype>(stream.Size()), '\0');
+    stream.Seek(0);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const size_t read = stream.Read(bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        if (read == 0)
+            break;
+        filled += static_cast<qsizetype>(read);
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
 
 } // namespace
 
@@ -26,7 +51,22 @@ std::optional<std::string> GridButtonCacheHelper::GetGridButtonUri()
     const auto file = CacheFile();
     if (!std::filesystem::is_regular_file(file, error))
         return std::nullopt;
+    QImageReader reader(QString::fromStdString(file.string()));
+    if (const auto problem = DecodeProblem(reader)) {
+        Logger::InfoT(Tag, "The cached grid button image is not a picture ({0}): it is deleted", *problem);
+        DeleteGridButton();
+        return std::nullopt;
+    }
     return CacheAddress();
+}
+
+std::optional<std::string> GridButtonCacheHelper::PictureProblem(Runtime::IRandomAccessStream& stream)
+{
+    QByteArray bytes = ReadAll(stream);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return DecodeProblem(reader);
 }
 
 std::optional<std::string> GridButtonCacheHelper::SaveGridButton(Runtime::IRandomAccessStream& stream)

@@ -113,6 +113,14 @@ void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, Grid::GridOri
         missing("address of its first promotion button image (grid.buttons[0])");
         return;
     }
+    // Pictures come only from the web: an address of another scheme (a local file, an
+    // app-data address) is refused before any request.
+    if (!Url::IsWebPageAddress(firstUrl)) {
+        Grid::LogUnusableGridEntry(Tag, origin, "the address of its first promotion button image (grid.buttons[0])",
+                                   "is no http or https address (" + firstUrl + ")", "no promotion button is shown");
+        DeleteCache();
+        return;
+    }
     // Grid events hold the grid manager's lock: the download runs on its own.
     Runtime::ThreadPool::Post([self = shared_from_this(), pageUri, imageUrl = ReplaceAll(firstUrl, "60.png", "120.png"), generation] {
         self->DownloadButton(pageUri, imageUrl, generation);
@@ -128,6 +136,8 @@ void GridHtmlManager::DownloadButton(const std::string& page, const std::string&
         RestCall::GetStream(Url("{0}", imageUrl), m_appData ? m_appData->UserAgent() : std::string(), MaxButtonImageBytes);
     const bool answered = !response.Exception && response.StatusCode && *response.StatusCode >= 200 && *response.StatusCode < 300;
     const bool success = answered && response.ResponseStream && response.ResponseStream->Size() > 0;
+    // Checked once as it arrives: a body that is no picture is never stored or shown.
+    const std::optional<std::string> notPicture = success ? GridButtonCacheHelper::PictureProblem(*response.ResponseStream) : std::nullopt;
     std::optional<std::string> path;
     {
         // A grid read while the image arrived decided anew (and may have deleted the
@@ -137,8 +147,13 @@ void GridHtmlManager::DownloadButton(const std::string& page, const std::string&
             Logger::InfoT(Tag, "A newer grid arrived; the grid button image from {0} is dropped", imageUrl);
             return;
         }
-        if (success)
+        if (success && !notPicture)
             path = GridButtonCacheHelper::SaveGridButton(*response.ResponseStream);
+    }
+    if (notPicture) {
+        Logger::WarnT(Tag, "The grid button image from {0} is not a picture ({1}): no promotion button is shown", imageUrl, *notPicture);
+        DeleteCache(generation);
+        return;
     }
     if (!success) {
         if (answered)

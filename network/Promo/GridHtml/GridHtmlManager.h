@@ -25,8 +25,9 @@ namespace Veltrix::Gleamnet::Promo::GridHtml {
 
 // The grid's promotion page and the image of the button that opens it: takes the page
 // address and the button image address from each grid, downloads the image once
-// (at most MaxButtonImageBytes, only from a 2xx reply) into "grid_button.png", and
-// raises OnGridHtmlReady whenever the pair changes.
+// (only from an http(s) address, at most MaxButtonImageBytes, only from a 2xx reply, only
+// a body that decodes as a picture) into "grid_button.png", and raises OnGridHtmlReady
+// whenever the pair changes. Without a usable picture no button image is published.
 //
 // Threads: grid events arrive on pool threads; the download runs on the pool. One lock
 // guards the pair and the cache file. The app context sets the services and calls Init

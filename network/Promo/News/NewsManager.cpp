@@ -33,6 +33,17 @@ std::optional<std::string> PageAddress(const std::string& text)
     return text;
 }
 
+// The close address is called by the app: only an http(s) one, never a local file. Another
+// is dropped before any request and said once, as the grid's other unusable entries are.
+void DropNonWebCloseAddress(News& news, Grid::GridOrigin origin)
+{
+    if (news.CloseUrl.empty() || Url::IsWebPageAddress(news.CloseUrl))
+        return;
+    Grid::LogUnusableGridEntry(NewsManager::Tag, origin, "the news close address (news.closeUrl)",
+                               "is no http or https address (" + news.CloseUrl + ")", "no close notification is sent");
+    news.CloseUrl.clear();
+}
+
 } // namespace
 
 std::recursive_mutex& NewsManager::Lock()
@@ -116,12 +127,16 @@ void NewsManager::InitNewsData(const nlohmann::json& grid, std::chrono::system_c
         Clear(false);
         return;
     }
-    const std::optional<News> news = News::FromJson(*member);
+    std::optional<News> news = News::FromJson(*member);
     if (!news) {
         Logger::WarnT(Tag, "The grid's news entry cannot be read: no news is shown");
         Clear(false);
         return;
     }
+    // A grid event's handler reads the grid's origin from the grid manager (see its Origin).
+    DropNonWebCloseAddress(*news, freshGrid      ? Grid::GridOrigin::Downloaded
+                                  : m_gridManager ? m_gridManager->Origin()
+                                                  : Grid::GridOrigin::Cached);
     if (!IsValid(*news, gridTime)) {
         Logger::InfoT(Tag, "News not valid");
         Clear(false);

@@ -29,7 +29,7 @@ namespace Veltrix::Gleamnet::Promo::News {
 // The grid's news item: picks it out of each grid, decides whether it may be shown (age
 // of the grid, the advertised app installed, connectivity, shown before, first session),
 // announces it, records when it was shown, and when its page closes calls the item's
-// close address with three timings.
+// close address (only an http(s) one) with three timings.
 //
 // Threads: grid events arrive on pool threads, OnNewsOpen and OnNewsClose on the UI
 // thread; one process-wide lock guards the state. The events are raised on the calling

@@ -1,0 +1,31 @@
+#pragma once
+
+// A picture encoded as PNG, as a server sends one. For programs that link Qt's GUI module.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+
+#include <string>
+
+namespace TestSupport {
+
+inline std::string PngBytes(const QImage& picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png.toStdString();
+}
+
+// A small picture of one colour.
+inline std::string PngBytes(int width = 8, int height = 8, QColor colour = Qt::red)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    return PngBytes(picture);
+}
+
+} // namespace TestSupport
