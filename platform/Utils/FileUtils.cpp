@@ -352,11 +352,18 @@ int FileUtils::RemoveAbandonedFiles(const fs::path& folder, const std::function<
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (!isTemporary(it->path().filename().string()))
             continue;
-        // Never through a link: only the folder's own entry goes.
+        // Only a file: a folder, a link, a pipe or a device of that name stays (and is not
+        // opened), also when one took the file's place since it was looked at.
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored) || it->is_symlink(ignored))
+            continue;
         const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         const FileHandle handle(fd);
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(it->path().c_str()) == 0)
             ++removed;
     }
