@@ -14,6 +14,7 @@
 #include "recording/Sharing/YoutubeHelper.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Format.h"
+#include "runtime/storage/LockedFile.h"
 #include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/Delay.h"

@@ -119,6 +119,14 @@ protected:
         Show(menu);
         RuntimeTests::Await(menu->PreviewShown());
     }
+    // The one saving view shown says the save failed.
+    void ExpectOneFailedSaveView()
+    {
+        ASSERT_EQ(popups.size(), 1u);
+        auto* view = dynamic_cast<Veltrix::XAML::ProgressView*>(popups[0].get());
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->CompleteText(), Veltrix::Parlora::Localization::LocalizationManager::SharingListPostcardSaveFail());
+    }
     bool Shown(const char* name)
     {
         return Element::GetVisibility(menu->findChild<QQuickItem*>(name)) == Visibility::Visible;
@@ -228,10 +236,7 @@ TEST_F(PictureSharingTest, SavingClosesTheMenuByDefaultAndAFailedSaveSaysSo)
     Veltrix::WinUtils::Storage::UserFolders::SetPicturesFolder("/proc/no-pictures-here");
     Open(false);
     RuntimeTests::Await(menu->GalleryButtonPressed());
-    ASSERT_EQ(popups.size(), 1u);
-    auto* view = dynamic_cast<Veltrix::XAML::ProgressView*>(popups[0].get());
-    ASSERT_TRUE(view);
-    EXPECT_EQ(view->CompleteText(), Veltrix::Parlora::Localization::LocalizationManager::SharingListPostcardSaveFail());
+    ExpectOneFailedSaveView();
     EXPECT_EQ(ratingOffers, 0);
     EXPECT_FALSE(menu->ActionRunning());
 }
@@ -254,10 +259,7 @@ TEST_F(PictureSharingTest, ASaveOntoAFullDisk_IsOneWarning)
     RuntimeTests::Await(menu->GalleryButtonPressed());
 
     // Then the view says so, nothing was left, and one warning says why
-    ASSERT_EQ(popups.size(), 1u);
-    auto* view = dynamic_cast<Veltrix::XAML::ProgressView*>(popups[0].get());
-    ASSERT_TRUE(view);
-    EXPECT_EQ(view->CompleteText(), Veltrix::Parlora::Localization::LocalizationManager::SharingListPostcardSaveFail());
+    ExpectOneFailedSaveView();
     EXPECT_EQ(FileNames(*full), before);
     // (The test's package has none of the menu's pictures: those are warnings of their own.)
     int noRoom = 0;
