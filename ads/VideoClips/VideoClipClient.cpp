@@ -1,6 +1,7 @@
 #include "ads/VideoClips/VideoClipClient.h"
 
 #include "ads/Network/HttpDownload.h"
+#include "ads/VideoClips/ClipFolder.h"
 #include "ads/VideoClips/VideoClipReply.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Utils/FileUtils.h"
@@ -10,11 +11,9 @@
 #include "platform/WinUtils/Web/Url.h"
 #include "runtime/clock/Clock.h"
 #include "runtime/media/VideoFileProbe.h"
-#include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/ThreadPool.h"
 #include "runtime/threading/UiThread.h"
 
-#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -27,14 +26,6 @@ namespace {
 
 constexpr std::string_view UserAgent = "Mimblet-VideoClipClient/1";
 
-// Clip ids name the cached file: only plain names are accepted.
-bool IsPlainName(const std::string& id)
-{
-    return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-           });
-}
-
 } // namespace
 
 struct VideoClipClient::Loaded {
@@ -46,6 +37,8 @@ struct VideoClipClient::Loaded {
     std::string Error;
     std::string Detail;
     bool NoClip = false;
+    // The clips folder, when it leads out of the local folder: nothing is removed there.
+    std::filesystem::path ForeignFolder;
     // How the log says it: a request the app's quit ended is information, a fault of ours
     // an error.
     Logger::LogLevel Level = Logger::LogLevel::WARN;
@@ -106,7 +99,8 @@ VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
     auto clip = VideoClipReply::Parse(reply.ResponseData.value_or(std::string()));
     if (!clip)
         return {.Error = "The clip server offers no clip", .Detail = "The clip server offers no clip", .NoClip = true};
-    if (!IsPlainName(clip->Id))
+    // Clip ids name the cached file: only plain names are accepted.
+    if (!ClipFolder::IsClipId(clip->Id))
         return {.Error = "The clip id is not a plain name", .Detail = "The clip server named a clip whose id is not a plain name"};
     return FetchClip(std::move(*clip));
 }
@@ -114,13 +108,24 @@ VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
 // A pool thread. The clip from the cache, else downloaded, stored and checked.
 VideoClipClient::Loaded VideoClipClient::FetchClip(VideoClipReply clip)
 {
-    const auto file = Runtime::StorageRoots::LocalFolder() / FolderName / (clip.Id + ".mp4");
+    const ClipFolder folder;
+    Loaded loaded = FetchClipInto(std::move(clip), folder);
+    if (!folder.IsOwn())
+        loaded.ForeignFolder = folder.Path();
+    return loaded;
+}
+
+// A pool thread.
+VideoClipClient::Loaded VideoClipClient::FetchClipInto(VideoClipReply clip, const ClipFolder& folder)
+{
+    const auto file = folder.FileOf(clip.Id);
     std::error_code error;
     if (std::filesystem::is_regular_file(file, error)) {
         if (Runtime::Media::VideoFileProbe::IsVideo(file))
             return {.Clip = std::move(clip), .File = file};
-        // Spoilt, or kept from before downloads were checked: loaded again.
-        std::filesystem::remove(file, error);
+        // Spoilt, or kept from before downloads were checked: loaded again (and replaced
+        // then, where it cannot be removed).
+        folder.RemoveClip(clip.Id);
     }
     const std::string named = "The clip " + clip.Id + " from " + WinUtils::Web::Url::WithoutUserInfo(clip.VideoUrl);
     const auto download = Network::DownloadBytes(clip.VideoUrl, UserAgent, MaxClipBytes);
@@ -138,10 +143,12 @@ VideoClipClient::Loaded VideoClipClient::FetchClip(VideoClipReply clip)
     // Written whole, then checked: a file that is no video is removed at once, and the
     // cache check above refuses one a crash left.
     if (const auto problem = Runtime::Media::VideoFileProbe::Problem(file)) {
-        std::filesystem::remove(file, error);
+        folder.RemoveClip(clip.Id);
         return {.Error = "The clip is not a video", .Detail = named + " is not a video: " + *problem};
     }
-    RemoveOtherClips(file.parent_path(), file.filename().string());
+    // Only the clip on offer is kept: the folder would otherwise grow with every clip the
+    // server hands out.
+    folder.RemoveOtherClips(clip.Id);
     return {.Clip = std::move(clip), .File = file};
 }
 
@@ -157,21 +164,15 @@ std::string VideoClipClient::StoreClip(const std::filesystem::path& file, const 
     return {};
 }
 
-// A pool thread. Only the clip on offer is kept: the folder would otherwise grow with
-// every clip the server hands out.
-void VideoClipClient::RemoveOtherClips(const std::filesystem::path& folder, const std::string& kept)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        std::error_code ignored;
-        if (entry.path().filename() != kept && entry.is_regular_file(ignored))
-            std::filesystem::remove(entry.path(), ignored);
-    }
-}
-
 void VideoClipClient::OnLoaded(const Loaded& loaded)
 {
     m_loading = false;
+    if (!loaded.ForeignFolder.empty() && !m_foreignFolderSaid) {
+        m_foreignFolderSaid = true;
+        std::error_code error;
+        Logger::InfoT(Tag, "The clips folder {0} leads out of the local folder, to {1}: no file is removed there",
+                      loaded.ForeignFolder.string(), std::filesystem::weakly_canonical(loaded.ForeignFolder, error).string());
+    }
     if (!loaded.Clip) {
         OnLoadFailed(loaded);
         return;

@@ -13,13 +13,14 @@
 
 namespace Veltrix::Ads::VideoClips {
 
+class ClipFolder;
 class VideoClipReply;
 
 // Our rewarded-clip client: asks the clip server (the service setting "VideoClipUrl",
 // empty by default: then no clip is ever offered) for a clip for its app id, keeps the
-// clip's file in the local folder's "Clips" folder (a clip already there is not loaded
-// again; a newly stored clip replaces the ones before), checks that the file is a video,
-// reports it playable and plays it in the installed player. After each play it asks for
+// clip's file in the local folder's "Clips" folder (ClipFolder: a clip already there is
+// not loaded again; a newly stored clip replaces the clip files before it, and only those),
+// checks that the file is a video, reports it playable and plays it in the installed player. After each play it asks for
 // the next clip; a load that fails is tried again after a delay that doubles with each
 // failure in a row (RetryDelay up to MaxRetryDelay). The first failure of such a run is
 // one warning that names the clip and what is wrong with it (information when the server
@@ -32,7 +33,6 @@ class VideoClipClient final : public RewardedVideoAd, public std::enable_shared_
 public:
     static constexpr std::string_view Tag = "VideoClipClient";
     static constexpr std::string_view BaseUrlKey = "VideoClipUrl";
-    static constexpr std::string_view FolderName = "Clips";
     static constexpr std::size_t MaxClipBytes = 32 * 1024 * 1024;
     static constexpr std::chrono::seconds StartTimeout{15};
     static constexpr std::chrono::seconds RetryDelay{30};
@@ -70,9 +70,9 @@ private:
     // A pool thread.
     static Loaded Fetch(const std::string& requestUrl);
     static Loaded FetchClip(VideoClipReply clip);
+    static Loaded FetchClipInto(VideoClipReply clip, const ClipFolder& folder);
     // Empty when stored, else what went wrong.
     static std::string StoreClip(const std::filesystem::path& file, const std::string& bytes);
-    static void RemoveOtherClips(const std::filesystem::path& folder, const std::string& kept);
 
     std::string m_appId;
     Player m_player;
@@ -80,6 +80,7 @@ private:
     bool m_loading = false;
     bool m_playing = false;
     bool m_started = false;
+    bool m_foreignFolderSaid = false;
     std::uint64_t m_plays = 0;   // numbers each play, so a stale report is told apart
     Runtime::RetryBackoff m_retry{RetryDelay, MaxRetryDelay};
     std::string m_clipId;

@@ -6,6 +6,7 @@
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/Exceptions.h"
 #include "runtime/storage/FileRandomAccessStream.h"
+#include "runtime/storage/LockedFile.h"
 #include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/storage/SystemError.h"
@@ -68,22 +69,10 @@ fs::path AddressToPath(std::string_view fileUri)
     Runtime::ThrowSystemError(what, std::error_code(errno, std::generic_category()));
 }
 
-void WriteAll(int fd, std::string_view contents, const fs::path& path)
-{
-    while (!contents.empty()) {
-        const ssize_t n = ::write(fd, contents.data(), contents.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ThrowErrno("write " + path.string());
-        contents.remove_prefix(static_cast<size_t>(n));
-    }
-}
-
 // Temporary files of ReplaceFileContents: ".<name>." and six characters, beside the file.
-// Each is locked (flock) by its writer from before it has a name until after it was
-// renamed; the lock goes with the writer's process, so an unlocked one was abandoned by
-// a writer that died.
+// Each is locked by its writer (Runtime::LockedFile) from before it has a name until after
+// it was renamed; the lock goes with the writer's process, so an unlocked one was abandoned
+// by a writer that died.
 constexpr size_t TemporarySuffixLength = 6;
 
 std::string TemporaryPrefix(const fs::path& file)
@@ -95,23 +84,12 @@ std::string TemporaryPrefix(const fs::path& file)
 class FileHandle {
 public:
     explicit FileHandle(int fd) : m_fd(fd) {}
-    FileHandle(FileHandle&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    FileHandle& operator=(FileHandle&&) = delete;
-    ~FileHandle() { Close(); }
-
-    void Close()
-    {
-        if (m_fd >= 0)
-            ::close(std::exchange(m_fd, -1));
-    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { ::close(m_fd); }
 
 private:
     int m_fd;
-};
-
-struct TemporaryFile {
-    FileHandle handle;   // locked
-    std::string path;
 };
 
 // Removes the temporary files of the file's earlier replacements whose writers died.
@@ -130,56 +108,34 @@ std::string RandomSuffix()
     return suffix;
 }
 
-// Gives the unnamed file a free temporary name.
-std::string NameUnnamed(int fd, const fs::path& folder, const std::string& prefix)
+void WriteDurably(Runtime::LockedFile& file, std::string_view contents, mode_t mode)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (;;) {
-        const std::string path = (folder / (prefix + RandomSuffix())).string();
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return path;
-        if (errno != EEXIST)
-            return {};
-    }
-}
-
-void WriteDurably(int fd, std::string_view contents, mode_t mode, const std::string& what)
-{
-    WriteAll(fd, contents, what);
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-        ThrowErrno("sync " + what);
+    file.Write(contents);
+    file.SetMode(mode);
+    file.Sync();
 }
 
 // The contents in a new locked file in the folder, written and synced, under a
 // temporary name. The file has no name while it is written where the file system
 // allows (a writer killed then leaves nothing behind); elsewhere it is named from the
 // start and a later replacement removes it.
-TemporaryFile WriteTemporary(const fs::path& folder, const std::string& prefix, std::string_view contents, mode_t mode)
+Runtime::LockedFile WriteTemporary(const fs::path& folder, const std::string& prefix, std::string_view contents, mode_t mode)
 {
-    if (const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); fd >= 0) {
-        TemporaryFile temporary{FileHandle(fd), {}};
-        if (::flock(fd, LOCK_EX) != 0)
-            ThrowErrno("lock a temporary file in " + folder.string());
-        WriteDurably(fd, contents, mode, "a temporary file in " + folder.string());
-        temporary.path = NameUnnamed(fd, folder, prefix);
-        if (!temporary.path.empty())
-            return temporary;
+    const auto makeName = [&prefix] { return prefix + RandomSuffix(); };
+    if (auto unnamed = Runtime::LockedFile::CreateUnnamed(folder, mode)) {
+        WriteDurably(*unnamed, contents, mode);
+        if (unnamed->Name(makeName))
+            return std::move(*unnamed);
         // No way to name it (no /proc): write a named one instead.
     }
-    std::string path = (folder / (prefix + "XXXXXX")).string();
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0)
-        ThrowErrno("create a temporary file in " + folder.string());
-    TemporaryFile temporary{FileHandle(fd), path};
+    Runtime::LockedFile named = Runtime::LockedFile::CreateNamed(folder, makeName, mode);
     try {
-        if (::flock(fd, LOCK_EX) != 0)
-            ThrowErrno("lock " + path);
-        WriteDurably(fd, contents, mode, path);
+        WriteDurably(named, contents, mode);
     } catch (...) {
-        ::unlink(path.c_str());
+        ::unlink(named.Path().c_str());
         throw;
     }
-    return temporary;
+    return named;
 }
 
 struct StreamCache {
@@ -306,20 +262,17 @@ void FileUtils::ReplaceFileContents(const fs::path& file, std::string_view conte
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     const std::string prefix = TemporaryPrefix(file);
     RemoveAbandonedTemporaries(folder, file);
-    TemporaryFile temporary = WriteTemporary(folder, prefix, contents, static_cast<mode_t>(mode & fs::perms::mask));
-    if (::rename(temporary.path.c_str(), file.c_str()) != 0) {
+    Runtime::LockedFile temporary = WriteTemporary(folder, prefix, contents, static_cast<mode_t>(mode & fs::perms::mask));
+    if (::rename(temporary.Path().c_str(), file.c_str()) != 0) {
         const int error = errno;
-        ::unlink(temporary.path.c_str());
+        ::unlink(temporary.Path().c_str());
         errno = error;
-        ThrowErrno("rename " + temporary.path + " -> " + file.string());
+        ThrowErrno("rename " + temporary.Path().string() + " -> " + file.string());
     }
     // The lock is held until the name is gone; closing releases it.
-    temporary.handle.Close();
+    temporary.Close();
     // The rename itself is durable once the folder is.
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    Runtime::LockedFile::SyncFolder(folder);
 }
 
 void FileUtils::ReplaceFileContents(const fs::path& file, Runtime::IRandomAccessStream& contents, fs::perms mode)
@@ -352,11 +305,18 @@ int FileUtils::RemoveAbandonedFiles(const fs::path& folder, const std::function<
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (!isTemporary(it->path().filename().string()))
             continue;
-        // Never through a link: only the folder's own entry goes.
+        // Only a file: a folder, a link, a pipe or a device of that name stays (and is not
+        // opened), also when one took the file's place since it was looked at.
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored) || it->is_symlink(ignored))
+            continue;
         const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         const FileHandle handle(fd);
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(it->path().c_str()) == 0)
             ++removed;
     }

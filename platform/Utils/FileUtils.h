@@ -96,10 +96,10 @@ public:
     // folder; they hold the file's new contents, or a dead writer's).
     static bool IsTemporaryOf(const std::filesystem::path& candidate, const std::filesystem::path& file);
 
-    // Removes the files of `folder` (not below it) whose names `isTemporary` accepts and that
-    // no writer holds locked (flock): temporary files that a writer which died left behind.
-    // Links are never followed, and what cannot be opened or removed stays. Returns how
-    // many went.
+    // Removes the regular files of `folder` (not below it) whose names `isTemporary` accepts
+    // and that no writer holds locked (flock): temporary files that a writer which died left
+    // behind. Links are never followed nor removed, folders, pipes and devices stay, and so
+    // does what cannot be opened or removed. Returns how many went.
     static int RemoveAbandonedFiles(const std::filesystem::path& folder,
                                     const std::function<bool(const std::string&)>& isTemporary);
 

@@ -14,6 +14,7 @@
 #include "recording/Sharing/YoutubeHelper.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Format.h"
+#include "runtime/storage/LockedFile.h"
 #include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/Delay.h"
@@ -195,7 +196,8 @@ using Reader = std::function<size_t(char* buffer, size_t count)>;
 
 // Copies what read gives into a new file at the path below root, stopping (cancelled) once
 // `stop` is; blocking, pool thread. The copy stands under its name only once it is whole
-// (UnfinishedCopy).
+// (UnfinishedCopy). It reads and writes a small piece at a time, so that a stop waits for
+// no more than one piece of a slow disk.
 std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std::string& pathAndFilename, const Reader& read,
                                 const std::stop_token& stop)
 {
@@ -203,14 +205,14 @@ std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std:
     if (name.empty())
         throw Runtime::ArgumentException("The path names no file", "pathAndFilename");
     UnfinishedCopy copy(Utils::FileUtils::GetOrCreateFolderFromPath(root, pathAndFilename));
-    std::vector<char> buffer(1 << 20);
+    std::vector<char> buffer(Runtime::LockedFile::PieceBytes);
     for (;;) {
         if (stop.stop_requested())
             throw Runtime::OperationCanceledException();
         const size_t got = read(buffer.data(), buffer.size());
         if (got == 0)
             break;
-        copy.Write(buffer.data(), got);
+        copy.Write(buffer.data(), got, stop);
     }
     return copy.Finish(name);
 }

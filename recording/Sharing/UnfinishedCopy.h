@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/WinUtils/Storage/IFolder.h"
+#include "runtime/storage/LockedFile.h"
 
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -17,7 +19,9 @@ namespace Veltrix::Sharing {
 // never stands under that name. One that was not finished is removed as the object goes
 // (a failed or cancelled copy); one that a run ended mid-copy left behind (killed, a
 // power cut, a logout that did not wait) is taken away by RemoveAbandoned at the next
-// start. Blocking; one thread at a time (a pool thread).
+// start. The writes stop within a small piece once asked to (Runtime::LockedFile), so a
+// copy into a slow folder holds up the app's close no longer than that. Blocking; one
+// thread at a time (a pool thread).
 class UnfinishedCopy {
 public:
     // Makes the file in the folder; fails with the system error.
@@ -26,7 +30,8 @@ public:
     UnfinishedCopy(const UnfinishedCopy&) = delete;
     UnfinishedCopy& operator=(const UnfinishedCopy&) = delete;
 
-    void Write(const char* data, std::size_t count);
+    // Fails with an OperationCanceledException, part of it written, once `stop` is requested.
+    void Write(const char* data, std::size_t count, const std::stop_token& stop = {});
     // Makes what was written durable (fsync) and gives the file `name` in its folder or,
     // when that is taken, "name (2).ext", "name (3).ext", ...: an existing item is never
     // replaced. Returns the named file.
@@ -39,13 +44,8 @@ public:
     static int RemoveAbandoned(const std::filesystem::path& folder);
 
 private:
-    // Makes and locks the file at `path`; false when the name is taken, or when the file
-    // went before it was locked (a clean-up took it for abandoned).
-    bool TryMake(const std::filesystem::path& path);
-
     std::shared_ptr<WinUtils::Storage::IFolder> m_folder;
-    std::filesystem::path m_path;
-    int m_fd = -1;
+    Runtime::LockedFile m_file;
     bool m_named = false;
 };
 

@@ -280,7 +280,7 @@ QCoro::Task<bool> ShareImageList::SaveToPictures(std::filesystem::path file)
         co_await m_services.saveToPictures(std::move(file), Core::AppConfiguration::SharedPhotoFilename() + ".jpg");
     } catch (const std::exception& e) {
         // The user learns it in the view; the helper has taken away any partial copy. The
-        // app's close stops a save: no fault then.
+        // app's close stops a save, and a disk fills up: no fault of the program then.
         FailureLog::Write(Logger::LogLevel::ERROR, ShareImageListTag, e, "The picture was not saved to the Pictures folder");
         view->SetCompleteText(LocalizationManager::SharingListPostcardSaveFail());
         saved = false;

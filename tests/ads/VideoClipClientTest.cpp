@@ -363,3 +363,68 @@ TEST_F(VideoClipClientTest, NewClipTakesThePlaceOfTheOneBefore)
     // Clips are not kept for good: the folder would grow with every clip served.
     EXPECT_FALSE(std::filesystem::exists(LocalFile("Clips/clip-1.mp4")));
 }
+
+// The clips folder holds what the app put there, and maybe more: only the files it names
+// as clips go when a new clip is stored, and its downloads that a writer which died left.
+TEST_F(VideoClipClientTest, NewClip_RemovesOnlyTheAppsOwnClipFiles)
+{
+    // Given an earlier clip and an abandoned download of one, beside files, a folder and a
+    // link that the app did not make, some named much like its own
+    const std::filesystem::path clips = LocalFile("Clips");
+    AdsTests::WriteText(clips / "clip-1.mp4", "an earlier clip");
+    AdsTests::WriteText(clips / ".clip-1.mp4.Ab12Cd", "a download whose writer died");
+    const std::vector<std::string> others = {"notes.txt", "Holiday video.mp4", "clip-9.mp4.bak", ".clip-9.mp4", "clip-9.MP4"};
+    for (const std::string& name : others)
+        AdsTests::WriteText(clips / name, "the user's");
+    AdsTests::WriteText(clips / "clip-7.mp4" / "inside.txt", "the user's");
+    AdsTests::WriteText(m_folder.filePath("elsewhere.mp4").toStdString(), "the user's");
+    std::filesystem::create_symlink(m_folder.filePath("elsewhere.mp4").toStdString(), clips / "clip-8.mp4");
+
+    // When a new clip is stored
+    ServeClip("clip-2");
+    const auto client = VideoClipClient::Create("app-7", nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
+
+    // Then the earlier clip and the abandoned download went, and nothing else
+    std::vector<std::string> kept = others;
+    kept.insert(kept.end(), {"clip-2.mp4", "clip-7.mp4", "clip-8.mp4"});
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(ClipFolder(), kept);
+    EXPECT_EQ(AdsTests::ReadText(clips / "clip-8.mp4"), "the user's") << "a link and what it leads to stay";
+    EXPECT_TRUE(std::filesystem::exists(clips / "clip-7.mp4" / "inside.txt"));
+}
+
+// A clips folder that is a link to a folder outside the local folder (one of the user's):
+// the clip is stored and offered there, but nothing there is removed, and the log says so
+// once.
+TEST_F(VideoClipClientTest, ClipsFolderLinkedOutOfTheLocalFolder_HasNothingRemoved)
+{
+    // Given "Clips" a link to a folder of the user's, holding a clip-shaped file among others
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+    const std::filesystem::path users = m_folder.filePath("users-videos").toStdString();
+    const std::vector<std::string> theirs = {"clip-1.mp4", "holiday.mp4", "notes.txt", ".clip-1.mp4.Ab12Cd"};
+    for (const std::string& name : theirs)
+        AdsTests::WriteText(users / name, "the user's");
+    std::filesystem::create_symlink(users, LocalFile("Clips"));
+
+    // When a clip is stored, played, and the next one stored
+    ServeClip("clip-2");
+    const auto client = VideoClipClient::Create("app-7", KeepingPlayer());
+    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
+    EXPECT_EQ(AdsTests::ReadText(users / "clip-2.mp4"), ClipBytes);
+    client->PlayAd({});
+    ServeClip("clip-3");
+    End(2, 2, true);
+    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
+
+    // Then every file of the user's is still there, and the earlier clip too
+    for (const std::string& name : theirs)
+        EXPECT_EQ(AdsTests::ReadText(users / name), "the user's") << name;
+    EXPECT_TRUE(std::filesystem::exists(users / "clip-2.mp4"));
+    EXPECT_EQ(AdsTests::ReadText(users / "clip-3.mp4"), ClipBytes);
+    int said = 0;
+    for (const std::string& line : log.LinesStartingWith("INFO "))
+        said += line.find("leads out of the local folder") != std::string::npos;
+    EXPECT_EQ(said, 1) << log.Text();
+    EXPECT_TRUE(log.LinesStartingWith("WARN ").empty()) << log.Text();
+}

@@ -236,6 +236,36 @@ TEST_F(BackEndEndToEndTest, NewAndReturningPlayer_ReachTheGameWithThePromotionPi
     NewAndReturningPlayer(Environment(), "software");
 }
 
+// The local folder's "Clips" a link to a folder of the user's, outside the data folder: the
+// start readies its clip there and removes none of the user's files, however named.
+TEST_F(BackEndEndToEndTest, ClipsFolderLinkedToTheUsersFolder_KeepsTheUsersFiles)
+{
+    // Given the link, and the user's files in the folder it leads to
+    const std::filesystem::path users = (Root->path() + "/users-clips").toStdString();
+    const std::filesystem::path local = (Root->path() + "/data/LocalState").toStdString();
+    std::filesystem::remove_all(users);
+    std::filesystem::create_directories(users);
+    std::filesystem::create_directories(local);
+    const std::vector<std::string> theirs = {"holiday.mp4", "notes.txt", "backend-clip-old.mp4"};
+    for (const std::string& name : theirs)
+        std::ofstream(users / name) << "the user's " << name;
+    std::filesystem::create_directory_symlink(users, local / "Clips");
+
+    // When the app starts and readies its clip
+    StartAndWaitForCharacter(0);
+    EXPECT_TRUE(WaitFor([] { return LogHas(std::string("Clip ") + ServedClipId + " is ready"); }, 30s)) << Log();
+
+    // Then the user's files are all there, and the clip beside them
+    for (const std::string& name : theirs)
+        EXPECT_EQ(FileText(users / name), "the user's " + name) << name;
+    EXPECT_EQ(FileText(users / (std::string(ServedClipId) + ".mp4")), Clip);
+    EXPECT_TRUE(LogHas("leads out of the local folder")) << Log();
+    SettleRewards();
+    QuitWithCtrlQ();
+    for (const std::string& name : theirs)
+        EXPECT_TRUE(std::filesystem::exists(users / name)) << name;
+}
+
 // Qt's default renderer draws through the display's OpenGL driver: the app checks no leaks
 // here (the driver keeps blocks no stack names).
 class DefaultRendererBackEndEndToEndTest : public BackEndEndToEndTest {

@@ -155,6 +155,8 @@ TEST_F(LoggerTest, LineFormat_TagsArgumentsExceptionsAndBadTemplates)
     }
     const Runtime::OperationCanceledException cancelled;
     const auto cancelledPointer = std::make_exception_ptr(Runtime::OperationCanceledException("stopped"));
+    const auto noRoomPointer = std::make_exception_ptr(std::filesystem::filesystem_error(
+        "write", std::make_error_code(std::errc::no_space_on_device)));
 
     struct Case {
         std::function<void()> log;
@@ -182,6 +184,9 @@ TEST_F(LoggerTest, LineFormat_TagsArgumentsExceptionsAndBadTemplates)
          "#Sheet -- Cancelled: The sheet failed <Runtime::OperationCanceledException: The operation was canceled.>"},
         {[&] { FailureLog::Write(LogLevel::WARN, "Sheet", cancelledPointer, "No copy in {0}", "x"); }, "INFO",
          "#Sheet -- Cancelled: No copy in x <Runtime::OperationCanceledException: stopped>"},
+        // A full disk is no fault of the program: a warning, without a stack.
+        {[&] { FailureLog::Write(LogLevel::ERROR, "Sheet", noRoomPointer, "Not saved"); }, "WARN",
+         "#Sheet -- Not saved <std::filesystem::.*filesystem_error: .*No space left on device>"},
         // A template that does not match its arguments is kept, with a note.
         {[] { Logger::InfoT("Tag", "missing {1}", "a"); }, "INFO", R"(#Tag -- missing \{1\} \[format error: .*; arguments: 'a'\])"},
     };

@@ -15,6 +15,8 @@
 #include "runtime/tasks/OneShot.h"
 #include "runtime/xaml/Element.h"
 #include "tests/runtime/TaskTestSupport.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/FullDisk.h"
 
 #include <fstream>
 #include <map>
@@ -116,6 +118,14 @@ protected:
         menu->SetSharingProvider(provider);
         Show(menu);
         RuntimeTests::Await(menu->PreviewShown());
+    }
+    // The one saving view shown says the save failed.
+    void ExpectOneFailedSaveView()
+    {
+        ASSERT_EQ(popups.size(), 1u);
+        auto* view = dynamic_cast<Veltrix::XAML::ProgressView*>(popups[0].get());
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->CompleteText(), Veltrix::Parlora::Localization::LocalizationManager::SharingListPostcardSaveFail());
     }
     bool Shown(const char* name)
     {
@@ -226,12 +236,39 @@ TEST_F(PictureSharingTest, SavingClosesTheMenuByDefaultAndAFailedSaveSaysSo)
     Veltrix::WinUtils::Storage::UserFolders::SetPicturesFolder("/proc/no-pictures-here");
     Open(false);
     RuntimeTests::Await(menu->GalleryButtonPressed());
-    ASSERT_EQ(popups.size(), 1u);
-    auto* view = dynamic_cast<Veltrix::XAML::ProgressView*>(popups[0].get());
-    ASSERT_TRUE(view);
-    EXPECT_EQ(view->CompleteText(), Veltrix::Parlora::Localization::LocalizationManager::SharingListPostcardSaveFail());
+    ExpectOneFailedSaveView();
     EXPECT_EQ(ratingOffers, 0);
     EXPECT_FALSE(menu->ActionRunning());
+}
+
+// A picture saved into a Pictures folder whose disk is full: the view says it was not
+// saved, nothing is left there, and the log says why in one warning without a stack, as
+// for a clip: a full disk is no fault of the program.
+TEST_F(PictureSharingTest, ASaveOntoAFullDisk_IsOneWarning)
+{
+    const auto full = TestSupport::FullDisk::FolderOrRunThisTest(PicturesFolder() / "full");
+    if (!full)
+        return;
+    // Given a Pictures folder on a disk with no room left
+    Veltrix::WinUtils::Storage::UserFolders::SetPicturesFolder(*full);
+    const auto before = FileNames(*full);
+    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::WARN);
+    Open(false);
+
+    // When the picture is saved
+    RuntimeTests::Await(menu->GalleryButtonPressed());
+
+    // Then the view says so, nothing was left, and one warning says why
+    ExpectOneFailedSaveView();
+    EXPECT_EQ(FileNames(*full), before);
+    // (The test's package has none of the menu's pictures: those are warnings of their own.)
+    int noRoom = 0;
+    for (const std::string& line : log.LinesStartingWith("WARN "))
+        noRoom += line.find("No space left on device") != std::string::npos;
+    EXPECT_EQ(noRoom, 1) << log.Text();
+    EXPECT_GE(TestSupport::LineWith(log.LinesStartingWith("WARN "), "The picture was not saved"), 0) << log.Text();
+    EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+    EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << "a stack:\n" << log.Text();
 }
 
 TEST_F(PictureSharingTest, APictureThatCannotBeWrittenLeavesTheMenuUsable)

@@ -361,26 +361,35 @@ TEST_F(SharingHelperTest, BadPathsAndFailedCopiesLeaveNothingBehind)
     EXPECT_TRUE(fs::is_empty(Root() / "Pictures/Parlora")) << "the partial picture is removed";
 }
 
-// A close of the app while a copy is under way stops it: the copy's part goes and no file
-// stands under the name it was to have.
-TEST_F(SharingHelperTest, TheAppsCloseMidCopy_StopsTheCopyAndLeavesNoFile)
+// A close of the app while a copy is under way stops it at once: no more than a small piece
+// is written after it (on a slow disk the close would wait for every byte of a larger
+// one), the copy's part goes and no file stands under the name it was to have.
+TEST_F(SharingHelperTest, TheAppsCloseMidCopy_StopsTheCopyAtOnceAndLeavesNoFile)
 {
-    // Given a copy into Pictures with its first chunk on the disk
+    // Given a copy into Pictures with its first piece on the disk, its part held open
     auto source = std::make_shared<HeldStream>();
     auto save = SharingHelper::SavePictureToPhotos(std::shared_ptr<Runtime::IRandomAccessStream>(source), "Parlora/Mimblet.jpg");
     ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return source->Waiting(); }));
     const fs::path folder = Root() / "Pictures/Parlora";
     const auto during = FileNames(folder);
-    EXPECT_EQ(during.size(), 1u);
-    for (const std::string& name : during)
-        EXPECT_TRUE(UnfinishedCopy::IsUnfinishedName(name)) << name << ": the part has a name of its own";
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_TRUE(UnfinishedCopy::IsUnfinishedName(during[0])) << during[0] << ": the part has a name of its own";
+    const int part = ::open((folder / during[0]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(part, 0);
+    struct stat before {};
+    ASSERT_EQ(::fstat(part, &before), 0);
 
-    // When the app closes
+    // When the app closes as the source gives its next data
     Veltrix::Navigation::NavigationManager::ApplicationClosing();
     source->Release();
 
-    // Then the copy ends cancelled and leaves nothing
+    // Then the copy ends cancelled, with little written after the close, and leaves nothing
     EXPECT_THROW(RuntimeTests::Await(save), Runtime::OperationCanceledException);
+    struct stat after {};
+    EXPECT_EQ(::fstat(part, &after), 0);
+    ::close(part);
+    EXPECT_LE(after.st_size - before.st_size, 64 * 1024) << "bytes written after the close";
+    EXPECT_EQ(after.st_nlink, 0u) << "the part was not removed";
     EXPECT_EQ(FileNames(folder), std::vector<std::string>{});
 }
 

@@ -3,6 +3,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Format.h"
+#include "runtime/storage/SystemError.h"
 
 #include <exception>
 #include <string>
@@ -11,23 +12,27 @@
 
 namespace Veltrix::WinUtils::Log {
 
-// Logs the failure of awaited work (a popup, a fade, a delay, a web page, a request) that a
-// cancellation may end: the app's close cancels every wait, which is no failure. Any thread.
+// Logs the failure of awaited work (a popup, a fade, a delay, a web page, a request, a save)
+// that a cancellation may end: the app's close cancels every wait, which is no failure. Any
+// thread.
 class FailureLog {
 public:
     FailureLog() = delete;
 
     // Writes `message` (a template over `args`, as Logger's writers take it) with `failure`,
     // a caught exception or an exception_ptr, at `level`: an ERROR with its stack for a fault
-    // of the program, a WARN line for a condition outside it. A cancellation
-    // (Runtime::OperationCanceledException) is one INFO line instead, the message after
-    // CancelledPrefix. Never throws.
+    // of the program, a WARN line for a condition outside it. A disk without room for what
+    // was written (Runtime::IsNoRoomFailure) is such a condition: one WARN line at most. A
+    // cancellation (Runtime::OperationCanceledException) is one INFO line instead, the
+    // message after CancelledPrefix. Never throws.
     template <typename Failure, typename... Args>
     static void Write(Logger::LogLevel level, std::string_view tag, const Failure& failure, std::string_view message,
                       const Args&... args) noexcept
     {
         const bool cancelled = IsCancellation(failure);
-        const Logger::LogLevel written = cancelled ? Logger::LogLevel::INFO : level;
+        const Logger::LogLevel written = cancelled                                             ? Logger::LogLevel::INFO
+                                         : level == Logger::LogLevel::ERROR && IsNoRoom(failure) ? Logger::LogLevel::WARN
+                                                                                               : level;
         if (!Logger::Writes(written))
             return;
         try {
@@ -56,6 +61,28 @@ public:
             std::rethrow_exception(failure);
         } catch (const Runtime::OperationCanceledException&) {
             return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // Whether `failure` says the disk had no room for what was written.
+    static bool IsNoRoom(const std::exception& failure) noexcept
+    {
+        try {
+            return Runtime::IsNoRoomFailure(failure);
+        } catch (...) {
+            return false;
+        }
+    }
+    static bool IsNoRoom(const std::exception_ptr& failure) noexcept
+    {
+        if (!failure)
+            return false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            return Runtime::IsNoRoomFailure(e);
         } catch (...) {
             return false;
         }
