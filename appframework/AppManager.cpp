@@ -91,7 +91,7 @@ WinUtils::Storage::IsolatedStorageProperty<std::optional<std::string>> PreviousA
     return {"AppManager_PreviousAppVersion", std::nullopt};
 }
 
-// The first occurrence of `marker` replaced by `replacement`; none when it does not occur.
+// The grid's text under `key`; none when the key is missing or its value is not text.
 std::optional<std::string> OptionalText(const nlohmann::json& grid, const char* key)
 {
     const auto found = grid.find(key);

@@ -181,12 +181,14 @@ TEST_F(VideoClipClientTest, PlayThatStartedIsNotCutShortByTheTimeout)
     EXPECT_EQ(Events, (std::vector<std::string>{"playable", "not playable", "start clip-1", "view completed", "end clip-1"}));
 }
 
-TEST_F(VideoClipClientTest, FailedLoadIsTriedAgainAfterADelayThatDoubles)
+// The waits grow only while loads fail in a row: once a clip was loaded, the next failure
+// waits the first delay again.
+TEST_F(VideoClipClientTest, FailedLoadIsTriedAgainAfterADelayThatDoublesUntilALoadSucceeds)
 {
     ServeClip("clip-1");
     Server.On("GET", "/v1/clip").ReplyOnce({500, "busy"}).ReplyOnce({500, "busy"});
     int failures = 0;
-    const auto client = VideoClipClient::Create("app-7", nullptr);
+    const auto client = VideoClipClient::Create("app-7", KeepingPlayer());
     client->Diagnostic.connect([&](const auto& report) { failures += report.Error.has_value(); });
     ASSERT_TRUE(PumpUntil([&] { return failures == 1; }));
     EXPECT_EQ(RequestsFor("/v1/clip"), 1u);
@@ -202,6 +204,18 @@ TEST_F(VideoClipClientTest, FailedLoadIsTriedAgainAfterADelayThatDoubles)
     Clock->Advance(VideoClipClient::RetryDelay);
     ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
     EXPECT_EQ(RequestsFor("/v1/clip"), 3u);
+
+    // The clip is watched, and loading the next one fails: it is tried again after the
+    // first delay, not a doubled one
+    Server.On("GET", "/v1/clip").ReplyOnce({500, "busy"});
+    client->PlayAd({});
+    ASSERT_TRUE(End);
+    End(2, 2, true);
+    ASSERT_TRUE(PumpUntil([&] { return failures == 3; }));
+    Clock->Advance(VideoClipClient::RetryDelay);
+    ASSERT_TRUE(RuntimeTests::SettlePoolWork());
+    EXPECT_EQ(RequestsFor("/v1/clip"), 5u);
+    EXPECT_TRUE(client->IsAdPlayable());
 }
 
 // A served clip that cannot be offered is one warning that names it and says what is
@@ -286,11 +300,14 @@ TEST_F(VideoClipClientTest, DownloadEndedByTheAppsQuit_IsNoFailureAndNotTriedAga
     Veltrix::WinUtils::Web::CurlSockets::Reopen();
     ASSERT_TRUE(said) << log.Text();
 
-    // Then it is said at info level only, and nothing is asked again later
+    // Then it is said at info level only, and nothing is asked again later, though the
+    // server would now hand the clip over at once: the retry times pass, and the loads they
+    // would start run to their end before the requests are counted
     EXPECT_TRUE(log.LinesStartingWith("WARN ").empty()) << log.Text();
     EXPECT_EQ(reports, 0);
-    Clock->Advance(VideoClipClient::RetryDelay * 4);
-    Runtime::RunPendingUiActions();
+    ServeClip("clip-1");
+    Clock->Advance(VideoClipClient::MaxRetryDelay);
+    ASSERT_TRUE(RuntimeTests::SettlePoolWork());
     EXPECT_EQ(RequestsFor("/v1/clip"), 1u);
     EXPECT_FALSE(client->IsAdPlayable());
 }

@@ -188,6 +188,23 @@ inline std::vector<QPoint> ListAtRest(const QImage& image)
     return resting ? bands : std::vector<QPoint>{};
 }
 
+// The share sheet's body colour, between its buttons.
+inline const QColor SheetBody{255, 251, 244};
+
+// The share sheet's three buttons, from a picture that shows the sheet at full strength
+// (its body's own colour between the buttons), else none. Mid-fade the dimmed list shows
+// through it, and the two sets of buttons blend into bands that are neither's.
+inline std::vector<QPoint> SheetAtRest(const QImage& image)
+{
+    const auto bands = ButtonsDownTheMiddle(image);
+    if (bands.size() != 3)
+        return {};
+    for (std::size_t i = 0; i + 1 < bands.size(); ++i)
+        if (!Alike(image.pixelColor((bands[i] + bands[i + 1]) / 2), SheetBody))
+            return {};
+    return bands;
+}
+
 // The food button's bowl, as drawn, and under the food offer's shade.
 inline const QColor Bowl{92, 160, 226}, ShadedBowl{37, 64, 90};
 

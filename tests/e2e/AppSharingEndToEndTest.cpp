@@ -49,19 +49,6 @@ protected:
         return std::regex_search(output, m, std::regex("max_volume: (-?[0-9.]+) dB")) ? std::stod(m[1].str()) : -1000;
     }
 
-    // The share sheet's three buttons, from a picture that shows the sheet at full strength
-    // (its body's own colour between the buttons), else none. Mid-fade the dimmed list shows
-    // through it, and the two sets of buttons blend into bands that are neither's.
-    static std::vector<QPoint> SheetAtRest(const QImage& image)
-    {
-        const auto bands = ButtonsDownTheMiddle(image);
-        if (bands.size() != 3)
-            return {};
-        for (std::size_t i = 0; i + 1 < bands.size(); ++i)
-            if (!Alike(image.pixelColor((bands[i] + bands[i + 1]) / 2), SheetBody))
-                return {};
-        return bands;
-    }
     // The action the list runs has ended: the views it showed are gone, and the list takes
     // presses and the back key again.
     static bool ListActionEnded(std::size_t logFrom)
@@ -69,7 +56,6 @@ protected:
         return LogSince(logFrom).find("the list takes presses again") != std::string::npos;
     }
 
-    static inline const QColor SheetBody{255, 251, 244};
     QString videos;
 };
 

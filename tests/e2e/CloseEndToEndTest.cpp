@@ -111,9 +111,10 @@ protected:
     }
 
     // Each way of ending while the share sheet fades in (as soon as the clip it shares is
-    // saved) and while it fades out (0.1 s after Esc closed it): the close cancels the
-    // fade, which is no failure, so the app ends with 0 and says nothing of it in a
-    // warning or an error.
+    // saved) and while it fades out (as soon as the display shows it fading after Esc
+    // closed it; the share, which ends once the sheet has gone, must not have ended before
+    // the window closed): the close cancels the fade, which is no failure, so the app ends
+    // with 0 and says nothing of it in a warning or an error.
     void EndEachWayWhileTheShareSheetFades(const QProcessEnvironment& environment)
     {
         for (const bool fadingIn : {true, false})
@@ -130,9 +131,7 @@ protected:
                 if (fadingIn) {
                     ASSERT_TRUE(AwaitLineClosely("The clip was saved as")) << Log();
                 } else {
-                    ASSERT_TRUE(AwaitLineClosely("The share sheet has faded in")) << Log();
-                    PressKey("Escape", window);
-                    Pause(100ms);
+                    ASSERT_NO_FATAL_FAILURE(EscapeAndAwaitTheFadeOut(window));
                 }
                 ASSERT_TRUE(Ask(ending, window));
                 ExpectCleanEnd();
@@ -140,19 +139,37 @@ protected:
                 // nothing is warned of.
                 const std::string log = LogSince(shared);
                 EXPECT_EQ(log.find("WARN "), std::string::npos) << log;
+                if (!fadingIn) {
+                    const auto shareEnded = log.find("the list takes presses again");
+                    EXPECT_TRUE(shareEnded == std::string::npos || shareEnded > log.find("The window closes"))
+                        << "the sheet had faded out before the close\n" << log;
+                }
             }
     }
-    // Waits for the log's `line`, looking every few milliseconds; false after 30 s.
-    static bool AwaitLineClosely(const std::string& line)
+    // Once the share sheet has faded in and shows at full strength, presses Esc, and returns
+    // as soon as the display shows the sheet fading out: its body, between its buttons, no
+    // longer in its own colour.
+    void EscapeAndAwaitTheFadeOut(unsigned long window)
+    {
+        ASSERT_TRUE(AwaitLineClosely("The share sheet has faded in")) << Log();
+        std::vector<QPoint> sheet;
+        ASSERT_TRUE(WaitFor([&] { return (sheet = SheetAtRest(TheDisplay->Grab(Area))).size() == 3; }, 5s)) << "the sheet is not shown";
+        const QRect body(Area.topLeft() + (sheet[0] + sheet[1]) / 2, QSize(1, 1));
+        PressKey("Escape", window);
+        ASSERT_TRUE(AwaitClosely([&] { return !Alike(TheDisplay->Grab(body).pixelColor(0, 0), SheetBody); })) << "the sheet did not fade";
+    }
+    // Waits until `done` holds, looking every few milliseconds; false after 30 s.
+    static bool AwaitClosely(const std::function<bool()>& done)
     {
         const auto until = Clock::now() + 30s;
-        while (!LogHas(line)) {
+        while (!done()) {
             if (Clock::now() >= until)
                 return false;
             QThread::msleep(5);
         }
         return true;
     }
+    static bool AwaitLineClosely(const std::string& line) { return AwaitClosely([&line] { return LogHas(line); }); }
 
     // Each way of ending, 2 s into the playing of a 12 s recording: the playback stops with
     // the close, so the window goes and the app ends as promptly as at any other moment,

@@ -361,14 +361,24 @@ TEST_F(GridManagerTest, FirstRequestEndedByTheQuit_AsksNoOtherServer_LoadsNoPack
     Veltrix::WinUtils::Web::CurlSockets::Reopen();
     ASSERT_TRUE(idle);
 
-    // Then the reload ends with nothing asked of the fallback and no grid put in place
+    // Then the reload ends with no grid put in place and nothing asked of the fallback: one
+    // request ended (a request to the fallback would end too, the quit refuses connections)
     EXPECT_EQ(Fallback->RequestCount(), 0u);
     EXPECT_EQ(loads, 0u);
     EXPECT_TRUE(Fresh.empty());
     EXPECT_EQ(Grid->GridJson(), nullptr);
     EXPECT_FALSE(Grid->IsGridReloading());
-    EXPECT_NE(log.Text().find("Grid request ended by the app's quit"), std::string::npos) << log.Text();
+    const auto lines = TestSupport::Lines(log.Text());
+    EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& line) { return line.find("Grid request ended by the app's quit") != std::string::npos; }), 1)
+        << log.Text();
     EXPECT_EQ(log.Text().find("packaged grid stands in"), std::string::npos) << log.Text();
+
+    // And the next reload asks the primary server, not the fallback
+    Primary.On("POST", GridPath).Reply({200, R"({"primary":1})"});
+    ASSERT_TRUE(CheckAndWait());
+    EXPECT_EQ(Fallback->RequestCount(), 0u);
+    ASSERT_NE(Grid->GridJson(), nullptr);
+    EXPECT_EQ(Grid->GridJson()->value("primary", 0), 1);
 }
 
 // The packaged grid that stood in gives way to the first grid a server gives, here the

@@ -636,6 +636,39 @@ TEST_F(PushNotificationTest, Channel_RelayAway_BacksOffToACap_WarnsOnce_SaysWhen
     EXPECT_NE(infos[0].find("#PushNotificationChannel -- The push relay answers again"), std::string::npos) << infos[0];
 }
 
+// The waits grow only while the relay fails in a row: once it has answered, its next
+// failure waits the first delay again.
+TEST_F(PushNotificationTest, Channel_RelayFailingAgainAfterAnAnswer_WaitsTheFirstDelayAgain)
+{
+    // Given a relay that fails two polls (the waits grow to 10 s), answers the third with a
+    // notification, then fails again
+    Server.On("GET", "/ch/first/next")
+        .ReplyOnce({503})
+        .ReplyOnce({503})
+        .ReplyOnce({200, Notification("raw", "back"), "application/json"})
+        .Reply({503});
+    auto channel = PushNotificationChannel::Open("vxwinmimblet", "ua");
+    channel->Start();
+    ASSERT_TRUE(Server.WaitForRequests(2, 5s)); // open, the first poll
+    Settle();
+    Clock->Advance(5s);
+    Settle();
+
+    // When the wait is over: the answered poll, and the next one at once, which fails
+    Clock->Advance(10s);
+    Settle();
+    ASSERT_EQ(RequestsTo("GET", "/ch/first/next").size(), 4u);
+
+    // Then the poll after that comes the first delay later, not 20 s
+    Clock->Advance(PushNotificationChannel::RetryDelay - 1ms);
+    Settle();
+    EXPECT_EQ(RequestsTo("GET", "/ch/first/next").size(), 4u);
+    Clock->Advance(1ms);
+    Settle();
+    EXPECT_EQ(RequestsTo("GET", "/ch/first/next").size(), 5u);
+    channel->Close();
+}
+
 // The app's quit ends the poll held open at the relay: no failure of the relay's, so no
 // warning, and no poll after it.
 TEST_F(PushNotificationTest, Channel_PollEndedByTheAppsQuit_IsNoFailureAndNotRepeated)

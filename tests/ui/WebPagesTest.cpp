@@ -11,6 +11,7 @@
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/WinRTDeviceManager.h"
 #include "runtime/xaml/Window.h"
+#include "tests/support/Legibility.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +208,14 @@ TEST_F(WebPagesTest, Screenshots)
     m_web->failLoads = true;
     page->SetUri("https://no-such-host.example/");
     ASSERT_TRUE(page->IsWarningShown());
-    ShootBothSizes("web_page_not_loaded", [](const QImage& shot) { EXPECT_FALSE(shot.isNull()); });
+    // The notice is drawn in front of the page that failed, and reads as body text does.
+    const auto* warning = page->findChild<QQuickItem*>("WarningElement");
+    ASSERT_NE(warning, nullptr);
+    ShootBothSizes("web_page_not_loaded", [warning](const QImage& shot) {
+        const QRect area = warning->mapRectToScene(warning->boundingRect()).toRect().intersected(shot.rect());
+        ASSERT_FALSE(area.isEmpty());
+        EXPECT_GE(TestSupport::StandOut(shot, area), 4.5);
+    });
     m_web->failLoads = false;
     page->ClosePressed();
     Settle(300ms);

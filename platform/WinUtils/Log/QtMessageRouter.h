@@ -11,11 +11,12 @@ namespace Veltrix::WinUtils::Log {
 // Sends Qt's own messages (qDebug to qFatal, QML and JavaScript warnings) into the app's
 // log as well: debug -> DEBUG, info -> INFO, warning -> WARN, critical and fatal ->
 // ERROR, tagged with the message's logging category ("Qt" for the default one), except
-// the web engine's known harmless registration chatter (KnownChatter), which is DEBUG. A message
-// reaches stderr only through the log (warnings and errors, in the log's format); one that
-// the log does not write (below its level) is dropped, and one that Qt raises while the
-// logger itself is writing goes on to the handler that was installed before (Qt's prints
-// it on stderr). FileLogger installs it when the log starts. Any thread.
+// the web engine's known harmless registration chatter (IsKnownChatter), which is DEBUG.
+// A message reaches stderr only through the log (warnings and errors, in the log's
+// format); one that the log does not write (below its level) is dropped, and one that Qt
+// raises while the logger itself is writing goes on to the handler that was installed
+// before (Qt's prints it on stderr). FileLogger installs it when the log starts. Any
+// thread.
 class QtMessageRouter {
 public:
     QtMessageRouter() = delete;

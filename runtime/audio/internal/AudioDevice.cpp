@@ -270,16 +270,16 @@ void AudioDevice::KeepOutput()
     if (lostNow && m_outputHandler)
         m_outputHandler(false);
     if (ReopenOutput()) {
-        m_retryInterval = CheckInterval;
+        m_retry.Succeeded();
         qInfo("The sound output is back");
         if (m_outputHandler)
             m_outputHandler(true);
         return;
     }
-    m_retryInterval = std::min<std::chrono::steady_clock::duration>(m_retryInterval * 2, MaxRetryInterval);
-    m_nextCheck = now + m_retryInterval;
+    const auto wait = m_retry.Failed();
+    m_nextCheck = now + wait;
     qDebug("No sound output could be opened again: the next attempt in %lld s",
-           static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(m_retryInterval).count()));
+           static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(wait).count()));
 }
 
 bool AudioDevice::ReopenOutput()

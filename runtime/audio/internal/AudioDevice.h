@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/audio/AudioTypes.h"
+#include "runtime/clock/RetryBackoff.h"
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
@@ -165,10 +166,11 @@ private:
     bool m_canRest = false;            // the output device can be paused
     bool m_resting = false;            // paused while nothing plays
     std::chrono::steady_clock::time_point m_lastSound;   // a voice last started or played
-    // When the service pass next looks at the output, and the wait after a failed attempt
-    // to open it: set before the service thread starts, then used by it alone.
+    // When the service pass next looks at the output, and the waits after failed attempts
+    // to open it (checks come every CheckInterval, so the wait after the first failure is
+    // twice that): set before the service thread starts, then used by it alone.
     std::chrono::steady_clock::time_point m_nextCheck;
-    std::chrono::steady_clock::duration m_retryInterval = CheckInterval;
+    RetryBackoff m_retry{2 * CheckInterval, MaxRetryInterval};
     std::chrono::steady_clock::time_point m_rendered;   // the stand-in's rendered time
     std::vector<float> m_standInSamples;
     std::map<BufferKey, CachedBuffer> m_buffers;
