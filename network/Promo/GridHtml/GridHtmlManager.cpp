@@ -11,6 +11,7 @@
 namespace Veltrix::Gleamnet::Promo::GridHtml {
 
 using WinUtils::Log::Logger;
+using WinUtils::Web::RequestFailure;
 using WinUtils::Web::RestCall;
 using WinUtils::Web::RestResponse;
 using WinUtils::Web::Url;
@@ -68,7 +69,8 @@ std::optional<std::string> PageAddress(const nlohmann::json& grid, Grid::GridOri
     // The page opens in the app's web view: only an http(s) address, never a local file
     // or a script address.
     if (!Url::IsWebPageAddress(uri)) {
-        Unusable(origin, "the promotion page address (grid.fullScreenNewsHtmlUrl)", "is no web page address (" + uri + ")");
+        Unusable(origin, "the promotion page address (grid.fullScreenNewsHtmlUrl)",
+                 "is no web page address (" + RequestFailure::Excerpt(uri) + ")");
         return std::nullopt;
     }
     return uri;
@@ -101,7 +103,7 @@ std::optional<std::string> FirstButtonAddress(const nlohmann::json& data, Grid::
     // Pictures come only from the web: an address of another scheme (a local file, an
     // app-data address) is refused before any request.
     if (!Url::IsWebPageAddress(address)) {
-        Unusable(origin, firstEntry, "is no http or https address (" + address + ")");
+        Unusable(origin, firstEntry, "is no http or https address (" + RequestFailure::Excerpt(address) + ")");
         return std::nullopt;
     }
     return address;

@@ -14,6 +14,7 @@
 namespace Veltrix::Gleamnet::Promo::News {
 
 using WinUtils::Log::Logger;
+using WinUtils::Web::RequestFailure;
 using WinUtils::Web::RestCall;
 using WinUtils::Web::RestResponse;
 using WinUtils::Web::Url;
@@ -40,7 +41,8 @@ void DropNonWebCloseAddress(News& news, Grid::GridOrigin origin)
     if (news.CloseUrl.empty() || Url::IsWebPageAddress(news.CloseUrl))
         return;
     Grid::LogUnusableGridEntry(NewsManager::Tag, origin, "the news close address (news.closeUrl)",
-                               "is no http or https address (" + news.CloseUrl + ")", "no close notification is sent");
+                               "is no http or https address (" + RequestFailure::Excerpt(news.CloseUrl) + ")",
+                               "no close notification is sent");
     news.CloseUrl.clear();
 }
 
