@@ -29,8 +29,11 @@ void AdManagerBase::InitNewGridData(const nlohmann::json& gridData, Gleamnet::Pr
 {
     Logger::DebugT(Tag, "InitNewGridData(fromCache={0})", origin != Gleamnet::Promo::Grid::GridOrigin::Downloaded);
     std::lock_guard lock(m_lock);
-    if (m_isGridDataLoaded)
+    if (m_isGridDataLoaded) {
+        if (origin == Gleamnet::Promo::Grid::GridOrigin::Downloaded)
+            CheckLaterGridData(gridData);
         return;
+    }
     UpdateData(gridData, origin);
     m_isGridDataLoaded = true;
 }

@@ -16,7 +16,8 @@ class GridManager;
 namespace Veltrix::Ads {
 
 // Base of ad components configured by the grid: the first grid document that arrives,
-// cached or fresh, is handed to UpdateData once; later ones are ignored.
+// cached or fresh, is handed to UpdateData once; a server's grid downloaded later only to
+// CheckLaterGridData, since its cached copy configures the next start.
 // Grid handlers run on the thread that raises the grid events; UpdateData is called
 // under the component's lock.
 class AdManagerBase {
@@ -39,6 +40,9 @@ public:
 protected:
     // `origin` tells a server's grid, whose missing parts are warned of, from the packaged one.
     virtual void UpdateData(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin) = 0;
+    // Says, as it arrives, what a server's grid downloaded after the first lacks; nothing
+    // by default.
+    virtual void CheckLaterGridData(const nlohmann::json& /*gridData*/) {}
 
 private:
     mutable std::mutex m_lock;

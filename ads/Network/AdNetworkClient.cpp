@@ -6,6 +6,7 @@
 #include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
@@ -211,10 +212,13 @@ void AdNetworkClient::Deliver(std::uint64_t generation, const Outcome& outcome)
         NewAd(*outcome.Ad);
         return;
     }
+    // The code and description may be the server's own text, of any length.
+    using WinUtils::Web::RequestFailure;
+    const std::string code = RequestFailure::Excerpt(outcome.Code), description = RequestFailure::Excerpt(outcome.Description);
     if (m_showErrors)
-        Logger::WarnT(Tag, "Ad network error {0}: {1}", outcome.Code, outcome.Description);
+        Logger::WarnT(Tag, "Ad network error {0}: {1}", code, description);
     else
-        Logger::DebugT(Tag, "Ad network error {0}: {1}", outcome.Code, outcome.Description);
+        Logger::DebugT(Tag, "Ad network error {0}: {1}", code, description);
     Error(outcome.Code, outcome.Description);
 }
 

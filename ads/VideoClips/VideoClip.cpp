@@ -49,32 +49,51 @@ const nlohmann::json* RewardItem(const nlohmann::json& items)
 struct PackReward {
     std::int32_t Amount = 0;
     std::string MissingEntry;
-    // The grid has no pack list at all, which the grid's reader warns of itself.
-    bool NoPackList = false;
+    // What is wrong with the grid's pack list as a whole ("has no iapuPacks list"), which
+    // the grid's reader warns of itself; empty when the list is there.
+    std::string PackListProblem;
 };
 
 PackReward ReadPackReward(const nlohmann::json* packs, const std::string& iapId)
 {
-    if (!packs || !packs->is_array())
-        return {-1, "iapuPacks list", true};
+    if (!packs || packs->is_null())
+        return {-1, "iapuPacks list", "the grid has no iapuPacks list"};
+    if (!packs->is_array())
+        return {-1, "iapuPacks list", "the grid's \"iapuPacks\" is not a list"};
     const auto pack = std::find_if(packs->begin(), packs->end(), [&](const nlohmann::json& candidate) {
         const auto* id = StringMember(candidate, "id");
         return id && EqualsIgnoringCase(id->get_ref<const std::string&>(), iapId);
     });
     if (pack == packs->end())
-        return {0, Runtime::Format("\"{0}\" pack in its iapuPacks list", iapId)};
+        return {0, Runtime::Format("\"{0}\" pack in its iapuPacks list", iapId), {}};
     const auto items = pack->find("items");
     if (items == pack->end())
-        return {-1, Runtime::Format("items in its \"{0}\" pack", iapId)};
+        return {-1, Runtime::Format("items in its \"{0}\" pack", iapId), {}};
     const auto* item = RewardItem(*items);
     const auto amount = item ? item->find("amount") : nlohmann::json::const_iterator{};
     if (!item || amount == item->end() || !amount->is_number_integer())
-        return {-1, Runtime::Format("whole-number amount in its \"{0}\" pack", iapId)};
+        return {-1, Runtime::Format("whole-number amount in its \"{0}\" pack", iapId), {}};
     const auto value = amount->get<std::int64_t>();
     const auto clamped = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
     if (clamped <= 0)
-        return {clamped, Runtime::Format("positive amount in its \"{0}\" pack (it gives {1})", iapId, value)};
-    return {clamped, {}};
+        return {clamped, Runtime::Format("positive amount in its \"{0}\" pack (it gives {1})", iapId, value), {}};
+    return {clamped, {}, {}};
+}
+
+PackReward ReadGridReward(const nlohmann::json& gridData, const std::string& iapId)
+{
+    const auto packs = gridData.is_object() ? gridData.find("iapuPacks") : gridData.end();
+    return ReadPackReward(packs == gridData.end() ? nullptr : &*packs, iapId);
+}
+
+// Says why the clip rewards nothing. A grid without a usable pack list is warned of once,
+// by the grid's reader; here it is only said what that means for the clip.
+void LogNoReward(const PackReward& reward, Gleamnet::Promo::Grid::GridOrigin origin, const std::string& outcome)
+{
+    if (!reward.PackListProblem.empty())
+        Logger::InfoT(VideoClip::Tag, "{0}: {1}", outcome, reward.PackListProblem);
+    else
+        Gleamnet::Promo::Grid::LogMissingGridEntry(VideoClip::Tag, origin, reward.MissingEntry, outcome);
 }
 
 } // namespace
@@ -111,19 +130,21 @@ std::int32_t VideoClip::Amount() const
 void VideoClip::SetAmountFromGridData(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin)
 {
     Logger::DebugT(Tag, "Parsing VideoClip amount from iap packs in Grid data...");
-    const auto packs = gridData.is_object() ? gridData.find("iapuPacks") : gridData.end();
-    const PackReward reward = ReadPackReward(packs == gridData.end() ? nullptr : &*packs, IapId());
+    const PackReward reward = ReadGridReward(gridData, IapId());
     m_amount = reward.Amount;
     Logger::DebugT(Tag, "Video clip Amount: {0}", m_amount);
     if (m_amount > 0)
         return;
-    // A clip that rewards nothing is not offered. A grid without any pack list is warned of
-    // once, by the grid's reader; here it is only said what that means for the clip.
-    if (reward.NoPackList)
-        Logger::InfoT(Tag, "{0} offers no rewarded clip: the grid has no {1}", ProviderId(), reward.MissingEntry);
-    else
-        Gleamnet::Promo::Grid::LogMissingGridEntry(Tag, origin, reward.MissingEntry, ProviderId() + " offers no rewarded clip");
+    // A clip that rewards nothing is not offered.
+    LogNoReward(reward, origin, ProviderId() + " offers no rewarded clip");
     IsDisabled = true;
+}
+
+void VideoClip::CheckLaterGridData(const nlohmann::json& gridData) const
+{
+    const PackReward reward = ReadGridReward(gridData, IapId());
+    if (reward.Amount <= 0)
+        LogNoReward(reward, Gleamnet::Promo::Grid::GridOrigin::Downloaded, ProviderId() + " offers no rewarded clip from the next start");
 }
 
 std::int32_t VideoClip::GetAmountFromIapPacksArray(const nlohmann::json* packs) const

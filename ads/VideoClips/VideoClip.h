@@ -35,6 +35,11 @@ public:
     // amount the provider is disabled, and a server's grid (`origin`) is warned of.
     void Init(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin);
 
+    // Says what a server's grid that arrives after Init lacks for this clip's reward: the
+    // grid changes nothing in this run, but its cached copy sets the next start's reward.
+    // Nothing when the reward is there. Any thread.
+    void CheckLaterGridData(const nlohmann::json& gridData) const;
+
     void SendVideoClipReadyEvent(const std::string& amount);
     // Raises the end event with Amount() when completed, 0 otherwise.
     void SendVideoClipEndEvent(bool completed);

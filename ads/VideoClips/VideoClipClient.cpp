@@ -91,14 +91,17 @@ void VideoClipClient::Load()
 VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
 {
     const auto reply = WinUtils::Web::RestCall::GetString(WinUtils::Web::Url(requestUrl), UserAgent, VideoClipReply::MaxReplyBytes);
+    const std::string what = "The clip request to " + WinUtils::Web::Url::WithoutUserInfo(requestUrl);
     if (reply.Exception || reply.StatusCode != 200) {
-        const std::string what = "The clip request to " + WinUtils::Web::Url::WithoutUserInfo(requestUrl);
         auto failure = WinUtils::Web::RequestFailure::Describe(what, reply);
         return {.Error = "The clip request failed", .Detail = std::move(failure.Text), .Level = failure.Level};
     }
-    auto clip = VideoClipReply::Parse(reply.ResponseData.value_or(std::string()));
-    if (!clip)
+    std::string problem;
+    auto clip = VideoClipReply::Parse(reply.ResponseData.value_or(std::string()), &problem);
+    if (!clip && problem.empty())
         return {.Error = "The clip server offers no clip", .Detail = "The clip server offers no clip", .NoClip = true};
+    if (!clip)
+        return {.Error = "The clip server's reply cannot be used", .Detail = what + " got a reply that cannot be used: " + problem};
     // Clip ids name the cached file: only plain names are accepted.
     if (!ClipFolder::IsClipId(clip->Id))
         return {.Error = "The clip id is not a plain name", .Detail = "The clip server named a clip whose id is not a plain name"};

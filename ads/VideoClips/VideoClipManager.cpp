@@ -9,8 +9,36 @@
 
 namespace Veltrix::Ads::VideoClips {
 
+using Gleamnet::Promo::Grid::GridOrigin;
 using Gleamnet::Promo::Grid::LogMissingGridEntry;
+using Gleamnet::Promo::Grid::LogUnusableGridEntry;
 using WinUtils::Log::Logger;
+
+namespace {
+
+// The grid's list of clip providers; none (said, with `outcome`) when the grid lacks it,
+// holds an empty one, or one of another kind. A null is no list at all.
+const nlohmann::json* ProviderIds(const nlohmann::json& grid, GridOrigin origin, std::string_view outcome)
+{
+    const auto ids = grid.is_object() ? grid.find("adRewardsProviders") : grid.end();
+    if (ids == grid.end() || ids->is_null())
+        LogMissingGridEntry(VideoClipManager::Tag, origin, "adRewardsProviders list", outcome);
+    else if (!ids->is_array())
+        LogUnusableGridEntry(VideoClipManager::Tag, origin, "\"adRewardsProviders\"", "is not a list", outcome);
+    else if (ids->empty())
+        LogMissingGridEntry(VideoClipManager::Tag, origin, "provider in its adRewardsProviders list", outcome);
+    else
+        return &*ids;
+    return nullptr;
+}
+
+// Whether the grid's list of providers names `providerId`.
+bool Names(const nlohmann::json& ids, const std::string& providerId)
+{
+    return std::any_of(ids.begin(), ids.end(), [&](const nlohmann::json& id) { return id.is_string() && id.get_ref<const std::string&>() == providerId; });
+}
+
+} // namespace
 
 VideoClipManager::VideoClipManager(ProviderFactory providers) : m_providerFactory(std::move(providers)) {}
 
@@ -61,12 +89,9 @@ void VideoClipManager::UpdateData(const nlohmann::json& gridData, Gleamnet::Prom
         Logger::WarnT(Tag, "List of providers is not set.");
         return;
     }
-    const auto ids = gridData.is_object() ? gridData.find("adRewardsProviders") : gridData.end();
-    if (ids == gridData.end() || !ids->is_array() || ids->empty()) {
-        // Only the first grid configures the clips: a later one cannot bring them back.
-        const bool absent = ids == gridData.end() || !ids->is_array();
-        LogMissingGridEntry(Tag, origin, absent ? "adRewardsProviders list" : "provider in its adRewardsProviders list",
-                           "no rewarded clip is offered in this run");
+    // Only the first grid configures the clips: a later one cannot bring them back.
+    const nlohmann::json* ids = ProviderIds(gridData, origin, "no rewarded clip is offered in this run");
+    if (!ids) {
         m_providersList.reset();
         return;
     }
@@ -82,6 +107,22 @@ void VideoClipManager::UpdateData(const nlohmann::json& gridData, Gleamnet::Prom
         Logger::DebugT(Tag, "Adding provider from adRewardsProviders list: {0}", (*found)->ProviderId());
         (*found)->Init(gridData, origin);
         m_providersList->push_back(*found);
+    }
+}
+
+// The grid manager's thread.
+void VideoClipManager::CheckLaterGridData(const nlohmann::json& gridData)
+{
+    const nlohmann::json* ids = ProviderIds(gridData, GridOrigin::Downloaded, "no rewarded clip is offered from the next start");
+    std::lock_guard lock(m_lock);
+    if (!ids || !m_providersList)
+        return;
+    std::vector<const VideoClip*> checked;   // a provider the grid named twice is in the list twice
+    for (const auto& provider : *m_providersList) {
+        if (std::ranges::find(checked, provider.get()) != checked.end() || !Names(*ids, provider->ProviderId()))
+            continue;
+        checked.push_back(provider.get());
+        provider->CheckLaterGridData(gridData);
     }
 }
 

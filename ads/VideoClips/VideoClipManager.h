@@ -51,6 +51,7 @@ public:
 
 protected:
     void UpdateData(const nlohmann::json& gridData, Gleamnet::Promo::Grid::GridOrigin origin) override;
+    void CheckLaterGridData(const nlohmann::json& gridData) override;
 
 private:
     mutable std::mutex m_lock;

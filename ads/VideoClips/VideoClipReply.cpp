@@ -16,21 +16,34 @@ const std::string* TextMember(const nlohmann::json& object, const char* name)
 
 } // namespace
 
-std::optional<VideoClipReply> VideoClipReply::Parse(std::string_view text)
+std::optional<VideoClipReply> VideoClipReply::Parse(std::string_view text, std::string* problem)
 {
-    if (text.size() > MaxReplyBytes)
+    const auto refuse = [problem](std::string words) {
+        if (problem)
+            *problem = std::move(words);
         return std::nullopt;
+    };
+    if (text.size() > MaxReplyBytes)
+        return refuse("it is larger than " + std::to_string(MaxReplyBytes) + " bytes");
     const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object() || json.contains("error"))
+    if (json.is_discarded())
+        return refuse("it is not JSON");
+    if (!json.is_object())
+        return refuse("it is not a JSON object");
+    if (json.contains("error"))
         return std::nullopt;
     const auto* id = TextMember(json, "id");
+    if (!id || id->empty())
+        return refuse("it names no clip (no \"id\" text)");
     const auto* video = TextMember(json, "video");
+    if (!video || !IsWebAddress(*video))
+        return refuse("its \"video\" is no http(s) address");
     const auto length = json.find("length");
-    if (!id || id->empty() || !video || !IsWebAddress(*video) || length == json.end() || !length->is_number())
-        return std::nullopt;
+    if (length == json.end() || !length->is_number())
+        return refuse("its \"length\" is no number");
     const double seconds = length->get<double>();
     if (!(seconds > 0 && seconds <= MaxLengthSeconds))
-        return std::nullopt;
+        return refuse("its \"length\" is not above 0 and at most " + std::to_string(static_cast<int>(MaxLengthSeconds)) + " seconds");
     return VideoClipReply{*id, *video, seconds};
 }
 

@@ -18,8 +18,10 @@ public:
     static constexpr double MaxLengthSeconds = 10 * 60;
 
     // The clip of a well-formed reply: a non-empty id, a web address and a length in
-    // (0, MaxLengthSeconds]. Nothing for an error reply or anything else; never throws.
-    static std::optional<VideoClipReply> Parse(std::string_view text);
+    // (0, MaxLengthSeconds]. Nothing for an error reply (the server has no clip to offer)
+    // or anything else; for anything else `problem`, when given, says what is wrong in
+    // words ("it is not JSON"). Never throws.
+    static std::optional<VideoClipReply> Parse(std::string_view text, std::string* problem = nullptr);
 
     std::string Id;
     std::string VideoUrl;

@@ -261,6 +261,64 @@ TEST_F(VideoClipClientTest, ServedClipThatIsNoVideo_IsNeverOfferedAndWarnedOfOnc
     }
 }
 
+// What the clip server says is one line that says what is wrong: a server with no clip to
+// offer (its error reply) is information; a reply that cannot be used, and an address of a
+// scheme that is not fetched, are one warning with the reason, never an error.
+TEST_F(VideoClipClientTest, ClipRequestThatGivesNoClip_OneLineSaysWhy)
+{
+    const std::string request = "The clip request to {server}/v1/clip?app=app-7";
+    struct Case {
+        const char* name;
+        std::string reply;         // the clip server's reply (JSON)
+        std::string base;          // the clip server's address; the fake server's when empty
+        const char* level;         // the one line's level
+        std::string line;          // the one line's message, "{server}" for the server's address
+    };
+    const std::vector<Case> cases{
+        {"no clip to offer", R"({"error": {"code": "none", "description": "no fill"}})", "", "INFO ", "The clip server offers no clip"},
+        {"not JSON", "<html>busy</html>", "", "WARN ", request + " got a reply that cannot be used: it is not JSON"},
+        {"not an object", "[1]", "", "WARN ", request + " got a reply that cannot be used: it is not a JSON object"},
+        {"no id", R"({"video": "https://h/c.mp4", "length": 2})", "", "WARN ",
+         request + " got a reply that cannot be used: it names no clip (no \"id\" text)"},
+        {"a video that is no web address", R"({"id": "c", "video": "file:///etc/passwd", "length": 2})", "", "WARN ",
+         request + " got a reply that cannot be used: its \"video\" is no http(s) address"},
+        {"no length", R"({"id": "c", "video": "https://h/c.mp4"})", "", "WARN ",
+         request + " got a reply that cannot be used: its \"length\" is no number"},
+        {"too long", R"({"id": "c", "video": "https://h/c.mp4", "length": 3600})", "", "WARN ",
+         request + " got a reply that cannot be used: its \"length\" is not above 0 and at most 600 seconds"},
+        {"an address of another scheme", "", "ftp://127.0.0.1:1", "WARN ",
+         "The clip request to ftp://127.0.0.1:1/v1/clip?app=app-7 failed: the address's scheme is not supported (curl_easy_perform: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Given a clip server that answers so, and the log at info level
+        Server.ClearRoutes();
+        Server.On("GET", "/v1/clip").Reply({200, c.reply, "application/json"});
+        Environment.Set("MIMBLET_VIDEO_CLIP_URL", c.base.empty() ? Server.BaseUrl() : c.base);
+        Veltrix::Core::ServiceSettings::Reload();
+        const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+
+        // When the client loads a clip
+        std::optional<std::string> error;
+        const auto client = VideoClipClient::Create("app-7", nullptr);
+        client->Diagnostic.connect([&](const auto& report) { error = report.Error; });
+        ASSERT_TRUE(PumpUntil([&] { return error.has_value(); }));
+
+        // Then no clip is offered, and one line of the client's says why, with no stack
+        EXPECT_FALSE(client->IsAdPlayable());
+        std::string line = c.line;
+        if (const auto at = line.find("{server}"); at != std::string::npos)
+            line.replace(at, 8, Server.BaseUrl());
+        const auto lines = log.LinesStartingWith(c.level);
+        EXPECT_EQ(std::ranges::count_if(lines, [&](const std::string& l) { return l.find("#VideoClipClient -- " + line) != std::string::npos; }), 1)
+            << log.Text();
+        const bool warned = std::string_view(c.level) == "WARN ";
+        EXPECT_EQ(log.LinesStartingWith("WARN ").size(), warned ? 1u : 0u) << log.Text();
+        EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+        EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << log.Text();
+    }
+}
+
 // A server that keeps failing is said once; the retries that follow are quiet at info
 // level, and the clip that finally loads is said to be ready.
 TEST_F(VideoClipClientTest, FailedLoadsInARow_AreWarnedOfOnce)

@@ -188,8 +188,9 @@ TEST_F(VideoClipTest, NoPositiveAmountDisablesTheProvider_NothingIsLoaded)
 }
 
 // The grid's list of clip providers: the packaged grid has none (a plain install offers no
-// clip), said as information; a server's grid, fresh or cached, without one or with an
-// empty one is warned of once, in the operator's terms.
+// clip), said as information; a server's grid without one, with an empty one or with one
+// of another kind is warned of once as it arrives, in the operator's terms, and said as
+// information when its cached copy is read again.
 TEST_F(VideoClipTest, GridWithoutProviderList_WarnedOfOnlyInAServersGrid)
 {
     const auto packs = nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})});
@@ -201,9 +202,11 @@ TEST_F(VideoClipTest, GridWithoutProviderList_WarnedOfOnlyInAServersGrid)
                        {"a server's grid without the list", GridOrigin::Downloaded, {{"iapuPacks", packs}},
                         "The server's grid has no adRewardsProviders list" + outcome, "", false},
                        {"a server's cached grid without the list", GridOrigin::Cached, {{"iapuPacks", packs}},
-                        "The server's cached grid has no adRewardsProviders list" + outcome, "", false},
+                        "", "The server's cached grid has no adRewardsProviders list" + outcome, false},
                        {"a list that is no list", GridOrigin::Downloaded, {{"iapuPacks", packs}, {"adRewardsProviders", "VungleClips"}},
-                        "The server's grid has no adRewardsProviders list" + outcome, "", false},
+                        "In the server's grid, \"adRewardsProviders\" is not a list" + outcome, "", false},
+                       {"the same read again from the cache", GridOrigin::Cached, {{"iapuPacks", packs}, {"adRewardsProviders", {{"id", "VungleClips"}}}},
+                        "", "In the server's cached grid, \"adRewardsProviders\" is not a list" + outcome, false},
                        {"an empty list", GridOrigin::Downloaded, Grid(packs, nlohmann::json::array()),
                         "The server's grid has no provider in its adRewardsProviders list" + outcome, "", false},
                        {"a server's grid with the list", GridOrigin::Downloaded, Grid(packs), "", "", true},
@@ -211,8 +214,9 @@ TEST_F(VideoClipTest, GridWithoutProviderList_WarnedOfOnlyInAServersGrid)
 }
 
 // The clip's reward pack: a packaged grid without it is said as information; a server's
-// grid that lacks the pack or a usable amount in it is warned of once, in the operator's
-// terms, and the clip is not offered. A grid without a pack list is the grid reader's to warn of.
+// grid that lacks the pack or a usable amount in it is warned of once as it arrives, in the
+// operator's terms, and said as information when its cached copy is read again; the clip is
+// not offered. A grid without a usable pack list is the grid reader's to warn of.
 TEST_F(VideoClipTest, GridWithoutTheClipsPack_WarnedOfOnlyInAServersGrid)
 {
     const auto daily = Pack("daily", {{"name", "food"}, {"amount", 5}});
@@ -225,9 +229,11 @@ TEST_F(VideoClipTest, GridWithoutTheClipsPack_WarnedOfOnlyInAServersGrid)
                        {"no iapuPacks list", GridOrigin::Downloaded, {{"adRewardsProviders", {"VungleClips"}}},
                         "", "VungleClips offers no rewarded clip: the grid has no iapuPacks list", false},
                        {"iapuPacks not a list", GridOrigin::Downloaded, {{"iapuPacks", daily}, {"adRewardsProviders", {"VungleClips"}}},
-                        "", "VungleClips offers no rewarded clip: the grid has no iapuPacks list", false},
-                       {"no pack for the clip", GridOrigin::Cached, Grid(nlohmann::json::array({daily})),
-                        "The server's cached grid has no \"VungleClips\" pack in its iapuPacks list" + outcome, "", false},
+                        "", "VungleClips offers no rewarded clip: the grid's \"iapuPacks\" is not a list", false},
+                       {"no pack for the clip", GridOrigin::Downloaded, Grid(nlohmann::json::array({daily})),
+                        "The server's grid has no \"VungleClips\" pack in its iapuPacks list" + outcome, "", false},
+                       {"the same read again from the cache", GridOrigin::Cached, Grid(nlohmann::json::array({daily})),
+                        "", "The server's cached grid has no \"VungleClips\" pack in its iapuPacks list" + outcome, false},
                        {"a pack without items", GridOrigin::Downloaded, Grid(nlohmann::json::array({{{"id", "VungleClips"}}})),
                         "The server's grid has no items in its \"VungleClips\" pack" + outcome, "", false},
                        {"an amount that is not a whole number", GridOrigin::Downloaded, Grid(nlohmann::json::array({Pack("VungleClips", {{"amount", 2.5}})})),
@@ -252,6 +258,54 @@ TEST_F(VideoClipTest, OnlyTheFirstGridConfigures_ProviderListFollowsTheGrid)
     ASSERT_EQ(list->size(), 2u);   // named twice, in twice; "Other" has no provider
     EXPECT_EQ(list->front()->Amount(), 4);
     EXPECT_EQ(list->front()->AppId, "app-7");
+}
+
+// A server's grid that arrives after the first configures nothing in this run, but its
+// cached copy configures the next start's clips: what it lacks for them is warned of as it
+// arrives, once, and a cached grid read later is no news.
+TEST_F(VideoClipTest, LaterServersGrid_WhatItLacksForTheNextStartIsWarnedOfAsItArrives)
+{
+    const auto packs = nlohmann::json::array({Pack("VungleClips", {{"amount", 4}})});
+    const std::string nextStart = " from the next start";
+    const struct {
+        const char* name;
+        nlohmann::json grid;
+        GridOrigin origin;
+        std::string warning;   // the end of the one warning; none when empty
+    } cases[] = {
+        {"no list", {{"iapuPacks", packs}}, GridOrigin::Downloaded,
+         "#VideoClipManager -- The server's grid has no adRewardsProviders list: no rewarded clip is offered" + nextStart},
+        {"a list that is no list", {{"iapuPacks", packs}, {"adRewardsProviders", 7}}, GridOrigin::Downloaded,
+         "#VideoClipManager -- In the server's grid, \"adRewardsProviders\" is not a list: no rewarded clip is offered" + nextStart},
+        {"no pack for the clip", Grid(nlohmann::json::array(), {"VungleClips", "VungleClips"}), GridOrigin::Downloaded,
+         "#VideoClip -- The server's grid has no \"VungleClips\" pack in its iapuPacks list: VungleClips offers no rewarded clip" + nextStart},
+        {"a whole grid", Grid(packs), GridOrigin::Downloaded, ""},
+        {"a cached grid (no download)", {{"iapuPacks", packs}}, GridOrigin::Cached, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Given clips configured by a whole first grid, which names the provider twice
+        auto manager = MakeManager();
+        manager->SetProvidersData({{.ProviderId = "VungleClips", .PrimaryKey = "app-7", .SecondaryKey = {}, .Disabled = false}});
+        manager->InitNewGridData(Grid(packs, {"VungleClips", "VungleClips"}), GridOrigin::Cached);
+        const TestSupport::CapturedLog log(Logger::LogLevel::INFO);
+
+        // When a later grid arrives
+        manager->InitNewGridData(c.grid, c.origin);
+
+        // Then what it lacks is one warning, and this run's clips stay as they were
+        const auto warnings = log.LinesStartingWith("WARN ");
+        if (c.warning.empty()) {
+            EXPECT_TRUE(warnings.empty()) << log.Text();
+        } else {
+            ASSERT_EQ(warnings.size(), 1u) << log.Text();
+            EXPECT_TRUE(warnings[0].ends_with(c.warning)) << warnings[0];
+        }
+        const auto list = manager->ProvidersList();
+        ASSERT_TRUE(list.has_value());
+        ASSERT_EQ(list->size(), 2u);
+        EXPECT_EQ(list->front()->Amount(), 4);
+    }
 }
 
 TEST_F(VideoClipTest, FirstGridWithoutProviderListEndsClipsForTheRun)

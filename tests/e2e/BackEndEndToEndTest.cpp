@@ -282,6 +282,15 @@ TEST_F(DefaultRendererBackEndEndToEndTest, NewAndReturningPlayer_ReachTheGameWit
     NewAndReturningPlayer(DefaultRenderer(), "default_renderer");
 }
 
+// A server's error page of 406 lines.
+std::string ErrorPage()
+{
+    std::string page = "<!DOCTYPE html>\n<html>\n<head><title>500 Internal Server Error</title></head>\n<body>\n";
+    for (int line = 1; line <= 400; ++line)
+        page += "<p>Line " + std::to_string(line) + " of what went wrong</p>\n";
+    return page + "</body>\n</html>\n";
+}
+
 // A fault of the back end at a new player's first start.
 struct Fault {
     const char* name;
@@ -323,8 +332,14 @@ protected:
         EXPECT_TRUE(WaitFor(warned, 30s)) << Log();
         EXPECT_TRUE(WaitFor(fault.reached, 60s)) << Log();
         EXPECT_EQ(LastFoodBalance(Log()), fault.food) << Log();
-        const std::string warnings = WarningsAndErrors(QuitWithCtrlQ());
+        const std::string output = QuitWithCtrlQ();
+        const std::string warnings = WarningsAndErrors(output);
         EXPECT_EQ(TestSupport::Lines(warnings).size(), fault.warnings.size()) << warnings;
+        // Each warning is one short line, and the app wrote nothing else.
+        const auto lines = TestSupport::Lines(output);
+        EXPECT_EQ(lines.size(), fault.warnings.size()) << output;
+        for (const std::string& line : lines)
+            EXPECT_LE(line.size(), 500u) << line;
         for (const std::string& warning : fault.warnings)
             EXPECT_EQ(Count(warnings, warning), 1u) << "\"" << warning << "\" in\n" << warnings;
 
@@ -386,8 +401,9 @@ TEST_F(BackEndGridFaultsEndToEndTest, FirstStart_WarnsOnce_TheNewPlayerGetsThePa
     }
 }
 
-// A clip the clip server cannot give, a promotion button picture that is not a picture, or a
-// push relay away for 30 s: the rest of the back end serves the new player as ever.
+// A clip the clip server cannot give, a promotion button picture that is not a picture, a
+// push relay away for 30 s, or an analytics endpoint that answers with a whole error page:
+// the rest of the back end serves the new player as ever.
 TEST_F(BackEndServiceFaultsEndToEndTest, FirstStart_WarnsOnce_NothingIsLost)
 {
     const std::string clip = std::string(ServedClipId) + " from " + Server->Url("/media/clip.mp4");
@@ -409,6 +425,10 @@ TEST_F(BackEndServiceFaultsEndToEndTest, FirstStart_WarnsOnce_NothingIsLost)
          },
          {"Push relay poll failed: the server answered with error status 503"}, ServedNewAccount + ServedFirstInstall,
          [] { return LogHas("The push relay answers again"); }},
+        // What the server said comes as a short excerpt on the warning's line.
+        {"analytics 500 with a long HTML page", Serving("POST", TestSupport::EventsPath, FakeReply(500, ErrorPage(), "text/html")),
+         {"Sending analytics events failed: the server answered with error status 500 (<!DOCTYPE html> <html> <head>"},
+         ServedNewAccount + ServedFirstInstall},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);

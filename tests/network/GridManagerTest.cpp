@@ -673,6 +673,7 @@ TEST(JsonLimitsTest, CountsNestingOutsideStringsOnly)
 // Bad or missing grid data is one line in the operator's terms, never an error with a stack:
 // a warning for a server's grid as it arrives and for the packaged grid (information for an
 // entry the packaged grid leaves out), information when a server's cached grid is read again.
+// An entry that is there but of another kind is said so, not said to be missing.
 TEST_F(GridManagerTest, BadOrMissingGridData_OneLineInWords_NeverAnError)
 {
     using Veltrix::Gleamnet::Promo::Grid::GridOrigin;
@@ -684,6 +685,7 @@ TEST_F(GridManagerTest, BadOrMissingGridData_OneLineInWords_NeverAnError)
     };
     const std::string unexpected = "\"ageScreen\" has an unexpected type: its default is used";
     const std::string noPacks = " has no iapuPacks list: no currency pack is given or sold";
+    const std::string notAList = "\"iapuPacks\" is not a list: no currency pack is given or sold";
     const std::string deep = "#GridManager -- The server's grid is not used: it is beyond what a grid can be "
                              "(arrays and objects nested deeper than 64 levels)";
     struct Case {
@@ -705,8 +707,12 @@ TEST_F(GridManagerTest, BadOrMissingGridData_OneLineInWords_NeverAnError)
          [&] { keys.ParseJson(withPacks({{"nUB", {{"u", "not absolute"}}}}), GridOrigin::Downloaded); }, "WARN ",
          "#GridManager -- In the server's grid, the privacy notice's address (\"nUB.u\") is not an absolute address: the notice shows no link"},
         {"no pack list", [&] { keys.ParseJson({{"x", 1}}, GridOrigin::Downloaded); }, "WARN ", "#GridManager -- The server's grid" + noPacks},
-        {"an empty grid", [&] { keys.ParseJson(nlohmann::json::object(), GridOrigin::Cached); }, "WARN ",
+        {"an empty grid read again from the cache", [&] { keys.ParseJson(nlohmann::json::object(), GridOrigin::Cached); }, "INFO ",
          "#GridManager -- The server's cached grid" + noPacks},
+        {"a pack list that is no list", [&] { keys.ParseJson({{"iapuPacks", {{"id", "daily"}}}}, GridOrigin::Downloaded); }, "WARN ",
+         "#GridManager -- In the server's grid, " + notAList},
+        {"a pack list that is no list, read again from the cache", [&] { keys.ParseJson({{"iapuPacks", "daily"}}, GridOrigin::Cached); }, "INFO ",
+         "#GridManager -- In the server's cached grid, " + notAList},
         {"no pack list in the packaged grid", [&] { keys.ParseJson(nlohmann::json::object(), GridOrigin::Packaged); }, "INFO ",
          "#GridManager -- The packaged grid" + noPacks},
         {"a pack list without a usable pack", [&] { keys.ParseJson({{"iapuPacks", nlohmann::json::array()}}, GridOrigin::Downloaded); },

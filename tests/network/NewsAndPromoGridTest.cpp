@@ -102,6 +102,36 @@ TEST_F(NewsTest, ValidityTable)
     }
 }
 
+// A news entry that cannot be read is said in words, naming what is wrong: a warning as a
+// server's grid arrives, information when its cached copy is read again.
+TEST_F(NewsTest, UnreadableNews_WarnedOfAsTheGridArrives_InformationFromTheCache)
+{
+    const std::string outcome = ": no news is shown";
+    const std::string entry = "the news entry (\"news\") ";
+    const TestSupport::GridEntryCase cases[] = {
+        {"news that is no object", GridOrigin::Downloaded, {{"news", "soon"}}, "In the server's grid, " + entry + "is not an object" + outcome, "", false},
+        {"the same read again from the cache", GridOrigin::Cached, {{"news", "soon"}}, "",
+         "In the server's cached grid, " + entry + "is not an object" + outcome, false},
+        {"a time that is no whole number", GridOrigin::Downloaded, {{"news", {{"timestamp", "soon"}}}},
+         "In the server's grid, " + entry + "has a \"timestamp\" that is not a whole number" + outcome, "", false},
+        {"an address that is no text, from the cache", GridOrigin::Cached, {{"news", {{"closeUrl", 5}}}}, "",
+         "In the server's cached grid, " + entry + "has a \"closeUrl\" that is not a text" + outcome, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestSupport::CapturedLog log(Veltrix::WinUtils::Log::Logger::LogLevel::INFO);
+        const auto grid = std::make_shared<GridManager>();
+        Manager = std::make_shared<NewsManager>();
+        Manager->SetAppData(MakeAppData());
+        Manager->SetAppSession(Session);
+        Manager->SetGridManager(grid);
+        Manager->Init();
+        TestSupport::DeliverGrid(*grid, c.origin, c.grid.dump());
+        EXPECT_FALSE(Manager->IsNewsReady());
+        TestSupport::ExpectMissingEntryLines(log, "NewsManager", c);
+    }
+}
+
 TEST_F(NewsTest, FirstSession_ReadyOnlyInTheNextSession)
 {
     Session->SetSessionId(0);
@@ -397,9 +427,9 @@ TEST_F(PromoGridTest, DownloadOvertakenByALaterGrid_IsDropped)
 }
 
 // A grid without the promotion page or its button: the packaged grid has none (a plain
-// install shows no promotion), said as information; a server's grid, fresh or cached, that
-// lacks an entry is warned of once, in the operator's terms; a page address the app must not
-// open is warned of as it arrives and said as information when the cache is read again; a
+// install shows no promotion), said as information; a server's grid that lacks an entry, or
+// holds one of another kind or a page address the app must not open, is warned of once as it
+// arrives, in the operator's terms, and said as information when the cache is read again; a
 // whole one publishes its page.
 TEST_F(PromoGridTest, GridWithoutThePromotion_WarnedOfOnlyInAServersGrid)
 {
@@ -411,14 +441,24 @@ TEST_F(PromoGridTest, GridWithoutThePromotion_WarnedOfOnlyInAServersGrid)
         {"the packaged grid", GridOrigin::Packaged, packagedGrid, "", "The packaged grid has no promotion page (\"grid\")" + outcome, false},
         {"a server's grid without the page", GridOrigin::Downloaded, parse(R"({"x":1})"),
          "The server's grid has no promotion page (\"grid\")" + outcome, "", false},
-        {"a server's cached grid without the page", GridOrigin::Cached, parse(R"({"grid":"page"})"),
-         "The server's cached grid has no promotion page (\"grid\")" + outcome, "", false},
+        {"a server's cached grid without the page", GridOrigin::Cached, parse(R"({"x":1})"), "",
+         "The server's cached grid has no promotion page (\"grid\")" + outcome, false},
+        {"a page that is no object", GridOrigin::Downloaded, parse(R"({"grid":"page"})"),
+         "In the server's grid, the promotion page (\"grid\") is not an object" + outcome, "", false},
         {"no page address", GridOrigin::Downloaded, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"","buttons":["https://b/60.png"]}})"),
          "The server's grid has no promotion page address (grid.fullScreenNewsHtmlUrl)" + outcome, "", false},
+        {"a page address that is no text", GridOrigin::Downloaded, parse(R"({"grid":{"fullScreenNewsHtmlUrl":5,"buttons":["https://b/60.png"]}})"),
+         "In the server's grid, the promotion page address (grid.fullScreenNewsHtmlUrl) is not a text" + outcome, "", false},
         {"no button image", GridOrigin::Downloaded, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":[]}})"),
          "The server's grid has no promotion button image (grid.buttons)" + outcome, "", false},
-        {"no address of the first image", GridOrigin::Cached, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":[""]}})"),
-         "The server's cached grid has no address of its first promotion button image (grid.buttons[0])" + outcome, "", false},
+        {"button images that are no list", GridOrigin::Downloaded, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":"https://b/60.png"}})"),
+         "In the server's grid, the promotion button images (grid.buttons) are not a list" + outcome, "", false},
+        {"the same read again from the cache", GridOrigin::Cached, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":{"0":"https://b/60.png"}}})"),
+         "", "In the server's cached grid, the promotion button images (grid.buttons) are not a list" + outcome, false},
+        {"no address of the first image", GridOrigin::Cached, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":[""]}})"), "",
+         "The server's cached grid has no address of its first promotion button image (grid.buttons[0])" + outcome, false},
+        {"a first image address that is no text", GridOrigin::Downloaded, parse(R"({"grid":{"fullScreenNewsHtmlUrl":"https://p/","buttons":[["https://b/60.png"]]}})"),
+         "In the server's grid, the address of its first promotion button image (grid.buttons[0]) is not a text" + outcome, "", false},
         {"a page the web view must not open", GridOrigin::Downloaded, PromoGrid(Server.Url("/img/button60.png"), "file:///etc/passwd"),
          "In the server's grid, the promotion page address (grid.fullScreenNewsHtmlUrl) is no web page address (file:///etc/passwd)" + outcome,
          "", false},

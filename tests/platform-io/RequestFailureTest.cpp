@@ -1,5 +1,5 @@
-// How a failed request reaches the log: the network's or the server's doing is one warning
-// that says what happened, a stop of the app's one line of information, anything of ours an
+// How a failed request reaches the log: the network's, the server's or the configuration's
+// doing is one warning that says what happened, a stop of the app's one line of information, anything of ours an
 // error with its stack.
 
 #include "platform/WinUtils/Web/CurlSockets.h"
@@ -123,7 +123,9 @@ TEST_F(RequestFailureTest, EachReason_HasItsWordsAndLevel_TheLibrarysTextAfterTh
         {"cancelled", [] { return FailedWith(std::make_exception_ptr(Runtime::OperationCanceledException("The request was stopped"))); },
          "INFO ", "#Net -- The grid request cancelled", ""},
         {"bad header or refused option", [] { return FailedWith(Reason::InvalidRequest); }, "ERROR ", failed + " <", "the reason"},
-        {"refused scheme", [&] { return Get("ftp://127.0.0.1/grid"); }, "ERROR ", failed + " <", "ftp"},
+        // An address of the settings' (or a server's redirect): one warning with the reason.
+        {"refused scheme", [&] { return Get("ftp://127.0.0.1/grid"); }, "WARN ",
+         failed + ": the address's scheme is not supported (curl_easy_perform: ", "ftp"},
         {"library call failed", [] { return FailedWith(Reason::Other); }, "ERROR ", failed + " <", "the reason"},
         {"any other exception", [] { return FailedWith(std::make_exception_ptr(std::logic_error("a fault of ours"))); }, "ERROR ",
          failed + " <", "a fault of ours"},
@@ -155,6 +157,37 @@ TEST_F(RequestFailureTest, EachReason_HasItsWordsAndLevel_TheLibrarysTextAfterTh
         EXPECT_NE(lines[0].find("#Net -- " + description.Text), std::string::npos) << description.Text;
         CurlSockets::Reopen();
     }
+}
+
+// A reply's text in a log line: one short line, whatever the server sent.
+TEST(RequestFailureExcerptTest, OneShortLine_ControlCharactersBlank_CutWholeCharacters)
+{
+    const std::string page = "<!DOCTYPE html>\r\n<html>\n  <head><title>500</title></head>\n" + std::string(5000, 'x') + "\n</html>\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t max;
+        std::string excerpt;
+    };
+    const std::vector<Case> cases = {
+        {"short text", "busy", 200, "busy"},
+        {"nothing", "", 200, ""},
+        {"only blanks", " \r\n\t ", 200, ""},
+        {"line ends and tabs: one space each run, none at the ends", "\n  a\r\n\tb \n", 200, "a b"},
+        {"escape, delete and C1 controls", "a\x1b[31mb\x7f" "c\xc2\x9b" "d\xc2\xa0" "e", 200, "a [31mb c d\xc2\xa0" "e"},
+        {"exactly the limit", "abcde", 5, "abcde"},
+        {"over the limit", "abcdef", 5, "abcde..."},
+        {"a space at the cut is dropped", "abcd ef", 5, "abcd..."},
+        {"UTF-8 characters counted whole", "\xc3\xa9\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z", 4, "\xc3\xa9\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80..."},
+        {"an HTML error page", page, 40, "<!DOCTYPE html> <html> <head><title>500<..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RequestFailure::Excerpt(c.text, c.max), c.excerpt);
+    }
+    const std::string excerpt = RequestFailure::Excerpt(page);
+    EXPECT_EQ(excerpt.size(), RequestFailure::ExcerptCharacters + 3);
+    EXPECT_EQ(excerpt.find('\n'), std::string::npos);
 }
 
 } // namespace

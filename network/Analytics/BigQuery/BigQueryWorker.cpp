@@ -232,8 +232,11 @@ void BigQueryWorker::SendEvents(const std::string& reportingId, const std::strin
                 return false;
             }
             if (response.StatusCode != 200) {
-                Logger::WarnT(Tag, "Sending analytics events failed: the server answered with status {0} ({1})", response.StatusCode.value_or(0),
-                              response.ResponseData.value_or(std::string()));
+                // What the server said with the status (an HTML error page, say) as a short excerpt.
+                std::string text = WinUtils::Web::RequestFailure::Describe("Sending analytics events", response).Text;
+                if (const std::string said = WinUtils::Web::RequestFailure::Excerpt(response.ResponseData.value_or(std::string())); !said.empty())
+                    text += " (" + said + ")";
+                Logger::WarnT(Tag, text);
                 return false;
             }
             dao.DeleteAll(db);

@@ -97,10 +97,13 @@ void GridManager::ParseJson(const nlohmann::json& json, GridOrigin origin)
 void GridManager::SetupAccountData(const nlohmann::json& json, GridOrigin origin)
 {
     // Said here, where the grid's origin is known; the pack manager says only what is wrong
-    // inside a list.
+    // inside a list. A null is no list at all, as for the other keys.
+    constexpr std::string_view noPacks = "no currency pack is given or sold";
     const auto packs = json.is_object() ? json.find("iapuPacks") : json.end();
-    if (packs == json.end() || !packs->is_array())
-        LogMissingGridEntry(Tag, origin, "iapuPacks list", "no currency pack is given or sold");
+    if (packs == json.end() || packs->is_null())
+        LogMissingGridEntry(Tag, origin, "iapuPacks list", noPacks);
+    else if (!packs->is_array())
+        LogUnusableGridEntry(Tag, origin, "\"iapuPacks\"", "is not a list", noPacks);
     Parlora::VirtualCurrency::IapPackManager::Instance().Setup(json);
     auto& inventory = Parlora::Addons::StoreInventory::Instance();
     if (const std::int32_t iconSize = Core::AppConfiguration::AddonIconSize(); iconSize > 0)

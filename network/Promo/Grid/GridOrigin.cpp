@@ -29,7 +29,7 @@ std::string GridName(GridOrigin origin, bool sentenceStart)
 void LogMissingGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view outcome)
 {
     constexpr std::string_view line = "{0} has no {1}: {2}";
-    if (origin == GridOrigin::Packaged)
+    if (origin != GridOrigin::Downloaded)
         Logger::InfoT(tag, line, GridName(origin, true), entry, outcome);
     else
         Logger::WarnT(tag, line, GridName(origin, true), entry, outcome);

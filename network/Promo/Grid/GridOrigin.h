@@ -12,17 +12,18 @@ enum class GridOrigin {
 };
 
 // Says in one line that the grid lacks an entry and what the app does without it:
-// "<the grid> has no <entry>: <outcome>". A warning for a server's grid, whose operator has
-// to add the entry; information for the packaged grid, which holds only what a new player
-// needs, so nothing is wrong. Any thread.
+// "<the grid> has no <entry>: <outcome>". A warning for a server's grid as it arrives, whose
+// operator has to add the entry; information for a server's grid read again from the cache,
+// whose download was warned of already, and for the packaged grid, which holds only what a
+// new player needs, so nothing is wrong. Any thread.
 void LogMissingGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view outcome);
 
-// Says in one line that an entry of the grid cannot be used and what the app does instead:
-// "In <the grid>, <entry> <problem>: <outcome>" (problem: "is not a time", say). A warning
-// for a server's grid as it arrives and for the packaged grid, which should hold no such
-// entry; information for a server's grid read again from the cache, whose download was
-// warned of already. Bad data of a server is never an error: the app goes on without the
-// entry. Any thread.
+// Says in one line that an entry of the grid is there but cannot be used (of another kind,
+// say) and what the app does instead: "In <the grid>, <entry> <problem>: <outcome>"
+// (problem: "is not a time", say). A warning for a server's grid as it arrives and for the
+// packaged grid, which should hold no such entry; information for a server's grid read
+// again from the cache, whose download was warned of already. Bad data of a server is
+// never an error: the app goes on without the entry. Any thread.
 void LogUnusableGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view problem,
                           std::string_view outcome);
 

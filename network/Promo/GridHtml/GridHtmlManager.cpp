@@ -11,6 +11,7 @@
 namespace Veltrix::Gleamnet::Promo::GridHtml {
 
 using WinUtils::Log::Logger;
+using WinUtils::Web::RequestFailure;
 using WinUtils::Web::RestCall;
 using WinUtils::Web::RestResponse;
 using WinUtils::Web::Url;
@@ -22,6 +23,90 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
+}
+
+constexpr std::string_view NoButton = "no promotion button is shown";
+
+// An entry that is not there, or null, is missing; one of another kind cannot be used.
+bool Absent(const nlohmann::json& object, const nlohmann::json::const_iterator& member)
+{
+    return member == object.end() || member->is_null();
+}
+
+void Missing(Grid::GridOrigin origin, std::string_view entry)
+{
+    Grid::LogMissingGridEntry(GridHtmlManager::Tag, origin, entry, NoButton);
+}
+
+void Unusable(Grid::GridOrigin origin, std::string_view entry, std::string_view problem)
+{
+    Grid::LogUnusableGridEntry(GridHtmlManager::Tag, origin, entry, problem, NoButton);
+}
+
+// The promotion page's address ("grid" object, "fullScreenNewsHtmlUrl"), or none (said)
+// when the grid lacks it or holds one that cannot be used.
+std::optional<std::string> PageAddress(const nlohmann::json& grid, Grid::GridOrigin origin)
+{
+    const auto member = grid.is_object() ? grid.find("grid") : grid.end();
+    if (Absent(grid, member)) {
+        Missing(origin, "promotion page (\"grid\")");
+        return std::nullopt;
+    }
+    if (!member->is_object()) {
+        Unusable(origin, "the promotion page (\"grid\")", "is not an object");
+        return std::nullopt;
+    }
+    const auto page = member->find("fullScreenNewsHtmlUrl");
+    if (Absent(*member, page) || (page->is_string() && page->get_ref<const std::string&>().empty())) {
+        Missing(origin, "promotion page address (grid.fullScreenNewsHtmlUrl)");
+        return std::nullopt;
+    }
+    if (!page->is_string()) {
+        Unusable(origin, "the promotion page address (grid.fullScreenNewsHtmlUrl)", "is not a text");
+        return std::nullopt;
+    }
+    const std::string& uri = page->get_ref<const std::string&>();
+    // The page opens in the app's web view: only an http(s) address, never a local file
+    // or a script address.
+    if (!Url::IsWebPageAddress(uri)) {
+        Unusable(origin, "the promotion page address (grid.fullScreenNewsHtmlUrl)",
+                 "is no web page address (" + RequestFailure::Excerpt(uri) + ")");
+        return std::nullopt;
+    }
+    return uri;
+}
+
+// The address of the first of the promotion button's images in the grid's "grid" object,
+// or none (said) when it lacks one or holds one that cannot be used.
+std::optional<std::string> FirstButtonAddress(const nlohmann::json& data, Grid::GridOrigin origin)
+{
+    const auto buttons = data.find("buttons");
+    if (Absent(data, buttons) || (buttons->is_array() && buttons->empty())) {
+        Missing(origin, "promotion button image (grid.buttons)");
+        return std::nullopt;
+    }
+    if (!buttons->is_array()) {
+        Unusable(origin, "the promotion button images (grid.buttons)", "are not a list");
+        return std::nullopt;
+    }
+    const nlohmann::json& first = buttons->front();
+    constexpr std::string_view firstEntry = "the address of its first promotion button image (grid.buttons[0])";
+    if (!first.is_null() && !first.is_string()) {
+        Unusable(origin, firstEntry, "is not a text");
+        return std::nullopt;
+    }
+    if (first.is_null() || first.get_ref<const std::string&>().empty()) {
+        Missing(origin, "address of its first promotion button image (grid.buttons[0])");
+        return std::nullopt;
+    }
+    const std::string& address = first.get_ref<const std::string&>();
+    // Pictures come only from the web: an address of another scheme (a local file, an
+    // app-data address) is refused before any request.
+    if (!Url::IsWebPageAddress(address)) {
+        Unusable(origin, firstEntry, "is no http or https address (" + RequestFailure::Excerpt(address) + ")");
+        return std::nullopt;
+    }
+    return address;
 }
 
 } // namespace
@@ -64,31 +149,12 @@ void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, Grid::GridOri
         generation = ++m_generation;
     }
     // Without a page and its button image nothing is published, and the button stays hidden.
-    const auto missing = [this, origin](std::string_view entry) {
-        Grid::LogMissingGridEntry(Tag, origin, entry, "no promotion button is shown");
-        DeleteCache();
-    };
-    const auto member = grid.is_object() ? grid.find("grid") : grid.end();
-    if (member == grid.end() || !member->is_object()) {
-        missing("promotion page (\"grid\")");
-        return;
-    }
-    const nlohmann::json& data = *member;
-    const auto page = data.find("fullScreenNewsHtmlUrl");
-    if (page == data.end() || !page->is_string() || page->get<std::string>().empty()) {
-        missing("promotion page address (grid.fullScreenNewsHtmlUrl)");
-        return;
-    }
-    const std::string pageUri = page->get<std::string>();
-    // The page opens in the app's web view: only an http(s) address, never a local file
-    // or a script address.
-    if (!Url::IsWebPageAddress(pageUri)) {
-        Grid::LogUnusableGridEntry(Tag, origin, "the promotion page address (grid.fullScreenNewsHtmlUrl)",
-                                   "is no web page address (" + pageUri + ")", "no promotion button is shown");
+    const std::optional<std::string> pageUri = PageAddress(grid, origin);
+    if (!pageUri) {
         DeleteCache();
         return;
     }
-    Logger::InfoT(Tag, "Got grid HTML URL: {0}", pageUri);
+    Logger::InfoT(Tag, "Got grid HTML URL: {0}", *pageUri);
     if (fromCache) {
         Logger::InfoT(Tag, "Loading grid button image from cache...");
         std::optional<std::string> cached;
@@ -98,31 +164,17 @@ void GridHtmlManager::InitGridViewData(const nlohmann::json& grid, Grid::GridOri
         }
         if (cached) {
             Logger::InfoT(Tag, "Grid button found in cache: {0}", *cached);
-            Publish(pageUri, cached);
+            Publish(*pageUri, cached);
             return;
         }
     }
-    const auto buttons = data.find("buttons");
-    if (buttons == data.end() || !buttons->is_array() || buttons->empty()) {
-        missing("promotion button image (grid.buttons)");
-        return;
-    }
-    const nlohmann::json& first = buttons->front();
-    const std::string firstUrl = first.is_string() ? first.get<std::string>() : std::string();
-    if (firstUrl.empty()) {
-        missing("address of its first promotion button image (grid.buttons[0])");
-        return;
-    }
-    // Pictures come only from the web: an address of another scheme (a local file, an
-    // app-data address) is refused before any request.
-    if (!Url::IsWebPageAddress(firstUrl)) {
-        Grid::LogUnusableGridEntry(Tag, origin, "the address of its first promotion button image (grid.buttons[0])",
-                                   "is no http or https address (" + firstUrl + ")", "no promotion button is shown");
+    const std::optional<std::string> firstUrl = FirstButtonAddress(grid.at("grid"), origin);
+    if (!firstUrl) {
         DeleteCache();
         return;
     }
     // Grid events hold the grid manager's lock: the download runs on its own.
-    Runtime::ThreadPool::Post([self = shared_from_this(), pageUri, imageUrl = ReplaceAll(firstUrl, "60.png", "120.png"), generation] {
+    Runtime::ThreadPool::Post([self = shared_from_this(), pageUri = *pageUri, imageUrl = ReplaceAll(*firstUrl, "60.png", "120.png"), generation] {
         self->DownloadButton(pageUri, imageUrl, generation);
     });
 }

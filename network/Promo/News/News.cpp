@@ -4,10 +4,15 @@
 
 namespace Veltrix::Gleamnet::Promo::News {
 
-std::optional<News> News::FromJson(const nlohmann::json& json)
+std::optional<News> News::FromJson(const nlohmann::json& json, std::string* problem)
 {
-    if (!json.is_object())
+    const auto refuse = [problem](std::string words) {
+        if (problem)
+            *problem = std::move(words);
         return std::nullopt;
+    };
+    if (!json.is_object())
+        return refuse("is not an object");
     News news;
     for (const auto& [key, value] : json.items()) {
         const std::string name = Runtime::Ascii::ToLower(key);
@@ -19,11 +24,11 @@ std::optional<News> News::FromJson(const nlohmann::json& json)
                                                                  : nullptr;
         if (text) {
             if (!value.is_string())
-                return std::nullopt;
+                return refuse("has a \"" + key + "\" that is not a text");
             *text = value.get<std::string>();
         } else if (name == "timestamp") {
             if (!value.is_number_integer())
-                return std::nullopt;
+                return refuse("has a \"" + key + "\" that is not a whole number");
             news.Timestamp = value.get<std::int64_t>();
         }
     }

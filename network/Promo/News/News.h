@@ -18,8 +18,9 @@ struct News {
     std::string CloseUrl;
 
     // The item from the grid's "news" object, member names matched without regard to
-    // case; none when it is not an object or a member has the wrong type.
-    static std::optional<News> FromJson(const nlohmann::json& json);
+    // case; none when it is not an object or a member has the wrong type, and then
+    // `problem`, when given, says which in words ("is not an object").
+    static std::optional<News> FromJson(const nlohmann::json& json, std::string* problem = nullptr);
 };
 
 } // namespace Veltrix::Gleamnet::Promo::News

@@ -14,6 +14,7 @@
 namespace Veltrix::Gleamnet::Promo::News {
 
 using WinUtils::Log::Logger;
+using WinUtils::Web::RequestFailure;
 using WinUtils::Web::RestCall;
 using WinUtils::Web::RestResponse;
 using WinUtils::Web::Url;
@@ -40,7 +41,8 @@ void DropNonWebCloseAddress(News& news, Grid::GridOrigin origin)
     if (news.CloseUrl.empty() || Url::IsWebPageAddress(news.CloseUrl))
         return;
     Grid::LogUnusableGridEntry(NewsManager::Tag, origin, "the news close address (news.closeUrl)",
-                               "is no http or https address (" + news.CloseUrl + ")", "no close notification is sent");
+                               "is no http or https address (" + RequestFailure::Excerpt(news.CloseUrl) + ")",
+                               "no close notification is sent");
     news.CloseUrl.clear();
 }
 
@@ -122,21 +124,23 @@ void NewsManager::InitNewsData(const nlohmann::json& grid, std::chrono::system_c
         m_newsShown.Clear();
     }
     const auto member = grid.is_object() ? grid.find("news") : grid.end();
-    if (!grid.is_object() || member == grid.end()) {
+    if (!grid.is_object() || member == grid.end() || member->is_null()) {
         Logger::InfoT(Tag, "No news data in grid");
         Clear(false);
         return;
     }
-    std::optional<News> news = News::FromJson(*member);
+    // A grid event's handler reads the grid's origin from the grid manager (see its Origin).
+    const Grid::GridOrigin origin = freshGrid ? Grid::GridOrigin::Downloaded
+                                    : m_gridManager ? m_gridManager->Origin()
+                                                    : Grid::GridOrigin::Cached;
+    std::string problem;
+    std::optional<News> news = News::FromJson(*member, &problem);
     if (!news) {
-        Logger::WarnT(Tag, "The grid's news entry cannot be read: no news is shown");
+        Grid::LogUnusableGridEntry(Tag, origin, "the news entry (\"news\")", problem, "no news is shown");
         Clear(false);
         return;
     }
-    // A grid event's handler reads the grid's origin from the grid manager (see its Origin).
-    DropNonWebCloseAddress(*news, freshGrid      ? Grid::GridOrigin::Downloaded
-                                  : m_gridManager ? m_gridManager->Origin()
-                                                  : Grid::GridOrigin::Cached);
+    DropNonWebCloseAddress(*news, origin);
     if (!IsValid(*news, gridTime)) {
         Logger::InfoT(Tag, "News not valid");
         Clear(false);

@@ -12,12 +12,14 @@ namespace {
 
 using Reason = HttpRequestException::Reason;
 
-// What happened, in an operator's words, when `reason` is the network's or the server's
-// doing; nothing for a reason of ours (InvalidRequest, RefusedScheme, Other: a request
-// that could not be made or was refused here, or a library call that failed).
+// What happened, in an operator's words, when `reason` is the network's, the server's or
+// the configuration's doing (an address of a scheme the library is not let use, given by
+// the settings or a server's redirect); nothing for a reason of ours (InvalidRequest,
+// Other: a request that could not be made here, or a library call that failed).
 std::string_view NetworkOrServerWords(Reason reason) noexcept
 {
     switch (reason) {
+    case Reason::RefusedScheme: return "the address's scheme is not supported";
     case Reason::ConnectFailed: return "no connection to the server";
     case Reason::Timeout: return "the server did not answer in time";
     case Reason::NoResponse: return "the server closed the connection without a reply";
@@ -25,7 +27,6 @@ std::string_view NetworkOrServerWords(Reason reason) noexcept
     case Reason::ResponseTooLarge: return "the reply is too large";
     case Reason::HttpStatus: return "the server answered with an error status";
     case Reason::InvalidRequest:
-    case Reason::RefusedScheme:
     case Reason::Other:
         return {};
     }
@@ -48,6 +49,24 @@ RequestFailure::Description Failed(std::string_view what, Logger::LogLevel level
         text += ')';
     }
     return {level, std::move(text)};
+}
+
+// The length of the UTF-8 sequence at the start of `text` (a stray byte counts alone).
+std::size_t SequenceLength(std::string_view text) noexcept
+{
+    std::size_t length = 1;
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        ++length;
+    return length;
+}
+
+// Whether the sequence is a space or a control character: C0, DEL, or C1 (U+0080 to U+009F).
+bool IsBlank(std::string_view sequence) noexcept
+{
+    const auto first = static_cast<unsigned char>(sequence[0]);
+    if (first <= 0x20 || first == 0x7F)
+        return true;
+    return first == 0xC2 && sequence.size() == 2 && static_cast<unsigned char>(sequence[1]) <= 0x9F;
 }
 
 // A request stopped here: by the app's quit, which ends every transfer, or cancelled.
@@ -98,6 +117,31 @@ RequestFailure::Description RequestFailure::Describe(std::string_view what, cons
     if (response.Exception)
         return Describe(what, response.Exception);
     return Failed(what, Logger::LogLevel::WARN, "the server answered with error status " + std::to_string(response.StatusCode.value_or(0)));
+}
+
+std::string RequestFailure::Excerpt(std::string_view text, std::size_t maxCharacters)
+{
+    std::string excerpt;
+    std::size_t characters = 0;
+    bool blank = false;   // blanks seen since the last character written: one space, if more follows
+    while (!text.empty()) {
+        const std::string_view sequence = text.substr(0, SequenceLength(text));
+        text.remove_prefix(sequence.size());
+        if (IsBlank(sequence)) {
+            blank = !excerpt.empty();
+            continue;
+        }
+        if (characters + (blank ? 2 : 1) > maxCharacters)
+            return excerpt + "...";
+        if (blank) {
+            excerpt += ' ';
+            ++characters;
+            blank = false;
+        }
+        excerpt += sequence;
+        ++characters;
+    }
+    return excerpt;
 }
 
 void RequestFailure::Log(std::string_view tag, const std::exception_ptr& error, std::string_view what)

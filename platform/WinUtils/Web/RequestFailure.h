@@ -3,6 +3,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/RestResponse.h"
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -11,9 +12,10 @@ namespace Veltrix::WinUtils::Web {
 
 // How a failed HTTP request reaches the log, in words an operator understands. A server
 // that cannot be reached, does not answer in time, closes the connection without a reply,
-// answers with an error status, or sends a reply that is cut short or too large is an
-// ordinary condition of the network or the server: one WARN line that says what happened,
-// the library's own text after it, and no stack. A request stopped here (cancelled, or
+// answers with an error status, or sends a reply that is cut short or too large, and an
+// address (configured, or a server's redirect) of a scheme other than http or https, is an
+// ordinary condition of the network, the server or the configuration: one WARN line that
+// says what happened, the library's own text after it, and no stack. A request stopped here (cancelled, or
 // ended by the app's quit) is no failure: one INFO line that says so. Anything else (a
 // request that could not be made, a library call that failed, any other exception) is a
 // fault of the program: an ERROR with its stack. Any thread.
@@ -33,15 +35,22 @@ public:
     };
 
     // Whether `error` is an ordinary outcome of a request: an HttpRequestException whose
-    // reason is the network's or the server's doing (ConnectFailed, Timeout, NoResponse,
-    // ResponseIncomplete, ResponseTooLarge, HttpStatus), or a request that was stopped
-    // (OperationCanceledException).
+    // reason is the network's, the server's or the configuration's doing (RefusedScheme,
+    // ConnectFailed, Timeout, NoResponse, ResponseIncomplete, ResponseTooLarge, HttpStatus),
+    // or a request that was stopped (OperationCanceledException).
     static bool IsExpected(const std::exception_ptr& error) noexcept;
 
     static Description Describe(std::string_view what, const std::exception_ptr& error);
     // The same for a response that failed: its exception, else its status, which is
     // always a warning.
     static Description Describe(std::string_view what, const RestResponse& response);
+
+    // The most of a reply's text that a log line carries: at most `maxCharacters`
+    // characters (UTF-8 sequences kept whole), "..." after a cut, every run of control
+    // characters and spaces (line ends included) made one space, so the line stays one
+    // short line whatever the server sent (a whole HTML error page, say).
+    static constexpr std::size_t ExcerptCharacters = 200;
+    static std::string Excerpt(std::string_view text, std::size_t maxCharacters = ExcerptCharacters);
 
     // Logs the description under `tag`, an error with the exception and its stack.
     static void Log(std::string_view tag, const std::exception_ptr& error, std::string_view what);
