@@ -112,51 +112,67 @@ protected:
 
     // Each way of ending while the share sheet fades in (as soon as the clip it shares is
     // saved) and while it fades out (as soon as the display shows it fading after Esc
-    // closed it; the share, which ends once the sheet has gone, must not have ended before
-    // the window closed): the close cancels the fade, which is no failure, so the app ends
-    // with 0 and says nothing of it in a warning or an error.
+    // closed it): the close cancels the fade, which is no failure, so the app ends with 0
+    // and says nothing of it in a warning or an error.
     void EndEachWayWhileTheShareSheetFades(const QProcessEnvironment& environment)
     {
         for (const bool fadingIn : {true, false})
             for (const Ending ending : {Ending::CtrlQ, Ending::CloseButton, Ending::Sigterm}) {
                 SCOPED_TRACE(std::string(NameOf(ending)) + (fadingIn ? " as the sheet fades in" : " as the sheet fades out"));
-                FreshDataFolder();
-                ASSERT_TRUE(UseVideosFolder(Root->path() + "/Videos"));
-                const unsigned long window = StartAndWaitForCharacter(0, {}, environment);
-                ASSERT_NE(window, 0u);
-                std::vector<QPoint> buttons;
-                ASSERT_NO_FATAL_FAILURE(RecordIntoTheList(1500ms, false, buttons));
-                const std::size_t shared = Log().size();
-                Click(Area.topLeft() + buttons[2]);
-                if (fadingIn) {
-                    ASSERT_TRUE(AwaitLineClosely("The clip was saved as")) << Log();
-                } else {
-                    ASSERT_NO_FATAL_FAILURE(EscapeAndAwaitTheFadeOut(window));
-                }
-                ASSERT_TRUE(Ask(ending, window));
-                ExpectCleanEnd();
-                // The start warns of what the fake back end's grid lacks; from the share on,
-                // nothing is warned of.
-                const std::string log = LogSince(shared);
-                EXPECT_EQ(log.find("WARN "), std::string::npos) << log;
-                if (!fadingIn) {
-                    const auto shareEnded = log.find("the list takes presses again");
-                    EXPECT_TRUE(shareEnded == std::string::npos || shareEnded > log.find("The window closes"))
-                        << "the sheet had faded out before the close\n" << log;
-                }
+                // The fade out lasts a fraction of a second: on a loaded machine the close may
+                // land after it, which is no close mid fade, so such an attempt is made again.
+                Attempt attempt = Attempt::Missed;
+                for (int i = 0; i < MidFadeAttempts && attempt == Attempt::Missed; ++i)
+                    attempt = EndWhileTheShareSheetFades(environment, fadingIn, ending);
+                EXPECT_NE(attempt, Attempt::Missed) << "in " << MidFadeAttempts << " attempts the sheet had faded out before the close";
             }
     }
-    // Once the share sheet has faded in and shows at full strength, presses Esc, and returns
-    // as soon as the display shows the sheet fading out: its body, between its buttons, no
-    // longer in its own colour.
-    void EscapeAndAwaitTheFadeOut(unsigned long window)
+    enum class Attempt { ClosedMidFade, Missed, Failed };
+    static constexpr int MidFadeAttempts = 3;
+    // One start that records a clip, shares it and ends `ending` way while the sheet fades
+    // in or out. Missed when the close came after the fade out had ended: the share, which
+    // ends once the sheet has gone, had ended before the window closed.
+    Attempt EndWhileTheShareSheetFades(const QProcessEnvironment& environment, bool fadingIn, Ending ending)
     {
-        ASSERT_TRUE(AwaitLineClosely("The share sheet has faded in")) << Log();
+        FreshDataFolder();
+        if (!UseVideosFolder(Root->path() + "/Videos")) {
+            ADD_FAILURE() << "no Videos folder";
+            return Attempt::Failed;
+        }
+        const unsigned long window = StartAndWaitForCharacter(0, {}, environment);
+        std::vector<QPoint> buttons;
+        RecordIntoTheList(1500ms, false, buttons);
+        if (window == 0 || buttons.size() != 3)
+            return Attempt::Failed;
+        const std::size_t shared = Log().size();
+        Click(Area.topLeft() + buttons[2]);
+        const bool fading = fadingIn ? AwaitLineClosely("The clip was saved as") : EscapeAndAwaitTheFadeOut(window);
+        if (!fading) {
+            ADD_FAILURE() << "the sheet was not seen fading\n" << Log();
+            return Attempt::Failed;
+        }
+        EXPECT_TRUE(Ask(ending, window));
+        ExpectCleanEnd();
+        // The start warns of what the fake back end's grid lacks; from the share on,
+        // nothing is warned of.
+        const std::string log = LogSince(shared);
+        EXPECT_EQ(log.find("WARN "), std::string::npos) << log;
+        const auto shareEnded = log.find("the list takes presses again");
+        const bool missed = !fadingIn && shareEnded != std::string::npos && shareEnded < log.find("The window closes");
+        return missed ? Attempt::Missed : Attempt::ClosedMidFade;
+    }
+    // Once the share sheet has faded in and shows at full strength, presses Esc; true as
+    // soon as the display shows the sheet fading out: its body, between its buttons, no
+    // longer in its own colour.
+    bool EscapeAndAwaitTheFadeOut(unsigned long window)
+    {
         std::vector<QPoint> sheet;
-        ASSERT_TRUE(WaitFor([&] { return (sheet = SheetAtRest(TheDisplay->Grab(Area))).size() == 3; }, 5s)) << "the sheet is not shown";
+        if (!AwaitLineClosely("The share sheet has faded in")
+            || !WaitFor([&] { return (sheet = SheetAtRest(TheDisplay->Grab(Area))).size() == 3; }, 5s))
+            return false;
         const QRect body(Area.topLeft() + (sheet[0] + sheet[1]) / 2, QSize(1, 1));
         PressKey("Escape", window);
-        ASSERT_TRUE(AwaitClosely([&] { return !Alike(TheDisplay->Grab(body).pixelColor(0, 0), SheetBody); })) << "the sheet did not fade";
+        return AwaitClosely([&] { return !Alike(TheDisplay->Grab(body).pixelColor(0, 0), SheetBody); });
     }
     // Waits until `done` holds, looking every few milliseconds; false after 30 s.
     static bool AwaitClosely(const std::function<bool()>& done)
