@@ -16,6 +16,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
 #include "runtime/threading/UiThread.h"
+#include "tests/support/HeldReply.h"
 
 #include <gmock/gmock.h>
 
@@ -287,6 +288,49 @@ TEST_F(AppManagerStartupTest, FirstStart_GridRequestFails_ThePackagedGridReaches
     EXPECT_EQ(grid->Origin(), Veltrix::Gleamnet::Promo::Grid::GridOrigin::Downloaded);
     EXPECT_TRUE(packs.GetPack("daily").has_value());
     EXPECT_FALSE(packs.GetPack("firstInstallPack").has_value());
+    packs.Setup(nlohmann::json::object());
+}
+
+// A new player whose first grid request hangs: the packaged grid reaches the game once the
+// page's wait for a grid has passed, and the server's grid replaces it when its answer comes.
+TEST_F(AppManagerStartupTest, FirstStart_GridRequestHangs_ThePackagedGridReachesTheGameAfterTheWait_TheServersGridLater)
+{
+    // Given a package with a grid and a server that holds its grid answer until the test lets it go
+    const nlohmann::json packaged = {{"iapuPacks", {{{"id", "firstInstallPack"}, {"items", {{{"name", "food"}, {"amount", 10}}}}}}}};
+    std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << packaged.dump();
+    const nlohmann::json served = {{"iapuPacks", {{{"id", "daily"}, {"items", {{{"name", "food"}, {"amount", 3}}}}}}}};
+    auto& packs = Veltrix::Parlora::VirtualCurrency::IapPackManager::Instance();
+    packs.Setup(nlohmann::json::object());
+    // Whether the game was handed a grid as a newly downloaded one since `handed` was cleared.
+    bool handed = false;
+    const auto newGrid = [this, &handed] {
+        const Calls calls = Game->Log->Take();
+        handed = handed || std::find(calls.begin(), calls.end(), "OnNewGridDownloaded") != calls.end();
+        return handed;
+    };
+    std::shared_ptr<Veltrix::Gleamnet::Promo::Grid::GridManager> grid;
+    {
+        const TestSupport::HeldReply held(TestSupport::FakeReply(200, served.dump(), "application/json"));
+        Server.On("POST", GridPath).Respond(held.Responder());
+
+        // When the app starts and its grid request is not answered
+        StartApp();
+        ASSERT_TRUE(Server.WaitForRequests(1, 20s));
+        grid = Context->GridManager();
+        Clock->Advance(AppManager::FirstGridWait - 1ms);
+        EXPECT_EQ(grid->GridJson(), nullptr) << "nothing stands in before the wait has passed";
+
+        // Then, once the wait has passed, the game gets the packaged grid as a new player's first grid
+        Clock->Advance(1ms);
+        ASSERT_TRUE(RuntimeTests::PumpUntil(newGrid));
+        EXPECT_TRUE(grid->IsPackagedGrid());
+        EXPECT_TRUE(packs.GetPack("firstInstallPack").has_value());
+        handed = false;
+    }
+    // And the server's answer, when it comes, replaces it
+    ASSERT_TRUE(RuntimeTests::PumpUntil(newGrid));
+    EXPECT_EQ(grid->Origin(), Veltrix::Gleamnet::Promo::Grid::GridOrigin::Downloaded);
+    EXPECT_TRUE(packs.GetPack("daily").has_value());
     packs.Setup(nlohmann::json::object());
 }
 
