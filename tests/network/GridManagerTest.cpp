@@ -49,6 +49,13 @@ protected:
         Grid->SetUserData(std::make_shared<Veltrix::Gleamnet::Data::UserData>());
         Grid->OnFreshGridDataDownload.connect([this](const nlohmann::json& grid, auto) { Fresh.push_back(grid); });
     }
+    // A test that ended early (a failed assertion) let its held answers go: the requests
+    // end before the fixture their handlers write to.
+    void TearDown() override
+    {
+        EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        NetworkTest::TearDown();
+    }
 
     // Starts a check and waits until every request it caused was answered.
     bool CheckAndWait()
