@@ -475,6 +475,8 @@ protected:
     void TopRowAtFirstAndLaterStart(const QProcessEnvironment& environment, const std::string& renderer)
     {
         StartAsNewPlayer(environment);
+        if (HasFatalFailure())
+            return;
         EXPECT_TRUE(WaitFor([&] { return ButtonPictureShown(); }, 20s)) << "the server's grid did not arrive\n" << Log();
         SettleRewards();
         EXPECT_TRUE(TopRowInPlace("e2e_first_start_top_row_" + renderer)) << Log();
