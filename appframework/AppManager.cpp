@@ -380,8 +380,13 @@ void AppManager::AfterMainLoaded()
         std::lock_guard lock(self->m_mutex);
         start = !std::exchange(self->m_appStarted, true);
     }
-    if (start)
-        self->StartContextHook(&AppContext::OnAppStart, "OnAppStart");
+    if (!start)
+        return;
+    self->StartContextHook(&AppContext::OnAppStart, "OnAppStart");
+    // A grid request that hangs leaves a new player without food until it times out: the
+    // package's grid stands in when no grid has come a while after the page shows.
+    if (const auto& grid = context->GridManager())
+        grid->StandInUnlessGridWithin(FirstGridWait);
 }
 
 void AppManager::StartContextHook(void (AppContext::*hook)(), const char* name)

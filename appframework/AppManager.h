@@ -54,6 +54,9 @@ public:
     static constexpr const char* DefaultAppUpdateUrl = "https://mimblet.example/update";
     // How long closing, and the program's end after it, wait for background work.
     static constexpr std::chrono::milliseconds ClosingDrainTimeout{5000};
+    // How long the app's first main page waits for a server's grid when it has none (a new
+    // player) before the package's grid stands in.
+    static constexpr std::chrono::seconds FirstGridWait{10};
 
     using Notification = boost::signals2::signal<void()>;
 
@@ -86,7 +89,9 @@ public:
     static void BeforeMainLoaded(std::shared_ptr<IApplication> app);
     static void BeforeMainLoadedContinue();
     static void AfterEngineInitialized();
-    // InvalidOperationException when BeforeMainLoaded/BeforeMainLoadedContinue did not run.
+    // The first time: starts the app context's start (the grid request among it) and the
+    // wait of FirstGridWait for a grid. InvalidOperationException when
+    // BeforeMainLoaded/BeforeMainLoadedContinue did not run.
     static void AfterMainLoaded();
 
     // Reason switches. Any thread.

@@ -16,6 +16,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/Exceptions.h"
 #include "runtime/threading/UiThread.h"
+#include "tests/support/HeldReply.h"
 
 #include <gmock/gmock.h>
 
@@ -249,45 +250,96 @@ TEST_F(AppManagerStartupTest, StartUp_GridFromTheBackEndReachesThePacksAndTheDai
     EXPECT_EQ(coins.Balance(), 10);
 }
 
+// A new player's start: the package's grid gives the first-install pack, the server's
+// lists the daily pack.
+class NewPlayerGridTest : public AppManagerStartupTest {
+protected:
+    void SetUp() override
+    {
+        AppManagerStartupTest::SetUp();
+        std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << Packaged.dump();
+        Packs().Setup(nlohmann::json::object());
+    }
+    void TearDown() override
+    {
+        AppManagerStartupTest::TearDown();
+        Packs().Setup(nlohmann::json::object());
+    }
+    static Veltrix::Parlora::VirtualCurrency::IapPackManager& Packs() { return Veltrix::Parlora::VirtualCurrency::IapPackManager::Instance(); }
+    // Whether the game was handed a grid as a newly downloaded one since `Handed` was cleared.
+    bool NewGridHanded()
+    {
+        const Calls calls = Game->Log->Take();
+        Handed = Handed || std::find(calls.begin(), calls.end(), "OnNewGridDownloaded") != calls.end();
+        return Handed;
+    }
+    bool AwaitNewGrid()
+    {
+        Handed = false;
+        return RuntimeTests::PumpUntil([this] { return NewGridHanded(); });
+    }
+
+    const nlohmann::json Packaged = {{"iapuPacks", {{{"id", "firstInstallPack"}, {"items", {{{"name", "food"}, {"amount", 10}}}}}}}};
+    const nlohmann::json Served = {{"iapuPacks", {{{"id", "daily"}, {"items", {{{"name", "food"}, {"amount", 3}}}}}}}};
+    bool Handed = false;
+};
+
 // A new player whose first grid request fails gets the packaged grid's food and packs as a
 // plain install does (the game grants its first-install pack once, by its stored flag); the
 // server's grid replaces it when a later check gets it.
-TEST_F(AppManagerStartupTest, FirstStart_GridRequestFails_ThePackagedGridReachesTheGame_AServersGridLater)
+TEST_F(NewPlayerGridTest, FirstStart_GridRequestFails_ThePackagedGridReachesTheGame_AServersGridLater)
 {
-    // Given a package with a grid and a server whose first grid answer is an error
-    const nlohmann::json packaged = {{"iapuPacks", {{{"id", "firstInstallPack"}, {"items", {{{"name", "food"}, {"amount", 10}}}}}}}};
-    std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << packaged.dump();
-    const nlohmann::json served = {{"iapuPacks", {{{"id", "daily"}, {"items", {{{"name", "food"}, {"amount", 3}}}}}}}};
+    // Given a server whose first grid answer is an error
     Server.On("POST", GridPath)
         .ReplyOnce(TestSupport::FakeReply(500, "oops"))
-        .Reply(TestSupport::FakeReply(200, served.dump(), "application/json"));
-    auto& packs = Veltrix::Parlora::VirtualCurrency::IapPackManager::Instance();
-    packs.Setup(nlohmann::json::object());
-    // Whether the game was handed a grid as a newly downloaded one since `handed` was cleared.
-    bool handed = false;
-    const auto newGrid = [this, &handed] {
-        const Calls calls = Game->Log->Take();
-        handed = handed || std::find(calls.begin(), calls.end(), "OnNewGridDownloaded") != calls.end();
-        return handed;
-    };
+        .Reply(TestSupport::FakeReply(200, Served.dump(), "application/json"));
 
     // When the app starts
     StartApp();
 
     // Then the game gets the packaged grid as a new player's first grid
-    ASSERT_TRUE(RuntimeTests::PumpUntil(newGrid));
+    ASSERT_TRUE(AwaitNewGrid());
     const auto grid = Context->GridManager();
     EXPECT_TRUE(grid->IsPackagedGrid());
-    EXPECT_TRUE(packs.GetPack("firstInstallPack").has_value());
+    EXPECT_TRUE(Packs().GetPack("firstInstallPack").has_value());
 
     // And a later check gets the server's grid, which replaces it
-    handed = false;
+    Game->Log->Take();
     ASSERT_TRUE(grid->CheckAndReloadGridData());
-    ASSERT_TRUE(RuntimeTests::PumpUntil(newGrid));
+    ASSERT_TRUE(AwaitNewGrid());
     EXPECT_EQ(grid->Origin(), Veltrix::Gleamnet::Promo::Grid::GridOrigin::Downloaded);
-    EXPECT_TRUE(packs.GetPack("daily").has_value());
-    EXPECT_FALSE(packs.GetPack("firstInstallPack").has_value());
-    packs.Setup(nlohmann::json::object());
+    EXPECT_TRUE(Packs().GetPack("daily").has_value());
+    EXPECT_FALSE(Packs().GetPack("firstInstallPack").has_value());
+}
+
+// A new player whose first grid request hangs: the packaged grid reaches the game once the
+// page's wait for a grid has passed, and the server's grid replaces it when its answer comes.
+TEST_F(NewPlayerGridTest, FirstStart_GridRequestHangs_ThePackagedGridReachesTheGameAfterTheWait_TheServersGridLater)
+{
+    std::shared_ptr<Veltrix::Gleamnet::Promo::Grid::GridManager> grid;
+    {
+        // Given a server that holds its grid answer until the test lets it go
+        const TestSupport::HeldReply held(TestSupport::FakeReply(200, Served.dump(), "application/json"));
+        Server.On("POST", GridPath).Respond(held.Responder());
+
+        // When the app starts and its grid request is not answered
+        StartApp();
+        ASSERT_TRUE(Server.WaitForRequests(1, 20s));
+        grid = Context->GridManager();
+        Clock->Advance(AppManager::FirstGridWait - 1ms);
+        EXPECT_EQ(grid->GridJson(), nullptr) << "nothing stands in before the wait has passed";
+
+        // Then, once the wait has passed, the game gets the packaged grid as a new player's first grid
+        Clock->Advance(1ms);
+        ASSERT_TRUE(AwaitNewGrid());
+        EXPECT_TRUE(grid->IsPackagedGrid());
+        EXPECT_TRUE(Packs().GetPack("firstInstallPack").has_value());
+        Game->Log->Take();
+    }
+    // And the server's answer, when it comes, replaces it
+    ASSERT_TRUE(AwaitNewGrid());
+    EXPECT_EQ(grid->Origin(), Veltrix::Gleamnet::Promo::Grid::GridOrigin::Downloaded);
+    EXPECT_TRUE(Packs().GetPack("daily").has_value());
 }
 
 TEST_F(AppManagerStartupTest, Closing_AnnouncesSuspendsThenStopsTheLogger)

@@ -438,3 +438,184 @@ TEST_F(BackEndServiceFaultsEndToEndTest, FirstStart_WarnsOnce_NothingIsLost)
 }
 
 } // namespace
+
+// ---- A new player's first start: the top row's place, and food while the grid hangs ------
+
+namespace {
+
+using namespace E2E;
+
+// The record button's red light: the one red of the page's top-left corner.
+bool RecordRed(QColor c) { return c.red() > 180 && c.green() < 110 && c.blue() < 110; }
+
+// The height in window pixels of the middle of the record button's red light in `page` (a
+// grab of the window), looked for in the scene's top-left corner; none without one.
+std::optional<double> RecordLightHeight(const QImage& page)
+{
+    const QPoint corner = ButtonPoint(page.size(), 50, 80);
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < std::min(corner.y(), page.height()); ++y)
+        for (int x = 0; x < std::min(corner.x(), page.width()); ++x)
+            if (RecordRed(page.pixelColor(x, y))) {
+                sum += y;
+                ++count;
+            }
+    return count >= 20 ? std::optional(sum / count) : std::nullopt;
+}
+
+class NewPlayerBackEndEndToEndTest : public BackEndEndToEndTest {
+protected:
+    // Where the page puts the record button's light: 34 scene units down its top row.
+    double LightPlace() const { return ButtonPoint(Area.size(), 20, 34).y(); }
+    // Whether the top row of buttons sits at its place once the page is at rest (what closed
+    // over it has faded): the record button's light within a few pixels of its place (a row
+    // moved by a banner's height is dozens of pixels off).
+    ::testing::AssertionResult TopRowInPlace(const std::string& shot) const
+    {
+        QImage page;
+        std::optional<double> height, before;
+        const auto resting = [&] {
+            before = height;
+            height = RecordLightHeight(page = TheDisplay->Grab(Area));
+            return height && before && std::abs(*height - *before) < 0.5;
+        };
+        WaitFor(resting, 10s);
+        SaveScreenshot(page, shot);
+        if (!height)
+            return ::testing::AssertionFailure() << "no record button in the top row (" << shot << ")";
+        std::cout << "[ measured ] " << shot << ": the record button's light sits " << *height - LightPlace()
+                  << " px below its place" << std::endl;
+        if (std::abs(*height - LightPlace()) > 6)
+            return ::testing::AssertionFailure() << "the top row sits " << *height - LightPlace() << " px off its place (" << shot << ")";
+        return ::testing::AssertionSuccess();
+    }
+
+    // A new install's start: the age gate answered with the first year old enough and the
+    // child-mode question with No, each by the pointer as a user does (pressed again while
+    // its pop-up is still coming in), at their places in the 480 x 720 window.
+    void StartAsNewPlayer(const QProcessEnvironment& environment)
+    {
+        StartAfresh();
+        NewLog();
+        Server->ClearRequests();
+        App = Start({}, {}, environment);
+        unsigned long window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = FindWindow()) != 0; }, 15s)) << "no window appeared";
+        ASSERT_TRUE(WaitFor([] { return LogHas("The main page is loaded"); }, 30s)) << Log();
+        Area = Geometry(window);
+        ASSERT_TRUE(WaitFor([] { return LogHas("The age gate asks for the year of birth"); }, 20s)) << Log();
+        Pause(1s);   // the gate's entrance and its year column's set-up
+        Click(Area.topLeft() + QPoint(240, 446));   // the arrow under the years: the first year old enough
+        Pause(600ms);   // the column comes to rest
+        ASSERT_TRUE(PressUntil(QPoint(240, 538), "The child-mode question is asked")) << Log();   // OK
+        ASSERT_TRUE(PressUntil(QPoint(343, 540), "The child-mode question is answered")) << Log();   // No
+        ASSERT_TRUE(WaitFor([&] { return FurPixels(TheDisplay->Grab(Area)) > 2000; }, 10s)) << "the character is not drawn";
+    }
+    // Clicks the window's point `at` until the log says `line`; false after five presses.
+    bool PressUntil(QPoint at, const std::string& line)
+    {
+        for (int press = 0; press < 5; ++press) {
+            Click(Area.topLeft() + at);
+            if (WaitFor([&] { return LogHas(line); }, 1s))
+                return true;
+        }
+        return false;
+    }
+
+    // A new player's first start, whose server grid arrives, then a later start: the top row
+    // of buttons sits at the same place in both.
+    void TopRowAtFirstAndLaterStart(const QProcessEnvironment& environment, const std::string& renderer)
+    {
+        StartAsNewPlayer(environment);
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(WaitFor([&] { return ButtonPictureShown(); }, 20s)) << "the server's grid did not arrive\n" << Log();
+        SettleRewards();
+        EXPECT_TRUE(TopRowInPlace("e2e_first_start_top_row_" + renderer)) << Log();
+        EXPECT_EQ(LastFoodBalance(Log()), ServedNewAccount + ServedFirstInstall) << Log();
+        EXPECT_EQ(WarningsAndErrors(QuitWithCtrlQ()), "");
+
+        NewLog();
+        StartAndWaitForCharacter(0, {}, environment);
+        SettleRewards();
+        EXPECT_TRUE(WaitFor([&] { return ButtonPictureShown(); }, 20s)) << Log();
+        EXPECT_TRUE(TopRowInPlace("e2e_later_start_top_row_" + renderer)) << Log();
+        EXPECT_EQ(WarningsAndErrors(QuitWithCtrlQ()), "");
+    }
+
+    // A new player whose grid request hangs. The first start is closed during the wait for
+    // a grid: it ends cleanly and leaves nothing stored. The next (still a new player's)
+    // plays with the packaged grid's food a short while after the page shows, not stored
+    // as the server's; the server's grid, once it answers, replaces it without a second
+    // first-install pack, and the top row stays at its place.
+    void NewPlayerWithAHangingGrid(const QProcessEnvironment& environment, const std::string& renderer)
+    {
+        FreshDataFolder();
+        Server->On("POST", TestSupport::GridPath).Reply(FakeReply(200, Grid(), "application/json").Delayed(GridAnswersAfter));
+        const std::string cache = (Root->path() + "/data/LocalState/grid_cache.json").toStdString();
+
+        // Closed during the wait, as soon as the page shows
+        NewLog();
+        StartAndWaitForPage(0, {}, environment);
+        EXPECT_TRUE(WaitFor([] { return RequestsTo(TestSupport::GridPath) > 0; }, 5s)) << "the app never asked for the grid";
+        EXPECT_EQ(WarningsAndErrors(QuitWithCtrlQ()), "");
+        EXPECT_FALSE(LogHas("stands in")) << Log();
+        EXPECT_EQ(LastFoodBalance(Log()).value_or(0), 0) << Log();
+        EXPECT_FALSE(std::filesystem::exists(cache));
+
+        // The next start waits for the grid, then the packaged grid stands in
+        NewLog();
+        StartAndWaitForCharacter(0, {}, environment);
+        EXPECT_TRUE(WaitFor([] { return LastFoodBalance(Log()) == PackagedFirstStart; }, 30s)) << Log();
+        EXPECT_TRUE(LogHas("has given no grid in 10 s")) << Log();
+        EXPECT_TRUE(WaitFor([] { return LogHas("The reward pop-up shows"); }, 10s)) << Log();
+        PressKey("Escape");
+        EXPECT_TRUE(WaitFor([] { return LogHas("The reward pop-up was closed by"); }, 10s)) << Log();
+        EXPECT_FALSE(std::filesystem::exists(cache)) << "the packaged grid was stored as the server's";
+
+        // And the server's grid replaces it
+        EXPECT_TRUE(WaitFor([&] { return ButtonPictureShown(); }, GridAnswersAfter + 20s)) << "the server's grid did not arrive\n" << Log();
+        EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(cache); }, 10s)) << "the server's grid was not stored";
+        EXPECT_TRUE(TopRowInPlace("e2e_hanging_grid_top_row_" + renderer)) << Log();
+        EXPECT_EQ(LastFoodBalance(Log()), PackagedFirstStart) << Log();
+        EXPECT_EQ(Count(Log(), "First-install food pack granted"), 1u) << Log();
+        EXPECT_EQ(WarningsAndErrors(QuitWithCtrlQ()), "");
+    }
+
+    // Long past the app's wait for a grid, well within its request's time-out.
+    static constexpr auto GridAnswersAfter = 25s;
+};
+
+TEST_F(NewPlayerBackEndEndToEndTest, FirstStartWithTheServersGrid_AndALaterStart_TheTopRowSitsAtItsPlace)
+{
+    TopRowAtFirstAndLaterStart(Environment(), "software");
+}
+
+TEST_F(NewPlayerBackEndEndToEndTest, GridHangs_ThePackagedGridsFoodAfterTheWait_TheServersGridLater_ACloseDuringTheWaitIsClean)
+{
+    NewPlayerWithAHangingGrid(Environment(), "software");
+}
+
+// The same under Qt's default renderer (the app checks no leaks: the display's OpenGL
+// driver keeps blocks no stack names).
+class DefaultRendererNewPlayerBackEndEndToEndTest : public NewPlayerBackEndEndToEndTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        NewPlayerBackEndEndToEndTest::SetUpTestSuite();
+        LeaksChecked = false;
+    }
+};
+
+TEST_F(DefaultRendererNewPlayerBackEndEndToEndTest, FirstStartWithTheServersGrid_AndALaterStart_TheTopRowSitsAtItsPlace)
+{
+    TopRowAtFirstAndLaterStart(DefaultRenderer(), "default_renderer");
+}
+
+TEST_F(DefaultRendererNewPlayerBackEndEndToEndTest, GridHangs_ThePackagedGridsFoodAfterTheWait_TheServersGridLater_ACloseDuringTheWaitIsClean)
+{
+    NewPlayerWithAHangingGrid(DefaultRenderer(), "default_renderer");
+}
+
+} // namespace

@@ -10,6 +10,8 @@
 #include "runtime/threading/ThreadPool.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
+#include "tests/support/HeldReply.h"
+#include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/SilentPort.h"
 
 #include <algorithm>
@@ -47,6 +49,13 @@ protected:
         Grid->SetUserData(std::make_shared<Veltrix::Gleamnet::Data::UserData>());
         Grid->OnFreshGridDataDownload.connect([this](const nlohmann::json& grid, auto) { Fresh.push_back(grid); });
     }
+    // A test that ended early (a failed assertion) let its held answers go: the requests
+    // end before the fixture their handlers write to.
+    void TearDown() override
+    {
+        EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        NetworkTest::TearDown();
+    }
 
     // Starts a check and waits until every request it caused was answered.
     bool CheckAndWait()
@@ -62,6 +71,12 @@ protected:
         std::ostringstream text;
         text << file.rdbuf();
         return file ? text.str() : "<none>";
+    }
+
+    // The stored time of the last applied download (0: none).
+    static std::int64_t StoredRefreshTime()
+    {
+        return Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int64_t>(std::string(GridManager::LastGridRefreshTimeKey), 0).Value();
     }
 
     // Routes of the primary server that fail a grid request: "/broken" (an error status),
@@ -406,6 +421,91 @@ TEST_F(GridManagerTest, PackagedGridStandingIn_AServersGridReplacesIt)
     EXPECT_EQ(loads, 1u);
 }
 
+// A new player's first request that hangs: once the wait has passed without an answer, the
+// packaged grid stands in as after a failure (kept nowhere, no refresh time stored), and the
+// server's answer, when it comes, replaces it.
+TEST_F(GridManagerTest, FirstRequestHangs_ThePackagedGridStandsInAfterTheWait_TheServersAnswerReplacesIt)
+{
+    // Given a package with a grid and a server that holds its answer until the test lets it go
+    std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << R"({"packaged":1})";
+    std::atomic<int> loads = 0;
+    Grid->OnGridDataLoad.connect([&](const nlohmann::json&, auto) { ++loads; });
+    {
+        const TestSupport::HeldReply held(FakeReply(200, R"({"served":1})"));
+        Primary.On("POST", GridPath).Respond(held.Responder());
+        ASSERT_TRUE(Grid->CheckAndReloadGridData());
+        ASSERT_TRUE(Primary.WaitForRequests(1, 20s));
+
+        // When the wait starts and passes with the request unanswered
+        Grid->StandInUnlessGridWithin(10s);
+        Clock->Advance(10s - 1ms);
+        EXPECT_EQ(Grid->GridJson(), nullptr) << "nothing stands in before the wait has passed";
+        Clock->Advance(1ms);
+
+        // Then the packaged grid stands in, kept nowhere, while the request still waits
+        ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return loads == 1; }));
+        EXPECT_TRUE(Grid->IsPackagedGrid());
+        EXPECT_EQ(CacheText(), "<none>");
+        EXPECT_EQ(StoredRefreshTime(), 0);
+        EXPECT_TRUE(Grid->IsGridReloading());
+    }
+    // And the server's answer replaces it and is the grid kept
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+    ASSERT_EQ(Fresh.size(), 1u);
+    EXPECT_EQ(Fresh[0]["served"], 1);
+    EXPECT_EQ(Grid->Origin(), Veltrix::Gleamnet::Promo::Grid::GridOrigin::Downloaded);
+    EXPECT_EQ(CacheText(), R"({"served":1})");
+    EXPECT_NE(StoredRefreshTime(), 0);
+    EXPECT_EQ(loads, 1);
+}
+
+// The wait ends with a grid in place, or after the app's quit ended the request: nothing
+// more stands in.
+TEST_F(GridManagerTest, WaitForTheFirstGrid_EndsAfterAnAnswerOrTheQuit_NothingMoreStandsIn)
+{
+    std::ofstream(Runtime::StorageRoots::PackageFolder() / "Assets" / "DefaultGrid.json") << R"({"packaged":1})";
+    Environment.Unset("MIMBLET_SERVER_FALLBACK_URL");
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        bool quit;   // the app's quit ends the request while the server holds it
+        std::optional<Veltrix::Gleamnet::Promo::Grid::GridOrigin> origin;
+        int loads;
+    };
+    using Veltrix::Gleamnet::Promo::Grid::GridOrigin;
+    const std::vector<Case> cases = {
+        {"the server answered", FakeReply(200, R"({"served":1})"), false, GridOrigin::Downloaded, 0},
+        {"the request failed: the packaged grid stood in", FakeReply(500, "down"), false, GridOrigin::Packaged, 1},
+        {"the app's quit ended the request", FakeReply(200, R"({"late":1})").Delayed(20s), true, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Primary.ClearRoutes();
+        Primary.On("POST", GridPath).Reply(c.reply);
+        const auto grid = std::make_shared<GridManager>();
+        grid->SetAppData(MakeAppData());
+        std::atomic<int> loads = 0;
+        grid->OnGridDataLoad.connect([&](const nlohmann::json&, auto) { ++loads; });
+        // A reload whatever the last case stored (a rewarded push's).
+        ASSERT_TRUE(grid->CheckAndReloadGridData(true, std::nullopt));
+        grid->StandInUnlessGridWithin(10s);
+        if (c.quit) {
+            ASSERT_TRUE(Primary.WaitForRequests(1, 10s));
+            Veltrix::WinUtils::Web::CurlSockets::EndAll();
+        }
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+
+        Clock->Advance(10s);
+        const bool idle = Runtime::ThreadPool::WaitForIdle(20s);
+        Veltrix::WinUtils::Web::CurlSockets::Reopen();
+        ASSERT_TRUE(idle);
+
+        EXPECT_EQ(loads, c.loads);
+        EXPECT_EQ(grid->GridJson() ? std::optional(grid->Origin()) : std::nullopt, c.origin);
+        Primary.ClearRequests();
+    }
+}
+
 // One reload is under way from its first request to its last answer, the retry on the
 // fallback server included: readers (the push manager) take "not reloading" for "no grid
 // download under way".
@@ -596,19 +696,10 @@ TEST_F(GridManagerTest, DeeplyNestedReply_KeepsPreviousGridAndAsCacheIsDiscarded
 
 TEST_F(GridManagerTest, CheckWhileRequestInFlight_StartsNothing)
 {
-    // The server holds its answer until the test lets it go.
-    std::promise<void> answer;
-    const std::shared_future<void> answered = answer.get_future().share();
-    Primary.On("POST", GridPath).Respond([answered](const auto&) {
-        answered.wait();
-        return FakeReply(200, R"({"a":1})");
-    });
-    struct Release {
-        std::promise<void>& promise;
-        ~Release() { promise.set_value(); }
-    };
     {
-        Release release{answer};
+        // The server holds its answer until the test lets it go.
+        const TestSupport::HeldReply held(FakeReply(200, R"({"a":1})"));
+        Primary.On("POST", GridPath).Respond(held.Responder());
         ASSERT_TRUE(Grid->CheckAndReloadGridData());
         ASSERT_TRUE(Primary.WaitForRequests(1, 20s));
         EXPECT_TRUE(Grid->IsGridReloading());

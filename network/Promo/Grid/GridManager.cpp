@@ -10,6 +10,7 @@
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/CurlSockets.h"
 #include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
 #include "runtime/Ascii.h"
@@ -128,13 +129,13 @@ bool GridManager::LoadGridDataInternal()
 }
 
 // Pool thread, under GridLock.
-void GridManager::LoadPackagedGrid()
+void GridManager::LoadPackagedGrid(std::string_view serverState)
 {
     const bool server = !ServerBaseUrl().empty();
     const std::optional<std::string> text = GridDataCacheHelper::LoadPackagedGrid();
     if (!text || text->empty()) {
         if (server)
-            Logger::InfoT(Tag, "The grid server gave no grid and the package holds none");
+            Logger::InfoT(Tag, "The grid server {0} and the package holds none", serverState);
         else
             Logger::WarnT(Tag, "No grid server is configured and the package holds no grid");
         return;
@@ -144,7 +145,8 @@ void GridManager::LoadPackagedGrid()
         return;
     SetGridJson(grid, GridOrigin::Packaged);
     if (server)
-        Logger::InfoT(Tag, "The grid server gave no grid and none was had before: the packaged grid stands in until a server's grid arrives");
+        Logger::InfoT(Tag, "The grid server {0} and none was had before: the packaged grid stands in until a server's grid arrives",
+                      serverState);
     else
         Logger::DebugT(Tag, "No grid server configured: the packaged grid is used");
     if (!OnGridDataLoad.empty())
@@ -176,6 +178,28 @@ bool GridManager::CheckAndReloadGridData(bool rewardedPush, const std::optional<
     Logger::DebugT(Tag, "Reloading grid data created on {0} with next refresh on {1}", LocalTime(last), LocalTime(next));
     RequestGrid(rewardedPush, pushId, &GridManager::OnGridResponse);
     return true;
+}
+
+void GridManager::StandInUnlessGridWithin(std::chrono::milliseconds wait)
+{
+    // The clock's thread only hands the check on: the pool reads the package's file.
+    Runtime::Clock::Current()->ScheduleAfter(wait, [weak = weak_from_this(), wait] {
+        Runtime::ThreadPool::Post([weak, wait] {
+            if (const auto self = weak.lock())
+                self->StandInForMissingGrid(wait);
+        });
+    });
+}
+
+// Pool thread.
+void GridManager::StandInForMissingGrid(std::chrono::milliseconds waited)
+{
+    std::lock_guard lock(GridLock);
+    // Without a server the package's grid came at Init. A quitting app puts no grid in
+    // place: its transfers were ended, not left unanswered.
+    if (GridJson() || ServerBaseUrl().empty() || WinUtils::Web::CurlSockets::Ended())
+        return;
+    LoadPackagedGrid("has given no grid in " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(waited).count()) + " s");
 }
 
 bool GridManager::IsGridRefreshTime(std::int64_t lastGridTimeMs, std::optional<std::int64_t> nextGridTimeMs) const

@@ -48,8 +48,10 @@ namespace Veltrix::Gleamnet::Promo::Grid {
 // new player gets) as it would load a cache: it raises OnGridDataLoad (Origin() tells it
 // from a cached grid), is never cached or sent anywhere, and a downloaded grid replaces it.
 // With a server, the package's grid stands in the same way when a reload ends without a
-// grid and none was had before (a new player whose first request fails); it stores no
-// refresh time, so the next check asks the server again.
+// grid and none was had before (a new player whose first request fails), or when no grid
+// has come a while after the app's start asked for one (StandInUnlessGridWithin: a request
+// that hangs); it stores no refresh time, so the next check asks the server again, and the
+// server's answer, when it comes, replaces it.
 //
 // IsGridReloading is true from a reload's first request to its last answer, the retry on
 // the other server included.
@@ -99,6 +101,11 @@ public:
     bool CheckAndReloadGridData(const PushData* pushData = nullptr);
     // Starts a grid request when one is due or `rewardedPush`; true when it did.
     bool CheckAndReloadGridData(bool rewardedPush, const std::optional<std::string>& pushId);
+    // When there is still no grid `wait` from now on the clock (none cached, none
+    // downloaded, none stood in after a failed reload), the package's grid stands in as
+    // after a failed reload. Nothing once a grid has come, the manager is gone, or the
+    // app's quit has ended the transfers. Any thread.
+    void StandInUnlessGridWithin(std::chrono::milliseconds wait);
     // Reloads for a notification whose arguments mark a reward.
     void CheckForRewardedPush(const PushData* data);
 
@@ -156,8 +163,11 @@ private:
     // True when a cached grid was loaded.
     bool LoadGridDataInternal();
     // The package's grid becomes the grid: without a grid server, or while no server has
-    // given one (none downloaded, none cached).
-    void LoadPackagedGrid();
+    // given one (none downloaded, none cached). `serverState` says, for the log, why a
+    // configured server's grid is missing.
+    void LoadPackagedGrid(std::string_view serverState = "gave no grid");
+    // The wait of StandInUnlessGridWithin has passed.
+    void StandInForMissingGrid(std::chrono::milliseconds waited);
     void DeleteGridData();
     void SetGridJson(std::shared_ptr<const nlohmann::json> grid, GridOrigin origin);
     // The grid text parsed, or null (logged) when it is beyond the document limits or not
