@@ -21,8 +21,11 @@ IapPackManager& IapPackManager::Instance()
     return instance;
 }
 
-void IapPackManager::Setup(const nlohmann::json& grid)
+void IapPackManager::Setup(const nlohmann::json& grid, Logger::LogLevel problems)
 {
+    const auto say = [problems](const auto&... line) {
+        problems == Logger::LogLevel::INFO ? Logger::InfoT(TAG, line...) : Logger::WarnT(TAG, line...);
+    };
     auto catalogue = std::make_shared<Catalogue>();
     const auto packs = grid.is_object() ? grid.find("iapuPacks") : grid.end();
     const bool listed = packs != grid.end() && packs->is_array();
@@ -33,7 +36,7 @@ void IapPackManager::Setup(const nlohmann::json& grid)
                 (*packs)[index].get_to(pack);
             } catch (const std::exception& e) {
                 // The entry itself stays out of the line: server data of any size or depth.
-                Logger::WarnT(TAG, e, "Skipping IAP pack {0}, which cannot be read", index);
+                say(e, "Skipping IAP pack {0}, which cannot be read", index);
                 continue;
             }
             if (pack.Id.empty())
@@ -45,7 +48,7 @@ void IapPackManager::Setup(const nlohmann::json& grid)
     }
     // A grid without the list is said by its reader, which knows where the grid came from.
     if (listed && catalogue->Map.empty())
-        Logger::WarnT(TAG, "The grid's iapuPacks list holds no usable pack: no currency pack is given or sold");
+        say("The grid's iapuPacks list holds no usable pack: no currency pack is given or sold");
     std::lock_guard lock(m_mutex);
     m_catalogue = std::move(catalogue);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "economy/VirtualCurrency/IapPack.h"
+#include "platform/WinUtils/Log/Logger.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -34,8 +35,9 @@ public:
     // pack with the same id replaces the earlier; an entry that is not a pack (not an
     // object, items that are not a list of objects, a value of the wrong type) is logged
     // and skipped. A list without a valid pack logs a warning; no list logs nothing (the
-    // grid's reader says so); either leaves an empty, ready list.
-    void Setup(const nlohmann::json& grid);
+    // grid's reader says so); either leaves an empty, ready list. What is wrong is said at
+    // `problems` level (information for a grid whose download was warned of already).
+    void Setup(const nlohmann::json& grid, WinUtils::Log::Logger::LogLevel problems = WinUtils::Log::Logger::LogLevel::WARN);
     // Setup has run (even when it found no pack).
     bool IsReady() const;
 

@@ -808,6 +808,10 @@ TEST_F(GridManagerTest, BadOrMissingGridData_OneLineInWords_NeverAnError)
          "#GridManager -- The packaged grid" + noPacks},
         {"a pack list without a usable pack", [&] { keys.ParseJson({{"iapuPacks", nlohmann::json::array()}}, GridOrigin::Downloaded); },
          "WARN ", "#IapPackManager -- The grid's iapuPacks list holds no usable pack: no currency pack is given or sold"},
+        // Each pack that cannot be read is said too, at the same level.
+        {"a pack list of packs that cannot be read, read again from the cache",
+         [&] { keys.ParseJson({{"iapuPacks", {"daily", "weekly"}}}, GridOrigin::Cached); }, "INFO ",
+         "#IapPackManager -- The grid's iapuPacks list holds no usable pack: no currency pack is given or sold"},
         {"a grid text nested too deep", [&] { keys.ParseJson(std::string_view(DeeplyNestedGrid(75000))); }, "WARN ", deep},
         {"the same as a download", [&] { Grid->ApplyNewGridData(DeeplyNestedGrid(75000)); }, "WARN ", deep},
     };

@@ -10,6 +10,7 @@
 #include "runtime/threading/ThreadPool.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/GridConsumers.h"
 #include "tests/support/PngBytes.h"
 
@@ -351,6 +352,36 @@ TEST_F(PromoGridTest, ButtonImageThatIsNoPicture_WarnedOnce_NotKept_NoButton)
             << warnings[0];
         EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
     }
+}
+
+// A picture that cannot be stored for want of room is one warning, as a full disk is
+// everywhere: no error, no button.
+TEST_F(PromoGridTest, ButtonImageOntoAFullDisk_IsOneWarning_NoButton)
+{
+    const std::filesystem::path data = Runtime::StorageRoots::AppDataFolder() / "full";
+    std::filesystem::create_directories(data);
+    const auto full = TestSupport::FullDisk::FolderOrRunThisTest(data / "LocalState");
+    if (!full)
+        return;
+    // Given a local folder on a disk with no room left (the log stays on the test's own)
+    const TestSupport::CapturedLog log(Veltrix::WinUtils::Log::Logger::LogLevel::INFO);
+    const std::filesystem::path ownData = Runtime::StorageRoots::AppDataFolder();
+    Runtime::StorageRoots::SetAppDataFolder(full->parent_path());
+
+    // When a server's grid names a button picture
+    Manager->InitGridViewData(PromoGrid(Server.Url("/img/button60.png")), GridOrigin::Downloaded);
+    ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(10s));
+    Runtime::StorageRoots::SetAppDataFolder(ownData);
+
+    // Then no button image is published, nothing was left, and one warning says why
+    EXPECT_TRUE(std::none_of(Published.begin(), Published.end(), [](const auto& pair) { return pair.second.has_value(); }));
+    EXPECT_FALSE(std::filesystem::exists(*full / "grid_button.png"));
+    const auto warnings = log.LinesStartingWith("WARN ");
+    ASSERT_EQ(warnings.size(), 1u) << log.Text();
+    EXPECT_NE(warnings[0].find("Cannot store the grid button image: no promotion button is shown"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("No space left on device"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
+    EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << "a stack:\n" << log.Text();
 }
 
 // A cached image that is no picture (one an earlier version kept, say) is never shown: it is

@@ -104,7 +104,7 @@ void GridManager::SetupAccountData(const nlohmann::json& json, GridOrigin origin
         LogMissingGridEntry(Tag, origin, "iapuPacks list", noPacks);
     else if (!packs->is_array())
         LogUnusableGridEntry(Tag, origin, "\"iapuPacks\"", "is not a list", noPacks);
-    Parlora::VirtualCurrency::IapPackManager::Instance().Setup(json);
+    Parlora::VirtualCurrency::IapPackManager::Instance().Setup(json, Gleamnet::Promo::Grid::UnusableGridEntryLevel(origin));
     auto& inventory = Parlora::Addons::StoreInventory::Instance();
     if (const std::int32_t iconSize = Core::AppConfiguration::AddonIconSize(); iconSize > 0)
         inventory.SetIconSize(iconSize);

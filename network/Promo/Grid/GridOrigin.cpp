@@ -39,10 +39,15 @@ void LogUnusableGridEntry(std::string_view tag, GridOrigin origin, std::string_v
                           std::string_view outcome)
 {
     constexpr std::string_view line = "In {0}, {1} {2}: {3}";
-    if (origin == GridOrigin::Cached)
+    if (UnusableGridEntryLevel(origin) == Logger::LogLevel::INFO)
         Logger::InfoT(tag, line, GridName(origin, false), entry, problem, outcome);
     else
         Logger::WarnT(tag, line, GridName(origin, false), entry, problem, outcome);
+}
+
+Logger::LogLevel UnusableGridEntryLevel(GridOrigin origin)
+{
+    return origin == GridOrigin::Cached ? Logger::LogLevel::INFO : Logger::LogLevel::WARN;
 }
 
 void LogUnusableGridData(std::string_view tag, GridOrigin origin, std::string_view reason)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WinUtils/Log/Logger.h"
+
 #include <string_view>
 
 namespace Veltrix::Gleamnet::Promo::Grid {
@@ -26,6 +28,10 @@ void LogMissingGridEntry(std::string_view tag, GridOrigin origin, std::string_vi
 // never an error: the app goes on without the entry. Any thread.
 void LogUnusableGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view problem,
                           std::string_view outcome);
+// The level at which an entry of the grid that cannot be used is said (as
+// LogUnusableGridEntry says it): for the lines of a grid's reader that speaks in its own
+// words.
+WinUtils::Log::Logger::LogLevel UnusableGridEntryLevel(GridOrigin origin);
 
 // Says in one warning why a grid's text is not used at all, naming the grid: "The server's
 // cached grid is not used: <reason>". Any thread.

@@ -1,6 +1,7 @@
 #include "network/Promo/GridHtml/GridButtonCacheHelper.h"
 
 #include "platform/Utils/FileUtils.h"
+#include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "runtime/storage/StorageRoots.h"
 
@@ -77,7 +78,8 @@ std::optional<std::string> GridButtonCacheHelper::SaveGridButton(Runtime::IRando
         Veltrix::Utils::FileUtils::ReplaceFileContents(file, stream);
         return CacheAddress();
     } catch (const std::exception& e) {
-        Logger::ErrorT(Tag, e, "Cannot store the grid button image");
+        // A disk without room is a condition of the machine (a warning); anything else a fault.
+        WinUtils::Log::FailureLog::Write(Logger::LogLevel::ERROR, Tag, e, "Cannot store the grid button image: no promotion button is shown");
         return std::nullopt;
     }
 }

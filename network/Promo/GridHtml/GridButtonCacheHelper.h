@@ -28,7 +28,7 @@ public:
     static std::optional<std::string> PictureProblem(Runtime::IRandomAccessStream& stream);
     // Writes the stream to the cache file (through a temporary file renamed into place,
     // so a crash leaves the old image or the new one) and gives its address; none
-    // (logged) when that fails.
+    // when that fails, which it logs (a disk without room as a warning).
     static std::optional<std::string> SaveGridButton(Runtime::IRandomAccessStream& stream);
     static void DeleteGridButton();
 };

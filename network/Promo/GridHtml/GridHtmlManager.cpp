@@ -215,8 +215,8 @@ void GridHtmlManager::DownloadButton(const std::string& page, const std::string&
         DeleteCache(generation);
         return;
     }
+    // A picture that could not be stored was said by the cache.
     if (!path) {
-        Logger::ErrorT(Tag, "Error while reading grid button from download stream");
         DeleteCache(generation);
         return;
     }
