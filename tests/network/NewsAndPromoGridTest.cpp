@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <tuple>
 
 using namespace std::chrono_literals;
 using Veltrix::Gleamnet::Promo::Grid::GridManager;
@@ -330,11 +331,12 @@ TEST_F(PromoGridTest, FailedOrOversizedDownloads_DeleteTheCacheAndStoreNothing)
 // warning that names its address and what is wrong, nothing stored and no button.
 TEST_F(PromoGridTest, ButtonImageThatIsNoPicture_WarnedOnce_NotKept_NoButton)
 {
-    const std::pair<const char*, std::string> bodies[] = {
-        {"a page", "<html>busy</html>"},
-        {"a picture cut short", Picture.substr(0, Picture.size() / 2)},
+    // (A PNG cut short is told before the decoder, which would write onto stderr itself.)
+    const std::tuple<const char*, std::string, const char*> bodies[] = {
+        {"a page", "<html>busy</html>", "Unsupported image format"},
+        {"a picture cut short", Picture.substr(0, Picture.size() / 2), "a PNG picture cut short"},
     };
-    for (const auto& [name, body] : bodies) {
+    for (const auto& [name, body, problem] : bodies) {
         SCOPED_TRACE(name);
         // Given a shown button, and a grid whose button image is no picture
         Apply(PromoGrid(Server.Url("/img/button60.png")));
@@ -348,7 +350,8 @@ TEST_F(PromoGridTest, ButtonImageThatIsNoPicture_WarnedOnce_NotKept_NoButton)
         EXPECT_EQ(Published.back(), (std::pair<std::string, std::optional<std::string>>{"", std::nullopt}));
         const auto warnings = log.LinesStartingWith("WARN ");
         ASSERT_EQ(warnings.size(), 1u) << log.Text();
-        EXPECT_NE(warnings[0].find("The grid button image from " + Server.Url("/img/bad120.png") + " is not a picture ("), std::string::npos)
+        EXPECT_NE(warnings[0].find("The grid button image from " + Server.Url("/img/bad120.png") + " is not a picture (" + problem + ")"),
+                  std::string::npos)
             << warnings[0];
         EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
     }

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
 
 #include <filesystem>
@@ -22,8 +23,18 @@ std::filesystem::path CacheFile() { return Runtime::StorageRoots::LocalFolder() 
 std::string CacheAddress() { return "ms-appdata:///local/" + std::string(GridButtonCacheHelper::GridButtonFileName); }
 
 // Decodes the whole picture, not only its header: a body cut short is no picture either.
-std::optional<std::string> DecodeProblem(QImageReader& reader)
+// The PNG decoder writes its own errors straight onto stderr, past the log, so a PNG cut
+// short is told by its missing end chunk before it is decoded.
+std::optional<std::string> DecodeProblem(QByteArray bytes)
 {
+    constexpr std::string_view pngSignature("\x89PNG\r\n\x1a\n", 8);
+    constexpr std::string_view pngEnd("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (view.starts_with(pngSignature) && view.find(pngEnd, pngSignature.size()) == std::string_view::npos)
+        return "a PNG picture cut short";
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     if (!reader.read().isNull())
         return std::nullopt;
     return reader.errorString().toStdString();
@@ -52,8 +63,10 @@ std::optional<std::string> GridButtonCacheHelper::GetGridButtonUri()
     const auto file = CacheFile();
     if (!std::filesystem::is_regular_file(file, error))
         return std::nullopt;
-    QImageReader reader(QString::fromStdString(file.string()));
-    if (const auto problem = DecodeProblem(reader)) {
+    QFile cached(QString::fromStdString(file.string()));
+    if (!cached.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (const auto problem = DecodeProblem(cached.readAll())) {
         Logger::InfoT(Tag, "The cached grid button image is not a picture ({0}): it is deleted", *problem);
         DeleteGridButton();
         return std::nullopt;
@@ -63,11 +76,7 @@ std::optional<std::string> GridButtonCacheHelper::GetGridButtonUri()
 
 std::optional<std::string> GridButtonCacheHelper::PictureProblem(Runtime::IRandomAccessStream& stream)
 {
-    QByteArray bytes = ReadAll(stream);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return DecodeProblem(reader);
+    return DecodeProblem(ReadAll(stream));
 }
 
 std::optional<std::string> GridButtonCacheHelper::SaveGridButton(Runtime::IRandomAccessStream& stream)
