@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -252,6 +253,44 @@ TEST_F(GridManagerTest, Init_LoadsCacheOrDiscardsItAfterUpdate)
     EXPECT_EQ(CacheText(), "<none>");
     EXPECT_TRUE(updated->CheckAndReloadGridData());
     ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+}
+
+// A cache file lost or emptied (by the user, a full disk) leaves refresh times without
+// their grid: the next start asks for a grid at once instead of running without one until
+// the next refresh is due.
+TEST_F(GridManagerTest, Init_CacheLostOrEmptied_TheFirstCheckDownloadsAGrid)
+{
+    const std::string good = R"({"c":2})";
+    Primary.On("POST", GridPath).Reply({200, good});
+    const std::filesystem::path cache = Runtime::StorageRoots::LocalFolder() / "grid_cache.json";
+    const std::pair<const char*, std::function<void()>> losses[] = {
+        {"emptied", [&] { std::ofstream(cache, std::ios::trunc); }},
+        {"removed", [&] { std::filesystem::remove(cache); }},
+    };
+    // Given a grid downloaded and cached (again by each start below), whose cache is then lost
+    ASSERT_TRUE(CheckAndWait());
+    for (const auto& [name, lose] : losses) {
+        SCOPED_TRACE(name);
+        lose();
+
+        // When the app starts again
+        OpenStore();
+        auto restarted = std::make_shared<GridManager>();
+        restarted->SetAppData(MakeAppData());
+        const TestSupport::CapturedLog log(Logger::LogLevel::INFO);
+        restarted->Init();
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+
+        // Then its first check downloads a grid, and the log says why
+        EXPECT_NE(log.Text().find("The grid data cache is missing or empty: a grid is asked for at the next check"), std::string::npos)
+            << log.Text();
+        EXPECT_TRUE(log.LinesStartingWith("WARN ").empty()) << log.Text();
+        EXPECT_TRUE(restarted->CheckAndReloadGridData());
+        ASSERT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
+        ASSERT_NE(restarted->GridJson(), nullptr);
+        EXPECT_EQ(*restarted->GridJson(), nlohmann::json::parse(good));
+        EXPECT_EQ(CacheText(), good);
+    }
 }
 
 TEST_F(GridManagerTest, NoServerConfigured_SendsNothing)

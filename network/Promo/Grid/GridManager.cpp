@@ -112,6 +112,13 @@ bool GridManager::LoadGridDataInternal()
     const std::optional<std::string> text = GridDataCacheHelper::LoadGridCache();
     if (!text || text->empty()) {
         Logger::DebugT(Tag, "Missing grid data cache");
+        // Refresh times without their grid (a cache file lost or emptied) would hold the next
+        // request back until they are due.
+        if (m_lastGridRefreshTime.Value() != 0 || m_nextGridRefreshTime.Value()) {
+            Logger::InfoT(Tag, "The grid data cache is missing or empty: a grid is asked for at the next check");
+            m_lastGridRefreshTime.Clear();
+            m_nextGridRefreshTime.Clear();
+        }
         return false;
     }
     auto grid = ParseGrid(*text, GridOrigin::Cached);
