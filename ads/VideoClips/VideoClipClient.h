@@ -20,11 +20,12 @@ class VideoClipReply;
 // empty by default: then no clip is ever offered) for a clip for its app id, keeps the
 // clip's file in the local folder's "Clips" folder (ClipFolder: a clip already there is
 // not loaded again; a newly stored clip replaces the clip files before it, and only those),
-// checks that the file is a video, reports it playable and plays it in the installed player. After each play it asks for
-// the next clip; a load that fails is tried again after a delay that doubles with each
-// failure in a row (RetryDelay up to MaxRetryDelay). The first failure of such a run is
-// one warning that names the clip and what is wrong with it (information when the server
-// only has no clip to offer); the later ones are debug lines.
+// checks that the file is a video, reports it playable and plays it in the installed
+// player. After each play it asks for the next clip; a load that fails is tried again
+// after a delay that doubles with each failure in a row (RetryDelay up to MaxRetryDelay).
+// The first failure of such a run is one warning that names the clip and what is wrong
+// with it (information when the server only has no clip to offer); the later ones are
+// debug lines.
 //
 // Events on the UI thread. A play that cannot start (no player, no file) or that the
 // player has not started within StartTimeout still raises OnVideoView with Completed =

@@ -55,15 +55,7 @@ public:
     }
     static bool IsCancellation(const std::exception_ptr& failure) noexcept
     {
-        if (!failure)
-            return false;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const Runtime::OperationCanceledException&) {
-            return true;
-        } catch (...) {
-            return false;
-        }
+        return Holds(failure, [](const std::exception& e) { return IsCancellation(e); });
     }
 
     // Whether `failure` says the disk had no room for what was written.
@@ -77,12 +69,20 @@ public:
     }
     static bool IsNoRoom(const std::exception_ptr& failure) noexcept
     {
+        return Holds(failure, [](const std::exception& e) { return IsNoRoom(e); });
+    }
+
+private:
+    // Whether `failure` holds an exception that `test` accepts.
+    template <typename Test>
+    static bool Holds(const std::exception_ptr& failure, Test test) noexcept
+    {
         if (!failure)
             return false;
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& e) {
-            return Runtime::IsNoRoomFailure(e);
+            return test(e);
         } catch (...) {
             return false;
         }
