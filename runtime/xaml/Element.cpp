@@ -232,10 +232,20 @@ FlowDirection Element::GetFlowDirection(const QQuickItem* element)
 void Element::SetSize(QQuickItem* element, QSizeF size)
 {
     auto& props = Properties(element);
-    // The panel takes a length it did not give as the element's own.
     props.m_placedWidth = -1;
     props.m_placedHeight = -1;
+    props.m_ownWidth = props.m_ownHeight = true;
     element->setSize(size);
+    emit props.LayoutChanged();
+}
+
+void Element::SetOwnLengths(QQuickItem* element, bool width, bool height)
+{
+    auto& props = Properties(element);
+    if (props.m_ownWidth == width && props.m_ownHeight == height)
+        return;
+    props.m_ownWidth = width;
+    props.m_ownHeight = height;
     emit props.LayoutChanged();
 }
 

@@ -52,8 +52,14 @@ public:
     static ElementAttached* FindProperties(const QQuickItem* element);
 
     // Sizes the element as XAML's Width and Height do: the panel keeps this size from now
-    // on, also when it equals the size the panel last gave the element.
+    // on, also when it equals the size the panel last gave the element or the size its
+    // content asks for.
     static void SetSize(QQuickItem* element, QSizeF size);
+    // Whether the element's width and height are its own, as XAML's Width and Height (a
+    // style that sets them says so): the panels keep an own length whatever the element's
+    // content asks for, and never stretch it. Of other lengths the panels tell which are
+    // the element's own from its implicit size (Panel::DesiredSize).
+    static void SetOwnLengths(QQuickItem* element, bool width, bool height);
     static void SetMargin(QQuickItem* element, Thickness margin);
     static Thickness Margin(QQuickItem* element);
     static void SetHorizontalAlignment(QQuickItem* element, Alignment alignment);
@@ -200,6 +206,9 @@ private:
     // it left them to the element).
     qreal m_placedWidth = -1;
     qreal m_placedHeight = -1;
+    // The element's own width and height (Element::SetOwnLengths).
+    bool m_ownWidth = false;
+    bool m_ownHeight = false;
     // Children added in code, kept alive while they sit in this panel.
     std::vector<std::shared_ptr<QQuickItem>> m_ownedChildren;
     std::unique_ptr<ElementEvents> m_events;

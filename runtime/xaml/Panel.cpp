@@ -30,19 +30,26 @@ void Panel::ArrangeNow()
 
 namespace {
 
-// One axis of a child as the panel sees it: its length, its implicit length, and the
-// length the panel gave it at the last layout (negative when it left it to the child).
+// One axis of a child as the panel sees it: its length, its implicit length, the length
+// the panel gave it at the last layout (negative when it left it to the child), and
+// whether that length is the child's own (Element::SetOwnLengths).
 class Axis {
 public:
-    Axis(QQuickItem& child, bool horizontal, qreal& placed) : m_child(child), m_horizontal(horizontal), m_placed(placed) {}
+    Axis(QQuickItem& child, bool horizontal, qreal& placed, bool own)
+        : m_child(child), m_horizontal(horizontal), m_placed(placed), m_own(own) {}
 
     double Length() const { return m_horizontal ? m_child.width() : m_child.height(); }
     double Implicit() const { return m_horizontal ? m_child.implicitWidth() : m_child.implicitHeight(); }
 
-    // Sized by someone other than the panel (markup, code): the panel keeps that length,
-    // as XAML keeps an explicit Width or Height.
+    // Sized by someone other than the panel (a style, markup, code): the panel keeps that
+    // length, as XAML keeps an explicit Width or Height. Without an own length it is told
+    // from the child's implicit length, which fails where the two happen to agree: a
+    // picture that keeps its aspect reports the height its width gives it, so a styled
+    // button laid out once while collapsed can show its styled height as its natural one.
     bool IsExplicit() const
     {
+        if (m_own)
+            return true;
         return m_placed < 0 ? Length() > 0 && Length() != Implicit() : Length() != m_placed;
     }
 
@@ -82,6 +89,7 @@ private:
     QQuickItem& m_child;
     bool m_horizontal;
     qreal& m_placed;
+    bool m_own;
 };
 
 // Offset and length of a child along one axis of its slot.
@@ -123,8 +131,8 @@ QSizeF Panel::DesiredSize(QQuickItem* child, bool stretchedX, bool stretchedY)
 {
     auto& props = Element::Properties(child);
     const Thickness margin = props.Margin();
-    const double width = Axis(*child, true, props.m_placedWidth).Desired(stretchedX);
-    const double height = Axis(*child, false, props.m_placedHeight).Desired(stretchedY);
+    const double width = Axis(*child, true, props.m_placedWidth, props.m_ownWidth).Desired(stretchedX);
+    const double height = Axis(*child, false, props.m_placedHeight, props.m_ownHeight).Desired(stretchedY);
     return {width + margin.Left + margin.Right, height + margin.Top + margin.Bottom};
 }
 
@@ -132,9 +140,9 @@ void Panel::Place(QQuickItem* child, const QRectF& slot, bool stretchableX, bool
 {
     auto& props = Element::Properties(child);
     const Thickness m = props.Margin();
-    const auto [x, width] = PlaceAxis(Axis(*child, true, props.m_placedWidth), props.HorizontalAlignment(), stretchableX,
-                                      slot.x() + m.Left, slot.width() - m.Left - m.Right);
-    const auto [y, height] = PlaceAxis(Axis(*child, false, props.m_placedHeight), props.VerticalAlignment(),
+    const auto [x, width] = PlaceAxis(Axis(*child, true, props.m_placedWidth, props.m_ownWidth), props.HorizontalAlignment(),
+                                      stretchableX, slot.x() + m.Left, slot.width() - m.Left - m.Right);
+    const auto [y, height] = PlaceAxis(Axis(*child, false, props.m_placedHeight, props.m_ownHeight), props.VerticalAlignment(),
                                        stretchableY, slot.y() + m.Top, slot.height() - m.Top - m.Bottom);
     // Right to left, the panel's arrangement is mirrored.
     child->setPosition({Element::IsRightToLeft(this) ? this->width() - x - width : x, y});

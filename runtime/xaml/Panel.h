@@ -41,7 +41,8 @@ protected:
     // The size a child asks for along each axis, margins included: its implicit size on
     // an axis the panel sizes (its own size there is the panel's doing), else its own
     // size, which follows its implicit size. So a text whose content grows, or a picture
-    // that arrives late, is laid out at its new size. A size set by markup or code (one
+    // that arrives late, is laid out at its new size. A size that is the child's own
+    // (Element::SetSize, a style's, Element::SetOwnLengths) or that markup or code set (one
     // that differs from the implicit size, or from what the panel gave) is explicit: the
     // panel keeps it, centring the child where it would stretch it, as XAML does with an
     // explicit Width or Height.

@@ -166,6 +166,9 @@ void Style::Apply(QObject* element, const Style* style)
         }
     }
     element->setProperty(ReplacedValues, nowReplaced);
+    // A styled width or height is the element's own, as XAML's: the panels keep it.
+    if (auto* item = qobject_cast<QQuickItem*>(element))
+        Element::SetOwnLengths(item, nowReplaced.contains("width"), nowReplaced.contains("height"));
 }
 
 void Style::LoadApplicationResources(std::string_view markup)

@@ -105,7 +105,7 @@ protected:
     {
         const std::string now = std::to_string(QDateTime::currentMSecsSinceEpoch());
         const std::string firstInstall = std::to_string(ServedFirstInstall);
-        return "{" + members + R"("storeInventory": {"balanceAndStock": {"gcBalance": )" + std::to_string(ServedNewAccount) + R"(}},
+        return "{" + members + R"("videoGalleryRedirectUrl": ")" + Server->Url("/gallery") + R"(", "storeInventory": {"balanceAndStock": {"gcBalance": )" + std::to_string(ServedNewAccount) + R"(}},
             "iapuPacks": [
                 {"id": "firstInstallPack", "items": [{"name": "food", "amount": )" + firstInstall + R"(, "amountText": ")" + firstInstall + R"("}]},
                 {"id": "daily", "items": [{"name": "food", "amount": 5, "amountText": "5"}]},

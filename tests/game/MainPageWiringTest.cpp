@@ -4,12 +4,15 @@
 
 #include "AppTestFixture.h"
 
+#include "Parlora/Veltrix/XAML/AgeGateControl.h"
+#include "Parlora/Veltrix/XAML/AgeGateResult.h"
 #include "Parlora/Veltrix/XAML/AppUpdateDialog.h"
 #include "Parlora/Veltrix/XAML/Info.h"
 #include "ads/GameAdManagerBase.h"
 #include "appframework/AppContext.h"
 #include "appframework/AppManager.h"
 #include "engine/Engine.h"
+#include "game/App.h"
 #include "game/Main.h"
 #include "game/MainPage.h"
 #include "game/XAML/FoodTrayControl.h"
@@ -18,10 +21,13 @@
 #include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Parlora/Events/PushNotificationManager.h"
+#include "platform/WinUtils/Storage/IsolatedStorageProperty.h"
 #include "recording/Recorder.h"
 #include "recording/UI/RecordButton.h"
+#include "recording/UI/VideoGalleryButton.h"
 #include "runtime/threading/UiThread.h"
 #include "runtime/xaml/Element.h"
+#include "runtime/xaml/Style.h"
 #include "tests/engine/StubEngine.h"
 #include "tests/runtime/TaskTestSupport.h"
 #include "tests/support/ClipProviderGrid.h"
@@ -190,6 +196,68 @@ TEST_F(MainPageLayoutTest, FoodTrayAndItsBadge_StayInTheShownSceneClearOfThePawB
     // The load ends on this test's clock: left waiting, it would hold every later page's
     // load (the next test's controls would never be made).
     Advance(MainPage::FirstLoadDelay + std::chrono::milliseconds(1000));
+}
+
+
+// The top row's buttons that show only later (with a gallery address, out of child mode,
+// once the age gate passed, once the promotion picture came) keep their styled sizes
+// whichever way they appear after the row's first layout: a button taken at its picture's
+// size pushes the whole row down.
+TEST_F(MainPageLayoutTest, TopRowButtonsShownAfterTheFirstLayout_KeepTheirStyledSizes)
+{
+    using Veltrix::Parlora::ParloraApplicationSettings;
+    Runtime::Xaml::Style::LoadApplicationResources(Veltrix::Mimblet::App::ResourcesMarkup);
+    Veltrix::Core::Recorder::SetInstance(std::make_shared<Veltrix::Core::Recorder>());
+    ParloraApplicationSettings::SetIsChildMode(true);
+    Advance(std::chrono::milliseconds(10));   // the load's steps run after a zero delay
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        UpdateLayout();
+        return page->GridButton() != nullptr;
+    }, 10000)) << "the page's controls were not made";
+    Resize(480, 720);
+    UpdateLayout();
+    auto* gallery = static_cast<Veltrix::UI::VideoGalleryButton*>(page->VideoGalleryButton());
+    QQuickItem* record = page->RecordButtonCanvas();
+    ASSERT_NE(record, nullptr) << "no record button";
+    const auto keptTheirSizes = [&](const std::string& step) {
+        UpdateLayout();
+        for (QQuickItem* button : {static_cast<QQuickItem*>(gallery), static_cast<QQuickItem*>(page->GridButton()), record})
+            if (button->isVisible())
+                EXPECT_EQ(button->height(), button->width()) << step << ": " << button->metaObject()->className();
+        // The row is as tall as its tallest button with its margins (the promotion button's).
+        const auto* row = Runtime::Xaml::Element::FindProperties(page->GridButton());
+        const double tallest = page->GridButton()->height() + row->Margin().Top + row->Margin().Bottom;
+        EXPECT_EQ(page->TopRowButtonsStackPanel()->height(), tallest + 8) << step;   // the row's own margin
+    };
+
+    // The promotion picture arrives
+    page->SetGridButtonImage("ms-appx:///Assets/Buttons/videonew.png");
+    page->SetGridButtonVisible(true);
+    keptTheirSizes("promotion button");
+    // A grid brings the gallery's address, while child mode is on
+    gallery->UpdateUri("https://gallery.example/clips");
+    page->AfterGridDataUpdated();
+    Runtime::RunPendingUiActions();
+    keptTheirSizes("gallery address");
+    // Child mode is turned off in the settings, the age gate not yet passed
+    ParloraApplicationSettings::SetIsChildMode(false);
+    keptTheirSizes("child mode off");
+    EXPECT_FALSE(gallery->isVisible());
+    // The age gate passes: the record and gallery buttons show
+    Veltrix::WinUtils::Storage::IsolatedStorageProperty<std::int32_t>(Veltrix::XAML::AgeGateControl::SettingKey, -1)
+        .SetValue(static_cast<std::int32_t>(Veltrix::XAML::AgeGateResult::Passed));
+    page->UpdateMainSceneButtons();
+    ASSERT_TRUE(gallery->isVisible() && record->isVisible());
+    keptTheirSizes("age gate passed");
+    // Child mode on and off again
+    ParloraApplicationSettings::SetIsChildMode(true);
+    UpdateLayout();
+    ParloraApplicationSettings::SetIsChildMode(false);
+    keptTheirSizes("child mode off again");
+
+    Advance(MainPage::FirstLoadDelay + std::chrono::milliseconds(1000));
+    Runtime::Xaml::Style::LoadApplicationResources("");
+    Veltrix::Core::Recorder::SetInstance(nullptr);
 }
 
 // Hiding the grid button lets go of its picture; the next address shows it again. First

@@ -116,5 +116,47 @@ XGrid {
     EXPECT_NE(button->Label, nullptr) << "the default template again";
 }
 
+// A styled width and height stay the element's own whatever its content asks for: a
+// picture that keeps its aspect reports the height its width gives it, so a button laid out
+// once while collapsed could otherwise show its styled height as its natural one, be
+// stretched to its row and then follow its picture's size.
+TEST_F(StyleTest, StyledSize_StaysWhenTheContentAsksForTheSameOrMore)
+{
+    auto scene = Markup::CreateInline(R"(
+import QtQuick
+import Runtime.Xaml 1.0
+XGrid {
+    rows: ["Auto", "*"]
+    columns: ["Auto", "Auto"]
+    XStyle { key: "Small"; setters: ({ "width": 40, "height": 40 }) }
+    Item { objectName: "tall"; Xaml.column: 1; width: 58; height: 58 }
+})");
+    std::shared_ptr<QQuickItem> row(qobject_cast<QQuickItem*>(scene.release()));
+    Show(row);
+    auto button = std::make_shared<QQuickItem>();
+    Style::Apply(button.get(), Style::Find(row.get(), "Small"));
+    Element::SetVisibility(button.get(), Visibility::Collapsed);
+    Element::AppendChild(row.get(), button);
+    UpdateLayout();
+
+    // Given a content that asks for the styled height while collapsed, when the button shows
+    button->setImplicitWidth(128);
+    button->setImplicitHeight(40);
+    Element::SetVisibility(button.get(), Visibility::Visible);
+    UpdateLayout();
+    // and later asks for its picture's size
+    button->setImplicitHeight(128);
+    UpdateLayout();
+
+    // Then it keeps its styled size, centred in the row its neighbour sets
+    EXPECT_EQ(QRectF(button->position(), button->size()), QRectF(0, 9, 40, 40));
+    EXPECT_EQ(row->implicitHeight(), 58);
+
+    // A style without a size gives the length back to the panel and the content
+    Style::Apply(button.get(), nullptr);
+    UpdateLayout();
+    EXPECT_EQ(button->height(), 128);
+}
+
 } // namespace
 } // namespace XamlTests
