@@ -1,10 +1,10 @@
-// The app with a complete back end on the fake server: a grid with packs, a clip provider,
-// news and a promotion page whose button has a picture, the clip server with a real MP4,
-// the push relay and the analytics endpoint. A new player's first start and a returning
-// player's start reach the game, draw the button's picture, send their events, end with 0
-// on Ctrl+Q and write no warning, under the software renderer and under Qt's default one.
-// Server faults at a new player's first start each give their own warnings once and
-// nothing else, and the next healthy start loses nothing of that start.
+// The app with a complete back end on the fake server: a grid with packs, a gallery
+// address, a clip provider, news and a promotion page whose button has a picture, the clip
+// server with a real MP4, the push relay and the analytics endpoint. A new player's first
+// start and a returning player's start reach the game, draw the button's picture, send
+// their events, end with 0 on Ctrl+Q and write no warning, under the software renderer and
+// under Qt's default one. Server faults at a new player's first start each give their own
+// warnings once and nothing else, and the next healthy start loses nothing of that start.
 
 #include "tests/e2e/AppFixture.h"
 #include "tests/support/ClosingServer.h"
@@ -105,7 +105,8 @@ protected:
     {
         const std::string now = std::to_string(QDateTime::currentMSecsSinceEpoch());
         const std::string firstInstall = std::to_string(ServedFirstInstall);
-        return "{" + members + R"("videoGalleryRedirectUrl": ")" + Server->Url("/gallery") + R"(", "storeInventory": {"balanceAndStock": {"gcBalance": )" + std::to_string(ServedNewAccount) + R"(}},
+        return "{" + members + R"("videoGalleryRedirectUrl": ")" + Server->Url("/gallery") + R"(",
+            "storeInventory": {"balanceAndStock": {"gcBalance": )" + std::to_string(ServedNewAccount) + R"(}},
             "iapuPacks": [
                 {"id": "firstInstallPack", "items": [{"name": "food", "amount": )" + firstInstall + R"(, "amountText": ")" + firstInstall + R"("}]},
                 {"id": "daily", "items": [{"name": "food", "amount": 5, "amountText": "5"}]},
