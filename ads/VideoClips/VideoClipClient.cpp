@@ -56,6 +56,13 @@ std::string VideoClipClient::RequestUrl() const
     const std::string base = Core::ServiceSettings::Get(BaseUrlKey);
     if (base.empty())
         return {};
+    // Clips come only from the web: an address of another scheme is refused here, before
+    // any request, rather than by the HTTP client in its own words.
+    if (!WinUtils::Web::Url::IsWebPageAddress(base)) {
+        Logger::WarnT(Tag, "The clip server's address ({0}) is no http or https address ({1}): no clip is offered", BaseUrlKey,
+                      WinUtils::Web::RequestFailure::Excerpt(WinUtils::Web::Url::WithoutUserInfo(base)));
+        return {};
+    }
     try {
         WinUtils::Web::Url url(base + "/v1/clip");
         url.SetParameter("app", m_appId);
@@ -72,7 +79,7 @@ void VideoClipClient::Load()
         return;
     const std::string requestUrl = RequestUrl();
     if (requestUrl.empty()) {
-        Report("config", "No clip server is configured", false);
+        Report("config", "No usable clip server is configured", false);
         return;
     }
     m_loading = true;

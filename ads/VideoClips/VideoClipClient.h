@@ -17,7 +17,8 @@ class ClipFolder;
 class VideoClipReply;
 
 // Our rewarded-clip client: asks the clip server (the service setting "VideoClipUrl",
-// empty by default: then no clip is ever offered) for a clip for its app id, keeps the clip's file in the local folder's "Clips"
+// empty by default, and refused unless an http or https address: then no clip is ever
+// offered) for a clip for its app id, keeps the clip's file in the local folder's "Clips"
 // folder (ClipFolder: a clip already there is not loaded again; a newly stored clip
 // replaces the clip files before it, and only those; none is kept or offered while
 // "Clips" is a link), checks that the file is a video, reports it playable and plays it
@@ -54,7 +55,8 @@ public:
     bool IsAdPlayable() const override { return m_playable; }
     void PlayAd(const PlayConfig& config) override;
 
-    // The request address for the app id; empty when no server is configured.
+    // The request address for the app id; empty when no server is configured, and when its
+    // address is no http or https address (one warning says so).
     std::string RequestUrl() const;
 
 private:

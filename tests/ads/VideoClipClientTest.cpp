@@ -265,7 +265,8 @@ TEST_F(VideoClipClientTest, ServedClipThatIsNoVideo_IsNeverOfferedAndWarnedOfOnc
 
 // What the clip server says is one line that says what is wrong: a server with no clip to
 // offer (its error reply) is information; a reply that cannot be used, and an address of a
-// scheme that is not fetched, are one warning with the reason, never an error.
+// scheme that is not fetched (refused before any request), are one warning with the reason
+// in words, never an error nor the HTTP client's own text.
 TEST_F(VideoClipClientTest, ClipRequestThatGivesNoClip_OneLineSaysWhy)
 {
     const std::string request = "The clip request to {server}/v1/clip?app=app-7";
@@ -289,7 +290,7 @@ TEST_F(VideoClipClientTest, ClipRequestThatGivesNoClip_OneLineSaysWhy)
         {"too long", R"({"id": "c", "video": "https://h/c.mp4", "length": 3600})", "", "WARN ",
          request + " got a reply that cannot be used: its \"length\" is not above 0 and at most 600 seconds"},
         {"an address of another scheme", "", "ftp://127.0.0.1:1", "WARN ",
-         "The clip request to ftp://127.0.0.1:1/v1/clip?app=app-7 failed: the address's scheme is not supported (curl_easy_perform: "},
+         "The clip server's address (VideoClipUrl) is no http or https address (ftp://127.0.0.1:1): no clip is offered"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,23 +302,26 @@ TEST_F(VideoClipClientTest, ClipRequestThatGivesNoClip_OneLineSaysWhy)
         const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
 
         // When the client loads a clip
-        std::optional<std::string> error;
-        const auto client = VideoClipClient::Create("app-7", nullptr);
-        client->Diagnostic.connect([&](const auto& report) { error = report.Error; });
-        ASSERT_TRUE(PumpUntil([&] { return error.has_value(); }));
-
-        // Then no clip is offered, and one line of the client's says why, with no stack
-        EXPECT_FALSE(client->IsAdPlayable());
         std::string line = c.line;
         if (const auto at = line.find("{server}"); at != std::string::npos)
             line.replace(at, 8, Server.BaseUrl());
-        const auto lines = log.LinesStartingWith(c.level);
-        EXPECT_EQ(std::ranges::count_if(lines, [&](const std::string& l) { return l.find("#VideoClipClient -- " + line) != std::string::npos; }), 1)
-            << log.Text();
+        const auto said = [&] {
+            return std::ranges::count_if(log.LinesStartingWith(c.level),
+                                         [&](const std::string& l) { return l.find("#VideoClipClient -- " + line) != std::string::npos; });
+        };
+        const auto client = VideoClipClient::Create("app-7", nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return said() > 0; })) << log.Text();
+        ASSERT_TRUE(RuntimeTests::SettlePoolWork());
+
+        // Then no clip is offered, and one line of the client's says why, with no stack and
+        // no text of the HTTP client's
+        EXPECT_FALSE(client->IsAdPlayable());
+        EXPECT_EQ(said(), 1) << log.Text();
         const bool warned = std::string_view(c.level) == "WARN ";
         EXPECT_EQ(log.LinesStartingWith("WARN ").size(), warned ? 1u : 0u) << log.Text();
         EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
         EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << log.Text();
+        EXPECT_EQ(log.Text().find("curl"), std::string::npos) << log.Text();
     }
 }
 
