@@ -1,10 +1,10 @@
 #include "ads/VideoClips/ClipFolder.h"
 
 #include "platform/Utils/FileUtils.h"
-#include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace Veltrix::Ads::VideoClips {
 
@@ -23,9 +23,9 @@ bool IsClipName(std::string_view name)
 
 ClipFolder::ClipFolder()
 {
-    const std::filesystem::path local = Runtime::StorageRoots::LocalFolder();
-    m_path = local / Name;
-    m_own = Runtime::StorageAddress::IsInside(m_path, local);
+    m_path = Runtime::StorageRoots::LocalFolder() / Name;
+    std::error_code error;
+    m_own = !std::filesystem::is_symlink(std::filesystem::symlink_status(m_path, error));
 }
 
 std::filesystem::path ClipFolder::FileOf(const std::string& id) const { return m_path / (id + std::string(Extension)); }

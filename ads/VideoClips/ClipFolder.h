@@ -10,9 +10,10 @@ namespace Veltrix::Ads::VideoClips {
 // The local folder's "Clips" folder, where the clip client keeps the clip on offer as
 // "<id>.mp4", with its download written beside it under a temporary name until it is whole
 // (FileUtils::ReplaceFileContents). Only files of those two shapes are ever removed here,
-// only regular files (never a folder or a link), and nothing at all when the folder leads
-// out of the local folder through a link (to a folder of the user's, say): what lies there
-// is not the app's to remove. Blocking; a pool thread.
+// only regular files (never a folder or a link). A "Clips" that is a link is no folder of
+// the app's, wherever it leads (to a folder of the user's, or back into the local folder,
+// where the recorder's "Video.mp4" has a clip's name): the client keeps no clip through it
+// and nothing is removed there. Blocking; a pool thread.
 class ClipFolder {
 public:
     static constexpr std::string_view Name = "Clips";
@@ -23,8 +24,8 @@ public:
     const std::filesystem::path& Path() const { return m_path; }
     // The file of clip `id` (a clip id, IsClipId).
     std::filesystem::path FileOf(const std::string& id) const;
-    // Whether the folder lies inside the local folder once its links are followed (one still
-    // to be made does): only then is anything removed in it.
+    // Whether the folder is the app's: a real folder, or none yet (the client makes it).
+    // Never when "Clips" is a link: then nothing is stored or removed in it.
     bool IsOwn() const { return m_own; }
 
     // Whether `id` can name a clip's file: 1 to 64 letters, digits, '-' and '_'.

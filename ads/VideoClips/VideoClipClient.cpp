@@ -32,13 +32,11 @@ struct VideoClipClient::Loaded {
     std::optional<VideoClipReply> Clip;
     std::filesystem::path File;
     // Without a clip: the short reason (the diagnostic report's), what went wrong in words
-    // for the log, naming the clip and its address, and whether that is only a server with
-    // no clip to offer.
+    // for the log, naming the clip and its address, and whether that is only no clip to
+    // offer (the server has none, or the clips folder is a link, which keeps none): no fault.
     std::string Error;
     std::string Detail;
     bool NoClip = false;
-    // The clips folder, when it leads out of the local folder: nothing is removed there.
-    std::filesystem::path ForeignFolder;
     // How the log says it: a request the app's quit ended is information, a fault of ours
     // an error.
     Logger::LogLevel Level = Logger::LogLevel::WARN;
@@ -58,6 +56,13 @@ std::string VideoClipClient::RequestUrl() const
     const std::string base = Core::ServiceSettings::Get(BaseUrlKey);
     if (base.empty())
         return {};
+    // Clips come only from the web: an address of another scheme is refused here, before
+    // any request, rather than by the HTTP client in its own words.
+    if (!WinUtils::Web::Url::IsWebPageAddress(base)) {
+        Logger::WarnT(Tag, "The clip server's address ({0}) is no http or https address ({1}): no clip is offered", BaseUrlKey,
+                      WinUtils::Web::RequestFailure::Excerpt(WinUtils::Web::Url::WithoutUserInfo(base)));
+        return {};
+    }
     try {
         WinUtils::Web::Url url(base + "/v1/clip");
         url.SetParameter("app", m_appId);
@@ -74,7 +79,7 @@ void VideoClipClient::Load()
         return;
     const std::string requestUrl = RequestUrl();
     if (requestUrl.empty()) {
-        Report("config", "No clip server is configured", false);
+        Report("config", "No usable clip server is configured", false);
         return;
     }
     m_loading = true;
@@ -90,6 +95,10 @@ void VideoClipClient::Load()
 // A pool thread.
 VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
 {
+    // Checked before any request: without a folder of the app's no clip can be kept.
+    const ClipFolder folder;
+    if (!folder.IsOwn())
+        return LinkedFolder(folder);
     const auto reply = WinUtils::Web::RestCall::GetString(WinUtils::Web::Url(requestUrl), UserAgent, VideoClipReply::MaxReplyBytes);
     const std::string what = "The clip request to " + WinUtils::Web::Url::WithoutUserInfo(requestUrl);
     if (reply.Exception || reply.StatusCode != 200) {
@@ -105,21 +114,24 @@ VideoClipClient::Loaded VideoClipClient::Fetch(const std::string& requestUrl)
     // Clip ids name the cached file: only plain names are accepted.
     if (!ClipFolder::IsClipId(clip->Id))
         return {.Error = "The clip id is not a plain name", .Detail = "The clip server named a clip whose id is not a plain name"};
-    return FetchClip(std::move(*clip));
+    return FetchClip(std::move(*clip), folder);
+}
+
+// A pool thread. A clips folder that is a link leads to a folder the app did not make (the
+// user's, or back into the local folder): a clip stored there could take the place of a
+// file of the same name, and its clean-up remove others, so none is kept or offered.
+VideoClipClient::Loaded VideoClipClient::LinkedFolder(const ClipFolder& folder)
+{
+    std::error_code error;
+    const auto target = std::filesystem::weakly_canonical(folder.Path(), error);
+    return {.Error = "The clips folder is a link",
+            .Detail = "The clips folder " + folder.Path().string() + " is a link, to " + target.string()
+                      + ": no clip is kept there, so none is offered",
+            .NoClip = true};
 }
 
 // A pool thread. The clip from the cache, else downloaded, stored and checked.
-VideoClipClient::Loaded VideoClipClient::FetchClip(VideoClipReply clip)
-{
-    const ClipFolder folder;
-    Loaded loaded = FetchClipInto(std::move(clip), folder);
-    if (!folder.IsOwn())
-        loaded.ForeignFolder = folder.Path();
-    return loaded;
-}
-
-// A pool thread.
-VideoClipClient::Loaded VideoClipClient::FetchClipInto(VideoClipReply clip, const ClipFolder& folder)
+VideoClipClient::Loaded VideoClipClient::FetchClip(VideoClipReply clip, const ClipFolder& folder)
 {
     const auto file = folder.FileOf(clip.Id);
     std::error_code error;
@@ -127,7 +139,7 @@ VideoClipClient::Loaded VideoClipClient::FetchClipInto(VideoClipReply clip, cons
         if (Runtime::Media::VideoFileProbe::IsVideo(file))
             return {.Clip = std::move(clip), .File = file};
         // Spoilt, or kept from before downloads were checked: loaded again (and replaced
-        // then, where it cannot be removed).
+        // then, where it cannot be removed; the folder is the app's).
         folder.RemoveClip(clip.Id);
     }
     const std::string named = "The clip " + clip.Id + " from " + WinUtils::Web::Url::WithoutUserInfo(clip.VideoUrl);
@@ -170,12 +182,6 @@ std::string VideoClipClient::StoreClip(const std::filesystem::path& file, const 
 void VideoClipClient::OnLoaded(const Loaded& loaded)
 {
     m_loading = false;
-    if (!loaded.ForeignFolder.empty() && !m_foreignFolderSaid) {
-        m_foreignFolderSaid = true;
-        std::error_code error;
-        Logger::InfoT(Tag, "The clips folder {0} leads out of the local folder, to {1}: no file is removed there",
-                      loaded.ForeignFolder.string(), std::filesystem::weakly_canonical(loaded.ForeignFolder, error).string());
-    }
     if (!loaded.Clip) {
         OnLoadFailed(loaded);
         return;

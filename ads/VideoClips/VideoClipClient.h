@@ -17,15 +17,16 @@ class ClipFolder;
 class VideoClipReply;
 
 // Our rewarded-clip client: asks the clip server (the service setting "VideoClipUrl",
-// empty by default: then no clip is ever offered) for a clip for its app id, keeps the
-// clip's file in the local folder's "Clips" folder (ClipFolder: a clip already there is
-// not loaded again; a newly stored clip replaces the clip files before it, and only those),
-// checks that the file is a video, reports it playable and plays it in the installed
-// player. After each play it asks for the next clip; a load that fails is tried again
-// after a delay that doubles with each failure in a row (RetryDelay up to MaxRetryDelay).
-// The first failure of such a run is one warning that names the clip and what is wrong
-// with it (information when the server only has no clip to offer); the later ones are
-// debug lines.
+// empty by default, and refused unless an http or https address: then no clip is ever
+// offered) for a clip for its app id, keeps the clip's file in the local folder's "Clips"
+// folder (ClipFolder: a clip already there is not loaded again; a newly stored clip
+// replaces the clip files before it, and only those; none is kept or offered while
+// "Clips" is a link), checks that the file is a video, reports it playable and plays it
+// in the installed player. After each play it asks for the next clip; a load that fails
+// is tried again after a delay that doubles with each failure in a row (RetryDelay up to
+// MaxRetryDelay). The first failure of such a run is one warning that names the clip and
+// what is wrong with it (information when the server only has no clip to offer, or
+// "Clips" is a link); the later ones are debug lines.
 //
 // Events on the UI thread. A play that cannot start (no player, no file) or that the
 // player has not started within StartTimeout still raises OnVideoView with Completed =
@@ -54,7 +55,8 @@ public:
     bool IsAdPlayable() const override { return m_playable; }
     void PlayAd(const PlayConfig& config) override;
 
-    // The request address for the app id; empty when no server is configured.
+    // The request address for the app id; empty when no server is configured, and when its
+    // address is no http or https address (one warning says so).
     std::string RequestUrl() const;
 
 private:
@@ -70,8 +72,8 @@ private:
     void After(std::chrono::milliseconds delay, std::function<void(VideoClipClient&)> action);
     // A pool thread.
     static Loaded Fetch(const std::string& requestUrl);
-    static Loaded FetchClip(VideoClipReply clip);
-    static Loaded FetchClipInto(VideoClipReply clip, const ClipFolder& folder);
+    static Loaded LinkedFolder(const ClipFolder& folder);
+    static Loaded FetchClip(VideoClipReply clip, const ClipFolder& folder);
     // Empty when stored, else what went wrong.
     static std::string StoreClip(const std::filesystem::path& file, const std::string& bytes);
 
@@ -81,7 +83,6 @@ private:
     bool m_loading = false;
     bool m_playing = false;
     bool m_started = false;
-    bool m_foreignFolderSaid = false;
     std::uint64_t m_plays = 0;   // numbers each play, so a stale report is told apart
     Runtime::RetryBackoff m_retry{RetryDelay, MaxRetryDelay};
     std::string m_clipId;

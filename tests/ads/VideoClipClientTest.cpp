@@ -56,16 +56,18 @@ protected:
         Server.On("GET", "/media/c.mp4").Reply({200, ClipBytes, "video/mp4"});
     }
 
-    // The names in the clip folder, sorted: a failed store leaves no file of its own.
-    std::vector<std::string> ClipFolder() const
+    // The names in `folder`, sorted.
+    static std::vector<std::string> NamesIn(const std::filesystem::path& folder)
     {
         std::vector<std::string> names;
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(LocalFile("Clips"), error))
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
+    // The names in the clip folder: a failed store leaves no file of its own.
+    std::vector<std::string> ClipFolder() const { return NamesIn(LocalFile("Clips")); }
 
     // Records the client's events in order.
     std::shared_ptr<VideoClipClient> Watch(std::shared_ptr<VideoClipClient> client)
@@ -263,7 +265,8 @@ TEST_F(VideoClipClientTest, ServedClipThatIsNoVideo_IsNeverOfferedAndWarnedOfOnc
 
 // What the clip server says is one line that says what is wrong: a server with no clip to
 // offer (its error reply) is information; a reply that cannot be used, and an address of a
-// scheme that is not fetched, are one warning with the reason, never an error.
+// scheme that is not fetched (refused before any request), are one warning with the reason
+// in words, never an error nor the HTTP client's own text.
 TEST_F(VideoClipClientTest, ClipRequestThatGivesNoClip_OneLineSaysWhy)
 {
     const std::string request = "The clip request to {server}/v1/clip?app=app-7";
@@ -287,7 +290,7 @@ TEST_F(VideoClipClientTest, ClipRequestThatGivesNoClip_OneLineSaysWhy)
         {"too long", R"({"id": "c", "video": "https://h/c.mp4", "length": 3600})", "", "WARN ",
          request + " got a reply that cannot be used: its \"length\" is not above 0 and at most 600 seconds"},
         {"an address of another scheme", "", "ftp://127.0.0.1:1", "WARN ",
-         "The clip request to ftp://127.0.0.1:1/v1/clip?app=app-7 failed: the address's scheme is not supported (curl_easy_perform: "},
+         "The clip server's address (VideoClipUrl) is no http or https address (ftp://127.0.0.1:1): no clip is offered"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,23 +302,26 @@ TEST_F(VideoClipClientTest, ClipRequestThatGivesNoClip_OneLineSaysWhy)
         const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
 
         // When the client loads a clip
-        std::optional<std::string> error;
-        const auto client = VideoClipClient::Create("app-7", nullptr);
-        client->Diagnostic.connect([&](const auto& report) { error = report.Error; });
-        ASSERT_TRUE(PumpUntil([&] { return error.has_value(); }));
-
-        // Then no clip is offered, and one line of the client's says why, with no stack
-        EXPECT_FALSE(client->IsAdPlayable());
         std::string line = c.line;
         if (const auto at = line.find("{server}"); at != std::string::npos)
             line.replace(at, 8, Server.BaseUrl());
-        const auto lines = log.LinesStartingWith(c.level);
-        EXPECT_EQ(std::ranges::count_if(lines, [&](const std::string& l) { return l.find("#VideoClipClient -- " + line) != std::string::npos; }), 1)
-            << log.Text();
+        const auto said = [&] {
+            return std::ranges::count_if(log.LinesStartingWith(c.level),
+                                         [&](const std::string& l) { return l.find("#VideoClipClient -- " + line) != std::string::npos; });
+        };
+        const auto client = VideoClipClient::Create("app-7", nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return said() > 0; })) << log.Text();
+        ASSERT_TRUE(RuntimeTests::SettlePoolWork());
+
+        // Then no clip is offered, and one line of the client's says why, with no stack and
+        // no text of the HTTP client's
+        EXPECT_FALSE(client->IsAdPlayable());
+        EXPECT_EQ(said(), 1) << log.Text();
         const bool warned = std::string_view(c.level) == "WARN ";
         EXPECT_EQ(log.LinesStartingWith("WARN ").size(), warned ? 1u : 0u) << log.Text();
         EXPECT_TRUE(log.LinesStartingWith("ERROR ").empty()) << log.Text();
         EXPECT_TRUE(log.LinesStartingWith("   ").empty()) << log.Text();
+        EXPECT_EQ(log.Text().find("curl"), std::string::npos) << log.Text();
     }
 }
 
@@ -469,37 +475,63 @@ TEST_F(VideoClipClientTest, NewClip_RemovesOnlyTheAppsOwnClipFiles)
     EXPECT_TRUE(std::filesystem::exists(clips / "clip-7.mp4" / "inside.txt"));
 }
 
-// A clips folder that is a link to a folder outside the local folder (one of the user's):
-// the clip is stored and offered there, but nothing there is removed, and the log says so
-// once.
-TEST_F(VideoClipClientTest, ClipsFolderLinkedOutOfTheLocalFolder_HasNothingRemoved)
+// A clips folder that is a link is no folder of the app's, wherever it leads: to a folder of
+// the user's, or back into the local folder, where the recorder's working clip "Video.mp4"
+// has a clip's name. No clip is stored or offered through it, the server is not asked, no
+// file there is written or removed, and the log says why once.
+TEST_F(VideoClipClientTest, ClipsFolderThatIsALink_KeepsNoClipAndLeavesEveryFileAsItWas)
 {
-    // Given "Clips" a link to a folder of the user's, holding a clip-shaped file among others
-    const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
+    struct Case {
+        const char* name;
+        std::filesystem::path target;      // where "Clips" leads
+        std::filesystem::path linkText;    // what the link holds
+        std::vector<std::string> theirs;   // the files there, the served clip's name among them
+    };
     const std::filesystem::path users = m_folder.filePath("users-videos").toStdString();
-    const std::vector<std::string> theirs = {"clip-1.mp4", "holiday.mp4", "notes.txt", ".clip-1.mp4.Ab12Cd"};
-    for (const std::string& name : theirs)
-        AdsTests::WriteText(users / name, "the user's");
-    std::filesystem::create_symlink(users, LocalFile("Clips"));
+    const std::vector<Case> cases{
+        {"out of the local folder", users, users, {"clip-2.mp4", "clip-1.mp4", "holiday.mp4", "notes.txt", ".clip-1.mp4.Ab12Cd"}},
+        {"into the local folder", Runtime::StorageRoots::LocalFolder(), ".", {"Video.mp4", "clip-1.mp4"}},
+    };
+    // The names there, but the log's, which the log writer turns over meanwhile.
+    const auto namesThere = [](const std::filesystem::path& folder) {
+        auto names = NamesIn(folder);
+        std::erase_if(names, [](const std::string& name) { return name.starts_with("VxNativeLog"); });
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Given "Clips" such a link, its folder holding the files, and the log at info level
+        for (const std::string& name : c.theirs)
+            AdsTests::WriteText(c.target / name, "the user's " + name);
+        std::filesystem::remove(LocalFile("Clips"));
+        std::filesystem::create_directory_symlink(c.linkText, LocalFile("Clips"));
+        const auto before = namesThere(c.target);
+        Server.ClearRequests();
+        const TestSupport::CapturedLog log(TestSupport::CapturedLog::Logger::LogLevel::INFO);
 
-    // When a clip is stored, played, and the next one stored
-    ServeClip("clip-2");
-    const auto client = VideoClipClient::Create("app-7", KeepingPlayer());
-    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
-    EXPECT_EQ(AdsTests::ReadText(users / "clip-2.mp4"), ClipBytes);
-    client->PlayAd({});
-    ServeClip("clip-3");
-    End(2, 2, true);
-    ASSERT_TRUE(PumpUntil([&] { return client->IsAdPlayable(); }));
+        // When the client loads a clip, and tries again after the delay
+        ServeClip("clip-2");
+        std::vector<std::string> errors;
+        const auto client = VideoClipClient::Create("app-7", nullptr);
+        client->Diagnostic.connect([&](const auto& report) {
+            if (report.Error)
+                errors.push_back(*report.Error);
+        });
+        ASSERT_TRUE(PumpUntil([&] { return errors.size() == 1; })) << log.Text();
+        Clock->Advance(VideoClipClient::RetryDelay);
+        ASSERT_TRUE(PumpUntil([&] { return errors.size() == 2; })) << log.Text();
 
-    // Then every file of the user's is still there, and the earlier clip too
-    for (const std::string& name : theirs)
-        EXPECT_EQ(AdsTests::ReadText(users / name), "the user's") << name;
-    EXPECT_TRUE(std::filesystem::exists(users / "clip-2.mp4"));
-    EXPECT_EQ(AdsTests::ReadText(users / "clip-3.mp4"), ClipBytes);
-    int said = 0;
-    for (const std::string& line : log.LinesStartingWith("INFO "))
-        said += line.find("leads out of the local folder") != std::string::npos;
-    EXPECT_EQ(said, 1) << log.Text();
-    EXPECT_TRUE(log.LinesStartingWith("WARN ").empty()) << log.Text();
+        // Then no clip is offered, every file there is as it was, and nothing more is there
+        EXPECT_EQ(errors, std::vector<std::string>(2, "The clips folder is a link"));
+        EXPECT_FALSE(client->IsAdPlayable());
+        for (const std::string& name : c.theirs)
+            EXPECT_EQ(AdsTests::ReadText(c.target / name), "the user's " + name) << name;
+        EXPECT_EQ(namesThere(c.target), before);
+        EXPECT_EQ(RequestsFor("/v1/clip"), 0u);
+        // and one info line says why, however often it is tried
+        const auto lines = log.LinesStartingWith("INFO ");
+        EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& l) { return l.find("is a link") != std::string::npos; }), 1)
+            << log.Text();
+        EXPECT_TRUE(log.LinesStartingWith("WARN ").empty()) << log.Text();
+    }
 }

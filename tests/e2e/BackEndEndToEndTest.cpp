@@ -238,7 +238,8 @@ TEST_F(BackEndEndToEndTest, NewAndReturningPlayer_ReachTheGameWithThePromotionPi
 }
 
 // The local folder's "Clips" a link to a folder of the user's, outside the data folder: the
-// start readies its clip there and removes none of the user's files, however named.
+// start keeps no clip there, so offers none, and leaves every file of the user's as it was,
+// one named as the served clip among them.
 TEST_F(BackEndEndToEndTest, ClipsFolderLinkedToTheUsersFolder_KeepsTheUsersFiles)
 {
     // Given the link, and the user's files in the folder it leads to
@@ -247,24 +248,27 @@ TEST_F(BackEndEndToEndTest, ClipsFolderLinkedToTheUsersFolder_KeepsTheUsersFiles
     std::filesystem::remove_all(users);
     std::filesystem::create_directories(users);
     std::filesystem::create_directories(local);
-    const std::vector<std::string> theirs = {"holiday.mp4", "notes.txt", "backend-clip-old.mp4"};
+    const std::vector<std::string> theirs = {"holiday.mp4", "notes.txt", "backend-clip-old.mp4", std::string(ServedClipId) + ".mp4"};
     for (const std::string& name : theirs)
         std::ofstream(users / name) << "the user's " << name;
     std::filesystem::create_directory_symlink(users, local / "Clips");
 
-    // When the app starts and readies its clip
+    // When the app starts and would ready its clip
+    Server->ClearRequests();
     StartAndWaitForCharacter(0);
-    EXPECT_TRUE(WaitFor([] { return LogHas(std::string("Clip ") + ServedClipId + " is ready"); }, 30s)) << Log();
-
-    // Then the user's files are all there, and the clip beside them
-    for (const std::string& name : theirs)
-        EXPECT_EQ(FileText(users / name), "the user's " + name) << name;
-    EXPECT_EQ(FileText(users / (std::string(ServedClipId) + ".mp4")), Clip);
-    EXPECT_TRUE(LogHas("leads out of the local folder")) << Log();
+    EXPECT_TRUE(WaitFor([] { return LogHas("is a link, to"); }, 30s)) << Log();
     SettleRewards();
-    QuitWithCtrlQ();
+    const std::string output = QuitWithCtrlQ();
+
+    // Then the user's files are all there, byte for byte, no clip beside them, and the log
+    // said why at info level, warning of nothing
     for (const std::string& name : theirs)
-        EXPECT_TRUE(std::filesystem::exists(users / name)) << name;
+        EXPECT_TRUE(FileText(users / name) == "the user's " + name) << name << " was changed";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(users), std::filesystem::directory_iterator()),
+              static_cast<std::ptrdiff_t>(theirs.size()));
+    EXPECT_FALSE(LogHas(std::string("Clip ") + ServedClipId + " is ready")) << Log();
+    EXPECT_EQ(RequestsTo("/v1/clip"), 0u);
+    EXPECT_EQ(WarningsAndErrors(output), "");
 }
 
 // Qt's default renderer draws through the display's OpenGL driver: the app checks no leaks
