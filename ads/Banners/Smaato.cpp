@@ -3,8 +3,8 @@
 #include "ads/Banners/BannerView.h"
 #include "ads/Network/AdNetworkClient.h"
 #include "ads/NetworkIds.h"
-#include "ads/WebAddress.h"
 #include "platform/WinUtils/Launcher.h"
+#include "platform/WinUtils/Web/Url.h"
 #include "runtime/threading/UiThread.h"
 
 #include <QImageReader>
@@ -68,7 +68,7 @@ void Smaato::OnClientError(const std::string& code, const std::string& descripti
 
 void Smaato::Engage()
 {
-    if (IsWebAddress(m_somaAdUri))
+    if (WinUtils::Web::Url::IsWebPageAddress(m_somaAdUri))
         WinUtils::Launcher::LaunchUri(m_somaAdUri);
     OnAdEngaged();
 }

@@ -3,13 +3,13 @@
 #include "ads/Banners/BannerView.h"
 #include "ads/Banners/VxImageAd.h"
 #include "ads/Network/HttpDownload.h"
-#include "ads/WebAddress.h"
 #include "network/Data/AppData.h"
 #include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/DeviceManager.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/RestCall.h"
+#include "platform/WinUtils/Web/Url.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/tasks/RunOnPool.h"
 #include "runtime/tasks/TaskPolicies.h"
@@ -117,7 +117,7 @@ QCoro::Task<> VxAdProvider::RequestAd(std::string adId)
         OnAdError("JSON parse error: " + ad.ParseErrorMessage());
         co_return;
     }
-    if (!IsWebAddress(ad.ImageUrlString())) {
+    if (!Web::Url::IsWebPageAddress(ad.ImageUrlString())) {
         OnAdError("JSON parse error: the image address is not an http(s) address");
         co_return;
     }
@@ -146,7 +146,7 @@ QCoro::Task<> VxAdProvider::RequestAd(std::string adId)
 
 void VxAdProvider::Engage()
 {
-    if (IsWebAddress(m_actionUrl))
+    if (Web::Url::IsWebPageAddress(m_actionUrl))
         WinUtils::Launcher::LaunchUri(m_actionUrl);
     OnAdEngaged();
 }

@@ -1,13 +1,13 @@
 #include "ads/Network/AdNetworkClient.h"
 
 #include "ads/Network/HttpDownload.h"
-#include "ads/WebAddress.h"
 #include "platform/Core/ServiceSettings.h"
 #include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/RequestFailure.h"
 #include "platform/WinUtils/Web/RestCall.h"
+#include "platform/WinUtils/Web/Url.h"
 #include "runtime/storage/StorageAddress.h"
 #include "runtime/storage/StorageRoots.h"
 #include "runtime/threading/ThreadPool.h"
@@ -173,7 +173,7 @@ AdNetworkClient::Outcome AdNetworkClient::ParseReply(const std::string& text)
     ad.ClickUrl = TextMember(reply, "click");
     if (ad.AdType.empty())
         return {std::nullopt, std::string(BadReplyCode), "The reply names no ad type"};
-    if (!ad.ClickUrl.empty() && !IsWebAddress(ad.ClickUrl)) {
+    if (!ad.ClickUrl.empty() && !WinUtils::Web::Url::IsWebPageAddress(ad.ClickUrl)) {
         Logger::WarnT(Tag, "A click address that is not http(s) was dropped");
         ad.ClickUrl.clear();
     }
@@ -182,7 +182,7 @@ AdNetworkClient::Outcome AdNetworkClient::ParseReply(const std::string& text)
 
 AdNetworkClient::Outcome AdNetworkClient::DownloadImage(AdNetworkAd ad, const std::string& imageUrl)
 {
-    if (!IsWebAddress(imageUrl))
+    if (!WinUtils::Web::Url::IsWebPageAddress(imageUrl))
         return {std::nullopt, std::string(BadReplyCode), "The image address is not an http(s) address"};
     const auto name = ImageBaseName(imageUrl);
     if (!name)

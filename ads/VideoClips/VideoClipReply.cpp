@@ -1,6 +1,6 @@
 #include "ads/VideoClips/VideoClipReply.h"
 
-#include "ads/WebAddress.h"
+#include "platform/WinUtils/Web/Url.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +36,7 @@ std::optional<VideoClipReply> VideoClipReply::Parse(std::string_view text, std::
     if (!id || id->empty())
         return refuse("it names no clip (no \"id\" text)");
     const auto* video = TextMember(json, "video");
-    if (!video || !IsWebAddress(*video))
+    if (!video || !WinUtils::Web::Url::IsWebPageAddress(*video))
         return refuse("its \"video\" is no http(s) address");
     const auto length = json.find("length");
     if (length == json.end() || !length->is_number())

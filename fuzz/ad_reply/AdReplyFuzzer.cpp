@@ -10,9 +10,9 @@
 #include "ads/AdSettingsLoader.h"
 #include "ads/Banners/VxImageAd.h"
 #include "ads/Network/AdNetworkClient.h"
-#include "ads/WebAddress.h"
 #include "fuzz/common/FuzzDataFolder.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/Url.h"
 #include "runtime/storage/StorageRoots.h"
 
 #include <nlohmann/json.hpp>
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     const auto reply = Veltrix::Ads::Network::AdNetworkClient::ParseReply(text);
-    if (reply.Ad && (reply.Ad->AdType.empty() || (!reply.Ad->ClickUrl.empty() && !Veltrix::Ads::IsWebAddress(reply.Ad->ClickUrl))))
+    if (reply.Ad && (reply.Ad->AdType.empty() || (!reply.Ad->ClickUrl.empty() && !Veltrix::WinUtils::Web::Url::IsWebPageAddress(reply.Ad->ClickUrl))))
         std::abort();
 
     const Veltrix::Ads::Banners::VxImageAd inHouse(text);

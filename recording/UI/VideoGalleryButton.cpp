@@ -9,11 +9,11 @@
 #include "platform/Utils/CommonUtils.h"
 #include "platform/WinUtils/Launcher.h"
 #include "platform/WinUtils/Log/Logger.h"
+#include "platform/WinUtils/Web/Url.h"
 #include "runtime/tasks/TaskPolicies.h"
 #include "runtime/tasks/Delay.h"
 
 #include <QPointer>
-#include <QUrl>
 
 #include <chrono>
 #include <string_view>
@@ -34,15 +34,6 @@ std::string WithoutMarker(std::string address)
     return address;
 }
 
-// Only web pages open from the grid's value: an address of any other scheme (a file, a
-// custom handler) or one that is not absolute is refused.
-bool IsWebAddress(const std::string& address)
-{
-    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
-}
-
 } // namespace
 
 VideoGalleryButton::VideoGalleryButton(const std::string& address, QQuickItem* parent) : ImageButton(parent)
@@ -60,7 +51,9 @@ void VideoGalleryButton::UpdateUri(const std::string& address)
     if (address.empty())
         return;
     std::string link = WithoutMarker(address);
-    if (!IsWebAddress(link)) {
+    // Only web pages open from the grid's value: an address of any other scheme (a file, a
+    // custom handler) or one that is not absolute is refused.
+    if (!WinUtils::Web::Url::IsWebPageAddress(link)) {
         WinUtils::Log::Logger::WarnT(VideoGalleryButtonTag, "The gallery address is not a web address and is ignored");
         return;
     }

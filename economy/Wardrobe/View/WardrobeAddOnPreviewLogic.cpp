@@ -1,6 +1,7 @@
 #include "economy/Wardrobe/View/WardrobeAddOnPreviewLogic.h"
 
 #include "economy/Wardrobe/View/IWardrobeDialogs.h"
+#include "platform/WinUtils/Web/Url.h"
 
 #include <algorithm>
 
@@ -143,7 +144,7 @@ void WardrobeAddOnPreviewLogic::OnPictureTapped(const WardrobeAddOnItem& item, I
         dialogs.ShowNoInternetDialog([] {});
         return;
     }
-    if (url.starts_with("http://") || url.starts_with("https://"))
+    if (WinUtils::Web::Url::IsWebPageAddress(url))
         dialogs.LaunchUri(url);
 }
 
