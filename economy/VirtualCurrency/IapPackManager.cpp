@@ -23,9 +23,6 @@ IapPackManager& IapPackManager::Instance()
 
 void IapPackManager::Setup(const nlohmann::json& grid, Logger::LogLevel problems)
 {
-    const auto say = [problems](const auto&... line) {
-        problems == Logger::LogLevel::INFO ? Logger::InfoT(TAG, line...) : Logger::WarnT(TAG, line...);
-    };
     auto catalogue = std::make_shared<Catalogue>();
     const auto packs = grid.is_object() ? grid.find("iapuPacks") : grid.end();
     const bool listed = packs != grid.end() && packs->is_array();
@@ -36,7 +33,7 @@ void IapPackManager::Setup(const nlohmann::json& grid, Logger::LogLevel problems
                 (*packs)[index].get_to(pack);
             } catch (const std::exception& e) {
                 // The entry itself stays out of the line: server data of any size or depth.
-                say(e, "Skipping IAP pack {0}, which cannot be read", index);
+                Logger::At(problems, TAG, e, "Skipping IAP pack {0}, which cannot be read", index);
                 continue;
             }
             if (pack.Id.empty())
@@ -48,7 +45,7 @@ void IapPackManager::Setup(const nlohmann::json& grid, Logger::LogLevel problems
     }
     // A grid without the list is said by its reader, which knows where the grid came from.
     if (listed && catalogue->Map.empty())
-        say("The grid's iapuPacks list holds no usable pack: no currency pack is given or sold");
+        Logger::At(problems, TAG, "The grid's iapuPacks list holds no usable pack: no currency pack is given or sold");
     std::lock_guard lock(m_mutex);
     m_catalogue = std::move(catalogue);
 }

@@ -28,21 +28,14 @@ std::string GridName(GridOrigin origin, bool sentenceStart)
 
 void LogMissingGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view outcome)
 {
-    constexpr std::string_view line = "{0} has no {1}: {2}";
-    if (origin != GridOrigin::Downloaded)
-        Logger::InfoT(tag, line, GridName(origin, true), entry, outcome);
-    else
-        Logger::WarnT(tag, line, GridName(origin, true), entry, outcome);
+    const auto level = origin == GridOrigin::Downloaded ? Logger::LogLevel::WARN : Logger::LogLevel::INFO;
+    Logger::At(level, tag, "{0} has no {1}: {2}", GridName(origin, true), entry, outcome);
 }
 
 void LogUnusableGridEntry(std::string_view tag, GridOrigin origin, std::string_view entry, std::string_view problem,
                           std::string_view outcome)
 {
-    constexpr std::string_view line = "In {0}, {1} {2}: {3}";
-    if (UnusableGridEntryLevel(origin) == Logger::LogLevel::INFO)
-        Logger::InfoT(tag, line, GridName(origin, false), entry, problem, outcome);
-    else
-        Logger::WarnT(tag, line, GridName(origin, false), entry, problem, outcome);
+    Logger::At(UnusableGridEntryLevel(origin), tag, "In {0}, {1} {2}: {3}", GridName(origin, false), entry, problem, outcome);
 }
 
 Logger::LogLevel UnusableGridEntryLevel(GridOrigin origin)

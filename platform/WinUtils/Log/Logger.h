@@ -129,6 +129,21 @@ public:
     VELTRIX_LOGGER_WRITERS(Error, ERROR)
 #undef VELTRIX_LOGGER_WRITERS
 
+    // The writers at a level chosen as the program runs (information or a warning, say):
+    // At(level, tag, message[, args...]), At(level, tag, e, message[, args...]).
+    template <typename... Args>
+    static void At(LogLevel level, std::string_view tag, std::string_view message, const Args&... args)
+    {
+        if (Writes(level))
+            Write(level, tag, nullptr, message, args...);
+    }
+    template <typename... Args>
+    static void At(LogLevel level, std::string_view tag, const ExceptionArg& e, std::string_view message, const Args&... args)
+    {
+        if (Writes(level))
+            Write(level, tag, &e, message, args...);
+    }
+
     // Formats and writes one line: into the file when level is at or above Level(), and on
     // stderr when it is a warning or an error. args null: the format is written as it is; otherwise it is
     // a template over args. Never throws.
