@@ -63,23 +63,6 @@ constexpr int64_t MinSlotWaitMs = 30;
 constexpr double ClockNoiseFrames = 1e-6;
 constexpr double ClockNoiseMs = ClockNoiseFrames * 1000 / EngineImpl::FPS;
 
-std::vector<uint8_t> ReadAll(Runtime::IRandomAccessStream& stream)
-{
-    const uint64_t size = stream.Size();
-    if (size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-        throw Runtime::OverflowException("The file is too large to be read into memory.");
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    stream.Seek(0);
-    size_t read = 0;
-    while (read < data.size()) {
-        const size_t n = stream.Read(data.data() + read, data.size() - read);
-        if (n == 0)
-            throw Runtime::IOException("The file ended before its length.");
-        read += n;
-    }
-    return data;
-}
-
 template <typename T>
 bool Contains(const std::vector<T>& list, const T& item)
 {
@@ -179,8 +162,7 @@ void EngineImpl::ReadVideo(const std::string& videoUri)
 void EngineImpl::ReadIndex(const std::string& indexUri)
 {
     try {
-        const auto bytes = ReadAll(*Utils::FileUtils::OpenFileStream(indexUri));
-        std::istringstream text(std::string(bytes.begin(), bytes.end()));
+        std::istringstream text(Runtime::ReadToEnd(*Utils::FileUtils::OpenFileStream(indexUri)));
         AnimationIndexReader::Read(text, animationDescriptions, [this](const std::string& name, int32_t frames) {
             std::lock_guard lock(decoderLock);
             decoder.UpdateIndex(name, frames);

@@ -277,17 +277,7 @@ void FileUtils::ReplaceFileContents(const fs::path& file, std::string_view conte
 
 void FileUtils::ReplaceFileContents(const fs::path& file, Runtime::IRandomAccessStream& contents, fs::perms mode)
 {
-    std::string bytes(contents.Size(), '\0');
-    contents.Seek(0);
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        const size_t read = contents.Read(bytes.data() + filled, bytes.size() - filled);
-        if (read == 0)
-            break;
-        filled += read;
-    }
-    bytes.resize(filled);
-    ReplaceFileContents(file, bytes, mode);
+    ReplaceFileContents(file, Runtime::ReadToEnd(contents), mode);
 }
 
 bool FileUtils::IsTemporaryOf(const fs::path& candidate, const fs::path& file)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Runtime {
 
@@ -25,5 +26,10 @@ public:
     virtual bool CanRead() const = 0;
     virtual bool CanWrite() const = 0;
 };
+
+// The stream's bytes from its start: Size() of them, fewer when it ends sooner (a file cut
+// short meanwhile). OverflowException for a stream over 2 GiB, which no reader here wants
+// in memory.
+std::string ReadToEnd(IRandomAccessStream& stream);
 
 } // namespace Runtime

@@ -38,20 +38,6 @@ std::function<bool()>& RecordingAvailable()
     return isAvailable;
 }
 
-std::string ReadAll(Runtime::IRandomAccessStream& stream)
-{
-    std::string text(static_cast<std::size_t>(stream.Size()), '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const std::size_t read = stream.Read(text.data() + filled, text.size() - filled);
-        if (read == 0)
-            break;
-        filled += read;
-    }
-    text.resize(filled);
-    return text;
-}
-
 } // namespace
 
 HowToPlayControl::HowToPlayControl(QQuickItem* parent) : UserControl(parent)
@@ -91,7 +77,7 @@ QCoro::Task<> HowToPlayControl::LoadFromHTMLUri(std::string pageUri, bool addPri
     if (!self || m_loads != load)
         co_return;
     const auto& recording = RecordingAvailable();
-    AddContent(HowToPlayParser::Parse(ReadAll(*stream), recording && recording()));
+    AddContent(HowToPlayParser::Parse(Runtime::ReadToEnd(*stream), recording && recording()));
     if (addPrivo)
         AddPrivo();
 }
