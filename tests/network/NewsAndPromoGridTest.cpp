@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <tuple>
 
 using namespace std::chrono_literals;
 using Veltrix::Gleamnet::Promo::Grid::GridManager;
