@@ -407,8 +407,9 @@ TEST_F(BackEndGridFaultsEndToEndTest, FirstStart_WarnsOnce_TheNewPlayerGetsThePa
 }
 
 // A clip the clip server cannot give, a promotion button picture that is not a picture, a
-// push relay away for 30 s, or an analytics endpoint that answers with a whole error page:
-// the rest of the back end serves the new player as ever.
+// push relay away for 30 s, or an analytics endpoint that answers with a whole error page
+// (of text, or of bytes that are no UTF-8): the rest of the back end serves the new player
+// as ever.
 TEST_F(BackEndServiceFaultsEndToEndTest, FirstStart_WarnsOnce_NothingIsLost)
 {
     const std::string clip = std::string(ServedClipId) + " from " + Server->Url("/media/clip.mp4");
@@ -433,6 +434,11 @@ TEST_F(BackEndServiceFaultsEndToEndTest, FirstStart_WarnsOnce_NothingIsLost)
         // What the server said comes as a short excerpt on the warning's line.
         {"analytics 500 with a long HTML page", Serving("POST", TestSupport::EventsPath, FakeReply(500, ErrorPage(), "text/html")),
          {"Sending analytics events failed: the server answered with error status 500 (<!DOCTYPE html> <html> <head>"},
+         ServedNewAccount + ServedFirstInstall},
+        // A page of bytes that are no UTF-8 is one space in the excerpt, not thousands of bytes.
+        {"analytics 500 with a page of invalid bytes",
+         Serving("POST", TestSupport::EventsPath, FakeReply(500, "<html>" + std::string(5000, '\x80') + "</html>", "text/html")),
+         {"Sending analytics events failed: the server answered with error status 500 (<html> </html>)"},
          ServedNewAccount + ServedFirstInstall},
     };
     for (const Fault& fault : faults) {

@@ -7,6 +7,7 @@
 #include "platform/WinUtils/Log/Logger.h"
 #include "platform/WinUtils/Web/CurlSockets.h"
 #include "platform/WinUtils/Web/RestCall.h"
+#include "runtime/Format.h"
 #include "runtime/threading/ThreadPool.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeBackEnd.h"
@@ -481,8 +482,12 @@ TEST_F(GridManagerTest, FirstRequestHangs_ThePackagedGridStandsInAfterTheWait_Th
         EXPECT_EQ(Grid->GridJson(), nullptr) << "nothing stands in before the wait has passed";
         Clock->Advance(1ms);
 
-        // Then the packaged grid stands in, kept nowhere, while the request still waits
+        // Then the packaged grid stands in, kept nowhere, while the request still waits:
+        // checked once the stand-in's work has ended, when the held request is all the
+        // pool still runs (it would never settle while the request waits)
         ASSERT_TRUE(RuntimeTests::PumpUntil([&] { return loads == 1; }));
+        ASSERT_TRUE(RuntimeTests::PumpUntil([] { return Runtime::ThreadPool::Work().size() == 1; }))
+            << Runtime::Join(Runtime::ThreadPool::Work(), "; ");
         EXPECT_TRUE(Grid->IsPackagedGrid());
         EXPECT_EQ(CacheText(), "<none>");
         EXPECT_EQ(StoredRefreshTime(), 0);

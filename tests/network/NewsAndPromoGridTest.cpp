@@ -12,13 +12,13 @@
 #include "tests/support/FakeBackEnd.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/GridConsumers.h"
+#include "tests/support/PictureBytes.h"
 #include "tests/support/PngBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
-#include <tuple>
 
 using namespace std::chrono_literals;
 using Veltrix::Gleamnet::Promo::Grid::GridManager;
@@ -327,20 +327,48 @@ TEST_F(PromoGridTest, FailedOrOversizedDownloads_DeleteTheCacheAndStoreNothing)
     EXPECT_FALSE(std::filesystem::exists(CacheFile()));
 }
 
-// A body that is no picture (a page, a picture cut short) is checked as it arrives: one
-// warning that names its address and what is wrong, nothing stored and no button.
+// A body that is no picture (a page, a picture cut short, whatever its format) is checked
+// as it arrives: one warning that names its address and what is wrong, nothing stored and
+// no button. The whole picture of each format is kept.
 TEST_F(PromoGridTest, ButtonImageThatIsNoPicture_WarnedOnce_NotKept_NoButton)
 {
-    // (A PNG cut short is told before the decoder, which would write onto stderr itself.)
-    const std::tuple<const char*, std::string, const char*> bodies[] = {
-        {"a page", "<html>busy</html>", "Unsupported image format"},
-        {"a picture cut short", Picture.substr(0, Picture.size() / 2), "a PNG picture cut short"},
+    // Pictures of some detail: half of one ends inside its image data, which the decoders
+    // would fill in grey or black, so a picture cut short is told before the decoder (the
+    // PNG decoder would also write onto stderr itself).
+    QImage detailed(128, 128, QImage::Format_RGB32);
+    for (int y = 0; y < detailed.height(); ++y)
+        for (int x = 0; x < detailed.width(); ++x)
+            detailed.setPixel(x, y, qRgb(2 * x, 2 * y, x * y % 256));
+    const std::string jpeg = TestSupport::PictureBytes(detailed, "JPEG"), bmp = TestSupport::PictureBytes(detailed, "BMP"),
+                      gif = TestSupport::GifBytes(), xbm = TestSupport::PictureBytes(detailed, "XBM");
+    const auto half = [](const std::string& whole) { return whole.substr(0, whole.size() / 2); };
+    // Bytes that are no marker after the JPEG's first segment (its start marker, then the
+    // segment's marker and big-endian length)
+    const std::size_t firstSegmentEnd = 4 + (static_cast<unsigned char>(jpeg[4]) << 8 | static_cast<unsigned char>(jpeg[5]));
+    const std::string strayBytes = jpeg.substr(0, firstSegmentEnd) + "junk" + jpeg.substr(firstSegmentEnd);
+    struct Case {
+        const char* name;
+        std::string shown;   // the whole picture, kept first
+        std::string body;
+        const char* problem;
     };
-    for (const auto& [name, body, problem] : bodies) {
+    const Case cases[] = {
+        {"a page", Picture, "<html>busy</html>", "Unsupported image format"},
+        {"a PNG cut short", Picture, half(Picture), "a PNG picture cut short"},
+        {"a JPEG cut short", jpeg, half(jpeg), "a JPEG picture cut short"},
+        {"a JPEG cut before its end marker", jpeg, jpeg.substr(0, jpeg.size() - 2), "a JPEG picture cut short"},
+        {"a JPEG with stray bytes between its segments", jpeg, strayBytes, "a JPEG picture with a corrupt structure"},
+        {"a BMP cut short", bmp, half(bmp), "a BMP picture cut short"},
+        {"a GIF cut short", gif, half(gif), "a GIF picture cut short"},
+        {"an XBM cut short", xbm, half(xbm), "an XBM picture cut short"},
+    };
+    for (const auto& [name, shown, body, problem] : cases) {
         SCOPED_TRACE(name);
+        Server.On("GET", "/img/button120.png").Reply({200, shown, "image/png"});
         // Given a shown button, and a grid whose button image is no picture
         Apply(PromoGrid(Server.Url("/img/button60.png")));
         ASSERT_TRUE(std::filesystem::exists(CacheFile()));
+        ASSERT_EQ(Published.back().second, CacheAddress);
         Server.On("GET", "/img/bad120.png").Reply({200, body, "image/png"});
         const TestSupport::CapturedLog log(Veltrix::WinUtils::Log::Logger::LogLevel::INFO);
 

@@ -160,7 +160,7 @@ TEST_F(RequestFailureTest, EachReason_HasItsWordsAndLevel_TheLibrarysTextAfterTh
 }
 
 // A reply's text in a log line: one short line, whatever the server sent.
-TEST(RequestFailureExcerptTest, OneShortLine_ControlCharactersBlank_CutWholeCharacters)
+TEST(RequestFailureExcerptTest, OneShortLine_ControlCharactersAndInvalidBytesBlank_CutWholeCharacters)
 {
     const std::string page = "<!DOCTYPE html>\r\n<html>\n  <head><title>500</title></head>\n" + std::string(5000, 'x') + "\n</html>\n";
     struct Case {
@@ -175,6 +175,13 @@ TEST(RequestFailureExcerptTest, OneShortLine_ControlCharactersBlank_CutWholeChar
         {"only blanks", " \r\n\t ", 200, ""},
         {"line ends and tabs: one space each run, none at the ends", "\n  a\r\n\tb \n", 200, "a b"},
         {"escape, delete and C1 controls", "a\x1b[31mb\x7f" "c\xc2\x9b" "d\xc2\xa0" "e", 200, "a [31mb c d\xc2\xa0" "e"},
+        {"next line, line and paragraph separators", "a\xc2\x85" "b\xe2\x80\xa8" "c\xe2\x80\xa9" "d", 200, "a b c d"},
+        {"a run of stray continuation bytes: one space", "a" + std::string(5000, '\x80') + "b", 200, "a b"},
+        {"only bytes that are no UTF-8", std::string(5000, '\x80'), 200, ""},
+        {"overlong, surrogate, past U+10FFFF, no lead, cut short", "a\xc0\xaf" "b\xed\xa0\x80" "c\xf4\x90\x80\x80" "d\xff" "e\xe2\x82" "f", 200,
+         "a b c d e f"},
+        {"a Latin-1 page", "caf\xe9 cr\xe8me br\xfbl\xe9" "e", 200, "caf cr me br l e"},
+        {"a sequence cut short at the end", "ab\xf0\x9f\x98", 200, "ab"},
         {"exactly the limit", "abcde", 5, "abcde"},
         {"over the limit", "abcdef", 5, "abcde..."},
         {"a space at the cut is dropped", "abcd ef", 5, "abcd..."},
@@ -188,6 +195,15 @@ TEST(RequestFailureExcerptTest, OneShortLine_ControlCharactersBlank_CutWholeChar
     const std::string excerpt = RequestFailure::Excerpt(page);
     EXPECT_EQ(excerpt.size(), RequestFailure::ExcerptCharacters + 3);
     EXPECT_EQ(excerpt.find('\n'), std::string::npos);
+
+    // Bounded in bytes too: at most four a character, whatever the bytes
+    std::string stray, wide;
+    for (int i = 0; i < 5000; ++i) {
+        stray += "x\x80\xbf";
+        wide += "\xf0\x9f\x98\x80";
+    }
+    EXPECT_LE(RequestFailure::Excerpt(stray).size(), RequestFailure::ExcerptCharacters + 3);
+    EXPECT_EQ(RequestFailure::Excerpt(wide).size(), 4 * RequestFailure::ExcerptCharacters + 3);
 }
 
 } // namespace

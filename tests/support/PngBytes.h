@@ -2,8 +2,8 @@
 
 // A picture encoded as PNG, as a server sends one. For programs that link Qt's GUI module.
 
-#include <QBuffer>
-#include <QByteArray>
+#include "tests/support/PictureBytes.h"
+
 #include <QColor>
 #include <QImage>
 
@@ -11,14 +11,7 @@
 
 namespace TestSupport {
 
-inline std::string PngBytes(const QImage& picture)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return png.toStdString();
-}
+inline std::string PngBytes(const QImage& picture) { return PictureBytes(picture, "PNG"); }
 
 // A small picture of one colour.
 inline std::string PngBytes(int width = 8, int height = 8, QColor colour = Qt::red)

@@ -150,7 +150,12 @@ void GridManager::LoadPackagedGrid(std::string_view serverState)
     auto grid = ParseGrid(*text, GridOrigin::Packaged);
     if (!grid)
         return;
-    SetGridJson(grid, GridOrigin::Packaged);
+    // A quitting app puts no grid in place: its transfers were ended, not left unanswered.
+    // The check and the placing are one step against the quit, which waits for it.
+    if (!WinUtils::Web::CurlSockets::RunUnlessEnded([&] { SetGridJson(grid, GridOrigin::Packaged); })) {
+        Logger::DebugT(Tag, "The app is quitting: the packaged grid is not put in place");
+        return;
+    }
     if (server)
         Logger::InfoT(Tag, "The grid server {0} and none was had before: the packaged grid stands in until a server's grid arrives",
                       serverState);
@@ -202,9 +207,8 @@ void GridManager::StandInUnlessGridWithin(std::chrono::milliseconds wait)
 void GridManager::StandInForMissingGrid(std::chrono::milliseconds waited)
 {
     std::lock_guard lock(GridLock);
-    // Without a server the package's grid came at Init. A quitting app puts no grid in
-    // place: its transfers were ended, not left unanswered.
-    if (GridJson() || ServerBaseUrl().empty() || WinUtils::Web::CurlSockets::Ended())
+    // Without a server the package's grid came at Init.
+    if (GridJson() || ServerBaseUrl().empty())
         return;
     LoadPackagedGrid("has given no grid in " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(waited).count()) + " s");
 }

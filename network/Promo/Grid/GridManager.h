@@ -163,8 +163,8 @@ private:
     // True when a cached grid was loaded.
     bool LoadGridDataInternal();
     // The package's grid becomes the grid: without a grid server, or while no server has
-    // given one (none downloaded, none cached). `serverState` says, for the log, why a
-    // configured server's grid is missing.
+    // given one (none downloaded, none cached); never once the app's quit has ended the
+    // transfers. `serverState` says, for the log, why a configured server's grid is missing.
     void LoadPackagedGrid(std::string_view serverState = "gave no grid");
     // The wait of StandInUnlessGridWithin has passed.
     void StandInForMissingGrid(std::chrono::milliseconds waited);

@@ -1,5 +1,6 @@
 #include "network/Promo/GridHtml/GridButtonCacheHelper.h"
 
+#include "network/Promo/GridHtml/PictureEnd.h"
 #include "platform/Utils/FileUtils.h"
 #include "platform/WinUtils/Log/FailureLog.h"
 #include "platform/WinUtils/Log/Logger.h"
@@ -22,19 +23,16 @@ std::filesystem::path CacheFile() { return Runtime::StorageRoots::LocalFolder() 
 
 std::string CacheAddress() { return "ms-appdata:///local/" + std::string(GridButtonCacheHelper::GridButtonFileName); }
 
-// Decodes the whole picture, not only its header: a body cut short is no picture either.
-// The PNG decoder writes its own errors straight onto stderr, past the log, so a PNG cut
-// short is told by its missing end chunk before it is decoded.
+// Decodes the whole picture, not only its header: a body cut short is no picture either,
+// which its format's own structure tells before it is decoded (see PictureEnd).
 std::optional<std::string> DecodeProblem(QByteArray bytes)
 {
-    constexpr std::string_view pngSignature("\x89PNG\r\n\x1a\n", 8);
-    constexpr std::string_view pngEnd("\0\0\0\0IEND\xae\x42\x60\x82", 12);
-    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (view.starts_with(pngSignature) && view.find(pngEnd, pngSignature.size()) == std::string_view::npos)
-        return "a PNG picture cut short";
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (auto cutShort = PictureEnd::Problem(reader.format().toStdString(), view))
+        return cutShort;
     if (!reader.read().isNull())
         return std::nullopt;
     return reader.errorString().toStdString();

@@ -24,7 +24,8 @@ public:
     // the log says at info level, and gives none.
     static std::optional<std::string> GetGridButtonUri();
     // Why the stream's bytes (read from its start) are no picture, in the image decoder's
-    // words ("Unsupported image format"); none when they decode as one.
+    // words ("Unsupported image format") or as cut short ("a JPEG picture cut short", see
+    // PictureEnd); none when they are a whole picture and decode as one.
     static std::optional<std::string> PictureProblem(Runtime::IRandomAccessStream& stream);
     // Writes the stream to the cache file (through a temporary file renamed into place,
     // so a crash leaves the old image or the new one) and gives its address; none

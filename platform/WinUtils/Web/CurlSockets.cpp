@@ -47,6 +47,16 @@ bool CurlSockets::Ended()
     return registry.m_ended;
 }
 
+bool CurlSockets::RunUnlessEnded(const std::function<void()>& step)
+{
+    CurlSockets& registry = Instance();
+    std::lock_guard lock(registry.m_mutex);
+    if (registry.m_ended)
+        return false;
+    step();
+    return true;
+}
+
 // On the transfer's thread.
 curl_socket_t CurlSockets::Open(void* pointer, curlsocktype, curl_sockaddr* address)
 {

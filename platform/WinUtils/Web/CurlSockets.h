@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -27,6 +28,11 @@ public:
     // Lets transfers connect again after EndAll (tests).
     static void Reopen();
     static bool Ended();
+    // Runs `step` unless EndAll came first, under the lock EndAll takes: a quit that
+    // comes meanwhile waits for the step, so what must not happen once the process quits
+    // happens wholly before the quit or not at all. For a short step that starts no
+    // transfer (its sockets would wait on the same lock). False when it did not run.
+    static bool RunUnlessEnded(const std::function<void()>& step);
 
 private:
     static CurlSockets& Instance();

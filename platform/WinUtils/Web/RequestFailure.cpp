@@ -4,6 +4,8 @@
 #include "platform/WinUtils/Web/HttpRequestException.h"
 #include "runtime/Exceptions.h"
 
+#include <optional>
+
 namespace Veltrix::WinUtils::Web {
 
 using Log::Logger;
@@ -51,22 +53,61 @@ RequestFailure::Description Failed(std::string_view what, Logger::LogLevel level
     return {level, std::move(text)};
 }
 
-// The length of the UTF-8 sequence at the start of `text` (a stray byte counts alone).
-std::size_t SequenceLength(std::string_view text) noexcept
+// One step through UTF-8 text: a well-formed sequence and its code point, or a single byte
+// that starts none (a stray continuation byte, a sequence cut short, an overlong form, a
+// surrogate, a code point past U+10FFFF), which has no code point.
+struct Utf8Step {
+    std::size_t bytes = 1;
+    std::optional<char32_t> codePoint;
+};
+
+// What a lead byte allows: the length of its sequence and the range of the sequence's
+// second byte, which rules out overlong forms, surrogates and code points past U+10FFFF
+// (the later bytes are 80..BF). Length 0: the byte leads no sequence.
+struct LeadByte {
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+};
+
+LeadByte ReadLead(unsigned char lead) noexcept
 {
-    std::size_t length = 1;
-    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        ++length;
-    return length;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return {2};
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return {3, static_cast<unsigned char>(lead == 0xE0 ? 0xA0 : 0x80), static_cast<unsigned char>(lead == 0xED ? 0x9F : 0xBF)};
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return {4, static_cast<unsigned char>(lead == 0xF0 ? 0x90 : 0x80), static_cast<unsigned char>(lead == 0xF4 ? 0x8F : 0xBF)};
+    return {};
 }
 
-// Whether the sequence is a space or a control character: C0, DEL, or C1 (U+0080 to U+009F).
-bool IsBlank(std::string_view sequence) noexcept
+Utf8Step NextStep(std::string_view text) noexcept
 {
-    const auto first = static_cast<unsigned char>(sequence[0]);
-    if (first <= 0x20 || first == 0x7F)
+    const auto byteAt = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (byteAt(0) < 0x80)
+        return {1, byteAt(0)};
+    const LeadByte lead = ReadLead(byteAt(0));
+    if (lead.length == 0 || text.size() < lead.length)
+        return {};
+    char32_t codePoint = byteAt(0) & (0x7F >> lead.length);
+    for (std::size_t i = 1; i < lead.length; ++i) {
+        const unsigned char next = byteAt(i);
+        if (next < (i == 1 ? lead.low : 0x80) || next > (i == 1 ? lead.high : 0xBF))
+            return {};
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    return {lead.length, codePoint};
+}
+
+// Whether a step has no place in a one-line excerpt: a byte that is no UTF-8, a space, a
+// control character (C0, DEL, C1: U+0080 to U+009F) or a line or paragraph separator
+// (U+2028, U+2029), which a terminal or a log viewer may take for a line end.
+bool IsBlank(const Utf8Step& step) noexcept
+{
+    if (!step.codePoint)
         return true;
-    return first == 0xC2 && sequence.size() == 2 && static_cast<unsigned char>(sequence[1]) <= 0x9F;
+    const char32_t c = *step.codePoint;
+    return c <= 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
 // A request stopped here: by the app's quit, which ends every transfer, or cancelled.
@@ -125,9 +166,10 @@ std::string RequestFailure::Excerpt(std::string_view text, std::size_t maxCharac
     std::size_t characters = 0;
     bool blank = false;   // blanks seen since the last character written: one space, if more follows
     while (!text.empty()) {
-        const std::string_view sequence = text.substr(0, SequenceLength(text));
-        text.remove_prefix(sequence.size());
-        if (IsBlank(sequence)) {
+        const Utf8Step step = NextStep(text);
+        const std::string_view sequence = text.substr(0, step.bytes);
+        text.remove_prefix(step.bytes);
+        if (IsBlank(step)) {
             blank = !excerpt.empty();
             continue;
         }

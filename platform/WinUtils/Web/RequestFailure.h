@@ -45,10 +45,14 @@ public:
     // always a warning.
     static Description Describe(std::string_view what, const RestResponse& response);
 
-    // The most of a reply's text that a log line carries: at most `maxCharacters`
-    // characters (UTF-8 sequences kept whole), "..." after a cut, every run of control
-    // characters and spaces (line ends included) made one space, so the line stays one
-    // short line whatever the server sent (a whole HTML error page, say).
+    // The most of a reply's text that a log line carries, one short line whatever the
+    // server sent (a whole HTML error page, a page in another encoding, bytes at random):
+    // every run of spaces, control characters (C0, DEL, C1 as U+0080 to U+009F, line ends
+    // included), line and paragraph separators (U+2028, U+2029) and bytes that are no
+    // well-formed UTF-8 is made one space (none at either end); then at most
+    // `maxCharacters` characters are kept whole, "..." after a cut. Each character kept is
+    // well-formed UTF-8 of at most 4 bytes, so the excerpt is at most 4 * `maxCharacters`
+    // bytes and the "...".
     static constexpr std::size_t ExcerptCharacters = 200;
     static std::string Excerpt(std::string_view text, std::size_t maxCharacters = ExcerptCharacters);
 
