@@ -38,21 +38,6 @@ std::optional<std::string> DecodeProblem(QByteArray bytes)
     return reader.errorString().toStdString();
 }
 
-QByteArray ReadAll(Runtime::IRandomAccessStream& stream)
-{
-    QByteArray bytes(static_cast<qsizetype>(stream.Size()), '\0');
-    stream.Seek(0);
-    qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const size_t read = stream.Read(bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
-        if (read == 0)
-            break;
-        filled += static_cast<qsizetype>(read);
-    }
-    bytes.truncate(filled);
-    return bytes;
-}
-
 } // namespace
 
 std::optional<std::string> GridButtonCacheHelper::GetGridButtonUri()
@@ -74,7 +59,7 @@ std::optional<std::string> GridButtonCacheHelper::GetGridButtonUri()
 
 std::optional<std::string> GridButtonCacheHelper::PictureProblem(Runtime::IRandomAccessStream& stream)
 {
-    return DecodeProblem(ReadAll(stream));
+    return DecodeProblem(QByteArray::fromStdString(Runtime::ReadToEnd(stream)));
 }
 
 std::optional<std::string> GridButtonCacheHelper::SaveGridButton(Runtime::IRandomAccessStream& stream)
