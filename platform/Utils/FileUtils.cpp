@@ -5,6 +5,7 @@
 #include "platform/WinUtils/Storage/internal/StorageOps.h"
 #include "platform/WinUtils/StorageManager.h"
 #include "runtime/Exceptions.h"
+#include "runtime/storage/FileDescriptor.h"
 #include "runtime/storage/FileRandomAccessStream.h"
 #include "runtime/storage/LockedFile.h"
 #include "runtime/storage/StorageAddress.h"
@@ -64,11 +65,6 @@ fs::path AddressToPath(std::string_view fileUri)
     return Runtime::StorageAddress::ToPath(content);
 }
 
-[[noreturn]] void ThrowErrno(const std::string& what)
-{
-    Runtime::ThrowSystemError(what, std::error_code(errno, std::generic_category()));
-}
-
 // Temporary files of ReplaceFileContents: ".<name>." and six characters, beside the file.
 // Each is locked by its writer (Runtime::LockedFile) from before it has a name until after
 // it was renamed; the lock goes with the writer's process, so an unlocked one was abandoned
@@ -79,18 +75,6 @@ std::string TemporaryPrefix(const fs::path& file)
 {
     return "." + file.filename().string() + ".";
 }
-
-// An open file descriptor, closed with its owner.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() { ::close(m_fd); }
-
-private:
-    int m_fd;
-};
 
 // Removes the temporary files of the file's earlier replacements whose writers died.
 void RemoveAbandonedTemporaries(const fs::path& folder, const fs::path& file)
@@ -266,8 +250,7 @@ void FileUtils::ReplaceFileContents(const fs::path& file, std::string_view conte
     if (::rename(temporary.Path().c_str(), file.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.Path().c_str());
-        errno = error;
-        ThrowErrno("rename " + temporary.Path().string() + " -> " + file.string());
+        Runtime::ThrowCallFailed("rename " + temporary.Path().string() + " -> " + file.string(), error);
     }
     // The lock is held until the name is gone; closing releases it.
     temporary.Close();
@@ -300,10 +283,10 @@ int FileUtils::RemoveAbandonedFiles(const fs::path& folder, const std::function<
         std::error_code ignored;
         if (!it->is_regular_file(ignored) || it->is_symlink(ignored))
             continue;
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const Runtime::FileDescriptor file(::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const int fd = file.Get();
         if (fd < 0)
             continue;
-        const FileHandle handle(fd);
         struct stat status {};
         if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
             continue;

@@ -1,5 +1,7 @@
 #include "runtime/diagnostics/ElfSymbols.h"
 
+#include "runtime/storage/FileDescriptor.h"
+
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,23 +28,6 @@ enum Dwarf : std::uint64_t {
     FormData16 = 0x1e, FormString = 0x08, FormStrp = 0x0e, FormLineStrp = 0x1f, FormUdata = 0x0f, FormStrx = 0x1a,
     FormStrx1 = 0x25, FormStrx2 = 0x26, FormStrx3 = 0x27, FormStrx4 = 0x28,
     ContentPath = 1, ContentDirectoryIndex = 2,
-};
-
-// An open file, closed with its owner.
-class Descriptor {
-public:
-    explicit Descriptor(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 bool ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size)
@@ -968,8 +953,8 @@ void NameLines(UnitReader& units, std::uint32_t offset, const Strings& strings, 
 std::vector<ElfSymbols::Location> ElfSymbols::Resolve(const std::vector<std::uint64_t>& addresses)
 {
     std::vector<Location> found(addresses.size());
-    const Descriptor file(m_path);
-    if (file.Get() < 0 || addresses.empty())
+    const FileDescriptor file(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen() || addresses.empty())
         return found;
     const auto sections = ReadSections(file.Get());
     NameBudget budget;

@@ -20,11 +20,6 @@ namespace {
 // A name is taken only by another writer's file: a few tries are plenty.
 constexpr int MaxNameTries = 16;
 
-[[noreturn]] void ThrowCallFailed(const std::string& what, int error)
-{
-    ThrowSystemError(what, std::error_code(error, std::generic_category()));
-}
-
 // Locks the new file; false when it went before it was locked (a clean-up took it for
 // abandoned). A file system that keeps no locks leaves it unlocked: no clean-up can take it
 // for abandoned then either.

@@ -1,5 +1,6 @@
 #include "runtime/storage/MappedFile.h"
 
+#include "runtime/storage/FileDescriptor.h"
 #include "runtime/storage/SystemError.h"
 
 #include <fcntl.h>
@@ -13,14 +14,8 @@ namespace {
 
 [[noreturn]] void Fail(const char* call, const std::filesystem::path& path, int error)
 {
-    ThrowSystemError(std::string(call) + " " + path.string(), std::error_code(error, std::generic_category()));
+    ThrowCallFailed(std::string(call) + " " + path.string(), error);
 }
-
-// Closes the descriptor when the mapping is made (or failed): a mapping needs none.
-struct Descriptor {
-    int fd;
-    ~Descriptor() { ::close(fd); }
-};
 
 } // namespace
 
@@ -31,18 +26,19 @@ std::shared_ptr<const MappedFile> MappedFile::Open(const std::filesystem::path& 
 
 MappedFile::MappedFile(const std::filesystem::path& path)
 {
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
+    // Closed when the mapping is made (or failed): a mapping needs none.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen())
         Fail("open", path, errno);
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0)
+    if (::fstat(file.Get(), &status) != 0)
         Fail("fstat", path, errno);
     if (!S_ISREG(status.st_mode))
         Fail("open", path, EINVAL);
     const auto size = static_cast<size_t>(status.st_size);
     if (size == 0)   // the system maps no empty range: an empty file has no bytes
         return;
-    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.Get(), 0);
     if (address == MAP_FAILED)
         Fail("mmap", path, errno);
     // Read where touched, one page at a time: no read-ahead and no neighbouring pages

@@ -32,6 +32,12 @@ inline int ErrnoOf(const std::error_code& error)
     throw PlatformException(HResultFromErrno(ErrnoOf(error)), what + ": " + error.message());
 }
 
+// A system call that failed with `error` (an errno value): "<what>: <the system's words>".
+[[noreturn]] inline void ThrowCallFailed(const std::string& what, int error)
+{
+    ThrowSystemError(what, std::error_code(error, std::generic_category()));
+}
+
 // Whether the system error says the disk had no room for what was written: it is full, or
 // the user's quota on it is used up.
 inline bool IsNoRoomError(int error) { return error == ENOSPC || error == EDQUOT; }

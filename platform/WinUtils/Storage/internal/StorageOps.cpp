@@ -21,11 +21,6 @@ namespace {
 // Enough tries for any folder a person fills by hand; past it the name is refused.
 constexpr int MaxUniqueNameTries = 10000;
 
-[[noreturn]] void ThrowErrno(const std::string& what, int error)
-{
-    Runtime::ThrowSystemError(what, std::error_code(error, std::generic_category()));
-}
-
 // Runs `tryCreate` with the name, then "name (2)", "name (3)", ... until it does not
 // report the name as taken (EEXIST); returns the path it made.
 template <typename TryCreate>
@@ -49,7 +44,7 @@ bool TryCreateNewFile(const fs::path& path)
     }
     if (errno == EEXIST)
         return false;
-    ThrowErrno("create " + path.string(), errno);
+    Runtime::ThrowCallFailed("create " + path.string(), errno);
 }
 
 bool TryCreateNewFolder(const fs::path& path)
@@ -58,7 +53,7 @@ bool TryCreateNewFolder(const fs::path& path)
         return true;
     if (errno == EEXIST)
         return false;
-    ThrowErrno("mkdir " + path.string(), errno);
+    Runtime::ThrowCallFailed("mkdir " + path.string(), errno);
 }
 
 // rename() that never replaces; false when the target exists. On file systems without
@@ -72,23 +67,23 @@ bool TryRenameNoReplace(const fs::path& from, const fs::path& to)
     if (errno == EEXIST)
         return false;
     if (errno != EINVAL && errno != ENOSYS)
-        ThrowErrno("rename " + from.string() + " -> " + to.string(), errno);
+        Runtime::ThrowCallFailed("rename " + from.string() + " -> " + to.string(), errno);
     if (KindOf(from) == ItemKind::File) {
         if (::link(from.c_str(), to.c_str()) == 0) {
             if (::unlink(from.c_str()) != 0)
-                ThrowErrno("unlink " + from.string(), errno);
+                Runtime::ThrowCallFailed("unlink " + from.string(), errno);
             return true;
         }
         if (errno == EEXIST)
             return false;
         if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
-            ThrowErrno("link " + from.string() + " -> " + to.string(), errno);
+            Runtime::ThrowCallFailed("link " + from.string() + " -> " + to.string(), errno);
     }
     if (KindOf(to) != ItemKind::None)
         return false;
     if (::rename(from.c_str(), to.c_str()) == 0)
         return true;
-    ThrowErrno("rename " + from.string() + " -> " + to.string(), errno);
+    Runtime::ThrowCallFailed("rename " + from.string() + " -> " + to.string(), errno);
 }
 
 void RenameReplacing(const fs::path& from, const fs::path& to)
@@ -101,7 +96,7 @@ void RenameReplacing(const fs::path& from, const fs::path& to)
     if (target == ItemKind::Folder)
         DeleteItem(to);
     if (::rename(from.c_str(), to.c_str()) != 0)
-        ThrowErrno("rename " + from.string() + " -> " + to.string(), errno);
+        Runtime::ThrowCallFailed("rename " + from.string() + " -> " + to.string(), errno);
 }
 
 // The move across file systems that rename() refuses: copy beside the target, rename
@@ -182,7 +177,7 @@ fs::path CreateFileItem(const fs::path& folder, std::string_view name, CreationC
         const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (option == CreationCollisionOption::ReplaceExisting ? O_TRUNC : 0);
         const int fd = ::open(path.c_str(), flags, 0644);
         if (fd < 0)
-            ThrowErrno("create " + path.string(), errno);
+            Runtime::ThrowCallFailed("create " + path.string(), errno);
         ::close(fd);
         return path;
     }
@@ -261,7 +256,7 @@ std::chrono::system_clock::time_point DateCreated(const fs::path& path)
 {
     struct statx st {};
     if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &st) != 0)
-        ThrowErrno("statx " + path.string(), errno);
+        Runtime::ThrowCallFailed("statx " + path.string(), errno);
     const statx_timestamp& time = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime;
     const auto sinceEpoch = std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
     return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch));
