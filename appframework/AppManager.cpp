@@ -250,11 +250,10 @@ QCoro::Task<> AppManager::AfterAppInit()
 {
     const auto self = Instance();
     WinUtils::DeviceManager::Current()->Initialize();
-    {
-        std::lock_guard lock(self->m_mutex);
-        if (!self->m_closingHook.connected())
-            self->m_closingHook = Navigation::NavigationManager::ApplicationClosing.connect([] { ApplicationClosing(); });
-    }
+    // Not under the lock: a hook made once the close has begun runs as it is made, and the
+    // closing takes the lock.
+    if (!self->m_closingHook.connected())
+        self->m_closingHook = Navigation::NavigationManager::ApplicationClosing.Connect([] { ApplicationClosing(); });
 
     const auto context = self->Context();
     const std::string current = context && context->AppData() ? context->AppData()->ApplicationVersion() : std::string();

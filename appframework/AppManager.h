@@ -219,7 +219,8 @@ private:
 
     std::atomic<bool> m_isVideoGalleryReady = false;
     std::vector<boost::signals2::scoped_connection> m_connections;
-    // The navigation manager's closing hook, made once however often the app launches.
+    // UI thread: the navigation manager's closing hook, made once however often the app
+    // launches.
     boost::signals2::scoped_connection m_closingHook;
     // UI thread: the closing runs; a UI action its drain runs that closes again finds it so.
     bool m_closing = false;

@@ -63,7 +63,7 @@ Recorder::Recorder()
 {
     // First among the closing hooks: the closing then waits for the pool, which the
     // encoding would keep busy to its last frame.
-    appClosing = Navigation::NavigationManager::ApplicationClosing.connect([this] { CancelProcessing(); }, boost::signals2::at_front);
+    appClosing = Navigation::NavigationManager::ApplicationClosing.Connect([this] { CancelProcessing(); }, boost::signals2::at_front);
 }
 
 Recorder::~Recorder() = default;
@@ -311,8 +311,10 @@ void Recorder::ProcessVideoInBackground()
 {
     std::shared_ptr<EncodingRequest> request;
     {
+        // Looked at under the lock that the close's cancel takes: a request made before the
+        // close began is cancelled by it, and none is made after.
         std::lock_guard lock(requestLock);
-        if (videoFile)
+        if (videoFile || Navigation::NavigationManager::ApplicationClosing.HasBegun())
             return;
         videoFile = std::make_shared<EncodingRequest>();
         request = videoFile;

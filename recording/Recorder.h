@@ -37,7 +37,7 @@ namespace Veltrix::Core {
 //
 // Recording (Start, Stop, the frame events) is UI-thread work; the clip data may be asked
 // for from any thread; the encoding runs on the pool. The app's closing cancels the
-// encoding, and a cancelled or failed one removes its file.
+// encoding and lets no other start, and a cancelled or failed one removes its file.
 class Recorder : public std::enable_shared_from_this<Recorder> {
 public:
     using FrameList = std::vector<std::shared_ptr<Recording::IFrameInfo>>;
@@ -115,9 +115,9 @@ public:
     // configured picture). Any thread.
     Recording::VideoData GetEncodingVideoData();
 
-    // Starts encoding the clip unless a result is already requested. A request made while
-    // a cancelled encoding is still ending gets a run of its own once that one has ended.
-    // Any thread.
+    // Starts encoding the clip unless a result is already requested or the app's close has
+    // begun (then none is requested). A request made while a cancelled encoding is still
+    // ending gets a run of its own once that one has ended. Any thread.
     void ProcessVideoInBackground();
     // Cancels the requested encoding: its result is none at once and the run stops before
     // its next frame. False when there is nothing to cancel. Any thread.

@@ -44,7 +44,7 @@ WebAuthenticationView::WebAuthenticationView(std::unique_ptr<XAML::IPageWebView>
     }));
     // The app closing ends the login before anything else hears of it: the thread waiting
     // for the page would otherwise keep the pool, and so the app, from ending.
-    m_connections.emplace_back(NavigationManager::ApplicationClosing.connect([this] { Finish(std::nullopt); }, boost::signals2::at_front));
+    m_connections.emplace_back(NavigationManager::ApplicationClosing.Connect([this] { Finish(std::nullopt); }, boost::signals2::at_front));
 }
 
 WebAuthenticationView::~WebAuthenticationView()
@@ -63,6 +63,9 @@ std::shared_ptr<WebAuthenticationView> WebAuthenticationView::Open(const std::st
         return nullptr;
     }
     auto view = std::make_shared<WebAuthenticationView>(std::move(webView), std::move(callbackUri), std::move(finished));
+    // The app's close, begun before the view was made, has answered it already: no page shows.
+    if (!view->m_finished)
+        return nullptr;
     NavigationManager::ShowAsModal(view);
     if (NavigationManager::RootPopup() != view.get()) {
         Logger::ErrorT(Tag, "No page to show the login page on");

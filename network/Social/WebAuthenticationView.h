@@ -38,8 +38,8 @@ public:
                           QQuickItem* parent = nullptr);
     ~WebAuthenticationView() override;
 
-    // Shows a new view as the top modal view and loads `startUri`; with no web view or
-    // nowhere to show it, finishes at once with none.
+    // Shows a new view as the top modal view and loads `startUri`; with no web view, nowhere
+    // to show it or the app's close begun, finishes at once with none.
     static std::shared_ptr<WebAuthenticationView> Open(const std::string& startUri, std::string callbackUri, Finished finished,
                                                        std::unique_ptr<XAML::IPageWebView> webView);
 

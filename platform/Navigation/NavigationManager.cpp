@@ -262,6 +262,7 @@ void NavigationManager::Reset()
     state.rootPagePanel = nullptr;
     state.backKey.disconnect();
     state.backKeyWindow = nullptr;
+    ApplicationClosing.Reset();
     UpdateKeyboardScope();
 }
 

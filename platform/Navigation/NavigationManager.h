@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Navigation/ClosingSignal.h"
 #include "platform/Navigation/PageType.h"
 
 #include <QPointer>
@@ -97,11 +98,13 @@ public:
     // How the app is asked to exit (the default quits the application's event loop);
     // returns the previous way. Tests replace it.
     static std::function<void()> SetExitApplication(std::function<void()> exit);
-    // Forgets the history, the current page and the modal stack (tests, between cases).
+    // Forgets the history, the current page, the modal stack and a close that has begun
+    // (tests, between cases).
     static void Reset();
 
     static inline NavigationManagerBackButtonPressedDelegate BackPressed;
-    static inline boost::signals2::signal<void()> ApplicationClosing;
+    // Stays raised once the close has begun: a hook connected later runs at once.
+    static inline ClosingSignal ApplicationClosing;
     static inline boost::signals2::signal<void()> GoBackCalled;
     static inline NavigationManagerPageDelegate PageEnter;
     static inline NavigationManagerPageDelegate PageExit;

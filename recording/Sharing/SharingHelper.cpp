@@ -165,6 +165,11 @@ using DataRequestHandler = void (*)(IShareSheet&, const std::shared_ptr<DataPack
 
 QCoro::Task<bool> Share(PendingShare& share, DataRequestHandler handler)
 {
+    // Asked for once the app's close has begun: no sheet opens, so none asks for the data.
+    if (Navigation::NavigationManager::ApplicationClosing.HasBegun()) {
+        share.End();
+        co_return false;
+    }
     const auto sheet = SharingHelper::ShareSheet();
     Runtime::OneShot<bool> complete;
     {
@@ -194,21 +199,27 @@ std::string FileNameOf(const std::string& pathAndFilename)
 // Reads up to count bytes of the source into buffer; 0 at its end.
 using Reader = std::function<size_t(char* buffer, size_t count)>;
 
+void ThrowIfStopped(const std::stop_token& stop)
+{
+    if (stop.stop_requested())
+        throw Runtime::OperationCanceledException();
+}
+
 // Copies what read gives into a new file at the path below root, stopping (cancelled) once
-// `stop` is; blocking, pool thread. The copy stands under its name only once it is whole
-// (UnfinishedCopy). It reads and writes a small piece at a time, so that a stop waits for
-// no more than one piece of a slow disk.
+// `stop` is, also before it has made anything; blocking, pool thread. The copy stands under
+// its name only once it is whole (UnfinishedCopy). It reads and writes a small piece at a
+// time, so that a stop waits for no more than one piece of a slow disk.
 std::shared_ptr<IFile> CopyInto(const std::shared_ptr<IFolder>& root, const std::string& pathAndFilename, const Reader& read,
                                 const std::stop_token& stop)
 {
     const std::string name = FileNameOf(pathAndFilename);
     if (name.empty())
         throw Runtime::ArgumentException("The path names no file", "pathAndFilename");
+    ThrowIfStopped(stop);
     UnfinishedCopy copy(Utils::FileUtils::GetOrCreateFolderFromPath(root, pathAndFilename));
     std::vector<char> buffer(Runtime::LockedFile::PieceBytes);
     for (;;) {
-        if (stop.stop_requested())
-            throw Runtime::OperationCanceledException();
+        ThrowIfStopped(stop);
         const size_t got = read(buffer.data(), buffer.size());
         if (got == 0)
             break;
@@ -237,14 +248,16 @@ std::shared_ptr<IFile> CopyFileInto(std::shared_ptr<IFolder> (*root)(), const st
 }
 
 // Runs copy(token) on the pool, with a token that the app's close stops: the close then
-// waits for no copy to its end, and the copy cut short leaves nothing.
+// waits for no copy to its end, and the copy cut short leaves nothing. A copy asked for once
+// the close has begun (by a step that the close's wait ran) fails cancelled at once.
 template <typename Copy>
 QCoro::Task<std::shared_ptr<IFile>> RunCopy(Copy copy)
 {
     std::stop_source closing;
     // Ahead of the closing's wait for the pool, which the copy would hold up.
-    const boost::signals2::scoped_connection stopper = Navigation::NavigationManager::ApplicationClosing.connect(
+    const boost::signals2::scoped_connection stopper = Navigation::NavigationManager::ApplicationClosing.Connect(
         [closing]() mutable { closing.request_stop(); }, boost::signals2::at_front);
+    ThrowIfStopped(closing.get_token());
     // Blocking, pool thread.
     auto job = [copy = std::move(copy), stop = closing.get_token()] { return copy(stop); };
     co_return co_await Runtime::RunOnPool(std::move(job));

@@ -30,8 +30,9 @@ public:
     static constexpr std::chrono::milliseconds ShareMenuTimeout{3000};
 
     // Completes when the share has ended: true when the sheet took the data, false when
-    // it never asked for it. A file that is gone when the sheet asks is shared as
-    // nothing (the package says ItemMissing).
+    // it never asked for it (at once, with no sheet opened, once the app's close has
+    // begun). A file that is gone when the sheet asks is shared as nothing (the package
+    // says ItemMissing).
     static QCoro::Task<bool> ShareFile(std::filesystem::path file, std::optional<std::string> title,
                                        std::optional<std::string> message);
     static QCoro::Task<bool> ShareLink(std::optional<std::string> link, std::optional<std::string> title,
@@ -42,7 +43,8 @@ public:
     // ArgumentException before anything is made. The copy is written under a temporary
     // name and takes its own only once it is whole and on the disk (UnfinishedCopy): a
     // failed copy removes what it wrote and fails with the error, and the app's close stops
-    // the copy, which removes what it wrote and fails with an OperationCanceledException.
+    // the copy, which removes what it wrote and fails with an OperationCanceledException
+    // (at once, having made nothing, when the close had begun before the copy was asked for).
     // Returns the new file.
     static QCoro::Task<std::shared_ptr<WinUtils::Storage::IFile>> SaveFileToVideos(std::filesystem::path videoFile,
                                                                                   std::string videoFilePathAndFilename);

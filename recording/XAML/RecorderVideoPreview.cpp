@@ -100,7 +100,7 @@ RecorderVideoPreview::RecorderVideoPreview(Core::Recording::VideoData data, QQui
     InitializeComponent("ms-appx:///Parlora/Veltrix/XAML/RecorderVideoPreview.xaml");
     // Ahead of the app's own closing hook, which waits for the pool: the playback would
     // keep it busy to the clip's end.
-    appClosingConnection = Navigation::NavigationManager::ApplicationClosing.connect(
+    appClosingConnection = Navigation::NavigationManager::ApplicationClosing.Connect(
         [this] {
             appClosing = true;
             Stop();

@@ -19,6 +19,7 @@
 #include "economy/VirtualCurrency/VirtualCurrencyPurchaseHelper.h"
 #include "platform/Core/AppConfiguration.h"
 #include "platform/Core/ServiceSettings.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "platform/Parlora/Events/EventTracker.h"
 #include "platform/Parlora/Events/PushNotificationManager.h"
 #include "platform/Parlora/ParloraApplicationSettings.h"
@@ -76,8 +77,10 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(Runtime::ThreadPool::WaitForIdle(20s));
-        // A test that closed the app ended every transfer; the next one talks HTTP again.
+        // A test that closed the app ended every transfer and began the close for good; the
+        // next one talks HTTP again and runs before any close.
         Veltrix::WinUtils::Web::CurlSockets::Reopen();
+        Veltrix::Navigation::NavigationManager::ApplicationClosing.Reset();
         Veltrix::Core::AppManager::ResetInstance();
         Veltrix::Core::AppContext::SetInstance(nullptr);
         Context.reset();

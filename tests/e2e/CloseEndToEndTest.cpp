@@ -8,12 +8,25 @@
 #include "tests/e2e/AppFixture.h"
 #include "tests/support/ThreadState.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -174,14 +187,14 @@ protected:
         PressKey("Escape", window);
         return AwaitClosely([&] { return !Alike(TheDisplay->Grab(body).pixelColor(0, 0), SheetBody); });
     }
-    // Waits until `done` holds, looking every few milliseconds; false after 30 s.
-    static bool AwaitClosely(const std::function<bool()>& done)
+    // Waits until `done` holds, looking `every` few milliseconds; false after 30 s.
+    static bool AwaitClosely(const std::function<bool()>& done, std::chrono::milliseconds every = 5ms)
     {
         const auto until = Clock::now() + 30s;
         while (!done()) {
             if (Clock::now() >= until)
                 return false;
-            QThread::msleep(5);
+            std::this_thread::sleep_for(every);
         }
         return true;
     }
@@ -230,6 +243,146 @@ protected:
         App = Start({}, {}, DefaultRenderer());
         ASSERT_TRUE(WaitFor([&] { return LogHas(line); }, 30s)) << Log();
         ASSERT_TRUE(WaitFor([&] { return FindWindow() != 0; }, 10s)) << "no window appeared";
+    }
+};
+
+// Holds the app's UI thread (its main thread) still through ptrace, which a test may do to
+// the program it started, while the app's other threads run on: what they post to the UI
+// thread waits until it is let go.
+class HeldUiThread {
+public:
+    explicit HeldUiThread(pid_t app) : m_app(app)
+    {
+        m_seized = ::ptrace(PTRACE_SEIZE, app, nullptr, nullptr) == 0;
+        int status = 0;
+        m_held = m_seized && ::ptrace(PTRACE_INTERRUPT, app, nullptr, nullptr) == 0 && ::waitpid(app, &status, __WALL) == app
+                 && WIFSTOPPED(status);
+    }
+    ~HeldUiThread() { Release(); }
+    HeldUiThread(const HeldUiThread&) = delete;
+    HeldUiThread& operator=(const HeldUiThread&) = delete;
+
+    bool Held() const { return m_held; }
+    void Release()
+    {
+        if (std::exchange(m_seized, false))
+            ::ptrace(PTRACE_DETACH, m_app, nullptr, nullptr);
+    }
+
+private:
+    pid_t m_app;
+    bool m_seized = false;
+    bool m_held = false;
+};
+
+// A close that comes as a clip's save begins: the encoder has handed the clip over and the
+// save into the Videos folder, a slow one (25 KB/s, a network share: each 16 KB piece takes
+// more than half a second), is the UI thread's next step. The app runs with the slow folder
+// preloaded (preload/SlowFolder.cpp).
+class SlowFolderCloseEndToEndTest : public CloseEndToEndTest {
+protected:
+    // Where an attempt's close came: before the encoding had ended (it was cancelled, no save
+    // was asked for), as the save began (it was asked for and made nothing), or once the copy
+    // was under way (it wrote into the folder before the close stopped it).
+    enum class Landing { BeforeTheClip, AsTheSaveBegins, MidCopy, Failed };
+    static constexpr const char* LandingNames[] = {"before the clip was ready", "as the save began", "mid copy", "failed"};
+    static constexpr int Attempts = 3;
+
+    // One start that records a clip and saves it into the slow folder. Once the encoder has
+    // written the clip (its index in place), the UI thread is held while the encoding ends
+    // and hands the clip over, whose save then waits for the UI thread; SIGTERM comes, and
+    // the UI thread is let go. Whatever the close meets, the app ends as promptly as at any
+    // other moment and leaves nothing in the folder.
+    Landing SaveAndEndAsTheSaveBegins()
+    {
+        FreshDataFolder();
+        const QString videos = Root->path() + "/Videos";
+        QDir(videos).removeRecursively();
+        if (!QDir().mkpath(videos) || !UseVideosFolder(videos)) {
+            ADD_FAILURE() << "no Videos folder";
+            return Landing::Failed;
+        }
+        QProcessEnvironment environment = Environment();
+        environment.insert("LD_PRELOAD", MIMBLET_SLOW_FOLDER_LIBRARY);
+        environment.insert("MIMBLET_SLOW_FOLDER", videos);
+        std::vector<QPoint> buttons;
+        if (StartAndWaitForCharacter(0, {}, environment) == 0)
+            return Landing::Failed;
+        RecordIntoTheList(1500ms, false, buttons);
+        if (buttons.size() != 3)
+            return Landing::Failed;
+        const std::size_t saved = Log().size();
+        const std::filesystem::path clip = (Root->path() + "/data/LocalState/Mimblet.mp4").toStdString();
+        const std::filesystem::path folder = videos.toStdString();
+        // Whether anything was written into the folder: the copy had begun.
+        std::atomic<bool> written = false;
+        std::jthread watch([&](const std::stop_token& stop) {
+            while (!stop.stop_requested() && !(written = HoldsAFile(folder)))
+                std::this_thread::sleep_for(2ms);
+        });
+        Click(Area.topLeft() + buttons[1]);
+        const bool encoded = AwaitClosely([&] { return HasItsIndex(clip); }, 1ms);
+        HeldUiThread ui(static_cast<pid_t>(App->processId()));
+        EXPECT_TRUE(ui.Held()) << "the UI thread could not be held: " << std::strerror(errno);
+        // The file closes as the encoder goes; the clip is handed over a moment later.
+        const bool handedOver = encoded && ui.Held() && AwaitClosely([&] { return !AppHoldsOpen(clip); }, 1ms);
+        std::this_thread::sleep_for(20ms);
+        const auto asked = Clock::now();
+        EXPECT_TRUE(Ask(Ending::Sigterm));
+        // The signal's handler runs on another thread and wakes the UI thread's loop.
+        std::this_thread::sleep_for(20ms);
+        ui.Release();
+        ExpectPromptEnd(WatchTheEnd(asked), "SIGTERM as the save began");
+        ExpectCleanEnd();
+        watch.request_stop();
+        watch.join();
+        EXPECT_FALSE(HoldsAFile(folder)) << "a clip or its part was left in the folder";
+        if (!handedOver) {
+            ADD_FAILURE() << "the encoder did not hand a clip over\n" << Log();
+            return Landing::Failed;
+        }
+        const bool saveAsked = LogSince(saved).find("The clip was not saved") != std::string::npos;
+        const Landing landing = written ? Landing::MidCopy : saveAsked ? Landing::AsTheSaveBegins : Landing::BeforeTheClip;
+        std::cout << "[ aimed ] SIGTERM came " << LandingNames[static_cast<int>(landing)] << std::endl;
+        return landing;
+    }
+
+    // Whether the app holds `file` open.
+    bool AppHoldsOpen(const std::filesystem::path& file) const
+    {
+        std::error_code error;
+        const auto path = std::filesystem::weakly_canonical(file, error);
+        const std::filesystem::path fds = "/proc/" + std::to_string(App->processId()) + "/fd";
+        auto it = std::filesystem::directory_iterator(fds, error);
+        for (; !error && it != std::filesystem::end(it); it.increment(error)) {
+            std::error_code closed;   // a descriptor closed since it was listed reads as nothing
+            if (std::filesystem::read_symlink(it->path(), closed) == path)
+                return true;
+        }
+        return false;
+    }
+    // Whether the MP4 file is whole: its index (moov) follows its type box, where the muxer
+    // moves it as its last step.
+    static bool HasItsIndex(const std::filesystem::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char head[16] = {};
+        if (!in.read(reinterpret_cast<char*>(head), sizeof head))
+            return false;
+        const std::uint32_t typeBox = std::uint32_t{head[0]} << 24 | std::uint32_t{head[1]} << 16 | std::uint32_t{head[2]} << 8 | head[3];
+        char next[4] = {};
+        in.seekg(typeBox + 4);
+        return in.read(next, sizeof next) && std::string_view(next, sizeof next) == "moov";
+    }
+    // Whether any file stands in `folder` or below it.
+    static bool HoldsAFile(const std::filesystem::path& folder)
+    {
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, error); !error && it != std::filesystem::end(it);
+             it.increment(error))
+            if (!it->is_directory(error))
+                return true;
+        return false;
     }
 };
 
@@ -344,4 +497,20 @@ TEST_F(CloseEndToEndTest, CtrlQAroundTheEndOfASave_EndsPromptlyWithZero)
         ASSERT_TRUE(Ask(Ending::CtrlQ));
         ExpectCleanEnd();
     }
+}
+
+// SIGTERM as the save of the clip that "Save video" saves into a slow folder begins: the
+// encoding has handed the clip over, and the save would begin after the close. It never
+// begins: the app ends as promptly as at any other moment, with 0, and the folder holds
+// neither the clip nor a part of it. The UI thread is held from the clip's last write, so
+// the close comes before its next step on a loaded machine too; an attempt whose close came
+// before the clip was handed over or once the copy was under way is made again.
+TEST_F(SlowFolderCloseEndToEndTest, SigtermAsTheSaveOfTheClipBegins_SavesNothing)
+{
+    Landing landing = Landing::BeforeTheClip;
+    for (int i = 0; i < Attempts && (landing == Landing::BeforeTheClip || landing == Landing::MidCopy); ++i)
+        landing = SaveAndEndAsTheSaveBegins();
+    if (landing != Landing::Failed)
+        EXPECT_EQ(landing, Landing::AsTheSaveBegins) << "in " << Attempts << " attempts no close came between the encoding's end "
+                                                     << "and the copy's start";
 }

@@ -48,7 +48,7 @@ protected:
         UiTestFixture::SetUp();
         NavigationManager::Reset();
         m_previousExit = NavigationManager::SetExitApplication([this] { m_log.push_back("exit"); });
-        m_connections.emplace_back(NavigationManager::ApplicationClosing.connect([this] { m_log.push_back("closing"); }));
+        m_connections.emplace_back(NavigationManager::ApplicationClosing.Connect([this] { m_log.push_back("closing"); }));
         m_connections.emplace_back(NavigationManager::GoBackCalled.connect([this] { m_log.push_back("back called"); }));
         m_connections.emplace_back(NavigationManager::PageEnter.connect(
             [this](const PageType& type) { m_log.push_back("enter " + LetterOf(type)); }));

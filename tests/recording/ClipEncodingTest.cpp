@@ -159,11 +159,12 @@ TEST_F(RecorderFixture, Cancel_StopsBeforeTheNextFrame_AndARequestAtOnceGetsAFre
 }
 
 // Quitting while a clip is saved ends the run before its next frame and leaves no file
-// (an unfinished one has no index and never plays); so does a run that fails.
+// (an unfinished one has no index and never plays); so does a run that fails. The close
+// goes last: once begun, it lets no run start.
 TEST_F(RecorderFixture, AppClosingOrAFailure_EndsTheRun_AndLeavesNoFile)
 {
     const auto clip = Runtime::StorageRoots::LocalFolder() / "Mimblet.mp4";
-    for (const bool closing : {true, false}) {
+    for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "closing" : "failure");
         RecordClip(4, 0);
         const auto before = static_cast<std::ptrdiff_t>(component->Calls().size());
@@ -198,6 +199,25 @@ TEST_F(RecorderFixture, AppClosingOrAFailure_EndsTheRun_AndLeavesNoFile)
         component->onFrame = nullptr;
         recorder->ClearData();
     }
+}
+
+// Asked for once the app's close has begun (by a step the close's wait runs), the clip's
+// encoding does not start: nobody would see it, and the close would wait for it.
+TEST_F(RecorderFixture, AfterTheAppsCloseBegan_NoEncodingStarts)
+{
+    // Given a recorded clip and the app's close begun
+    RecordClip(4, 0);
+    const int created = component->Created();
+    Veltrix::Navigation::NavigationManager::ApplicationClosing();
+
+    // When its encoding is asked for
+    recorder->ProcessVideoInBackground();
+
+    // Then none is requested: no encoder is made and no file written
+    EXPECT_FALSE(recorder->VideoFile());
+    EXPECT_TRUE(RuntimeTests::SettlePoolWork());
+    EXPECT_EQ(component->Created(), created);
+    EXPECT_FALSE(std::filesystem::exists(Runtime::StorageRoots::LocalFolder() / "Mimblet.mp4"));
 }
 
 // A clip file left by a run of the program that ended while it encoded is removed at the

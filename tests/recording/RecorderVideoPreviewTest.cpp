@@ -264,6 +264,7 @@ TEST(RecorderVideoPreview, TheAppsClosing_StopsThePlaybackAtOnce_AndNoneStartsAf
     auto again = playing.preview.PlayDefault(playing.engine);
     EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return again.isReady(); }));
     EXPECT_EQ(playing.engine->shown.size(), 1u) << "a playback started after the closing";
+    Veltrix::Navigation::NavigationManager::ApplicationClosing.Reset();
 }
 
 // A timer dropped unrun (the program's end drops every timer) ends the wait for the next

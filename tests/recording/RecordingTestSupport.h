@@ -12,6 +12,7 @@
 #include "engine/Sound/SoundEffectInstance.h"
 #include "engine/Sound/SoundRecorder.h"
 #include "platform/Core/AppConfiguration.h"
+#include "platform/Navigation/NavigationManager.h"
 #include "recording/Encodrix/VideoEncoder.h"
 #include "recording/Recorder.h"
 #include "runtime/Exceptions.h"
@@ -203,6 +204,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(RuntimeTests::PumpUntil([&] { return !recorder->Processing(); }));
+        Veltrix::Navigation::NavigationManager::ApplicationClosing.Reset();
         recorder->Stop();
         Veltrix::Core::AppConfiguration::SetVideoEndFrameName("padding");
         Veltrix::Core::AppConfiguration::SetVideoEndImageUri("");

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <fstream>
 #include <iterator>
@@ -125,6 +126,7 @@ protected:
     }
     void TearDown() override
     {
+        Veltrix::Navigation::NavigationManager::ApplicationClosing.Reset();
         SharingHelper::SetShareSheet(nullptr);
         UserFolders::SetVideosFolder({});
         UserFolders::SetPicturesFolder({});
@@ -391,6 +393,40 @@ TEST_F(SharingHelperTest, TheAppsCloseMidCopy_StopsTheCopyAtOnceAndLeavesNoFile)
     EXPECT_LE(after.st_size - before.st_size, 64 * 1024) << "bytes written after the close";
     EXPECT_EQ(after.st_nlink, 0u) << "the part was not removed";
     EXPECT_EQ(FileNames(folder), std::vector<std::string>{});
+}
+
+// A step that runs once the app's close has begun (a continuation the close's wait runs,
+// as the clip is ready) starts nothing: each copy fails cancelled before it has made
+// anything in its folder, and a share opens no sheet.
+TEST_F(SharingHelperTest, AfterTheAppsCloseBegan_NoCopyIsMadeAndNoSheetOpens)
+{
+    // Given a folder to copy into and the app's close begun
+    const fs::path chosen = Root() / "Chosen";
+    ASSERT_TRUE(fs::create_directory(chosen));
+    Veltrix::Navigation::NavigationManager::ApplicationClosing();
+
+    // When copies are asked for, Then each fails cancelled and makes nothing
+    using Save = std::function<QCoro::Task<std::shared_ptr<Veltrix::WinUtils::Storage::IFile>>()>;
+    const std::pair<const char*, Save> saves[] = {
+        {"to Videos", [this] { return SharingHelper::SaveFileToVideos(clip, "Parlora/Mimblet.mp4"); }},
+        {"to Pictures", [this] { return SharingHelper::SavePictureToPhotos(clip, "Parlora/Mimblet.jpg"); }},
+        {"to a chosen folder", [this, chosen] { return SharingHelper::SaveFileToFolder(clip, chosen); }},
+    };
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(RuntimeTests::Await(save()), Runtime::OperationCanceledException);
+    }
+    EXPECT_FALSE(fs::exists(Root() / "Videos/Parlora"));
+    EXPECT_FALSE(fs::exists(Root() / "Pictures/Parlora"));
+    EXPECT_EQ(FileNames(chosen), std::vector<std::string>{});
+
+    // When a share is asked for, Then the sheet never shows and the share ends unshared
+    auto share = SharingHelper::ShareFile(clip, "t", "m");
+    const bool shown = sheet->package != nullptr;
+    if (shown)
+        sheet->Destroy();
+    EXPECT_FALSE(shown) << "the sheet was shown";
+    EXPECT_FALSE(RuntimeTests::Await(share));
 }
 
 constexpr const char* KilledSaveVariable = "MIMBLET_KILLED_SAVE_FOLDER";
