@@ -251,6 +251,23 @@ protected:
 // thread waits until it is let go.
 class HeldUiThread {
 public:
+    // Whether this process may trace a program it starts (a container's policy may forbid
+    // ptrace altogether): a child that waits is seized and ended.
+    static bool Allowed()
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        if (child < 0)
+            return false;
+        const bool seized = ::ptrace(PTRACE_SEIZE, child, nullptr, nullptr) == 0;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return seized;
+    }
+
     explicit HeldUiThread(pid_t app) : m_app(app)
     {
         m_seized = ::ptrace(PTRACE_SEIZE, app, nullptr, nullptr) == 0;
@@ -507,6 +524,8 @@ TEST_F(CloseEndToEndTest, CtrlQAroundTheEndOfASave_EndsPromptlyWithZero)
 // before the clip was handed over or once the copy was under way is made again.
 TEST_F(SlowFolderCloseEndToEndTest, SigtermAsTheSaveOfTheClipBegins_SavesNothing)
 {
+    if (!HeldUiThread::Allowed())
+        GTEST_SKIP() << "this machine lets no program be traced (ptrace), which the aim needs";
     Landing landing = Landing::BeforeTheClip;
     for (int i = 0; i < Attempts && (landing == Landing::BeforeTheClip || landing == Landing::MidCopy); ++i)
         landing = SaveAndEndAsTheSaveBegins();
